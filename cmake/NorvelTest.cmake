@@ -1,0 +1,15 @@
+# norvel_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# Builds one QtTest executable and registers it with CTest in a fixed environment, so no test
+# depends on the machine's locale, time zone or display.
+function(norvel_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test norvel_testsupport ${T_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        NORVEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+        NORVEL_SAMPLES="${PROJECT_SOURCE_DIR}/tests/data/samples")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
+        TIMEOUT 600)
+endfunction()

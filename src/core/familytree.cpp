@@ -1,0 +1,53 @@
+#include "familytree.h"
+
+#include "messenger.h"
+
+namespace norvel {
+
+TFamData NewFamily(int32_t id)
+{
+    TFamData f;
+    f.ID = id;
+    return f;
+}
+
+TFamData *FindFamily(FamilyTree &tree, int32_t anne, int32_t baba, Messenger &messenger)
+{
+    TFamData *found = nullptr;
+    for (TFamData &f : tree.FamList) {
+        if (f.Anne != anne || f.Baba != baba)
+            continue;
+        if (!found)
+            found = &f;
+        else
+            messenger.ShowPlain(QStringLiteral("ERROR: Doubled Fam Data"));
+    }
+    return found;
+}
+
+int32_t FatherOf(const FamilyTree &tree, const TTreeData &p)
+{
+    const TFamData *f = tree.family(p.Famc);
+    return f ? f->Baba : 0;
+}
+
+int32_t MotherOf(const FamilyTree &tree, const TTreeData &p)
+{
+    const TFamData *f = tree.family(p.Famc);
+    return f ? f->Anne : 0;
+}
+
+bool NumberingHolds(const FamilyTree &tree)
+{
+    for (size_t k = 0; k < tree.IndiList.size(); ++k) {
+        if (tree.IndiList[k].ID != int32_t(k + 1))
+            return false;
+    }
+    for (size_t k = 0; k < tree.FamList.size(); ++k) {
+        if (tree.FamList[k].ID != int32_t(k + 1))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace norvel
