@@ -1,0 +1,42 @@
+#pragma once
+
+#include "encodings.h"
+#include "familytree.h"
+#include "langtext.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace norvel {
+
+class Messenger;
+
+// The version text of this program, as recorded in the files it writes.
+QString versionText();
+
+struct LoadContext {
+    const LangTextList *texts = nullptr;  // the active language table (report texts)
+    int ansiCodePage = kDefaultAnsiCodePage;
+    // Called while persons are read with (lines done, line count); may repaint the window.
+    std::function<void(qsizetype done, qsizetype total)> progress;
+};
+
+struct LoadResult {
+    bool ok = false;            // false: the file was refused (message already shown)
+    bool ioError = false;       // the file could not be read at all
+    QString ioErrorText;
+    QStringList report;         // the load report lines
+    EncodingChoice encoding = EncodingChoice::ANSI;
+    bool showReport() const { return report.size() > 2; }
+};
+
+// Reads tree.GedFile into tree.IndiList and tree.FamList (emptied first), using tree.Lang for
+// the case rules, and sets tree.Encoding to the file's encoding. Refusals and the plain
+// messages of the reader go through messenger.
+LoadResult LoadGedcom(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger);
+// The same on bytes already in memory (fileName is used in the report and for pictures).
+LoadResult LoadGedcomBytes(FamilyTree &tree, QByteArray bytes, const LoadContext &ctx,
+                           Messenger &messenger);
+
+}  // namespace norvel
