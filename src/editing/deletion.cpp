@@ -1,0 +1,163 @@
+#include "deletion.h"
+
+#include "numberlists.h"
+
+#include <algorithm>
+
+namespace norvel {
+
+namespace {
+
+const std::vector<int32_t> kNoHolders;
+
+// For each person (by position): true when its number is listed among the children of the
+// family its Famc names. One pass over the families' child lists.
+std::vector<char> ListedInOwnFamc(const FamilyTree &tree)
+{
+    std::vector<char> listed(tree.IndiList.size(), 0);
+    for (int32_t j = 1; j <= tree.familyCount(); ++j) {
+        for (const int32_t c : tree.FamList[size_t(j - 1)].Cocuklari) {
+            const TTreeData *p = tree.person(c);
+            if (p && p->Famc == j)
+                listed[size_t(c - 1)] = 1;
+        }
+    }
+    return listed;
+}
+
+// Drops every reference of person personNo to family famNo.
+void Unlink(FamilyTree &tree, int32_t personNo, int32_t famNo)
+{
+    TTreeData *p = tree.person(personNo);
+    if (!p)
+        return;
+    if (p->Famc == famNo)
+        p->Famc = 0;
+    p->Fams.removeAll(famNo);
+}
+
+// Changes every reference of person personNo to family from into family to, in place.
+void Renumber(FamilyTree &tree, int32_t personNo, int32_t from, int32_t to)
+{
+    TTreeData *p = tree.person(personNo);
+    if (!p)
+        return;
+    if (p->Famc == from)
+        p->Famc = to;
+    std::replace(p->Fams.begin(), p->Fams.end(), from, to);
+}
+
+template <typename F>
+void ForEachNamed(const TFamData &f, F &&visit)
+{
+    visit(f.Anne);
+    visit(f.Baba);
+    for (const int32_t c : f.Cocuklari)
+        visit(c);
+}
+
+}  // namespace
+
+StrayLinks StrayLinks::collect(const FamilyTree &tree)
+{
+    StrayLinks s;
+    const std::vector<char> listed = ListedInOwnFamc(tree);
+    for (int32_t n = 1; n <= tree.personCount(); ++n) {
+        const TTreeData &p = tree.IndiList[size_t(n - 1)];
+        if (tree.validFamily(p.Famc) && !listed[size_t(n - 1)])
+            s.holders_[p.Famc].push_back(n);
+        for (const int32_t f : p.Fams) {
+            const TFamData *fam = tree.family(f);
+            if (fam && fam->Anne != n && fam->Baba != n)
+                s.holders_[f].push_back(n);
+        }
+    }
+    return s;
+}
+
+const std::vector<int32_t> &StrayLinks::holdersOf(int32_t famNo) const
+{
+    const auto it = holders_.find(famNo);
+    return it == holders_.end() ? kNoHolders : it->second;
+}
+
+bool RemoveFamily(FamilyTree &tree, int32_t famNo, StrayLinks *strays)
+{
+    if (!tree.validFamily(famNo))
+        return false;
+    const int32_t last = tree.familyCount();
+
+    // All references to the removed family go first, so that afterwards its number names only
+    // the family moved into it.
+    ForEachNamed(tree.FamList[size_t(famNo - 1)], [&](int32_t n) { Unlink(tree, n, famNo); });
+    if (strays) {
+        if (auto it = strays->holders_.find(famNo); it != strays->holders_.end()) {
+            for (const int32_t n : it->second)
+                Unlink(tree, n, famNo);
+            strays->holders_.erase(it);
+        }
+    }
+
+    if (famNo != last) {
+        TFamData &moved = tree.FamList[size_t(last - 1)];
+        ForEachNamed(moved, [&](int32_t n) { Renumber(tree, n, last, famNo); });
+        if (strays) {
+            if (auto node = strays->holders_.extract(last); !node.empty()) {
+                for (const int32_t n : node.mapped())
+                    Renumber(tree, n, last, famNo);
+                node.key() = famNo;
+                strays->holders_.insert(std::move(node));
+            }
+        }
+        moved.ID = famNo;
+        tree.FamList[size_t(famNo - 1)] = std::move(moved);
+    }
+    tree.FamList.pop_back();
+    return true;
+}
+
+bool DeletePerson(FamilyTree &tree, int32_t personNo)
+{
+    if (!tree.validPerson(personNo))
+        return false;
+    const int32_t x = personNo;
+    const int32_t last = tree.personCount();
+    StrayLinks strays = StrayLinks::collect(tree);
+
+    // One visit per family. A removed family's number is visited again, since the last family
+    // has moved into it and has not been visited yet. A family that stays is not touched again
+    // by the later visits, so the last person's entries are renamed right here instead of in a
+    // second pass over the families.
+    for (int32_t j = 1; j <= tree.familyCount();) {
+        TFamData &f = tree.FamList[size_t(j - 1)];
+        if (f.Anne == x)
+            f.Anne = 0;
+        if (f.Baba == x)
+            f.Baba = 0;
+        RemoveNumber(x, f.Cocuklari);
+        const bool noParent = f.Anne == 0 && f.Baba == 0;
+        const bool loneParent = f.Cocuklari.isEmpty() && (f.Anne == 0 || f.Baba == 0);
+        if (noParent || loneParent) {
+            RemoveFamily(tree, j, strays);
+            continue;
+        }
+        if (x != last) {
+            if (f.Anne == last)
+                f.Anne = x;
+            if (f.Baba == last)
+                f.Baba = x;
+            std::replace(f.Cocuklari.begin(), f.Cocuklari.end(), last, x);
+        }
+        ++j;
+    }
+
+    if (x != last) {
+        TTreeData &moved = tree.IndiList[size_t(last - 1)];
+        moved.ID = x;
+        tree.IndiList[size_t(x - 1)] = std::move(moved);
+    }
+    tree.IndiList.pop_back();
+    return true;
+}
+
+}  // namespace norvel
