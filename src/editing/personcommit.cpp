@@ -1,0 +1,107 @@
+#include "personcommit.h"
+
+#include "dates.h"
+#include "messenger.h"
+#include "textrules.h"
+
+namespace norvel {
+
+QString newPersonNotesPlaceholder(const LangTextList &texts)
+{
+    return langText(texts, 108) + QStringLiteral(" :");
+}
+
+namespace {
+
+CommitResult refuse(CardField field, bool selectAll)
+{
+    CommitResult r;
+    r.focus = field;
+    r.selectAll = selectAll;
+    return r;
+}
+
+bool unreadableDate(const QString &text)
+{
+    return !text.isEmpty() && !SpDateDolu(TextToSpDate(text));
+}
+
+void storeFields(TTreeData &p, const PersonFields &fields)
+{
+    p.Ad = fields.ad;
+    p.Soyad = fields.soyad;
+    p.DogYer = fields.dogYer;
+    p.DogTarih = TextToSpDate(fields.dogTarih);
+    p.OlTarih = TextToSpDate(fields.olTarih);
+    p.Cinsiyet = sexCode(fields.sexState);
+    p.Notlar = fields.notlar;
+}
+
+}  // namespace
+
+CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
+                        const NewRelativeCard *card, const LangTextList &texts,
+                        Messenger &messenger)
+{
+    if (!isEditOpen(mode) || tree.readOnly())
+        return {};
+    fields.ad = UpCaseTr(TrimBlanks(fields.ad), tree.Lang);
+    fields.soyad = UpCaseTr(TrimBlanks(fields.soyad), tree.Lang);
+    fields.dogYer = UpCaseTr(TrimBlanks(fields.dogYer), tree.Lang);
+
+    if (fields.ad.isEmpty()) {
+        messenger.MyMessageDialog(langText(texts, 82), MsgError, BtnsOk);
+        return refuse(CardField::Ad, false);
+    }
+    if (unreadableDate(fields.dogTarih)) {
+        messenger.Beep();
+        return refuse(CardField::DogTarih, true);
+    }
+    if (unreadableDate(fields.olTarih)) {
+        messenger.Beep();
+        return refuse(CardField::OlTarih, true);
+    }
+    const TSpDate birth = TextToSpDate(fields.dogTarih);
+    const TSpDate death = TextToSpDate(fields.olTarih);
+    if (SpDateDolu(birth) && SpDateDolu(death) && AgeInYears(birth, death, QString()).age < 0) {
+        messenger.Beep();
+        return refuse(CardField::DogTarih, true);
+    }
+
+    PersonFields stored = fields;
+    if (stored.notlar == newPersonNotesPlaceholder(texts))
+        stored.notlar.clear();
+
+    CommitResult result;
+    if (isAdding(mode)) {
+        for (const TTreeData &p : tree.IndiList) {
+            if (p.Ad != stored.ad || p.Soyad != stored.soyad)
+                continue;
+            if (messenger.MyMessageDialog(langText(texts, 83), MsgConfirmation, BtnsYesNo) == ResNo)
+                return refuse(CardField::None, false);
+            break;
+        }
+        TTreeData p;
+        p.ID = tree.personCount() + 1;
+        storeFields(p, stored);
+        tree.IndiList.push_back(std::move(p));
+        result.newPerson = tree.personCount();
+        if (mode == EditMode::AddingFirst) {
+            // The first person of the file is the one the card shows afterwards.
+            if (!tree.validPerson(tree.RecNoMain) || tree.personCount() == 1)
+                tree.RecNoMain = result.newPerson;
+        } else if (card && card->mode == mode) {
+            LinkNewPerson(tree, *card, result.newPerson, messenger);
+        }
+    } else {
+        TTreeData *p = tree.person(tree.RecNoMain);
+        if (!p)
+            return refuse(CardField::None, false);
+        storeFields(*p, stored);
+    }
+    tree.Modified = true;
+    result.stored = true;
+    return result;
+}
+
+}  // namespace norvel

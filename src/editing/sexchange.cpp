@@ -1,0 +1,111 @@
+#include "sexchange.h"
+
+#include "cardrelatives.h"
+#include "messenger.h"
+#include "personlines.h"
+
+#include <vector>
+
+namespace norvel {
+
+SpouseGroup CollectSpouseGroup(const FamilyTree &tree, int32_t person)
+{
+    SpouseGroup group;
+    if (!tree.validPerson(person))
+        return group;
+    std::vector<bool> personSeen(size_t(tree.personCount()) + 1, false);
+    std::vector<bool> familySeen(size_t(tree.familyCount()) + 1, false);
+    // An explicit stack of (person, next position in its Fams) keeps the depth-first order
+    // without recursion, so long chains of remarriages cannot exhaust the call stack.
+    std::vector<std::pair<int32_t, qsizetype>> stack;
+    personSeen[size_t(person)] = true;
+    group.persons.append(person);
+    stack.push_back({person, 0});
+    while (!stack.empty()) {
+        auto &[p, next] = stack.back();
+        const TTreeData &pd = *tree.person(p);
+        if (next >= pd.Fams.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const int32_t fn = pd.Fams.at(next++);
+        const TFamData *f = tree.family(fn);
+        if (!f || familySeen[size_t(fn)])
+            continue;
+        familySeen[size_t(fn)] = true;
+        group.families.append(fn);
+        const int32_t s = SpouseIn(tree, pd, *f);
+        if (s && !personSeen[size_t(s)]) {
+            personSeen[size_t(s)] = true;
+            group.persons.append(s);
+            stack.push_back({s, 0});
+        }
+    }
+    return group;
+}
+
+QString SpouseGroupText(const FamilyTree &tree, const SpouseGroup &group)
+{
+    QString text = QStringLiteral("Cinsiyet bilgisi değiştirilecek kişi: ") +
+                   QString::number(group.persons.size()) + QStringLiteral(" adet");
+    int k = 0;
+    for (int32_t p : group.persons) {
+        text += QStringLiteral("\n  ") + QString::number(++k) + QStringLiteral("- ") +
+                ListDataText(*tree.person(p), tree.Lang);
+    }
+    text += QStringLiteral("\n\nAnne/Baba yeri değişecek aile: ") +
+            QString::number(group.families.size()) + QStringLiteral(" adet");
+    return text;
+}
+
+void ApplySexChange(FamilyTree &tree, const SpouseGroup &group)
+{
+    for (int32_t p : group.persons) {
+        if (TTreeData *pd = tree.person(p))
+            pd->Cinsiyet = pd->isMale() ? u'K' : pd->isFemale() ? u'E' : u'-';
+    }
+    for (int32_t fn : group.families) {
+        if (TFamData *f = tree.family(fn))
+            std::swap(f->Anne, f->Baba);
+    }
+}
+
+int NextSexState(int sexState, bool cardHasRows)
+{
+    switch (sexState) {
+    case SexUndetermined: return SexMale;
+    case SexMale: return SexFemale;
+    default: return cardHasRows ? SexMale : SexUndetermined;
+    }
+}
+
+SexClickResult SexButtonClick(FamilyTree &tree, EditMode mode, int32_t current, int sexState,
+                              bool cardHasRows, const LangTextList &texts, Messenger &messenger)
+{
+    SexClickResult r;
+    r.sexState = sexState;
+    if (tree.readOnly() || mode == EditMode::AddingMother || mode == EditMode::AddingFather ||
+        mode == EditMode::AddingSpouse)
+        return r;
+    if (mode == EditMode::Browsing || mode == EditMode::Editing) {
+        const SpouseGroup group = CollectSpouseGroup(tree, current);
+        if (group.size() > 1) {
+            const QString question = SpouseGroupText(tree, group) + QStringLiteral("\n\n") +
+                                     langText(texts, 161);
+            if (messenger.MyMessageDialog(question, MsgWarning, BtnsOkCancel) != ResOk)
+                return r;
+            ApplySexChange(tree, group);
+            r.groupChanged = true;
+            // The change is in the data at once and survives a cancelled edit, so the mark
+            // stays on whatever the edit does afterwards.
+            tree.Modified = true;
+        }
+    }
+    r.handled = true;
+    r.sexState = NextSexState(sexState, cardHasRows);
+    r.enableSave = cardHasRows;
+    r.startEdit = !cardHasRows;
+    return r;
+}
+
+}  // namespace norvel
