@@ -112,6 +112,7 @@ void TestShell::tableFormat()
     QCOMPARE(rows.takeLast(), QString());
     QCOMPARE(rows.takeLast(), QString());
 
+    // "<label>- <text>", or the label and dash alone for an empty row ("16-", never "16- ").
     static const QRegularExpression rowSyntax(QStringLiteral("^(\\d+)-(?: (.+))?$"));
     for (int pos = 0; pos < kLangTableRows; ++pos) {
         const QString &row = rows.at(pos);
@@ -119,9 +120,6 @@ void TestShell::tableFormat()
         QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("row %1: \"%2\"").arg(pos).arg(row)));
         const int expectedLabel = pos == 177 ? 178 : pos == 178 ? 177 : pos;
         QCOMPARE(m.captured(1).toInt(), expectedLabel);
-        // "<label>- " is always followed by text; an empty row is the label and dash alone.
-        QVERIFY2(!row.endsWith(QStringLiteral("- ")) || m.captured(2).size() > 0,
-                 qPrintable(QStringLiteral("row %1 has a dash, blank and no text").arg(pos)));
     }
     QCOMPARE(rows.at(177), QStringLiteral("178-"));
     QCOMPARE(rows.at(178), QStringLiteral("177-"));
