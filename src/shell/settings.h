@@ -1,5 +1,6 @@
 #pragma once
 
+#include "encodingchoice.h"
 #include "language.h"
 
 #include <QList>
@@ -16,7 +17,6 @@ namespace norvel {
 // "Last Values". All functions take the QSettings to use, so tests point them at a file.
 
 inline constexpr int kRecentFileSlots = 9;          // GedFile1 ... GedFile9
-inline constexpr int kDefaultAnsiCodePage = 1254;   // Turkish Windows files without a BOM
 
 // The settings store: an ini file at $NORVEL_SETTINGS_FILE when that is set, else the native
 // store of organisation "QDV", application "Norvel".

@@ -1,0 +1,149 @@
+// norvel-cli: the command-line companion for batch work on data files without a window.
+#include "clioptions.h"
+#include "langtexts.h"
+#include "messenger.h"
+#include "reader.h"
+#include "settings.h"
+#include "writer.h"
+
+#ifdef NORVEL_HAVE_INTEGRITY
+#include "clicheck.h"
+#endif
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace norvel;
+
+namespace {
+
+enum Exit { ExitOk = 0, ExitRefused = 1, ExitUsage = 2, ExitCheckFound = 3 };
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+// Plain messages and questions of the reader go to stderr; no question can be answered here,
+// so each gets the cancel button of its set.
+class StderrMessenger : public SilentMessenger {
+public:
+    void ShowPlain(const QString &text) override { err() << text << Qt::endl; }
+};
+
+struct Session {
+    FamilyTree tree;
+    LangTextList texts;
+    int ansiCodePage = kDefaultAnsiCodePage;
+    LoadResult load;
+};
+
+// Loads the file the way the window would: language from the option, else the stored
+// setting, else the system's; code page likewise.
+int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
+{
+    const auto settings = openSettings();
+    s.tree.Lang = o.lang.value_or(initialLanguage(*settings, QLocale::system().language()));
+    s.ansiCodePage = o.ansiCodePage.value_or(readAnsiCodePage(*settings));
+    s.texts = LoadLangTexts(s.tree.Lang);
+    s.tree.GedFile = QFileInfo(o.file).absoluteFilePath();
+    if (!QFileInfo(s.tree.GedFile).isFile()) {
+        err() << "Cannot read " << o.file << ": no such file" << Qt::endl;
+        return ExitUsage;
+    }
+    LoadContext ctx;
+    ctx.texts = &s.texts;
+    ctx.ansiCodePage = s.ansiCodePage;
+    s.load = LoadGedcom(s.tree, ctx, messenger);
+    if (s.load.ioError) {
+        err() << "Cannot read " << o.file << ": " << s.load.ioErrorText << Qt::endl;
+        return ExitUsage;
+    }
+    return s.load.ok ? ExitOk : ExitRefused;
+}
+
+int writeFile(const Session &s, const QString &path)
+{
+    SaveContext ctx;
+    ctx.ansiCodePage = s.ansiCodePage;
+    QString why;
+    FamilyTree copy;  // the header names the written file, not the one read
+    const FamilyTree *tree = &s.tree;
+    if (QFileInfo(path).fileName() != QFileInfo(s.tree.GedFile).fileName()) {
+        copy = s.tree;
+        copy.GedFile = QFileInfo(path).absoluteFilePath();
+        tree = &copy;
+    }
+    if (!SaveGedcomFile(*tree, path, ctx, QString(), &why)) {
+        err() << "Cannot write " << path << ": " << why << Qt::endl;
+        return ExitUsage;
+    }
+    return ExitOk;
+}
+
+int runInfo(const Session &s)
+{
+    for (const QString &line : s.load.report)
+        out() << line << '\n';
+    out() << "persons: " << s.tree.personCount() << '\n'
+          << "families: " << s.tree.familyCount() << '\n'
+          << "encoding: " << encodingName(s.tree.Encoding) << '\n';
+    out().flush();
+    return ExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("QDV"));
+    QCoreApplication::setApplicationName(QStringLiteral("Norvel"));
+
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.size() == 1 && (args.first() == "--help" || args.first() == "-h")) {
+        out() << cliUsage();
+        return ExitOk;
+    }
+    const CliOptions o = parseCliOptions(args);
+    if (!o.error.isEmpty()) {
+        err() << o.error << "\n\n" << cliUsage();
+        return ExitUsage;
+    }
+
+    StderrMessenger messenger;
+    Session s;
+    if (const int rc = openFile(o, s, messenger); rc != ExitOk)
+        return rc;
+
+    if (o.command == "info")
+        return runInfo(s);
+    if (o.command == "convert") {
+        if (o.encoding)
+            s.tree.Encoding = *o.encoding;
+        return writeFile(s, o.output);
+    }
+#ifdef NORVEL_HAVE_INTEGRITY
+    if (o.command == "check")
+        return runCheck(s.tree, out()) ? ExitOk : ExitCheckFound;
+    if (o.command == "repair") {
+        runRepair(s.tree, out());
+        return writeFile(s, o.output);
+    }
+#endif
+    err() << "The " << o.command << " command is not available in this build." << Qt::endl;
+    return ExitUsage;
+}

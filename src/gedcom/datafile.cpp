@@ -1,0 +1,216 @@
+#include "datafile.h"
+
+#include "encodings.h"
+#include "messenger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace norvel {
+
+bool RecentFiles::add(const QString &path, int32_t recNo)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    for (qsizetype i = 0; i < list_.size(); ++i) {
+        if (list_.at(i).path == path) {
+            list_.removeAt(i);
+            break;
+        }
+    }
+    list_.prepend({path, recNo});
+    while (list_.size() > kMax)
+        list_.removeLast();
+    return true;
+}
+
+ProbeResult ProbeDataFile(const QString &path)
+{
+    QFile f(path);
+    const bool existed = QFileInfo(path).isFile();
+    // Opening for reading and writing never truncates; a missing file is created empty.
+    const bool ok = f.open(QIODevice::ReadWrite);
+    if (ok)
+        f.close();
+    if (!QFileInfo(path).isFile())
+        return ProbeResult::Missing;
+    Q_UNUSED(existed);
+    return ok ? ProbeResult::Writable : ProbeResult::ReadOnly;
+}
+
+OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger)
+{
+    OpenOutcome out;
+    // The family list goes with the persons: a failed open must not leave old families behind.
+    tree.clear();
+    tree.Encoding = EncodingChoice::ANSI;
+    tree.FileAccessMode = 2;
+    tree.Modified = false;
+
+    const ProbeResult probe = ProbeDataFile(tree.GedFile);
+    if (probe == ProbeResult::Missing) {
+        messenger.ShowPlain(QStringLiteral("InAccessible Area !!!"));
+        out.status = OpenStatus::Inaccessible;
+        return out;
+    }
+    if (probe == ProbeResult::ReadOnly)
+        tree.FileAccessMode = 0;
+
+    const QFileInfo info(tree.GedFile);
+    QDir::setCurrent(info.absolutePath());
+
+    if (info.suffix().toLower() == QLatin1String("ged")) {
+        out.read = true;
+        out.load = LoadGedcom(tree, ctx, messenger);
+        if (!out.load.ok) {
+            tree.clear();
+            out.status = OpenStatus::Refused;
+            return out;
+        }
+        tree.Encoding = out.load.encoding;
+    }
+
+    if (tree.readOnly() && tree.personCount() == 0) {
+        messenger.ShowPlain(QStringLiteral("No Records find in File and it can not open !!!"));
+        out.status = OpenStatus::ReadOnlyEmpty;
+        return out;
+    }
+    if (!tree.validPerson(tree.RecNoMain))
+        tree.RecNoMain = 1;
+    out.status = OpenStatus::Opened;
+    return out;
+}
+
+QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree)
+{
+    QString title = langText(texts, 1) + QStringLiteral(" - ") + tree.GedFile;
+    if (tree.readOnly())
+        title += QStringLiteral(" - Read Only !!!!!");
+    return title;
+}
+
+QString BackupPathFor(const QString &gedFile)
+{
+    const QFileInfo info(gedFile);
+    const QString base = info.suffix().isEmpty()
+                             ? info.fileName()
+                             : info.fileName().left(info.fileName().size() - info.suffix().size() - 1);
+    return info.dir().filePath(base + QStringLiteral(".bak"));
+}
+
+SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts,
+                        Messenger &messenger, const SaveContext &ctx)
+{
+    if (tree.readOnly())
+        return SaveStatus::NotWritable;
+
+    if (!canEncode(GedcomText(tree, ctx), tree.Encoding, ctx.ansiCodePage)) {
+        const int answer = messenger.MyMessageDialog(langText(texts, kTextSaveAsUtf8), MsgWarning,
+                                                     BtnsYesNoCancel);
+        if (answer == ResYes)
+            tree.Encoding = EncodingChoice::UTF8;
+        else if (answer != ResNo)
+            return SaveStatus::Cancelled;
+    }
+
+    QString why;
+    const QString backupPath = backup ? BackupPathFor(tree.GedFile) : QString();
+    if (!SaveGedcomFile(tree, tree.GedFile, ctx, backupPath, &why)) {
+        messenger.MyMessageDialog(langText(texts, kTextSaveFailed) + why, MsgError, BtnsOk);
+        return SaveStatus::Failed;
+    }
+    tree.Modified = false;
+    return SaveStatus::Saved;
+}
+
+bool AskToSave(const FamilyTree &tree, const QString &question, Messenger &messenger,
+               const std::function<void()> &save)
+{
+    if (!tree.Modified)
+        return false;
+    const int answer = messenger.MyMessageDialog(question, MsgWarning, BtnsYesNoCancel);
+    if (answer == ResYes) {
+        if (save)
+            save();
+        return false;
+    }
+    return answer != ResNo;
+}
+
+namespace {
+
+// The device of path, or of its nearest existing folder.
+bool deviceOf(const QString &path, dev_t *dev)
+{
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (;;) {
+        struct stat st;
+        if (::stat(QFile::encodeName(p).constData(), &st) == 0) {
+            *dev = st.st_dev;
+            return true;
+        }
+        const QString parent = QFileInfo(p).absolutePath();
+        if (parent == p || parent.isEmpty())
+            return false;
+        p = parent;
+    }
+}
+
+QStringList folderParts(const QString &folder)
+{
+    return QDir::cleanPath(folder).split(u'/', Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+bool SameFileSystem(const QString &a, const QString &b)
+{
+    dev_t da = 0, db = 0;
+    return deviceOf(a, &da) && deviceOf(b, &db) && da == db;
+}
+
+QString RelativePicturePath(const QString &picture, const QString &gedFile)
+{
+    const QString base = QFileInfo(gedFile).absolutePath();
+    return RelativePicturePath(picture, gedFile, SameFileSystem(QFileInfo(picture).absolutePath(), base));
+}
+
+QString RelativePicturePath(const QString &picture, const QString &gedFile, bool sameFileSystem)
+{
+    const QString full = QDir::cleanPath(QFileInfo(picture).absoluteFilePath());
+    if (!sameFileSystem)
+        return full;
+    const QStringList baseParts = folderParts(QFileInfo(gedFile).absolutePath());
+    const QFileInfo pic(full);
+    const QStringList picParts = folderParts(pic.absolutePath());
+
+    // Folder names are compared as the file system does here: with case.
+    qsizetype common = 0;
+    while (common < baseParts.size() && common < picParts.size() &&
+           baseParts.at(common) == picParts.at(common))
+        ++common;
+
+    QString out;
+    for (qsizetype i = common; i < baseParts.size(); ++i)
+        out += QStringLiteral("..\\");
+    for (qsizetype i = common; i < picParts.size(); ++i)
+        out += picParts.at(i) + u'\\';
+    return out + pic.fileName();
+}
+
+QString StoredPathToLocal(const QString &stored)
+{
+    QString p = stored;
+    p.replace(u'\\', u'/');
+    return p;
+}
+
+bool PicturePathFits(const QString &stored)
+{
+    return QStringLiteral("2 FILE ").size() + stored.size() <= kMaxGedcomLine;
+}
+
+}  // namespace norvel

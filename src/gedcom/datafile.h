@@ -1,0 +1,107 @@
+#pragma once
+
+#include "familytree.h"
+#include "langtext.h"
+#include "reader.h"
+#include "writer.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace norvel {
+
+class Messenger;
+
+// Language texts used around the data file that this program adds to the tables.
+constexpr int kTextSaveFailed = 71;         // "...|Reason: " followed by the cause
+constexpr int kTextSaveAsUtf8 = 72;         // Yes / No / Cancel
+constexpr int kTextPicturePathTooLong = 73;
+
+// The recent-files list of the file menu: at most eight entries, most recent first, no two
+// with the same path.
+struct RecentEntry {
+    QString path;
+    int32_t recNo = 1;
+    friend bool operator==(const RecentEntry &, const RecentEntry &) = default;
+};
+
+class RecentFiles {
+public:
+    static constexpr int kMax = 8;
+    // Puts path at the top with its person number; a path without a file is ignored.
+    // Returns true when the list changed.
+    bool add(const QString &path, int32_t recNo);
+    const QList<RecentEntry> &entries() const { return list_; }
+    bool isEmpty() const { return list_.isEmpty(); }
+    int size() const { return int(list_.size()); }
+    const RecentEntry &top() const { return list_.front(); }
+
+private:
+    QList<RecentEntry> list_;
+};
+
+// The file's writability: the probe opens an existing file for reading and writing, or
+// creates a missing one; any failure counts as read-only.
+enum class ProbeResult { Writable, ReadOnly, Missing };
+ProbeResult ProbeDataFile(const QString &path);
+
+enum class OpenStatus {
+    Opened,         // the tree holds the file (possibly no persons in a writable file)
+    Inaccessible,   // the file does not exist and could not be created
+    Refused,        // the reader refused the file; both lists are empty
+    ReadOnlyEmpty,  // read-only and without persons: nothing to show
+};
+
+struct OpenOutcome {
+    OpenStatus status = OpenStatus::Inaccessible;
+    LoadResult load;     // the load report (empty for files that are not read)
+    bool read = false;   // the reader ran over the file
+};
+
+// Opens tree.GedFile: empties the lists, probes the access, makes the file's folder the
+// current folder, reads a .ged file (any other extension counts as an empty data file) and
+// brings RecNoMain into range. The plain messages go through messenger.
+OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger);
+
+// The main window's title for the open file.
+QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree);
+
+// The name of the backup copy: the data file's name with the extension ".bak".
+QString BackupPathFor(const QString &gedFile);
+
+enum class SaveStatus { Saved, Cancelled, Failed, NotWritable };
+
+// The save command: asks before an encoding that cannot hold every character (Yes switches
+// to UTF-8, No writes substitutes, Cancel stops), then writes through a temporary file and,
+// with backup on, keeps the previous file as the .bak copy. Success switches the
+// unsaved-changes mark off; a failure keeps it on and tells the user why.
+SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts,
+                        Messenger &messenger, const SaveContext &ctx = SaveContext());
+
+// The question about unsaved changes before the file is left; returns true when the user
+// cancelled. save runs on Yes. question is the message shown (text 95 by default).
+bool AskToSave(const FamilyTree &tree, const QString &question, Messenger &messenger,
+               const std::function<void()> &save);
+
+// True when the two paths lie on the same mounted file system (paths that do not exist are
+// looked up through their nearest existing folder).
+bool SameFileSystem(const QString &a, const QString &b);
+
+// How a picture is stored in the data file: relative to the data file's folder, with "\"
+// between folders, when both lie on the same file system; otherwise the full path.
+QString RelativePicturePath(const QString &picture, const QString &gedFile);
+// The same with the file-system question answered by the caller.
+QString RelativePicturePath(const QString &picture, const QString &gedFile, bool sameFileSystem);
+
+// A stored picture path as a path to open here: "\" counts as a folder separator, so files
+// written on Windows find their pictures. Relative paths stay relative to the current folder.
+QString StoredPathToLocal(const QString &stored);
+
+// The reader accepts lines of at most this many characters.
+constexpr int kMaxGedcomLine = 270;
+// True when the picture's "2 FILE" line stays within the reader's line length.
+bool PicturePathFits(const QString &stored);
+
+}  // namespace norvel

@@ -1,0 +1,202 @@
+#include "gedcomlines.h"
+
+#include <cstring>
+
+namespace norvel {
+
+namespace {
+
+// True when the eight bytes of w hold a CR or an LF.
+inline bool hasLineBreak(uint64_t w)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    const uint64_t cr = w ^ (ones * '\r');
+    const uint64_t lf = w ^ (ones * '\n');
+    return (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
+}
+
+char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
+
+}  // namespace
+
+void GedcomLines::split(QByteArray utf8)
+{
+    data_ = std::move(utf8);
+    refs_.clear();
+    refs_.reserve(size_t(data_.size() / 24 + 16));
+    const char *b = data_.constData();
+    const qsizetype n = data_.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        while (n - i >= 8) {
+            uint64_t w;
+            memcpy(&w, b + i, 8);
+            if (hasLineBreak(w))
+                break;
+            i += 8;
+        }
+        while (i < n && b[i] != '\r' && b[i] != '\n')
+            ++i;
+        if (i >= n)
+            break;
+        refs_.push_back({uint32_t(start), uint32_t(i - start), 0});
+        const char c = b[i++];
+        if (i < n && (b[i] == '\r' || b[i] == '\n') && b[i] != c)
+            ++i;
+        start = i;
+    }
+    if (start < n)
+        refs_.push_back({uint32_t(start), uint32_t(n - start), 0});
+}
+
+void GedcomLines::dropTrailingBlankLines()
+{
+    while (!refs_.empty()) {
+        const QByteArrayView l = at(size() - 1);
+        bool blank = true;
+        for (char c : l) {
+            if (uchar(c) >= 33) {
+                blank = false;
+                break;
+            }
+        }
+        if (!blank)
+            break;
+        refs_.pop_back();
+    }
+}
+
+void GedcomLines::trimAll()
+{
+    const char *b = data_.constData();
+    for (Ref &r : refs_) {
+        uint32_t s = r.start;
+        uint32_t e = r.start + r.len;
+        while (s < e && uchar(b[s]) < 33)
+            ++s;
+        while (e > s && uchar(b[e - 1]) < 33)
+            --e;
+        r.start = s;
+        r.len = e - s;
+        r.blank = (s == e);
+    }
+}
+
+qsizetype GedcomLines::charLength(qsizetype i) const
+{
+    const QByteArrayView l = at(i);
+    qsizetype units = 0;
+    for (char c : l) {
+        const auto u = uchar(c);
+        if ((u & 0xC0) != 0x80)
+            units += (u >= 0xF0) ? 2 : 1;
+    }
+    return units;
+}
+
+QString toQString(QByteArrayView v)
+{
+    return QString::fromUtf8(v);
+}
+
+QString valueFrom8th(QByteArrayView line)
+{
+    // Skip seven UTF-16 units; the prefix is ASCII in every line this is used on.
+    qsizetype units = 0;
+    qsizetype i = 0;
+    while (i < line.size() && units < 7) {
+        const auto u = uchar(line[i]);
+        qsizetype len = 1;
+        if (u >= 0xF0)
+            len = 4, units += 2;
+        else if (u >= 0xE0)
+            len = 3, ++units;
+        else if (u >= 0xC0)
+            len = 2, ++units;
+        else
+            ++units;
+        i += len;
+    }
+    return i >= line.size() ? QString() : QString::fromUtf8(midv(line, i));
+}
+
+std::optional<int32_t> parseDecimal(QByteArrayView v)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
+        negative = v[i] == '-';
+        ++i;
+    }
+    if (i >= v.size())
+        return std::nullopt;
+    int64_t value = 0;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > int64_t(INT32_MAX) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX || value < INT32_MIN)
+        return std::nullopt;
+    return int32_t(value);
+}
+
+int32_t referenceNumber(QByteArrayView line)
+{
+    const qsizetype a = line.indexOf('@');
+    if (a < 0)
+        return 0;
+    const qsizetype b = line.indexOf('@', a + 1);
+    QByteArrayView part = b < 0 ? midv(line, a + 1) : midv(line, a + 1, b - a - 1);
+    while (!part.isEmpty()) {
+        if (const auto v = parseDecimal(part); v && *v != 0)
+            return *v;
+        part = midv(part, 1);
+    }
+    return 0;
+}
+
+int32_t noteNumber(QByteArrayView line)
+{
+    const qsizetype a = line.indexOf("@NI");
+    if (a < 0)
+        return 0;
+    const qsizetype b = line.indexOf('@', a + 3);
+    const QByteArrayView part = b < 0 ? midv(line, a + 3) : midv(line, a + 3, b - a - 3);
+    return parseDecimal(part).value_or(0);
+}
+
+bool startsWithUpper(QByteArrayView line, QByteArrayView prefix)
+{
+    if (line.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (asciiUpper(line[i]) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+bool endsWithUpper(QByteArrayView line, QByteArrayView suffix)
+{
+    if (line.size() < suffix.size())
+        return false;
+    const qsizetype off = line.size() - suffix.size();
+    for (qsizetype i = 0; i < suffix.size(); ++i) {
+        if (asciiUpper(line[off + i]) != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace norvel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace norvel {
+
+// A part of v from pos, of at most len bytes (all when len < 0); empty when pos is past the end.
+inline QByteArrayView midv(QByteArrayView v, qsizetype pos, qsizetype len = -1)
+{
+    if (pos >= v.size())
+        return {};
+    const qsizetype rest = v.size() - pos;
+    return v.sliced(pos, (len < 0 || len > rest) ? rest : len);
+}
+
+// The lines of a data file over one UTF-8 buffer, without copying them: each line is a view
+// into the buffer. Keeps the whole file in memory once.
+class GedcomLines {
+public:
+    // Splits at CR LF, LF CR, LF or CR.
+    void split(QByteArray utf8);
+    qsizetype size() const { return qsizetype(refs_.size()); }
+    QByteArrayView at(qsizetype i) const
+    {
+        const Ref &r = refs_[size_t(i)];
+        if (r.len == 0 && r.blank)
+            return QByteArrayView(" ", 1);
+        return QByteArrayView(data_.constData() + r.start, r.len);
+    }
+    // Removes lines from the end while they are empty after trimming.
+    void dropTrailingBlankLines();
+    // Trims every line; a line that becomes empty stands for a single blank.
+    void trimAll();
+    // Length of line i in UTF-16 code units.
+    qsizetype charLength(qsizetype i) const;
+
+private:
+    struct Ref {
+        uint32_t start;
+        uint32_t len : 31;
+        uint32_t blank : 1;
+    };
+    QByteArray data_;
+    std::vector<Ref> refs_;
+};
+
+// The line's text from its 8th character on (after "2 DATE " and the like).
+QString valueFrom8th(QByteArrayView line);
+QString toQString(QByteArrayView v);
+// The reference rule: the text after the first @ up to the next @, with leading characters
+// removed until it reads as a decimal integer other than 0; 0 when nothing remains.
+int32_t referenceNumber(QByteArrayView line);
+// The note rule: the text between "@NI" and the next @ as a decimal integer, 0 otherwise.
+int32_t noteNumber(QByteArrayView line);
+std::optional<int32_t> parseDecimal(QByteArrayView v);
+bool startsWithUpper(QByteArrayView line, QByteArrayView prefix);
+bool endsWithUpper(QByteArrayView line, QByteArrayView suffix);
+// Characters 3 to 6 of a level-1 or level-2 line.
+inline QByteArrayView tagOf(QByteArrayView line)
+{
+    return line.size() > 2 ? midv(line, 2, std::min<qsizetype>(4, line.size() - 2)) : QByteArrayView();
+}
+
+}  // namespace norvel

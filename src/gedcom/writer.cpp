@@ -1,0 +1,320 @@
+#include "writer.h"
+
+#include "dates.h"
+#include "reader.h"
+#include "textrules.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include <unistd.h>
+
+namespace norvel {
+
+namespace {
+
+constexpr qsizetype kMaxLineLength = 270;  // the longest line the reader accepts
+constexpr qsizetype kNoteLineLength = 256;
+constexpr qsizetype kFlushSize = 1 << 22;
+
+QLatin1String encodingCharName(EncodingChoice e)
+{
+    switch (e) {
+    case EncodingChoice::UTF8: return QLatin1String("UTF-8");
+    case EncodingChoice::UTF7: return QLatin1String("UTF-7");
+    case EncodingChoice::Unicode:
+    case EncodingChoice::BigEndianUnicode: return QLatin1String("UNICODE");
+    case EncodingChoice::ANSI: return QLatin1String("ANSI");
+    case EncodingChoice::ASCII: return QLatin1String("ASCII");
+    }
+    return QLatin1String("ANSI");
+}
+
+bool isBlank(QChar c)
+{
+    return c.unicode() < 33;
+}
+
+// Collects the file's lines as UTF-8 and hands them on in large pieces, encoded for the
+// chosen encoding, so the whole file is never held as text.
+class LineSink {
+public:
+    LineSink(EncodingChoice enc, int codePage, QIODevice *out) : enc_(enc), cp_(codePage), out_(out)
+    {
+        buf_.reserve(kFlushSize + 4096);
+        if (out_)
+            ok_ = write(byteOrderMark(enc_));
+    }
+
+    void line(QLatin1String a) { append(a); end(); }
+    void line(QLatin1String a, QStringView b) { append(a); append(b); end(); }
+    void line(QLatin1String a, int32_t n, QLatin1String b)
+    {
+        append(a);
+        buf_.append(QByteArray::number(n));
+        append(b);
+        end();
+    }
+    void line(QLatin1String a, QLatin1String b) { append(a); append(b); end(); }
+    void line(QStringView s) { append(s); end(); }
+
+    bool finish()
+    {
+        flush();
+        return ok_;
+    }
+    QByteArray takeUtf8() { return std::move(all_); }
+
+private:
+    void append(QLatin1String s) { buf_.append(s.data(), s.size()); }
+    void append(QStringView s)
+    {
+        const qsizetype at = buf_.size();
+        buf_.resize(at + encoder_.requiredSpace(s.size()));
+        char *end = encoder_.appendToBuffer(buf_.data() + at, s);
+        buf_.resize(end - buf_.constData());
+    }
+    void end()
+    {
+        buf_.append("\r\n", 2);
+        if (buf_.size() >= kFlushSize)
+            flush();
+    }
+    bool write(const QByteArray &bytes)
+    {
+        return bytes.isEmpty() || out_->write(bytes) == bytes.size();
+    }
+    void flush()
+    {
+        if (buf_.isEmpty())
+            return;
+        if (!out_) {
+            all_.append(buf_);
+        } else if (ok_) {
+            if (enc_ == EncodingChoice::UTF8)
+                ok_ = write(buf_);
+            else
+                ok_ = write(encodeBody(QString::fromUtf8(buf_), enc_, cp_));
+        }
+        buf_.clear();
+    }
+
+    EncodingChoice enc_;
+    int cp_;
+    QIODevice *out_;
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    QByteArray buf_;
+    QByteArray all_;
+    bool ok_ = true;
+};
+
+// A piece of s of at most max characters that does not end inside a surrogate pair.
+QStringView fitted(QStringView s, qsizetype max)
+{
+    if (s.size() <= max)
+        return s;
+    if (max > 0 && s.at(max - 1).isHighSurrogate())
+        --max;
+    return s.first(max);
+}
+
+// Where to cut a note line that is too long: as near the limit as possible, never next to a
+// blank (the reader trims lines and would glue or lose the words around the cut) and never
+// inside a surrogate pair.
+qsizetype noteCut(const QString &s, qsizetype prefix)
+{
+    for (qsizetype cut = kNoteLineLength; cut > prefix + 1; --cut) {
+        if (!isBlank(s.at(cut - 1)) && !isBlank(s.at(cut)) && !s.at(cut - 1).isHighSurrogate())
+            return cut;
+    }
+    // Nothing but blanks near the end: any cut outside a surrogate pair.
+    return s.at(kNoteLineLength - 1).isHighSurrogate() ? kNoteLineLength - 1 : kNoteLineLength;
+}
+
+void writeNote(LineSink &out, const QString &notes)
+{
+    QStringList lines = notes.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    static const QString conc = QStringLiteral("1 CONC ");
+    static const QString cont = QStringLiteral("1 CONT ");
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        QString s = (k == 0 ? conc : cont) + lines.at(k);
+        while (s.size() > kNoteLineLength) {
+            const qsizetype cut = noteCut(s, conc.size());
+            out.line(QStringView(s).first(cut));
+            s = conc + s.mid(cut);
+        }
+        out.line(s);
+    }
+}
+
+void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &place)
+{
+    if (!SpDateDolu(date) && place.isEmpty())
+        return;
+    out.line(tag);
+    if (SpDateDolu(date))
+        out.line(QLatin1String("2 DATE "), SpDateToText(date, true));
+    if (!place.isEmpty())
+        out.line(QLatin1String("2 PLAC "), fitted(place, kMaxLineLength - 7));
+}
+
+void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
+{
+    out.line(QLatin1String("0 HEAD"));
+    out.line(QLatin1String("1 SOUR Norvel"));
+    out.line(QLatin1String("2 VERS "), versionText());
+    out.line(QLatin1String("2 NAME Norvel"));
+    out.line(QLatin1String("2 CORP QDV Software"));
+    out.line(QLatin1String("3 ADDR 34000 Istanbul"));
+    out.line(QLatin1String("4 CONT Turkey"));
+    out.line(QLatin1String("1 DEST Gedcom55"));
+    const QDate d = ctx.today;
+    out.line(QLatin1String("1 DATE "), QStringLiteral("%1 %2 %3")
+                                           .arg(d.day(), 2, 10, QChar(u'0'))
+                                           .arg(monthAbbreviation(d.month()))
+                                           .arg(d.year(), 4, 10, QChar(u'0')));
+    out.line(QLatin1String("1 FILE "), fitted(QFileInfo(tree.GedFile).fileName(), kMaxLineLength - 7));
+    out.line(QLatin1String("1 GEDC"));
+    out.line(QLatin1String("2 VERS"));
+    out.line(QLatin1String("2 FORM LINEAGE_LINKED"));
+    out.line(QLatin1String("1 CHAR "), encodingCharName(tree.Encoding));
+    out.line(QLatin1String("1 LANG "), languageName(tree.Lang));
+    out.line(QLatin1String("0 @S0@ SUBM"));
+    out.line(QLatin1String("1 NAME Not Given"));
+    out.line(QLatin1String("1 ADDR Not Supplied"));
+    out.line(QLatin1String("2 CONT"));
+}
+
+void writePerson(LineSink &out, const TTreeData &p, int32_t n, int &noteCounter)
+{
+    out.line(QLatin1String("0 @I"), n, QLatin1String("@ INDI"));
+    QString name = QStringLiteral("1 NAME ") + p.Ad;
+    if (!p.Soyad.isEmpty())
+        name += QStringLiteral(" /") + p.Soyad + u'/';
+    // The GIVN and SURN lines carry the names whole; the NAME line may be shortened.
+    out.line(fitted(name, kMaxLineLength));
+    out.line(QLatin1String("2 GIVN "), fitted(p.Ad, kMaxLineLength - 7));
+    out.line(QLatin1String("2 SURN "), fitted(p.Soyad, kMaxLineLength - 7));
+    if (p.isMale())
+        out.line(QLatin1String("1 SEX M"));
+    else if (p.isFemale())
+        out.line(QLatin1String("1 SEX F"));
+    writeEvent(out, QLatin1String("1 BIRT"), p.DogTarih, p.DogYer);
+    if (SpDateDolu(p.OlTarih)) {
+        out.line(QLatin1String("1 DEAT"));
+        out.line(QLatin1String("2 DATE "), SpDateToText(p.OlTarih, true));
+    }
+    for (const QString &path : p.Obje) {
+        // A path that does not fit on a line would make the file unreadable; such paths are
+        // refused when a picture is added, and the reader never produces one.
+        if (path.size() + 7 > kMaxLineLength)
+            continue;
+        out.line(QLatin1String("1 OBJE"));
+        out.line(QLatin1String("2 FORM bmp"));
+        out.line(QLatin1String("2 FILE "), path);
+    }
+    for (int32_t f : p.Fams)
+        out.line(QLatin1String("1 FAMS @F"), f, QLatin1String("@"));
+    if (p.Famc > 0)
+        out.line(QLatin1String("1 FAMC @F"), p.Famc, QLatin1String("@"));
+    if (!TrimBlanks(p.Notlar).isEmpty()) {
+        ++noteCounter;
+        out.line(QLatin1String("1 NOTE @NI"), noteCounter, QLatin1String("@"));
+        out.line(QLatin1String("0 @NI"), noteCounter, QLatin1String("@ NOTE"));
+        writeNote(out, p.Notlar);
+    }
+}
+
+void writeFamily(LineSink &out, const TFamData &f)
+{
+    out.line(QLatin1String("0 @F"), f.ID, QLatin1String("@ FAM"));
+    writeEvent(out, QLatin1String("1 MARR"), f.MarTarih, f.MarPlace);
+    writeEvent(out, QLatin1String("1 DIV"), f.DivTarih, f.DivPlace);
+    if (f.Baba > 0)
+        out.line(QLatin1String("1 HUSB @I"), f.Baba, QLatin1String("@"));
+    if (f.Anne > 0)
+        out.line(QLatin1String("1 WIFE @I"), f.Anne, QLatin1String("@"));
+    for (int32_t c : f.Cocuklari)
+        out.line(QLatin1String("1 CHIL @I"), c, QLatin1String("@"));
+}
+
+bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
+{
+    writeHeader(out, tree, ctx);
+    int notes = 0;
+    for (size_t k = 0; k < tree.IndiList.size(); ++k)
+        writePerson(out, tree.IndiList[k], int32_t(k + 1), notes);
+    for (const TFamData &f : tree.FamList)
+        writeFamily(out, f);
+    out.line(QLatin1String("0 TRLR"));
+    return out.finish();
+}
+
+}  // namespace
+
+QString GedcomText(const FamilyTree &tree, const SaveContext &ctx)
+{
+    LineSink sink(EncodingChoice::UTF8, ctx.ansiCodePage, nullptr);
+    writeAll(sink, tree, ctx);
+    return QString::fromUtf8(sink.takeUtf8());
+}
+
+bool SaveGedcom(const FamilyTree &tree, QIODevice &out, const SaveContext &ctx)
+{
+    LineSink sink(tree.Encoding, ctx.ansiCodePage, &out);
+    return writeAll(sink, tree, ctx);
+}
+
+bool SaveGedcomFile(const FamilyTree &tree, const QString &path, const SaveContext &ctx,
+                    const QString &backupPath, QString *errorText)
+{
+    auto fail = [&](const QString &why) {
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (!SaveGedcom(tree, file, ctx)) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
+    // The backup is made beside the old file before the new one takes its name, under a
+    // temporary name, so that a failed save leaves both the data file and an older backup
+    // as they were.
+    QString pendingBackup;
+    if (!backupPath.isEmpty() && QFileInfo::exists(path)) {
+        pendingBackup = backupPath + QStringLiteral(".new");
+        QFile::remove(pendingBackup);
+        const QByteArray from = QFile::encodeName(path);
+        const QByteArray to = QFile::encodeName(pendingBackup);
+        if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(path, pendingBackup)) {
+            file.cancelWriting();
+            return fail(QStringLiteral("The backup copy %1 could not be made.").arg(backupPath));
+        }
+    }
+    if (!file.commit()) {
+        const QString why = file.errorString();
+        if (!pendingBackup.isEmpty())
+            QFile::remove(pendingBackup);
+        return fail(why);
+    }
+    if (!pendingBackup.isEmpty()) {
+        const QByteArray from = QFile::encodeName(pendingBackup);
+        const QByteArray to = QFile::encodeName(backupPath);
+        if (::rename(from.constData(), to.constData()) != 0) {
+            QFile::remove(pendingBackup);
+            if (errorText)
+                *errorText = QStringLiteral("The backup copy %1 could not be made.").arg(backupPath);
+        }
+    }
+    return true;
+}
+
+}  // namespace norvel
