@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+namespace norvel {
+
+// What the report panel holds; its background colour tells them apart.
+enum class ReportPanelKind {
+    LoadReport,   // window colour: a load report, or nothing yet since the last load
+    CheckReport,  // light-yellow information colour: a structure check has run
+};
+
+// The window's reactions to a check and to closing the panel, decided without widgets.
+struct CheckPanelLogic {
+    ReportPanelKind kind = ReportPanelKind::LoadReport;
+
+    struct CheckOutcome {
+        bool showPanel = false;     // show the About page with the report and both buttons
+        bool sayNoErrors = false;   // show kNoErrorsText in the plain message box
+    };
+    // After a check with (hasLines) or without report lines. The panel takes the information
+    // colour in every case, so the first empty check after a load stays silent and every later
+    // one says so.
+    CheckOutcome afterCheck(bool hasLines)
+    {
+        CheckOutcome o;
+        o.showPanel = hasLines;
+        o.sayNoErrors = !hasLines && kind == ReportPanelKind::CheckReport;
+        kind = ReportPanelKind::CheckReport;
+        return o;
+    }
+    // Closing the panel: true when it held a load report of a writable file, which then counts
+    // as changed (the reader may have renumbered or cleaned it) and is checked at once.
+    bool closeStartsCheck(bool writable) const { return kind == ReportPanelKind::LoadReport && writable; }
+    // A new load report puts the panel back into the window colour.
+    void loaded() { kind = ReportPanelKind::LoadReport; }
+};
+
+// The fixed texts of the check and the repair; the same in every language.
+inline const QString kNoErrorsText = QStringLiteral("No Data Structure Errors, THANKS...");
+inline QString RepairDoneText(int changes)
+{
+    return QString::number(changes) + QStringLiteral(" adet HATA Düzeltme işlemi tamamlandı.");
+}
+
+}  // namespace norvel

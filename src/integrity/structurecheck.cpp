@@ -1,0 +1,187 @@
+#include "structurecheck.h"
+
+#include <vector>
+
+namespace norvel {
+
+namespace {
+
+// For each person (by position): its number is listed among the children of the family its
+// Famc names. Filled by one pass over the child lists, so a family with very many children
+// costs no more than its length.
+std::vector<char> ListedByOwnFamc(const FamilyTree &tree)
+{
+    std::vector<char> listed(tree.IndiList.size(), 0);
+    for (int32_t j = 1; j <= tree.familyCount(); ++j) {
+        for (const int32_t c : tree.FamList[size_t(j - 1)].Cocuklari) {
+            const TTreeData *p = tree.person(c);
+            if (p && p->Famc == j)
+                listed[size_t(c - 1)] = 1;
+        }
+    }
+    return listed;
+}
+
+// For each family (by position): its mother, and its father, holds its number in Fams.
+struct ParentsHold {
+    std::vector<char> mother, father;
+};
+
+ParentsHold ParentsHoldingTheirFamily(const FamilyTree &tree)
+{
+    ParentsHold h{std::vector<char>(tree.FamList.size(), 0), std::vector<char>(tree.FamList.size(), 0)};
+    for (int32_t n = 1; n <= tree.personCount(); ++n) {
+        for (const int32_t f : tree.IndiList[size_t(n - 1)].Fams) {
+            const TFamData *fam = tree.family(f);
+            if (!fam)
+                continue;
+            if (fam->Anne == n)
+                h.mother[size_t(f - 1)] = 1;
+            if (fam->Baba == n)
+                h.father[size_t(f - 1)] = 1;
+        }
+    }
+    return h;
+}
+
+void CheckPersons(const FamilyTree &tree, std::vector<CheckFinding> &out)
+{
+    const std::vector<char> listed = ListedByOwnFamc(tree);
+    for (int32_t pos = 0; pos < tree.personCount(); ++pos) {
+        const TTreeData &p = tree.IndiList[size_t(pos)];
+        const int32_t no = p.ID;
+        if (p.Famc == 0 && p.Fams.isEmpty())
+            out.push_back({CheckRule::P1, 0, no});
+        if (const TFamData *origin = tree.family(p.Famc)) {
+            // The marker answers for the number at this position; a person whose number is not
+            // its position is looked up in the child list itself.
+            const bool amongChildren =
+                no == pos + 1 ? listed[size_t(pos)] != 0 : origin->Cocuklari.contains(no);
+            if (!amongChildren)
+                out.push_back({CheckRule::P2, p.Famc, no});
+        }
+        if (no != pos + 1)
+            out.push_back({CheckRule::P3, 0, no, pos});
+        if (p.Famc < 0 || p.Famc > tree.familyCount())
+            out.push_back({CheckRule::P4, p.Famc, no});
+        for (const int32_t f : p.Fams) {
+            const TFamData *fam = tree.family(f);
+            if (!fam) {
+                out.push_back({CheckRule::P5, f, no});
+                continue;
+            }
+            if (p.isMale() && fam->Baba != no)
+                out.push_back({CheckRule::P6, fam->ID, no});
+            if (p.isFemale() && fam->Anne != no)
+                out.push_back({CheckRule::P7, fam->ID, no});
+        }
+    }
+}
+
+// The first of F1-F8 that holds for family j, if any.
+bool FirstFamilyFault(const FamilyTree &tree, const TFamData &f, size_t index, const ParentsHold &hold,
+                      std::vector<CheckFinding> &out)
+{
+    const int32_t persons = tree.personCount();
+    auto add = [&](CheckRule rule, int32_t person) {
+        out.push_back({rule, f.ID, person});
+        return true;
+    };
+    if (f.Anne < 0 || f.Anne > persons)
+        return add(CheckRule::F1, f.Anne);
+    if (f.Baba < 0 || f.Baba > persons)
+        return add(CheckRule::F2, f.Baba);
+    if (f.Anne >= 1 && !tree.IndiList[size_t(f.Anne - 1)].isFemale())
+        return add(CheckRule::F3, f.Anne);
+    if (f.Baba >= 1 && !tree.IndiList[size_t(f.Baba - 1)].isMale())
+        return add(CheckRule::F4, f.Baba);
+    if (f.Anne >= 1 && !hold.mother[index])
+        return add(CheckRule::F5, f.Anne);
+    if (f.Baba >= 1 && !hold.father[index])
+        return add(CheckRule::F6, f.Baba);
+    if (f.Anne == 0 && f.Baba == 0)
+        return add(CheckRule::F7, 0);
+    if (f.Cocuklari.isEmpty() && (f.Anne == 0 || f.Baba == 0))
+        return add(CheckRule::F8, 0);
+    return false;
+}
+
+void CheckFamilies(const FamilyTree &tree, std::vector<CheckFinding> &out)
+{
+    const ParentsHold hold = ParentsHoldingTheirFamily(tree);
+    for (size_t index = 0; index < tree.FamList.size(); ++index) {
+        const TFamData &f = tree.FamList[index];
+        if (FirstFamilyFault(tree, f, index, hold, out))
+            continue;
+        for (const int32_t c : f.Cocuklari) {
+            const TTreeData *child = tree.person(c);
+            if (!child) {
+                out.push_back({CheckRule::F9, f.ID, c});
+                continue;
+            }
+            if (c == f.Anne || c == f.Baba)
+                out.push_back({CheckRule::F10, f.ID, c});
+            if (child->Famc != f.ID)
+                out.push_back({CheckRule::F11, f.ID, c});
+        }
+    }
+}
+
+}  // namespace
+
+QString RuleName(CheckRule rule)
+{
+    const int n = int(rule);
+    return n <= int(CheckRule::P7) ? QStringLiteral("P%1").arg(n + 1)
+                                   : QStringLiteral("F%1").arg(n - int(CheckRule::F1) + 1);
+}
+
+QString CheckFinding::text() const
+{
+    // Lines naming a family and a person share one frame; only their ending differs.
+    auto famIndi = [this](const char16_t *ending) {
+        return QStringLiteral("Fam:%1 - Indi:%2 - ").arg(family).arg(person) + QString::fromUtf16(ending);
+    };
+    switch (rule) {
+    case CheckRule::P1: return QStringLiteral("Indi: %1 Hiç aile bağı yok.").arg(person);
+    case CheckRule::P2: return famIndi(u"Indi ID No FAMC içinde yok.");
+    case CheckRule::P3:
+        return QStringLiteral("Sr No:%1 - Indi:%2 - Indi ID No Sıralı Değildir.").arg(position).arg(person);
+    case CheckRule::P4:
+    case CheckRule::P5:
+    case CheckRule::F1:
+    case CheckRule::F2:
+    case CheckRule::F9: return famIndi(u"Indi ID No kabul edilemez.");
+    case CheckRule::P6: return famIndi(u"Baba Indi ID No FAMC kaydı yok.");
+    case CheckRule::P7: return famIndi(u"Anne Indi ID No FAMC kaydı yok.");
+    case CheckRule::F3: return famIndi(u"Ailede Anne Cinsiyet Hatası");
+    case CheckRule::F4: return famIndi(u"Ailede Baba Cinsiyet Hatası");
+    case CheckRule::F5: return famIndi(u"Anne FamList de var ama IndiList de yok");
+    case CheckRule::F6: return famIndi(u"Baba FamList de var ama IndiList de yok");
+    case CheckRule::F7: return QStringLiteral("Fam:%1 - Ailede Anne & Baba bilgisi yok").arg(family);
+    case CheckRule::F8:
+        return QStringLiteral("Fam:%1 - Sadece Anne yada Baba FAM için yeterli değildir.").arg(family);
+    case CheckRule::F10: return famIndi(u"Indi ID No Anne Baba ile aynı.");
+    case CheckRule::F11: return famIndi(u"Indi ID No Başka ailede de görünüyor.");
+    }
+    return QString();
+}
+
+std::vector<CheckFinding> CheckStructure(const FamilyTree &tree)
+{
+    std::vector<CheckFinding> out;
+    CheckPersons(tree, out);
+    CheckFamilies(tree, out);
+    return out;
+}
+
+QStringList ReportLines(const std::vector<CheckFinding> &findings)
+{
+    QStringList lines;
+    lines.reserve(qsizetype(findings.size()));
+    for (const CheckFinding &f : findings)
+        lines << f.text();
+    return lines;
+}
+
+}  // namespace norvel
