@@ -1,4 +1,5 @@
 // norvel-cli: the command-line companion for batch work on data files without a window.
+#include "clicheck.h"
 #include "clioptions.h"
 #include "langtexts.h"
 #include "messenger.h"
@@ -6,9 +7,6 @@
 #include "settings.h"
 #include "writer.h"
 
-#ifdef NORVEL_HAVE_INTEGRITY
-#include "clicheck.h"
-#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -136,14 +134,11 @@ int main(int argc, char **argv)
             s.tree.Encoding = *o.encoding;
         return writeFile(s, o.output);
     }
-#ifdef NORVEL_HAVE_INTEGRITY
     if (o.command == "check")
         return runCheck(s.tree, out()) ? ExitOk : ExitCheckFound;
     if (o.command == "repair") {
         runRepair(s.tree, out());
         return writeFile(s, o.output);
     }
-#endif
-    err() << "The " << o.command << " command is not available in this build." << Qt::endl;
     return ExitUsage;
 }

@@ -1,0 +1,296 @@
+#include "langtexts.h"
+#include "reader.h"
+#include "scriptedmessenger.h"
+#include "testtrees.h"
+#include "writer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace norvel;
+
+Q_DECLARE_METATYPE(norvel::EncodingChoice)
+
+namespace {
+
+SaveContext fixedDay()
+{
+    SaveContext ctx;
+    ctx.today = QDate(2026, 3, 5);
+    return ctx;
+}
+
+QStringList linesOf(const FamilyTree &tree)
+{
+    QStringList l = GedcomText(tree, fixedDay()).split("\r\n");
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+QStringList personLines(const FamilyTree &tree)
+{
+    const QStringList all = linesOf(tree);
+    return all.mid(19, all.size() - 20);
+}
+
+// A device that takes a little and then refuses every further write.
+class FailingDevice : public QIODevice {
+public:
+    FailingDevice() { open(QIODevice::WriteOnly); }
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 len) override
+    {
+        return (written_ += len) > 64 ? -1 : len;
+    }
+
+private:
+    qint64 written_ = 0;
+};
+
+}  // namespace
+
+class TestWriter : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyTree();
+    void personLinesWritten();
+    void familyLines();
+    void notesSplit();
+    void longLinesStayReadable();
+    void byteOrderMarks_data();
+    void byteOrderMarks();
+    void roundTrip_data();
+    void roundTrip();
+    void failingDevice();
+    void saveFileWithBackup();
+    void failedSaveKeepsFiles();
+};
+
+void TestWriter::emptyTree()
+{
+    FamilyTree t;
+    t.GedFile = "/some/folder/aile.ged";
+    t.Encoding = EncodingChoice::UTF8;
+    t.Lang = Language::Turkish;
+    const QStringList l = linesOf(t);
+    QCOMPARE(l.size(), 20);
+    QCOMPARE(l.at(0), "0 HEAD");
+    QCOMPARE(l.at(2), "2 VERS 3.12 b016 - 01.09.2024");
+    QCOMPARE(l.at(8), "1 DATE 05 MAR 2026");
+    QCOMPARE(l.at(9), "1 FILE aile.ged");
+    QCOMPARE(l.at(11), "2 VERS");
+    QCOMPARE(l.at(13), "1 CHAR UTF-8");
+    QCOMPARE(l.at(14), "1 LANG Turkish");
+    QCOMPARE(l.at(18), "2 CONT");
+    QCOMPARE(l.at(19), "0 TRLR");
+}
+
+void TestWriter::personLinesWritten()
+{
+    TreeBuilder b;
+    b.person("ALİ", 'E', 1, {2, 3});
+    TTreeData &p = b.tree.IndiList[0];
+    p.DogYer = "İZMİR";
+    p.OlTarih = {2001, 0, 4};
+    p.Obje = QStringList{"a.jpg"};
+    b.person("AYŞE", '-');
+    b.tree.IndiList[1].Soyad = "KAYA";
+    b.tree.IndiList[1].DogTarih = {1950, 5, 3};
+    QCOMPARE(personLines(b.tree),
+             QStringList({"0 @I1@ INDI", "1 NAME ALİ", "2 GIVN ALİ", "2 SURN ", "1 SEX M",
+                          "1 BIRT", "2 PLAC İZMİR", "1 DEAT", "2 DATE 00 04 2001", "1 OBJE",
+                          "2 FORM bmp", "2 FILE a.jpg", "1 FAMS @F2@", "1 FAMS @F3@",
+                          "1 FAMC @F1@", "0 @I2@ INDI", "1 NAME AYŞE /KAYA/", "2 GIVN AYŞE",
+                          "2 SURN KAYA", "1 BIRT", "2 DATE 05 03 1950"}));
+}
+
+void TestWriter::familyLines()
+{
+    TreeBuilder b;
+    b.family(2, 1, {3, 4});
+    b.tree.FamList[0].MarTarih = {1970, 0, 0};
+    b.tree.FamList[0].DivPlace = "BURSA";
+    b.family(0, 0);
+    const QStringList all = linesOf(b.tree);
+    QCOMPARE(all.mid(19, all.size() - 20),
+             QStringList({"0 @F1@ FAM", "1 MARR", "2 DATE 1970", "1 DIV", "2 PLAC BURSA",
+                          "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 CHIL @I4@",
+                          "0 @F2@ FAM"}));
+}
+
+void TestWriter::notesSplit()
+{
+    TreeBuilder b;
+    b.person("A", 'E').person("B", 'K').person("C", 'E');
+    b.tree.IndiList[0].Notlar = "a\r\nb\r\n";
+    b.tree.IndiList[1].Notlar = "   \r\n ";
+    b.tree.IndiList[2].Notlar = QString(300, u'x');
+    const QStringList l = personLines(b.tree);
+    const qsizetype n1 = l.indexOf("1 NOTE @NI1@");
+    QVERIFY(n1 > 0);
+    QCOMPARE(l.mid(n1, 4), QStringList({"1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC a", "1 CONT b"}));
+    QVERIFY(!l.contains("1 NOTE @NI3@"));
+    const qsizetype n2 = l.indexOf("0 @NI2@ NOTE");
+    QCOMPARE(l.at(n2 + 1), "1 CONC " + QString(249, u'x'));
+    QCOMPARE(l.at(n2 + 2), "1 CONC " + QString(51, u'x'));
+}
+
+void TestWriter::longLinesStayReadable()
+{
+    // Long names, notes with blanks at the cut and long places must come back unchanged
+    // and no line may pass the reader's limit.
+    TreeBuilder b;
+    b.person(QString(200, u'A'), 'E');
+    TTreeData &p = b.tree.IndiList[0];
+    p.Soyad = QString(200, u'B');
+    QString words;
+    while (words.size() < 900)
+        words += "kelime ";
+    p.Notlar = words.trimmed() + "\r\n" + QString(255, u'y') + " z";
+    p.DogYer = QString(220, u'Ç');
+    for (const QString &line : linesOf(b.tree))
+        QVERIFY2(line.size() <= 270, qPrintable(line.left(20)));
+    ScriptedMessenger m;
+    FamilyTree back;
+    back.Lang = Language::English;
+    const LangTextList texts = LoadLangTexts(Language::English);
+    LoadContext ctx;
+    ctx.texts = &texts;
+    QVERIFY(LoadGedcomBytes(back, GedcomText(b.tree, fixedDay()).toUtf8(), ctx, m).ok);
+    QCOMPARE(back.IndiList.at(0).Ad, p.Ad);
+    QCOMPARE(back.IndiList.at(0).Soyad, p.Soyad);
+    QCOMPARE(back.IndiList.at(0).Notlar, p.Notlar);
+    QCOMPARE(back.IndiList.at(0).DogYer, p.DogYer);
+}
+
+void TestWriter::byteOrderMarks_data()
+{
+    QTest::addColumn<EncodingChoice>("enc");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("charLine");
+    QTest::newRow("utf8") << EncodingChoice::UTF8 << QByteArray("\xEF\xBB\xBF" "0 HEAD") << "1 CHAR UTF-8";
+    QTest::newRow("utf7") << EncodingChoice::UTF7 << QByteArray("0 HEAD") << "1 CHAR UTF-7";
+    QTest::newRow("unicode") << EncodingChoice::Unicode << QByteArray("\xFF\xFE" "0\0", 4) << "1 CHAR UNICODE";
+    QTest::newRow("ansi") << EncodingChoice::ANSI << QByteArray("0 HEAD") << "1 CHAR ANSI";
+    QTest::newRow("big endian") << EncodingChoice::BigEndianUnicode << QByteArray("\xFE\xFF\0" "0", 4) << "1 CHAR UNICODE";
+    QTest::newRow("ascii") << EncodingChoice::ASCII << QByteArray("0 HEAD") << "1 CHAR ASCII";
+}
+
+void TestWriter::byteOrderMarks()
+{
+    QFETCH(EncodingChoice, enc);
+    QFETCH(QByteArray, start);
+    QFETCH(QString, charLine);
+    FamilyTree t;
+    t.Encoding = enc;
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    QVERIFY(SaveGedcom(t, buf, fixedDay()));
+    QVERIFY(buf.data().startsWith(start));
+    QVERIFY(linesOf(t).contains(charLine));
+}
+
+void TestWriter::roundTrip_data()
+{
+    QTest::addColumn<EncodingChoice>("enc");
+    QTest::addColumn<bool>("unicodeData");
+    QTest::newRow("utf8") << EncodingChoice::UTF8 << true;
+    QTest::newRow("utf7") << EncodingChoice::UTF7 << true;
+    QTest::newRow("unicode") << EncodingChoice::Unicode << true;
+    QTest::newRow("big endian") << EncodingChoice::BigEndianUnicode << true;
+    QTest::newRow("ansi turkish") << EncodingChoice::ANSI << false;
+    QTest::newRow("ascii") << EncodingChoice::ASCII << false;
+}
+
+void TestWriter::roundTrip()
+{
+    QFETCH(EncodingChoice, enc);
+    QFETCH(bool, unicodeData);
+    FamilyTree t = GenerateTree(400, 7);
+    t.Lang = Language::Turkish;
+    if (!unicodeData) {
+        // Letters the encoding holds: Turkish ones for the Turkish code page, none for ASCII.
+        for (TTreeData &p : t.IndiList) {
+            p.Ad = enc == EncodingChoice::ASCII ? "AHMET" : "AYŞE İNCİ";
+            p.Soyad = enc == EncodingChoice::ASCII ? "YILMAZ" : "ÇAĞLAR";
+            p.DogYer = enc == EncodingChoice::ASCII ? "IZMIR" : "IĞDIR";
+            if (!p.Notlar.isEmpty())
+                p.Notlar = "Not\r\nikinci";
+        }
+    }
+    t.Encoding = enc;
+    QTemporaryDir dir;
+    t.GedFile = dir.filePath("tree.ged");
+    QString why;
+    QVERIFY2(SaveGedcomFile(t, t.GedFile, fixedDay(), QString(), &why), qPrintable(why));
+
+    FamilyTree back;
+    back.GedFile = t.GedFile;
+    back.Lang = Language::Turkish;
+    const LangTextList texts = LoadLangTexts(Language::Turkish);
+    LoadContext ctx;
+    ctx.texts = &texts;
+    ScriptedMessenger m;
+    const LoadResult r = LoadGedcom(back, ctx, m);
+    QVERIFY(r.ok);
+    QCOMPARE(r.report.size(), 2);
+    QVERIFY(back.IndiList == t.IndiList);
+    QVERIFY(back.FamList == t.FamList);
+}
+
+void TestWriter::failingDevice()
+{
+    FamilyTree t = GenerateTree(50);
+    FailingDevice dev;
+    QVERIFY(!SaveGedcom(t, dev, fixedDay()));
+}
+
+void TestWriter::saveFileWithBackup()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("aile.ged");
+    const QString bak = dir.filePath("aile.bak");
+    FamilyTree t = GenerateTree(20);
+    t.GedFile = path;
+    t.Encoding = EncodingChoice::UTF8;
+    QVERIFY(SaveGedcomFile(t, path, fixedDay(), bak));
+    QVERIFY(!QFile::exists(bak));  // nothing to back up yet
+    QFile first(path);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = first.readAll();
+    first.close();
+
+    t.IndiList[0].Ad = "DEĞİŞTİ";
+    QVERIFY(SaveGedcomFile(t, path, fixedDay(), bak));
+    QFile backup(bak);
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), firstBytes);
+    QFile now(path);
+    QVERIFY(now.open(QIODevice::ReadOnly));
+    QVERIFY(now.readAll().contains("DEĞİŞTİ"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestWriter::failedSaveKeepsFiles()
+{
+    // A folder that refuses the write: the data file's name stands for a folder whose parent
+    // is a plain file, which fails for every user, root included.
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath("file");
+    QFile f(blocker);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    FamilyTree t = GenerateTree(5);
+    QString why;
+    QVERIFY(!SaveGedcomFile(t, blocker + "/aile.ged", fixedDay(), blocker + "/aile.bak", &why));
+    QVERIFY(!why.isEmpty());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("x"));
+}
+
+QTEST_GUILESS_MAIN(TestWriter)
+#include "test_writer.moc"
