@@ -1,0 +1,61 @@
+#include "mainwindow.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "aboutpage.h"
+
+namespace {
+
+// NORVEL_SCREENSHOTS=<folder>: after start-up the program saves the About page, continues to
+// the card, saves it, saves it maximised and quits. The smoke test uses it under a virtual
+// display.
+void scheduleScreenshots(norvel::TForm_Main &w, const QString &folder)
+{
+    QTimer::singleShot(800, &w, [&w, folder] {
+        w.grab().save(folder + QStringLiteral("/about.png"));
+        w.about()->BitBtn_Devam->click();
+        QTimer::singleShot(800, &w, [&w, folder] {
+            w.grab().save(folder + QStringLiteral("/report.png"));
+            if (w.about()->reportVisible())
+                w.about()->SB_ErrorClose->click();
+        });
+        QTimer::singleShot(1600, &w, [&w, folder] {
+            w.grab().save(folder + QStringLiteral("/card.png"));
+            w.showMaximized();
+            // Without a window manager nothing maximises: take the whole screen instead.
+            if (!w.isMaximized() && w.screen())
+                w.setGeometry(w.screen()->availableGeometry());
+            QTimer::singleShot(1200, &w, [&w, folder] {
+                w.grab().save(folder + QStringLiteral("/card-maximised.png"));
+                w.tree().Modified = false;
+                QApplication::quit();
+            });
+        });
+    });
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("QDV"));
+    QApplication::setApplicationName(QStringLiteral("Norvel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("NORVEL - Aile Soyağacı"));
+
+    norvel::MainOptions options;
+    options.arguments = QApplication::arguments().mid(1);
+    norvel::TForm_Main window(std::move(options));
+    // Start centred on the screen.
+    if (QScreen *s = window.screen())
+        window.move(s->availableGeometry().center() - window.rect().center());
+    window.show();
+    const QString shots = qEnvironmentVariable("NORVEL_SCREENSHOTS");
+    if (!shots.isEmpty())
+        scheduleScreenshots(window, shots);
+    return app.exec();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "langtext.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+class QToolButton;
+
+namespace norvel {
+
+class PersonLabel;
+
+// The About page: program title and version, the About text, the links, the language chooser,
+// the buttons that open a data file, and the report panel laid over the About text.
+class AboutPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AboutPage(QWidget *parent = nullptr);
+
+    void relabel(const LangTextList &texts, const QString &aboutHtml);
+    // The report panel: lines, and whether it shows a load report (window colour) or another
+    // report (information colour).
+    void showReport(const QStringList &lines, const QColor &background);
+    void hideReport();
+    bool reportVisible() const;
+    void setBusy(bool busy);  // while a file loads: buttons and chooser disabled, progress shown
+    void setProgress(qsizetype done, qsizetype total);
+
+    QLabel *Lb_Title, *Lb_Version, *Lb_Lang, *Image_App;
+    PersonLabel *Lb_www, *Lb_Mail;
+    QTextEdit *RichEdit_About;
+    QComboBox *ComboBox_Lang;
+    QPushButton *BitBtn_Devam, *BitBtn_Dosya;
+    QPlainTextEdit *Memo_Errors;
+    QProgressBar *ProgressBar_Load;
+    QToolButton *SB_ErrorClose, *SB_FixErrors;
+    QWidget *Panel_Report;
+    QMenu *PMenu_Files;
+    QMenu *LastFiles;
+    QAction *YeniDosya;
+};
+
+// The program's picture on the About page, drawn in code: a small family tree.
+QPixmap AppPicture(int size);
+
+}  // namespace norvel

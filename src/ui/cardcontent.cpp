@@ -1,0 +1,141 @@
+#include "cardcontent.h"
+
+#include "cardtext.h"
+#include "messenger.h"
+#include "textrules.h"
+
+namespace norvel {
+
+namespace {
+
+bool hasRow(const QList<CardRow> &rows, int32_t n)
+{
+    for (const CardRow &r : rows)
+        if (r.person == n)
+            return true;
+    return false;
+}
+
+void addPerson(const FamilyTree &tree, const TTreeData &p, QList<CardRow> &rows, bool spouseRow,
+               int32_t current)
+{
+    if (hasRow(rows, p.ID))
+        return;
+    QString text = ListData(p, tree.Lang);
+    if (spouseRow)
+        text += MarriageSuffix(tree, p, current);
+    rows.append({p.ID, p.Cinsiyet, text, FillHint(tree, p)});
+}
+
+CardParent parentOf(const FamilyTree &tree, int32_t n)
+{
+    CardParent cp;
+    const TTreeData *p = tree.person(n);
+    if (!p)
+        return cp;
+    cp.person = n;
+    cp.sex = p->Cinsiyet;
+    cp.caption = NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad;
+    cp.hint = FillHint(tree, *p);
+    return cp;
+}
+
+}  // namespace
+
+CardContent BuildCard(FamilyTree &tree, int32_t n, const LangTextList &texts, Messenger &messenger,
+                      const Clock &today)
+{
+    CardContent c;
+    const TTreeData *pp = tree.person(n);
+    if (!pp)
+        return c;
+    const TTreeData p = *pp;  // the repairs below touch families only
+    c.person = n;
+    c.ad = p.Ad;
+    c.soyad = p.Soyad;
+    c.dogYer = p.DogYer;
+    c.dogTarih = SpDateDolu(p.DogTarih) ? SpDateToText(p.DogTarih, true) : QString();
+    c.olTarih = SpDateDolu(p.OlTarih) ? SpDateToText(p.OlTarih, true) : QString();
+    c.ageLine = AgeLine(p, langText(texts, 149), today);
+    c.sex = p.Cinsiyet;
+    c.sexState = p.isMale() ? 1 : p.isFemale() ? 2 : 0;
+
+    if (TFamData *f = p.Famc >= 1 ? tree.family(p.Famc) : nullptr) {
+        for (int32_t TFamData::*member : {&TFamData::Anne, &TFamData::Baba}) {
+            const int32_t parent = f->*member;
+            if (parent < 0 || parent > tree.personCount()) {
+                messenger.ShowPlain(QStringLiteral("Database Error repaired.\nID: ") +
+                                    QString::number(parent));
+                f->*member = 0;
+                continue;
+            }
+            if (parent == 0)
+                continue;
+            (member == &TFamData::Anne ? c.anne : c.baba) = parentOf(tree, parent);
+            for (int32_t g : tree.person(parent)->Fams) {
+                const TFamData *pf = tree.family(g);
+                if (!pf)
+                    continue;
+                for (int32_t child : pf->Cocuklari)
+                    if (child != n && tree.person(child))
+                        addPerson(tree, *tree.person(child), c.siblings, false, n);
+            }
+        }
+    }
+
+    // The add and remove buttons of the parents follow the family after its repair, so a
+    // broken number never leaves the card without either button.
+    TFamData origin = NewFamily(0);
+    if (p.Famc >= 1 && tree.family(p.Famc))
+        origin = *tree.family(p.Famc);
+    c.anneEkle = origin.Anne == 0;
+    c.anneSil = origin.Anne > 0;
+    c.babaEkle = origin.Baba == 0;
+    c.babaSil = origin.Baba > 0;
+    c.esiSil = c.marr = !p.Fams.isEmpty();
+
+    for (int32_t g : p.Fams) {
+        const TFamData *f = tree.family(g);
+        if (!f)
+            continue;
+        const int32_t spouse = p.isMale() ? f->Anne : p.isFemale() ? f->Baba : 0;
+        if (spouse < 0 || spouse > tree.personCount())
+            messenger.ShowPlain(QStringLiteral("Database Error\nID: ") + QString::number(spouse));
+        else if (spouse > 0)
+            addPerson(tree, *tree.person(spouse), c.spouses, true, n);
+        for (int32_t child : f->Cocuklari) {
+            if (!tree.person(child)) {
+                messenger.ShowPlain(QStringLiteral("Database Error\nID: ") + QString::number(child));
+                continue;
+            }
+            addPerson(tree, *tree.person(child), c.children, false, n);
+        }
+    }
+
+    c.notes = p.Notlar;
+    QStringList fams;
+    for (int32_t g : p.Fams)
+        fams << QString::number(g);
+    c.infoHint = QStringLiteral("Famc: %1 - Fams: %2 -> %3")
+                     .arg(p.Famc)
+                     .arg(p.Fams.size())
+                     .arg(fams.join(QStringLiteral(", ")));
+    c.headingEsi = HeadingText(langText(texts, 45), int(c.spouses.size()), 2);
+    c.headingCocuklari = HeadingText(langText(texts, 46), int(c.children.size()), 1);
+    c.headingKardesleri = HeadingText(langText(texts, 47), int(c.siblings.size()), 1);
+    c.info = NameLowerCase(p.Ad, tree.Lang) + u' ' + p.Soyad;
+    c.recAdet = langText(texts, 135) + QString::number(tree.personCount());
+    c.recNoMain = langText(texts, 134) + QString::number(tree.RecNoMain);
+    return c;
+}
+
+bool IsChildOf(const FamilyTree &tree, int32_t child, int32_t spouse)
+{
+    const TTreeData *c = tree.person(child);
+    if (!c || spouse <= 0)
+        return false;
+    const TFamData *f = tree.family(c->Famc);
+    return f && (f->Anne == spouse || f->Baba == spouse);
+}
+
+}  // namespace norvel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace norvel {
+
+// The open dialogs of the window, behind a seam so that tests answer them without a window.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The data file dialog; the chosen file need not exist. Empty when cancelled.
+    virtual QString chooseDataFile(QWidget *parent, const QString &title, const QString &folder) = 0;
+    // The picture dialog; the file must exist. Empty when cancelled.
+    virtual QString choosePicture(QWidget *parent, const QString &title, const QString &folder) = 0;
+};
+
+// The filters of the two dialogs, in the dialog's own notation.
+QString DataFileFilter();
+QString PictureFilter();
+
+class QtFileDialogs : public FileDialogs {
+public:
+    QString chooseDataFile(QWidget *parent, const QString &title, const QString &folder) override;
+    QString choosePicture(QWidget *parent, const QString &title, const QString &folder) override;
+};
+
+}  // namespace norvel

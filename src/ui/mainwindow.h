@@ -1,0 +1,152 @@
+#pragma once
+
+#include "dates.h"
+#include "datafile.h"
+#include "familytree.h"
+#include "langtext.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QStackedWidget;
+class QToolButton;
+
+namespace norvel {
+
+class AboutPage;
+class FileDialogs;
+class ImageListDialog;
+class Messenger;
+class PersonCard;
+
+// What the window is started with; tests put fakes in.
+struct MainOptions {
+    Messenger *messenger = nullptr;  // none: message boxes
+    FileDialogs *dialogs = nullptr;  // none: the platform's file dialogs
+    QStringList arguments;           // the command line without the program's name
+    Clock clock = systemClock();
+    QLocale::Language systemLanguage = QLocale::system().language();
+};
+
+// TForm_Main: the main window with the top bar and its pages (About, Main), holding the open
+// tree and wiring the controls to the data file handling and the person card.
+class TForm_Main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm_Main(MainOptions options = {}, QWidget *parent = nullptr);
+    ~TForm_Main() override;
+
+    // --- state ---
+    FamilyTree &tree() { return tree_; }
+    const LangTextList &texts() const { return texts_; }
+    const RecentFiles &recentFiles() const { return recent_; }
+    Messenger &messenger() { return *messenger_; }
+    bool backupOption() const { return backup_; }
+    void setBackupOption(bool on) { backup_ = on; }
+    // The editing mode text ("" while browsing); the editing cycle sets it.
+    QString EditState;
+    bool editOpen() const;
+
+    // --- the start-up, activation and close of the window ---
+    void FormActivate();
+    void RescaleLayout();
+    QSize referenceSize() const { return reference_; }
+
+    // --- language ---
+    void ComboBox_LangChange();
+    void selectLanguage(const QString &chooserText);
+
+    // --- data file handling ---
+    bool ChooseDataFile();
+    void OpenDataFile();
+    void AddRecentFile(const QString &path, int32_t recNo);
+    bool AskToSave();
+    void BitBtn_DosyaClick();
+    void YeniDosyaClick();
+    void LastFilesClick(const QString &path, int32_t recNo);
+    void Button_DevamClick();
+    void SB_SaveClick();
+    // The unsaved-changes mark and the save button together.
+    void setModified(bool on);
+
+    // --- person card ---
+    void ShowPerson(int32_t n);
+    void ResimGoster(int32_t siraNo);
+    int currentPicture() const { return currentPicture_; }
+    void setCurrentPicture(int c) { currentPicture_ = c; }
+    void SB_ResimEkleClick();
+    void SB_ResimSilClick();
+    void SB_ResimPriorClick();
+    void SB_ResimNextClick();
+    void SB_ResimNoClick();
+    void Image_ResimClick();
+    QString pictureInfo() const { return pictureInfo_; }
+
+    // Hooks for the structure check and its repair (the title line, the report panel).
+    std::function<void()> onStructureCheck;
+    std::function<void()> onFixErrors;
+    // Called after the card was emptied for the first person of an empty file.
+    std::function<void()> onPrepareFirstPerson;
+
+    PersonCard *card() const { return card_; }
+    AboutPage *about() const { return about_; }
+    ImageListDialog *imageList() const { return imageList_; }
+
+    QStackedWidget *PageControl_Main;
+    QWidget *TabSheet_About, *TabSheet_Main;
+    QToolButton *SB_Duzelt, *SB_Tamam, *SB_Iptal, *SB_Sil, *SB_Liste, *SB_Yaz, *SB_Save,
+        *SB_Options, *SB_Tree, *SB_TView, *SB_About, *SB_Exit;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    QWidget *buildTopBar();
+    void relabel();
+    void rebuildRecentMenu();
+    void applyAccess();
+    void showMainPage();
+    void showAboutPage();
+    void SB_GosterFromLabel(int32_t person);
+    void SB_GosterFromList(class RelativeList *list);
+    void ListBox_EsiClick();
+    void ListBox_CocuklariClick();
+    void SB_ErrorCloseClick();
+    void prepareFirstPerson();
+    OpenOutcome OpenDataFile_(const LoadContext &ctx);
+    bool pictureCommandsAllowed() const;
+    void scaleFonts(double factor);
+
+    MainOptions options_;
+    std::unique_ptr<Messenger> ownMessenger_;
+    std::unique_ptr<FileDialogs> ownDialogs_;
+    Messenger *messenger_;
+    FileDialogs *dialogs_;
+
+    FamilyTree tree_;
+    LangTextList texts_;
+    RecentFiles recent_;
+    bool backup_ = true;
+    int ansiCodePage_ = 1254;
+    bool fileOpen_ = false;
+    bool loadReportShown_ = false;
+    bool firstActivation_ = true;
+    int currentPicture_ = 0;
+    QString pictureInfo_;
+    QString lastPictureFile_;
+    bool galleryDirty_ = true;
+
+    QSize reference_{644, 442};
+    int lastScaledWidth_ = 644;
+    QList<QPair<QWidget *, QFont>> baseFonts_;
+
+    PersonCard *card_;
+    AboutPage *about_;
+    ImageListDialog *imageList_;
+};
+
+}  // namespace norvel

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "cardcontent.h"
+#include "langtext.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace norvel {
+
+class PersonLabel;
+class PicturePanel;
+class RelativeList;
+
+// The Main page: one person with own data, parents, spouses, children, siblings, notes and
+// picture. It shows what BuildCard computed and reports the user's gestures; the window
+// decides what they do.
+class PersonCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit PersonCard(QWidget *parent = nullptr);
+
+    // Fills every control from content (the lists fit their rows to their width).
+    void showContent(const CardContent &content);
+    // Empties the card for a new person (the first person of an empty file).
+    void clearForNewPerson(const LangTextList &texts);
+    void relabel(const LangTextList &texts);
+    // Read-only files: the change buttons disabled, the picture add/remove hidden, the fields
+    // read-only.
+    void applyAccess(bool writable);
+    // The glyph of the sex button: 0 undetermined, 1 male, 2 female, 3/4 grey male/female.
+    void setSexGlyph(int index);
+    int sexState() const { return sexState_; }
+    void setSexState(int state);
+    // List row height (scaled with the window).
+    void setRowHeight(int h);
+    // Which children carry a bullet: those whose family of origin has the selected spouse.
+    void setBulletRule(std::function<bool(int32_t child, int32_t spouse)> rule);
+    // Fits the rows again to the lists' widths.
+    void refit();
+
+    // Controls, public so the window (and tests) reach them by name and member alike.
+    QLabel *Lb_Info, *Lb_Age, *Lb_RecNoMain, *Lb_RecAdet;
+    QLabel *Lb_Ad, *Lb_Soyad, *Lb_DogYer, *Lb_DogTarih, *Lb_OlTarih;
+    QLineEdit *Edit_Ad, *Edit_Soyad, *Edit_DogYer, *Edit_DogTarih, *Edit_OlTarih;
+    QPlainTextEdit *Memo_Notlar;
+    QToolButton *SB_Sex, *SB_BigNote;
+    QLabel *Lb_AnneX, *Lb_BabaX, *Lb_Esi, *Lb_Cocuklari, *Lb_Kardesleri;
+    PersonLabel *Lb_Anne, *Lb_Baba;
+    RelativeList *ListBox_Esi, *ListBox_Cocuklari, *ListBox_Kardesleri;
+    QToolButton *SB_AnneEkle, *SB_AnneSil, *SB_BabaEkle, *SB_BabaSil;
+    QToolButton *SB_EsiEkle, *SB_EsiSil, *SB_Marr, *SB_CocuklariEkle;
+    QToolButton *SB_Esi_Up, *SB_Esi_Down, *SB_Cocuklari_Up, *SB_Cocuklari_Down;
+    QComboBox *ComboBox_Parent;
+    PicturePanel *Panel_Resim;
+    QToolButton *SB_ResimPrior, *SB_ResimNo, *SB_ResimNext, *SB_ResimEkle, *SB_ResimSil,
+        *SB_ResimList;
+
+signals:
+    void infoClicked();  // the title line: the structure check
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void fillList(RelativeList *list, const QList<CardRow> &rows);
+    int sexState_ = 0;
+    QList<CardRow> spouseRows_, childRows_, siblingRows_;
+    bool writable_ = true;
+    std::function<bool(int32_t, int32_t)> bulletRule_;
+};
+
+}  // namespace norvel

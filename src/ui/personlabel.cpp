@@ -1,0 +1,87 @@
+#include "personlabel.h"
+
+#include <QMouseEvent>
+
+namespace norvel {
+
+PersonLabel::PersonLabel(const QString &name, QWidget *parent) : QLabel(parent)
+{
+    setObjectName(name);
+    setAutoFillBackground(true);
+    base_ = palette().color(QPalette::Button);
+    setLook(base_, false);
+}
+
+void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hint, QChar sex)
+{
+    person_ = n;
+    setText(caption);
+    QString tip = hint;
+    tip.replace(u'\r', u'\n');
+    setToolTip(tip);
+    QPalette pal = palette();
+    if (sex == u'E')
+        pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
+    else if (sex == u'K')
+        pal.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
+    setPalette(pal);
+}
+
+void PersonLabel::clearPerson()
+{
+    person_ = 0;
+    setText(QString());
+    setToolTip(QString());
+}
+
+void PersonLabel::setBaseColor(const QColor &c)
+{
+    base_ = c;
+    setLook(base_, false);
+}
+
+void PersonLabel::setLook(const QColor &background, bool underline)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
+    QFont f = font();
+    f.setUnderline(underline);
+    setFont(f);
+}
+
+void PersonLabel::enterEvent(QEnterEvent *e)
+{
+    QLabel::enterEvent(e);
+    if (text().isEmpty() || !isEnabled())
+        return;
+    hovered_ = true;
+    setCursor(Qt::PointingHandCursor);
+    setLook(palette().color(QPalette::Midlight).darker(108), true);
+}
+
+void PersonLabel::leaveEvent(QEvent *e)
+{
+    QLabel::leaveEvent(e);
+    hovered_ = false;
+    unsetCursor();
+    setLook(base_, false);
+}
+
+void PersonLabel::mousePressEvent(QMouseEvent *e)
+{
+    QLabel::mousePressEvent(e);
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (!text().isEmpty())
+        setLook(palette().color(QPalette::ToolTipBase), false);
+    emit clicked();
+}
+
+void PersonLabel::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    e->accept();
+    emit doubleClicked();
+}
+
+}  // namespace norvel

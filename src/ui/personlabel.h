@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLabel>
+
+namespace norvel {
+
+// A label that shows one person (the card's mother and father) or a link: it carries a person
+// number, lights up under the mouse and reports double clicks.
+class PersonLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit PersonLabel(const QString &name, QWidget *parent = nullptr);
+
+    int32_t personNumber() const { return person_; }
+    // Shows a person: caption, hint and the colour of the person's sex (left as is otherwise).
+    void setPerson(int32_t n, const QString &caption, const QString &hint, QChar sex);
+    void clearPerson();
+    void setBaseColor(const QColor &c);
+    bool isHovered() const { return hovered_; }
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    void setLook(const QColor &background, bool underline);
+    int32_t person_ = 0;
+    bool hovered_ = false;
+    QColor base_;
+};
+
+}  // namespace norvel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <functional>
+
+namespace norvel {
+
+// One of the card's relative lists: every row carries the number of the person it shows and
+// is drawn in the person's sex colour, the row under the mouse is underlined, and the child
+// list can mark rows with a bullet.
+class RelativeList : public QListWidget {
+    Q_OBJECT
+public:
+    static constexpr int PersonRole = Qt::UserRole;
+    static constexpr int SexRole = Qt::UserRole + 1;
+
+    explicit RelativeList(const QString &name, QWidget *parent = nullptr);
+
+    void addRow(int32_t person, QChar sex, const QString &text, const QString &hint);
+    int32_t personAt(int row) const;
+    int32_t selectedPerson() const;
+
+    // The hover marker: the row under the mouse plus one, 0 when none.
+    int hoverMarker() const { return hover_; }
+    void setRowHeight(int h);
+    int rowHeight() const { return rowHeight_; }
+    // Text indent from the row's left edge (8 in the child list, 2 elsewhere).
+    void setTextIndent(int px) { indent_ = px; }
+    int textIndent() const { return indent_; }
+    // Bullets: rows for which this answers true carry a "•" at the left edge.
+    void setBulletRule(std::function<bool(int32_t person)> rule) { bullet_ = std::move(rule); }
+    bool hasBullet(int32_t person) const { return bullet_ && bullet_(person); }
+    void setNavigationEnabled(bool on) { navigation_ = on; }
+
+signals:
+    // A double click that asks to go to a relative (the window decides what happens).
+    void navigateRequested();
+    // A click or a cleared selection; the move buttons follow it.
+    void rowClicked();
+
+protected:
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void setHover(int marker);
+    int hover_ = 0;
+    int rowHeight_ = 14;
+    int indent_ = 2;
+    bool navigation_ = true;
+    std::function<bool(int32_t)> bullet_;
+};
+
+}  // namespace norvel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "language.h"
+
+#include <QList>
+#include <QLocale>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace norvel {
+
+// What the window reads from the settings at start, at activation and writes at close. The
+// settings file is the shell's (NORVEL_SETTINGS_FILE in tests).
+
+struct SettingsFile {
+    QString path;
+    int recNo = 1;
+};
+
+struct StartSettings {
+    QList<SettingsFile> recentInAddOrder;  // put each at the top in this order
+    Language language = Language::English;
+    std::optional<QString> fontName;
+    int ansiCodePage = 1254;
+};
+StartSettings ReadStartSettings(QLocale::Language systemLanguage);
+
+struct ActivateSettings {
+    bool backup = true;
+    int clientWidth = 0, clientHeight = 0;
+    std::optional<int> top, left;
+};
+ActivateSettings ReadActivateSettings();
+
+struct CloseSettings {
+    SettingsFile current;
+    QList<SettingsFile> recent;  // top first
+    QString lang;
+    bool backup = true;
+    int clientWidth = 0, clientHeight = 0, top = 0, left = 0;
+};
+void WriteCloseSettings(const CloseSettings &s);
+void WriteBackupSetting(bool on);
+
+// The command line: an existing file ending in ".ged" and an optional person number.
+struct CommandLine {
+    bool given = false;
+    QString gedFile;  // full path
+    int recNo = 1;
+};
+CommandLine ParseCommandLine(const QStringList &arguments);  // without the program's name
+
+// The inner size to use: the stored one when it is at least the reference size and within nine
+// tenths of the screen, the reference size otherwise.
+QSize ChooseClientSize(QSize stored, QSize reference, QSize screen);
+// The width the page contents scale to: the inner width, or the width that keeps the reference
+// proportions when the window is relatively wider than the reference.
+int EffectiveWidth(QSize reference, QSize inner);
+
+}  // namespace norvel
