@@ -2,6 +2,7 @@
 
 #include "textrules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace norvel {
@@ -54,8 +55,13 @@ TSpDate TextToSpDate(const QString &input)
     QString text = TrimBlanks(input);
     if (text.isEmpty())
         return {};
-    for (size_t m = 0; m < kMonths.size(); ++m)
-        text.replace(QLatin1String(kMonths[m]), QString::number(m + 1), Qt::CaseInsensitive);
+    const bool hasLetters = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+    if (hasLetters) {
+        for (size_t m = 0; m < kMonths.size(); ++m)
+            text.replace(QLatin1String(kMonths[m]), QString::number(m + 1), Qt::CaseInsensitive);
+    }
 
     const long long year = toNumber(takeLastPart(text));
     const long long month = toNumber(takeLastPart(text));
