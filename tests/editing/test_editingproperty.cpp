@@ -1,0 +1,241 @@
+// Random sequences of the editing operations on generated trees: after every step the numbers
+// are dense and every link is in range and mirrored, and at the end the tree saves and loads
+// back to the same lists.
+
+#include "addrelative.h"
+#include "cardrelatives.h"
+#include "deletion.h"
+#include "linkremoval.h"
+#include "marriage.h"
+#include "ordering.h"
+#include "personcommit.h"
+#include "personpicker.h"
+#include "reader.h"
+#include "scriptedmessenger.h"
+#include "sexchange.h"
+#include "testtrees.h"
+#include "treenotation.h"
+#include "writer.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+#include <random>
+
+using namespace norvel;
+using namespace norvel::notation;
+
+namespace {
+
+// A messenger that agrees to every question.
+class YesMessenger : public ScriptedMessenger {
+public:
+    int MyMessageDialog(const QString &msg, int kind, int buttons) override
+    {
+        questions.append({msg, kind, buttons});
+        if (buttons & BtnYes)
+            return ResYes;
+        return ResOk;
+    }
+};
+
+class Runner {
+public:
+    Runner(FamilyTree &tree, unsigned seed) : tree_(tree), rng_(seed) {}
+
+    // One random operation; returns its name for the failure message.
+    QString step()
+    {
+        const int32_t c = randomPerson();
+        tree_.RecNoMain = c;
+        switch (pick(10)) {
+        case 0:
+        case 1: return addNew(c);
+        case 2:
+        case 3: return addPicked(c);
+        case 4:
+            if (tree_.personCount() > 1)
+                DeletePerson(tree_, c);
+            return QStringLiteral("delete %1").arg(c);
+        case 5:
+            RemoveParentLink(tree_, c, pick(2) ? ParentSide::Mother : ParentSide::Father);
+            return QStringLiteral("parent link of %1").arg(c);
+        case 6: {
+            const CardRelatives card = CardRelativesOf(tree_, c);
+            const int32_t s = card.spouses.isEmpty() ? 0 : card.spouses.at(pick(int(card.spouses.size())));
+            RemoveSpouseLink(tree_, c, s);
+            return QStringLiteral("spouse link %1-%2").arg(c).arg(s);
+        }
+        case 7: {
+            const CardRelatives card = CardRelativesOf(tree_, c);
+            if (pick(2) && !card.spouses.isEmpty())
+                MoveSpouse(tree_, c, card.spouses.at(pick(int(card.spouses.size()))), pick(2) ? 1 : -1, msg_);
+            else if (!card.children.isEmpty())
+                MoveChild(tree_, c, card.children.at(pick(int(card.children.size()))), pick(2), msg_);
+            return QStringLiteral("move at %1").arg(c);
+        }
+        case 8: {
+            const CardRelatives card = CardRelativesOf(tree_, c);
+            SexButtonClick(tree_, pick(2) ? EditMode::Browsing : EditMode::Editing, c,
+                           sexStateOf(tree_.person(c)->Cinsiyet),
+                           !card.spouses.isEmpty() || !card.children.isEmpty(), texts_, msg_);
+            return QStringLiteral("sex change of %1").arg(c);
+        }
+        default: {
+            const CardRelatives card = CardRelativesOf(tree_, c);
+            if (!card.spouses.isEmpty()) {
+                if (auto couple = MarriageCoupleOf(tree_, c, card.spouses.first()))
+                    StoreMarriage(tree_, couple->family, {QStringLiteral(" yer "), QStringLiteral("1 2 1970"),
+                                                         QString(), QStringLiteral("bad")});
+            }
+            // The card's sex state is the person's own: only the sex button changes it.
+            PersonFields f = fieldsFor(sexStateOf(tree_.person(c)->Cinsiyet));
+            tree_.RecNoMain = c;
+            CommitEdit(tree_, EditMode::Editing, f, nullptr, texts_, msg_);
+            return QStringLiteral("edit of %1").arg(c);
+        }
+        }
+    }
+
+private:
+    int pick(int n) { return int(rng_() % unsigned(n)); }
+    int32_t randomPerson() { return 1 + pick(tree_.personCount()); }
+
+    PersonFields fieldsFor(int sexState)
+    {
+        static const QStringList names = {"ali", "ayşe", "ismail", "жанна", "  çağrı "};
+        PersonFields f;
+        f.ad = names.at(pick(int(names.size())));
+        f.soyad = names.at(pick(int(names.size())));
+        f.dogTarih = pick(2) ? QStringLiteral("12.3.19%1").arg(10 + pick(80)) : QString();
+        f.sexState = sexState;
+        return f;
+    }
+
+    QString addNew(int32_t c)
+    {
+        const EditMode mode = EditMode(int(EditMode::AddingMother) + pick(4));
+        const CardRelatives card = CardRelativesOf(tree_, c);
+        PrepareResult prep = PrepareAddRelative(tree_, mode, c, pick(3) - 1, texts_, msg_);
+        if (!prep.ok)
+            return QStringLiteral("refused add");
+        if (mode == EditMode::AddingChild)
+            ChooseOtherParent(tree_, prep.card, pick(int(card.spouses.size()) + 1));
+        PersonFields f = fieldsFor(mode == EditMode::AddingChild ? pick(3) : prep.card.sexState);
+        CommitEdit(tree_, mode, f, &prep.card, texts_, msg_);
+        return QStringLiteral("add %1 to %2").arg(editStateText(mode)).arg(c);
+    }
+
+    QString addPicked(int32_t c)
+    {
+        const EditMode mode = EditMode(int(EditMode::AddingMother) + pick(4));
+        picker_.prepare(tree_);
+        picker_.filtrele(tree_, mode, c, pick(4) ? QString() : QStringLiteral("a"), rows_);
+        if (rows_.empty())
+            return QStringLiteral("nothing to pick");
+        const int32_t s = rows_.at(size_t(pick(int(rows_.size()))));
+        const CardRelatives card = CardRelativesOf(tree_, c);
+        const int32_t other = card.spouses.isEmpty() || pick(3) == 0
+                                  ? 0 : card.spouses.at(pick(int(card.spouses.size())));
+        LinkExistingPerson(tree_, mode, c, s, other, QStringLiteral("caption"), msg_);
+        return QStringLiteral("pick %1 as %2 of %3").arg(s).arg(editStateText(mode)).arg(c);
+    }
+
+    FamilyTree &tree_;
+    std::mt19937 rng_;
+    YesMessenger msg_;
+    const QStringList texts_ = fakeTexts();
+    PersonPicker picker_;
+    std::vector<int32_t> rows_;
+};
+
+}  // namespace
+
+class TestEditingProperty : public QObject {
+    Q_OBJECT
+private slots:
+    void randomEditsKeepTheLinks_data();
+    void randomEditsKeepTheLinks();
+    void damagedTreesAreNeverFollowed();
+};
+
+void TestEditingProperty::randomEditsKeepTheLinks_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("persons");
+    for (unsigned seed = 1; seed <= 8; ++seed)
+        QTest::addRow("seed %u", seed) << seed << int(20 + seed * 40);
+}
+
+void TestEditingProperty::randomEditsKeepTheLinks()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(int, persons);
+    FamilyTree tree = GenerateTree(persons, seed);
+    QCOMPARE(linkFault(tree), QString());
+    Runner runner(tree, seed);
+    for (int k = 0; k < 400; ++k) {
+        const QString op = runner.step();
+        const QString fault = linkFault(tree);
+        if (!fault.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("step %1 (%2): %3").arg(k).arg(op, fault)));
+    }
+
+    // The edited tree is written and read back unchanged.
+    tree.Encoding = EncodingChoice::UTF8;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QVERIFY(SaveGedcom(tree, out, SaveContext{}));
+    FamilyTree loaded;
+    loaded.Lang = tree.Lang;
+    loaded.GedFile = QStringLiteral("edited.ged");
+    ScriptedMessenger msg;
+    const QStringList texts = fakeTexts();
+    LoadContext ctx;
+    ctx.texts = &texts;
+    QVERIFY(LoadGedcomBytes(loaded, out.data(), ctx, msg).ok);
+    // The reader places a spouse family by the person's sex, so a spouse of undetermined sex
+    // (which the picker offers) comes back without its own Fams entries.
+    FamilyTree expected = tree;
+    for (TTreeData &p : expected.IndiList) {
+        if (!p.isMale() && !p.isFemale())
+            p.Fams.clear();
+    }
+    QCOMPARE(describe(loaded), describe(expected));
+    QCOMPARE(loaded.IndiList.size(), expected.IndiList.size());
+    for (size_t k = 0; k < expected.IndiList.size(); ++k) {
+        if (!(loaded.IndiList[k] == expected.IndiList[k]))
+            QFAIL(qPrintable(QStringLiteral("person %1 differs after loading").arg(k + 1)));
+    }
+    QVERIFY(loaded.FamList == expected.FamList);
+}
+
+// Numbers outside the lists, as a damaged file may hold them, are never followed: every
+// operation keeps the numbering dense and leaves such numbers where they are.
+void TestEditingProperty::damagedTreesAreNeverFollowed()
+{
+    for (unsigned seed = 11; seed <= 14; ++seed) {
+        FamilyTree tree = GenerateTree(120, seed);
+        std::mt19937 rng(seed);
+        for (int k = 0; k < 15; ++k) {
+            TTreeData &p = tree.IndiList[rng() % tree.IndiList.size()];
+            TFamData &f = tree.FamList[rng() % tree.FamList.size()];
+            switch (k % 5) {
+            case 0: p.Famc = 5000 + k; break;
+            case 1: p.Fams.append(-3); break;
+            case 2: f.Cocuklari.append(7000 + k); break;
+            case 3: f.Anne = 9000 + k; break;
+            default: p.Fams.append(tree.familyCount() + 1); break;
+            }
+        }
+        Runner runner(tree, seed);
+        for (int k = 0; k < 300; ++k) {
+            const QString op = runner.step();
+            if (!NumberingHolds(tree))
+                QFAIL(qPrintable(QStringLiteral("seed %1 step %2 (%3)").arg(seed).arg(k).arg(op)));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestEditingProperty)
+#include "test_editingproperty.moc"
