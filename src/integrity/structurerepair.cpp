@@ -61,7 +61,7 @@ int RepairPersons(FamilyTree &tree)
 // Families, by position. Whether a family's mother and father hold it in Fams is learnt once
 // for all families and kept up to date through the removals: removing family j drops j from
 // every Fams and gives the last family's number to j, so j's answers become the last family's.
-int RepairFamilies(FamilyTree &tree)
+int RepairFamilies(FamilyTree &tree, bool &uncounted)
 {
     int changes = 0;
     std::vector<char> motherHolds(tree.FamList.size(), 0), fatherHolds(tree.FamList.size(), 0);
@@ -84,10 +84,14 @@ int RepairFamilies(FamilyTree &tree)
     for (int32_t j = 1; j <= tree.familyCount();) {
         TFamData &f = tree.FamList[size_t(j - 1)];
         const size_t at = size_t(j - 1);
-        if (f.Anne < 0 || f.Anne > persons)
+        if (f.Anne < 0 || f.Anne > persons) {
             f.Anne = 0;
-        if (f.Baba < 0 || f.Baba > persons)
+            uncounted = true;
+        }
+        if (f.Baba < 0 || f.Baba > persons) {
             f.Baba = 0;
+            uncounted = true;
+        }
         if (f.Anne >= 1 && !motherHolds[at]) {
             f.Anne = 0;
             ++changes;
@@ -120,10 +124,14 @@ int RepairFamilies(FamilyTree &tree)
 
 }  // namespace
 
-int RepairStructure(FamilyTree &tree)
+int RepairStructure(FamilyTree &tree, bool *dataChanged)
 {
+    bool uncounted = false;
     const int persons = RepairPersons(tree);
-    return persons + RepairFamilies(tree);
+    const int changes = persons + RepairFamilies(tree, uncounted);
+    if (dataChanged)
+        *dataChanged = changes > 0 || uncounted;
+    return changes;
 }
 
 }  // namespace norvel

@@ -25,6 +25,8 @@ namespace norvel {
 //    another family, is removed.
 // One run may leave work for a second one (a family that lost its last child keeps one
 // parent); the caller repeats it while it counts changes if it wants a clean tree.
-int RepairStructure(FamilyTree &tree);
+// dataChanged, when given, is set when anything changed at all: clearing a parent outside the
+// person numbers changes the tree without counting, so a count of 0 does not mean untouched.
+int RepairStructure(FamilyTree &tree, bool *dataChanged = nullptr);
 
 }  // namespace norvel

@@ -170,7 +170,8 @@ namespace norvel {
 // Damages a tree the way foreign or interrupted files do: wrong sexes, numbers that point to a
 // record which does not point back, children listed in two families, families with one parent
 // and no child or no parent at all, numbers out of range, doubled entries, one person as both
-// parents. Person numbers stay equal to positions (the reader guarantees that much).
+// parents, persons of undetermined sex holding foreign families. Person numbers stay equal to
+// positions (the reader guarantees that much).
 inline void Damage(FamilyTree &t, int count, unsigned seed)
 {
     std::mt19937 rng(seed);
@@ -182,7 +183,7 @@ inline void Damage(FamilyTree &t, int count, unsigned seed)
         TTreeData &p = t.IndiList[size_t(anyPerson() - 1)];
         const bool haveFamilies = t.familyCount() > 0;
         TFamData *f = haveFamilies ? &t.FamList[size_t(anyFamily() - 1)] : nullptr;
-        switch (pick(14)) {
+        switch (pick(15)) {
         case 0: p.Cinsiyet = sexes[pick(4)]; break;
         case 1: if (f) p.Famc = f->ID; break;
         case 2: if (f) p.Fams.append(f->ID); break;
@@ -227,6 +228,14 @@ inline void Damage(FamilyTree &t, int count, unsigned seed)
             break;
         case 11: if (f) (pick(2) ? f->Anne : f->Baba) = pick(2) ? f->Baba : f->Anne; break;
         case 12: if (f && !f->Cocuklari.isEmpty()) f->Cocuklari.removeAt(pick(int(f->Cocuklari.size()))); break;
+        case 13:
+            // A person of undetermined sex holding a family it is no parent of: no check rule
+            // reports it and the repair keeps it, so removals must still keep it in step.
+            if (f) {
+                p.Cinsiyet = u'-';
+                p.Fams.append(f->ID);
+            }
+            break;
         default: if (!p.Fams.isEmpty()) p.Fams.removeAt(pick(int(p.Fams.size()))); break;
         }
     }
