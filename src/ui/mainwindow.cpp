@@ -486,6 +486,25 @@ void TForm_Main::OpenDataFile()
         prepareFirstPerson();
 }
 
+void TForm_Main::adoptTree(FamilyTree tree)
+{
+    tree_ = std::move(tree);
+    if (const auto lang = languageFromName(about_->ComboBox_Lang->currentText()))
+        tree_.Lang = *lang;
+    if (!tree_.validPerson(tree_.RecNoMain))
+        tree_.RecNoMain = 1;
+    EditState.clear();
+    fileOpen_ = true;
+    setModified(tree_.Modified);
+    setWindowTitle(DataFileTitle(texts_, tree_));
+    applyAccess();
+    showMainPage();
+    if (tree_.personCount() > 0)
+        ShowPerson(tree_.RecNoMain);
+    else
+        prepareFirstPerson();
+}
+
 OpenOutcome TForm_Main::OpenDataFile_(const LoadContext &ctx)
 {
     return norvel::OpenDataFile(tree_, ctx, *messenger_);

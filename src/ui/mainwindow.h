@@ -70,6 +70,10 @@ public:
     void SB_SaveClick();
     // The unsaved-changes mark and the save button together.
     void setModified(bool on);
+    // Shows a tree that is already in memory as the open file (a tree built or repaired
+    // elsewhere): access, title and card follow it.
+    void adoptTree(FamilyTree tree);
+    bool fileOpen() const { return fileOpen_; }
 
     // --- person card ---
     void ShowPerson(int32_t n);

@@ -1,0 +1,407 @@
+#include "datafile.h"
+
+#include "langtexts.h"
+#include "reader.h"
+#include "scriptedmessenger.h"
+#include "testtrees.h"
+#include "unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(bytes);
+    return path;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray fixture(const char *name)
+{
+    return readAll(QStringLiteral(NORVEL_TEST_DATA "/") + QLatin1String(name));
+}
+
+}  // namespace
+
+class TestDataFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    LangTextList texts_ = LoadLangTexts(Language::English);
+
+    QString path(const QString &name) const { return dir_.filePath(name); }
+    LoadContext context() const
+    {
+        LoadContext c;
+        c.texts = &texts_;
+        return c;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        makeOpen(dir_.path(), true);
+        QCOMPARE(texts_.size(), 201);
+    }
+
+    void recentFiles_data()
+    {
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("most recent first") << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"};
+        QTest::newRow("same file twice stays once, at the top")
+            << QStringList{"a", "b", "a"} << QStringList{"a", "b"};
+        QTest::newRow("a ninth file drops the oldest")
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}
+            << QStringList{"9", "8", "7", "6", "5", "4", "3", "2"};
+        QTest::newRow("paths differing in case are two files")
+            << QStringList{"a", "A"} << QStringList{"A", "a"};
+        QTest::newRow("missing files are not listed") << QStringList{"a", "missing", "b"}
+                                                      << QStringList{"b", "a"};
+    }
+    void recentFiles()
+    {
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, expected);
+        RecentFiles recent;
+        int recNo = 0;
+        for (const QString &name : added) {
+            const QString p = path(QStringLiteral("r_") + name + QStringLiteral(".ged"));
+            if (name != QLatin1String("missing"))
+                writeFile(p, "");
+            recent.add(p, ++recNo);
+        }
+        QStringList got;
+        for (const RecentEntry &e : recent.entries())
+            got << QFileInfo(e.path).completeBaseName().mid(2);
+        QCOMPARE(got, expected);
+        QVERIFY(recent.size() <= RecentFiles::kMax);
+    }
+
+    void recentEntryKeepsItsNewPersonNumber()
+    {
+        RecentFiles recent;
+        const QString p = writeFile(path("num.ged"), "");
+        recent.add(p, 3);
+        recent.add(p, 9);
+        QCOMPARE(recent.size(), 1);
+        QCOMPARE(recent.top().recNo, 9);
+    }
+
+    void openWritableFile()
+    {
+        FamilyTree tree;
+        tree.GedFile = writeFile(path("family.ged"), fixture("ui_family.ged"));
+        tree.RecNoMain = 25;  // more than the file holds
+        tree.Modified = true;
+        ScriptedMessenger m;
+        const OpenOutcome out = OpenDataFile(tree, context(), m);
+        QCOMPARE(out.status, OpenStatus::Opened);
+        QVERIFY(out.read);
+        QCOMPARE(tree.FileAccessMode, 2);
+        QCOMPARE(tree.personCount(), 7);
+        QCOMPARE(tree.RecNoMain, 1);
+        QVERIFY(!tree.Modified);
+        QCOMPARE(QDir::currentPath(), QDir(dir_.path()).canonicalPath());
+        QVERIFY(m.plain.isEmpty());
+        QCOMPARE(DataFileTitle(texts_, tree), langText(texts_, 1) + " - " + tree.GedFile);
+    }
+
+    void openReadOnlyFile()
+    {
+        FamilyTree tree;
+        tree.GedFile = writeFile(path("locked.ged"), fixture("ui_family.ged"));
+        makeReadOnly(tree.GedFile, false);
+        ScriptedMessenger m;
+        OpenOutcome out;
+        {
+            Unprivileged guard;
+            out = OpenDataFile(tree, context(), m);
+        }
+        QCOMPARE(out.status, OpenStatus::Opened);
+        QCOMPARE(tree.FileAccessMode, 0);
+        QCOMPARE(tree.personCount(), 7);
+        QVERIFY(DataFileTitle(texts_, tree).endsWith(" - Read Only !!!!!"));
+        QCOMPARE(readAll(tree.GedFile), fixture("ui_family.ged"));
+    }
+
+    void openEmptyFiles()
+    {
+        // A writable empty file opens with no persons, ready for the first one.
+        FamilyTree tree;
+        tree.GedFile = writeFile(path("empty.ged"), "");
+        ScriptedMessenger m;
+        QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
+        QCOMPARE(tree.personCount(), 0);
+        QCOMPARE(tree.FileAccessMode, 2);
+
+        // A new name is created on the spot.
+        tree.GedFile = path("brand-new.ged");
+        QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
+        QVERIFY(QFileInfo::exists(tree.GedFile));
+
+        // A read-only empty file has nothing to show.
+        tree.GedFile = writeFile(path("empty-locked.ged"), "");
+        makeReadOnly(tree.GedFile, false);
+        {
+            Unprivileged guard;
+            QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::ReadOnlyEmpty);
+        }
+        QCOMPARE(m.plain, QStringList{"No Records find in File and it can not open !!!"});
+    }
+
+    void openFileThatCannotBeCreated()
+    {
+        FamilyTree tree;
+        tree.IndiList.resize(3);
+        tree.FamList.resize(2);
+        const QString blocker = writeFile(path("plainfile"), "x");
+        tree.GedFile = blocker + "/child.ged";  // the parent is a regular file
+        ScriptedMessenger m;
+        QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Inaccessible);
+        QCOMPARE(m.plain, QStringList{"InAccessible Area !!!"});
+        QCOMPARE(tree.personCount(), 0);
+        QCOMPARE(tree.familyCount(), 0);
+        QCOMPARE(tree.GedFile, blocker + "/child.ged");
+    }
+
+    void otherExtensionIsNotRead()
+    {
+        FamilyTree tree;
+        tree.GedFile = writeFile(path("family.txt"), fixture("ui_family.ged"));
+        ScriptedMessenger m;
+        const OpenOutcome out = OpenDataFile(tree, context(), m);
+        QCOMPARE(out.status, OpenStatus::Opened);
+        QVERIFY(!out.read);
+        QCOMPARE(tree.personCount(), 0);
+    }
+
+    void refusedFileEmptiesTheLists()
+    {
+        FamilyTree tree;
+        tree.GedFile = writeFile(path("bad.ged"), "not a gedcom file\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+        ScriptedMessenger m;
+        QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Refused);
+        QCOMPARE(tree.personCount(), 0);
+        QCOMPARE(tree.familyCount(), 0);
+    }
+
+    void backupName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("backup");
+        QTest::newRow("ged") << "/d/family.ged" << "/d/family.bak";
+        QTest::newRow("two dots") << "/d/my.family.ged" << "/d/my.family.bak";
+        QTest::newRow("no extension") << "/d/family" << "/d/family.bak";
+    }
+    void backupName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, backup);
+        QCOMPARE(BackupPathFor(file), backup);
+    }
+
+    void saveWithAndWithoutBackup_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("backup on") << true;
+        QTest::newRow("backup off") << false;
+    }
+    void saveWithAndWithoutBackup()
+    {
+        QFETCH(bool, backup);
+        const QString name = backup ? "saved-b.ged" : "saved-n.ged";
+        const QByteArray old = fixture("ui_family.ged");
+        FamilyTree tree;
+        tree.GedFile = writeFile(path(name), old);
+        writeFile(BackupPathFor(tree.GedFile), "an older backup");
+        if (!backup)
+            QFile::remove(BackupPathFor(tree.GedFile));
+        ScriptedMessenger m;
+        QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
+        tree.IndiList[0].Notlar = "a new note";
+        tree.Modified = true;
+        tree.Encoding = EncodingChoice::UTF8;
+
+        QCOMPARE(SaveDataFile(tree, backup, texts_, m), SaveStatus::Saved);
+        QVERIFY(!tree.Modified);
+        QVERIFY(m.questions.isEmpty());
+        QCOMPARE(QFileInfo::exists(BackupPathFor(tree.GedFile)), backup);
+        if (backup)
+            QCOMPARE(readAll(BackupPathFor(tree.GedFile)), old);
+
+        FamilyTree again;
+        again.GedFile = tree.GedFile;
+        QCOMPARE(OpenDataFile(again, context(), m).status, OpenStatus::Opened);
+        QCOMPARE(again.personCount(), 7);
+        QCOMPARE(again.IndiList[0].Notlar, QString("a new note"));
+    }
+
+    void saveIntoFolderThatRefusesWrites()
+    {
+        QTemporaryDir locked;
+        makeOpen(locked.path(), true);
+        FamilyTree tree;
+        tree.GedFile = writeFile(locked.filePath("family.ged"), fixture("ui_family.ged"));
+        writeFile(BackupPathFor(tree.GedFile), "older backup");
+        ScriptedMessenger m;
+        QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
+        tree.IndiList[0].Ad = "CHANGED";
+        tree.Modified = true;
+        tree.Encoding = EncodingChoice::UTF8;
+        makeReadOnly(locked.path(), true);
+        SaveStatus status;
+        {
+            Unprivileged guard;
+            status = SaveDataFile(tree, true, texts_, m);
+        }
+        makeOpen(locked.path(), true);
+        QCOMPARE(status, SaveStatus::Failed);
+        QVERIFY(tree.Modified);
+        QCOMPARE(readAll(tree.GedFile), fixture("ui_family.ged"));
+        QCOMPARE(readAll(BackupPathFor(tree.GedFile)), QByteArray("older backup"));
+        QCOMPARE(m.questions.size(), 1);
+        QCOMPARE(m.questions[0].kind, int(MsgError));
+        QCOMPARE(m.questions[0].buttons, BtnsOk);
+        QVERIFY(m.questions[0].msg.startsWith(langText(texts_, kTextSaveFailed)));
+        QVERIFY(m.questions[0].msg.size() > langText(texts_, kTextSaveFailed).size());
+    }
+
+    void saveAsksBeforeLosingCharacters_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<SaveStatus>("status");
+        QTest::addColumn<EncodingChoice>("encodingAfter");
+        QTest::newRow("yes: UTF-8") << int(ResYes) << SaveStatus::Saved << EncodingChoice::UTF8;
+        QTest::newRow("no: substitutes") << int(ResNo) << SaveStatus::Saved << EncodingChoice::ANSI;
+        QTest::newRow("cancel: nothing written") << int(ResCancel) << SaveStatus::Cancelled
+                                                 << EncodingChoice::ANSI;
+    }
+    void saveAsksBeforeLosingCharacters()
+    {
+        QFETCH(int, answer);
+        QFETCH(SaveStatus, status);
+        QFETCH(EncodingChoice, encodingAfter);
+        TreeBuilder b;
+        b.person(QStringLiteral("ЖАННА"), u'K').person(QStringLiteral("AHMET"), u'E');
+        FamilyTree tree = b.tree;
+        tree.GedFile = writeFile(path(QStringLiteral("enc%1.ged").arg(answer)), "old");
+        tree.Encoding = EncodingChoice::ANSI;
+        tree.Modified = true;
+        ScriptedMessenger m;
+        m.answer(answer);
+        QCOMPARE(SaveDataFile(tree, false, texts_, m), status);
+        QCOMPARE(m.questions.size(), 1);
+        QCOMPARE(m.questions[0].msg, langText(texts_, kTextSaveAsUtf8));
+        QCOMPARE(m.questions[0].buttons, BtnsYesNoCancel);
+        QCOMPARE(tree.Encoding, encodingAfter);
+        QCOMPARE(tree.Modified, status != SaveStatus::Saved);
+        if (status == SaveStatus::Cancelled) {
+            QCOMPARE(readAll(tree.GedFile), QByteArray("old"));
+            return;
+        }
+        FamilyTree again;
+        again.GedFile = tree.GedFile;
+        QCOMPARE(OpenDataFile(again, context(), m).status, OpenStatus::Opened);
+        QCOMPARE(again.IndiList[0].Ad == QStringLiteral("ЖАННА"), answer == ResYes);
+    }
+
+    void saveDoesNotAskWhenEverythingFits()
+    {
+        TreeBuilder b;
+        b.person(QStringLiteral("AYŞE"), u'K');
+        FamilyTree tree = b.tree;
+        tree.GedFile = path("fits.ged");
+        tree.Encoding = EncodingChoice::ANSI;  // Windows-1254 holds Ş
+        ScriptedMessenger m;
+        QCOMPARE(SaveDataFile(tree, false, texts_, m), SaveStatus::Saved);
+        QVERIFY(m.questions.isEmpty());
+    }
+
+    void askToSave_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("nothing changed") << false << int(ResYes) << false << false;
+        QTest::newRow("yes saves") << true << int(ResYes) << false << true;
+        QTest::newRow("no goes on") << true << int(ResNo) << false << false;
+        QTest::newRow("cancel stops") << true << int(ResCancel) << true << false;
+    }
+    void askToSave()
+    {
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        QFETCH(bool, cancelled);
+        QFETCH(bool, saved);
+        FamilyTree tree;
+        tree.Modified = modified;
+        ScriptedMessenger m;
+        m.answer(answer);
+        bool didSave = false;
+        QCOMPARE(AskToSave(tree, "question", m, [&] { didSave = true; }), cancelled);
+        QCOMPARE(didSave, saved);
+        QCOMPARE(m.questions.size(), modified ? 1 : 0);
+        if (modified) {
+            QCOMPARE(m.questions[0].kind, int(MsgWarning));
+            QCOMPARE(m.questions[0].buttons, BtnsYesNoCancel);
+        }
+    }
+
+    void picturePath_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("sameFs");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("same folder") << "/d/Aile/dede.jpg" << true << "dede.jpg";
+        QTest::newRow("sub-folder") << "/d/Aile/Resimler/dede.jpg" << true << "Resimler\\dede.jpg";
+        QTest::newRow("sibling folder") << "/d/Foto/x.jpg" << true << "..\\Foto\\x.jpg";
+        QTest::newRow("two up") << "/y.jpg" << true << "..\\..\\y.jpg";
+        QTest::newRow("other file system") << "/e/x.jpg" << false << "/e/x.jpg";
+        QTest::newRow("folder names keep their case") << "/d/aile/x.jpg" << true << "..\\aile\\x.jpg";
+    }
+    void picturePath()
+    {
+        QFETCH(QString, picture);
+        QFETCH(bool, sameFs);
+        QFETCH(QString, stored);
+        QCOMPARE(RelativePicturePath(picture, "/d/Aile/aile.ged", sameFs), stored);
+    }
+
+    void picturePathOnThisMachine()
+    {
+        const QString ged = path("family.ged");
+        QDir(dir_.path()).mkpath("Resimler");
+        const QString pic = writeFile(path("Resimler/dede.png"), "x");
+        QCOMPARE(RelativePicturePath(pic, ged), QString("Resimler\\dede.png"));
+        QCOMPARE(StoredPathToLocal("Resimler\\dede.png"), QString("Resimler/dede.png"));
+        // /proc is a file system of its own.
+        QCOMPARE(RelativePicturePath("/proc/self/status", ged), QString("/proc/self/status"));
+    }
+
+    void picturePathLength()
+    {
+        const int room = kMaxGedcomLine - int(QStringLiteral("2 FILE ").size());
+        QVERIFY(PicturePathFits(QString(room, u'a')));
+        QVERIFY(!PicturePathFits(QString(room + 1, u'a')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFile)
+#include "test_datafile.moc"
