@@ -108,15 +108,21 @@ void PersonPicker::filtrele(const FamilyTree &tree, EditMode mode, int32_t curre
         return;
     }
     // One scan of the whole buffer: after a hit the search goes on at the next person's key.
+    // Hits come in ascending order, so the person holding a hit is found by walking forward.
     const QStringMatcher matcher(text);
+    const bool oneChar = text.size() == 1;
+    const QChar ch = text.at(0);
+    int32_t k = 0;
     qsizetype from = 0;
-    auto owner = starts_.cbegin();
-    while ((from = matcher.indexIn(all, from)) >= 0) {
-        owner = std::upper_bound(owner, starts_.cend() - 1, from) - 1;
-        const int32_t k = int32_t(owner - starts_.cbegin());
+    while (k < n) {
+        from = oneChar ? all.indexOf(ch, from) : matcher.indexIn(all, from);
+        if (from < 0)
+            break;
+        while (starts_[size_t(k) + 1] <= from)
+            ++k;
         accept(k);
         from = starts_[size_t(k) + 1];
-        ++owner;
+        ++k;
     }
 }
 
