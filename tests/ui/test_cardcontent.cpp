@@ -1,0 +1,261 @@
+#include "cardcontent.h"
+#include "cardtext.h"
+#include "langtexts.h"
+#include "picturelogic.h"
+#include "scriptedmessenger.h"
+#include "testtrees.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+const Clock kToday = [] { return QDate(2024, 6, 1); };
+
+QStringList texts(const QList<CardRow> &rows)
+{
+    QStringList out;
+    for (const CardRow &r : rows)
+        out << r.text;
+    return out;
+}
+
+QList<int32_t> people(const QList<CardRow> &rows)
+{
+    QList<int32_t> out;
+    for (const CardRow &r : rows)
+        out << r.person;
+    return out;
+}
+
+// 1 Ahmet (m) with two wives 2 and 3; children 4, 5 of the first, 6 of the second;
+// 7 Mehmet is Ahmet's father; 8 a person of undetermined sex with a child 9.
+FamilyTree family()
+{
+    TreeBuilder b;
+    b.person("AHMET", u'E', 3, {1, 2})
+        .person("AYŞE", u'K', 0, {1})
+        .person("FATMA", u'K', 0, {2})
+        .person("ALİ", u'E', 1)
+        .person("ZEYNEP", u'K', 1)
+        .person("HASAN", u'E', 2)
+        .person("MEHMET", u'E', 0, {3})
+        .person("DENİZ", u'-', 0, {4})
+        .person("CAN", u'E', 4);
+    b.family(2, 1, {4, 5}).family(3, 1, {6}).family(0, 7, {1}).family(0, 8, {9});
+    FamilyTree t = b.tree;
+    for (TTreeData &p : t.IndiList)
+        p.Soyad = "YILMAZ";
+    t.IndiList[0].DogTarih = {1920, 0, 0};
+    t.IndiList[3].DogTarih = {1950, 12, 3};
+    t.FamList[0].MarTarih = {1945, 5, 5};
+    t.FamList[0].MarPlace = "İZMİR";
+    t.FamList[1].MarPlace = "ANKARA";  // a place without a date is never shown
+    t.Lang = Language::Turkish;
+    return t;
+}
+
+}  // namespace
+
+class TestCardContent : public QObject {
+    Q_OBJECT
+    LangTextList en_ = LoadLangTexts(Language::English);
+
+private slots:
+    void personWithTwoSpouses()
+    {
+        FamilyTree t = family();
+        t.RecNoMain = 1;
+        ScriptedMessenger m;
+        const CardContent c = BuildCard(t, 1, en_, m, kToday);
+        QCOMPARE(texts(c.spouses), (QStringList{"Ayşe YILMAZ (05 05 1945 - İzmir)", "Fatma YILMAZ"}));
+        QCOMPARE(people(c.children), (QList<int32_t>{4, 5, 6}));
+        QCOMPARE(c.headingEsi, langText(en_, 45) + " - 2");
+        QCOMPARE(c.headingCocuklari, langText(en_, 46) + " - 3");
+        QCOMPARE(c.headingKardesleri, langText(en_, 47));
+        QCOMPARE(c.baba.person, 7);
+        QCOMPARE(c.anne.person, 0);
+        QVERIFY(c.anneEkle && !c.anneSil && !c.babaEkle && c.babaSil);
+        QVERIFY(c.esiSil && c.marr);
+        QCOMPARE(c.info, QString("Ahmet YILMAZ"));
+        QCOMPARE(c.infoHint, QString("Famc: 3 - Fams: 2 -> 1, 2"));
+        QCOMPARE(c.ageLine, langText(en_, 149) + " : 104");
+        QCOMPARE(c.sexState, 1);
+        QCOMPARE(c.recAdet, langText(en_, 135) + "9");
+        QVERIFY(m.plain.isEmpty());
+    }
+
+    void halfSiblingsComeAfterTheMothersChildren()
+    {
+        FamilyTree t = family();
+        ScriptedMessenger m;
+        const CardContent c = BuildCard(t, 4, en_, m, kToday);
+        // Zeynep through the mother and again through the father: listed once; Hasan through
+        // the father's second marriage comes last.
+        QCOMPARE(people(c.siblings), (QList<int32_t>{5, 6}));
+        QCOMPARE(c.headingKardesleri, langText(en_, 47) + " - 2");
+        QCOMPARE(c.anne.caption, QString("Ayşe YILMAZ"));
+        QCOMPARE(c.baba.caption, QString("Ahmet YILMAZ"));
+        QVERIFY(!c.anneEkle && c.anneSil && !c.babaEkle && c.babaSil);
+        QVERIFY(!c.esiSil);
+        QCOMPARE(c.spouses.size(), 0);
+        QCOMPARE(c.headingEsi, langText(en_, 45));
+    }
+
+    void oneSpouseAndOneChild()
+    {
+        FamilyTree t = family();
+        t.RecNoMain = 2;
+        ScriptedMessenger m;
+        const CardContent c = BuildCard(t, 2, en_, m, kToday);
+        QCOMPARE(c.headingEsi, langText(en_, 45));
+        QCOMPARE(texts(c.spouses), QStringList{"Ahmet YILMAZ - 1920 & ---- (05 05 1945 - İzmir)"});
+        QCOMPARE(c.headingCocuklari, langText(en_, 46) + " - 2");
+        QCOMPARE(c.ageLine, langText(en_, 149) + " : ???");
+    }
+
+    void undeterminedSexShowsChildrenButNoSpouse()
+    {
+        FamilyTree t = family();
+        ScriptedMessenger m;
+        const CardContent c = BuildCard(t, 8, en_, m, kToday);
+        QCOMPARE(c.spouses.size(), 0);
+        QCOMPARE(people(c.children), QList<int32_t>{9});
+        QCOMPARE(c.sexState, 0);
+    }
+
+    void brokenParentNumberIsRepaired_data()
+    {
+        QTest::addColumn<int>("anne");
+        QTest::addColumn<int>("baba");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("mother beyond the list") << 99 << 1 << QStringList{"Database Error repaired.\nID: 99"};
+        QTest::newRow("negative father") << 2 << -4 << QStringList{"Database Error repaired.\nID: -4"};
+    }
+    void brokenParentNumberIsRepaired()
+    {
+        QFETCH(int, anne);
+        QFETCH(int, baba);
+        QFETCH(QStringList, messages);
+        FamilyTree t = family();
+        t.FamList[0].Anne = anne;
+        t.FamList[0].Baba = baba;
+        ScriptedMessenger m;
+        const CardContent c = BuildCard(t, 4, en_, m, kToday);
+        QCOMPARE(m.plain, messages);
+        QCOMPARE(t.FamList[0].Anne, anne > 9 || anne < 0 ? 0 : anne);
+        QCOMPARE(t.FamList[0].Baba, baba > 9 || baba < 0 ? 0 : baba);
+        QVERIFY(!t.Modified);
+        // After the repair the card offers to add the missing parent.
+        QCOMPARE(c.anneEkle, t.FamList[0].Anne == 0);
+        QCOMPARE(c.babaEkle, t.FamList[0].Baba == 0);
+        // Shown a second time there is nothing left to repair.
+        m.plain.clear();
+        BuildCard(t, 4, en_, m, kToday);
+        QVERIFY(m.plain.isEmpty());
+    }
+
+    void brokenSpouseAndChildAreReportedAndSkipped()
+    {
+        FamilyTree t = family();
+        t.FamList[0].Anne = 42;
+        t.FamList[0].Cocuklari.append(0);
+        ScriptedMessenger m;
+        const CardContent c = BuildCard(t, 1, en_, m, kToday);
+        QCOMPARE(m.plain, (QStringList{"Database Error\nID: 42", "Database Error\nID: 0"}));
+        QCOMPARE(people(c.spouses), QList<int32_t>{3});
+        QCOMPARE(people(c.children), (QList<int32_t>{4, 5, 6}));
+        QCOMPARE(t.FamList[0].Anne, 42);  // no repair here
+    }
+
+    void listDataAndHint()
+    {
+        FamilyTree t = family();
+        QCOMPARE(ListData(t.IndiList[0], Language::Turkish), QString("Ahmet YILMAZ - 1920 & ----"));
+        QCOMPARE(ListData(t.IndiList[1], Language::Turkish), QString("Ayşe YILMAZ"));
+        t.IndiList[3].DogYer = "İSTANBUL";
+        QCOMPARE(FillHint(t, t.IndiList[3]),
+                 QString("4 - Ali Yılmaz\r  İstanbul\r  12 03 1950 & ----\r  Ayşe & Ahmet"));
+        QCOMPARE(FillHint(t, t.IndiList[6]), QString("7 - Mehmet Yılmaz"));
+        t.FamList[2].Baba = 0;  // a family of origin without parents adds no line
+        QCOMPARE(FillHint(t, t.IndiList[0]), QString("1 - Ahmet Yılmaz\r  1920 & ----"));
+    }
+
+    void fitNameToWidth()
+    {
+        const QFontMetrics fm(QFont("DejaVu Sans", 9));
+        const QString text = "Mehmet Ali YILMAZ - 1920 & 1990";
+        QCOMPARE(FitNameToWidth(text, fm, 10000), text);
+        QCOMPARE(FitNameToWidth(text, fm, 50), QString("M. Ali YILMAZ - 1920 & 1990"));
+        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(text)), QString("M. Ali YILMAZ - 1920 & 1990"));
+    }
+
+    void childOfSelectedSpouse()
+    {
+        const FamilyTree t = family();
+        QVERIFY(IsChildOf(t, 4, 2));
+        QVERIFY(!IsChildOf(t, 6, 2));
+        QVERIFY(IsChildOf(t, 6, 3));
+        QVERIFY(!IsChildOf(t, 4, 0));
+    }
+
+    void pictureState_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<bool>("prior");
+        QTest::addColumn<bool>("next");
+        QTest::newRow("no picture") << 0 << 3 << 0 << "" << false << false;
+        QTest::newRow("one picture") << 1 << 0 << 1 << "1" << false << false;
+        QTest::newRow("4 of 5 then 2 pictures") << 2 << 4 << 2 << "2/2" << true << false;
+        QTest::newRow("4 of 5 then 6 pictures") << 6 << 4 << 4 << "4/6" << true << true;
+        QTest::newRow("after none, the last") << 3 << 0 << 3 << "3/3" << true << false;
+        QTest::newRow("first of three") << 3 << 1 << 1 << "1/3" << false << true;
+    }
+    void pictureState()
+    {
+        QFETCH(int, n);
+        QFETCH(int, before);
+        QFETCH(int, current);
+        QFETCH(QString, counter);
+        QFETCH(bool, prior);
+        QFETCH(bool, next);
+        const PictureButtons b = PictureState(n, before);
+        QCOMPARE(b.current, current);
+        QCOMPARE(b.counter, counter);
+        QCOMPARE(b.prior, prior);
+        QCOMPARE(b.next, next);
+        QCOMPARE(b.remove, n > 0);
+        QCOMPARE(b.counterEnabled, n > 0);
+    }
+
+    void fitPicture_data()
+    {
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QRect>("box");
+        QTest::newRow("wide, scaled down") << QSize(216, 100) << QRect(1, 43, 108, 50);
+        QTest::newRow("small, natural size") << QSize(100, 50) << QRect(5, 43, 100, 50);
+        QTest::newRow("tall") << QSize(100, 266) << QRect(30, 1, 50, 133);
+    }
+    void fitPicture()
+    {
+        QFETCH(QSize, natural);
+        QFETCH(QRect, box);
+        QCOMPARE(FitPicture(natural, QSize(kPicturePanelWidth, kPicturePanelHeight)), box);
+    }
+
+    void pictureWindowSize()
+    {
+        QCOMPARE(PictureWindowClientSize(QSize(1200, 900)), QSize(600, 400));
+        QCOMPARE(PictureWindowClientSize(QSize(10, 10)), QSize(50, 60));
+        QCOMPARE(PictureWindowClientSize(QSize(300, 200)), QSize(300, 200));
+    }
+};
+
+QTEST_MAIN(TestCardContent)
+#include "test_cardcontent.moc"

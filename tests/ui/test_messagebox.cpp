@@ -1,0 +1,189 @@
+#include "langtexts.h"
+#include "messageboxmessenger.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+QStringList captions(QMessageBox &box)
+{
+    QStringList out;
+    // The box lays its buttons out by role; the order of adding is the fixed button order.
+    for (QAbstractButton *b : box.buttons())
+        out << b->text();
+    return out;
+}
+
+// Answers the next modal box with the given action once it is open.
+void answerNextBox(std::function<void(QMessageBox *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        act(box);
+    });
+}
+
+}  // namespace
+
+class TestMessageBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titles_data()
+    {
+        QTest::addColumn<Language>("lang");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English warning") << Language::English << int(MsgWarning)
+                                         << "Attention - Warning Message !";
+        QTest::newRow("Turkish error") << Language::Turkish << int(MsgError)
+                                       << "Dikkat - Hata Mesajıdır !";
+        QTest::newRow("English confirmation") << Language::English << int(MsgConfirmation)
+                                              << "Attention - Confirmation Message !";
+    }
+    void titles()
+    {
+        QFETCH(Language, lang);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        const LangTextList t = LoadLangTexts(lang);
+        QCOMPARE(MessageTitle(t, kind), title);
+        auto box = BuildMessageBox(t, "text", kind, BtnsOk);
+        QCOMPARE(box->windowTitle(), title);
+    }
+
+    void everyLanguageHasTitlesAndCaptions_data()
+    {
+        QTest::addColumn<Language>("lang");
+        for (const QString &name : languageNames())
+            QTest::newRow(qPrintable(name)) << *languageFromName(name);
+    }
+    void everyLanguageHasTitlesAndCaptions()
+    {
+        QFETCH(Language, lang);
+        const LangTextList t = LoadLangTexts(lang);
+        auto box = BuildMessageBox(t, "text", MsgWarning, BtnsYesNoCancel);
+        QCOMPARE(box->windowTitle(), langText(t, 186) + " - " + langText(t, 187) + " !");
+        QCOMPARE(box->button(QMessageBox::Yes)->text(), langText(t, 157));
+        QCOMPARE(box->button(QMessageBox::No)->text(), langText(t, 158));
+        QCOMPARE(box->button(QMessageBox::Cancel)->text(), langText(t, 20));
+        for (int n : {19, 20, 157, 158, 186, 187, 188, 189, 190})
+            QVERIFY2(!langText(t, n).isEmpty(), qPrintable(QString::number(n)));
+    }
+
+    void buttonsDefaultsAndIcons_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("defaultText");
+        QTest::addColumn<QString>("escapeText");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("warning yes/no/cancel") << int(MsgWarning) << BtnsYesNoCancel
+                                               << QStringList{"Yes", "No", "Cancel"} << "Yes"
+                                               << "Cancel" << int(QMessageBox::Warning);
+        QTest::newRow("error ok") << int(MsgError) << BtnsOk << QStringList{"Okey"} << "Okey" << "Okey"
+                                  << int(QMessageBox::Critical);
+        QTest::newRow("confirmation yes/no") << int(MsgConfirmation) << BtnsYesNo
+                                             << QStringList{"Yes", "No"} << "Yes" << "No"
+                                             << int(QMessageBox::Question);
+        QTest::newRow("information ok/cancel") << int(MsgInformation) << BtnsOkCancel
+                                               << QStringList{"Okey", "Cancel"} << "Okey" << "Cancel"
+                                               << int(QMessageBox::Information);
+        QTest::newRow("warning yes/cancel") << int(MsgWarning) << BtnsYesCancel
+                                            << QStringList{"Yes", "Cancel"} << "Yes" << "Cancel"
+                                            << int(QMessageBox::Warning);
+    }
+    void buttonsDefaultsAndIcons()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, buttons);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, defaultText);
+        QFETCH(QString, escapeText);
+        QFETCH(int, icon);
+        auto box = BuildMessageBox(LoadLangTexts(Language::English), "m", kind, buttons);
+        QStringList got = captions(*box);
+        got.sort();
+        texts.sort();
+        QCOMPARE(got, texts);
+        QCOMPARE(box->defaultButton()->text(), defaultText);
+        QCOMPARE(box->escapeButton()->text(), escapeText);
+        QCOMPARE(int(box->icon()), icon);
+    }
+
+    void turkishOkButton()
+    {
+        auto box = BuildMessageBox(LoadLangTexts(Language::Turkish), "m", MsgError, BtnsOk);
+        QCOMPARE(box->button(QMessageBox::Ok)->text(), QString("Tamam"));
+    }
+
+    void givenCaptionsAndTitle()
+    {
+        const LangTextList t = LoadLangTexts(Language::English);
+        auto box = BuildMessageBox(t, "m", MsgWarning, BtnsYesNoCancel, {"A", "B"}, "Own title");
+        QCOMPARE(box->windowTitle(), QString("Own title"));
+        QCOMPARE(box->button(QMessageBox::Yes)->text(), QString("A"));
+        QCOMPARE(box->button(QMessageBox::No)->text(), QString("B"));
+        // the third button keeps the platform's caption
+        QMessageBox plain;
+        QCOMPARE(box->button(QMessageBox::Cancel)->text(), plain.addButton(QMessageBox::Cancel)->text());
+    }
+
+    void lineBreaks()
+    {
+        auto box = BuildMessageBox(LoadLangTexts(Language::English), "one\r\rtwo", MsgWarning, BtnsOk);
+        QCOMPARE(box->text(), QString("one\n\ntwo"));
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("press");  // a standard button, or 0 for Escape
+        QTest::addColumn<int>("result");
+        QTest::newRow("yes") << BtnsYesNoCancel << int(QMessageBox::Yes) << int(ResYes);
+        QTest::newRow("no") << BtnsYesNoCancel << int(QMessageBox::No) << int(ResNo);
+        QTest::newRow("cancel") << BtnsYesNoCancel << int(QMessageBox::Cancel) << int(ResCancel);
+        QTest::newRow("ok") << BtnsOk << int(QMessageBox::Ok) << int(ResOk);
+        QTest::newRow("escape on yes/no/cancel") << BtnsYesNoCancel << 0 << int(ResCancel);
+        QTest::newRow("escape on yes/no") << BtnsYesNo << 0 << int(ResNo);
+    }
+    void results()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, press);
+        QFETCH(int, result);
+        const LangTextList t = LoadLangTexts(Language::English);
+        MessageBoxMessenger messenger(t, nullptr);
+        answerNextBox([press](QMessageBox *box) {
+            if (press == 0)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(QMessageBox::StandardButton(press))->click();
+        });
+        QCOMPARE(messenger.MyMessageDialog("question", MsgWarning, buttons), result);
+    }
+
+    void plainBoxShowsTextAsIs()
+    {
+        const LangTextList t = LoadLangTexts(Language::English);
+        MessageBoxMessenger messenger(t, nullptr);
+        QString seen;
+        answerNextBox([&seen](QMessageBox *box) {
+            seen = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        messenger.ShowPlain("Database Error\nID: 5");
+        QCOMPARE(seen, QString("Database Error\nID: 5"));
+    }
+};
+
+QTEST_MAIN(TestMessageBox)
+#include "test_messagebox.moc"
