@@ -1,0 +1,676 @@
+#include "aboutpage.h"
+#include "datafile.h"
+#include "fakedialogs.h"
+#include "imagelistdialog.h"
+#include "langtexts.h"
+#include "mainwindow.h"
+#include "personcard.h"
+#include "personlabel.h"
+#include "picturepanel.h"
+#include "relativelist.h"
+#include "scriptedmessenger.h"
+#include "testtrees.h"
+#include "unprivileged.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+QString copyFixture(const QString &name, const QString &to)
+{
+    QFile::remove(to);
+    QFile::copy(QStringLiteral(NORVEL_TEST_DATA "/") + name, to);
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    return to;
+}
+
+QStringList menuCaptions(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        out << a->text();
+    return out;
+}
+
+QList<int32_t> rowPeople(RelativeList *list)
+{
+    QList<int32_t> out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->personAt(i);
+    return out;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    int settingsNo_ = 0;
+    QString settingsFile_;
+    ScriptedMessenger *messenger_ = nullptr;
+    FakeDialogs *dialogs_ = nullptr;
+    std::unique_ptr<ScriptedMessenger> ownMessenger_;
+    std::unique_ptr<FakeDialogs> ownDialogs_;
+    LangTextList en_ = LoadLangTexts(Language::English);
+
+    QString path(const QString &name) const { return dir_.filePath(name); }
+
+    std::unique_ptr<TForm_Main> makeWindow(const QStringList &args = {})
+    {
+        MainOptions o;
+        o.messenger = messenger_;
+        o.dialogs = dialogs_;
+        o.arguments = args;
+        o.clock = [] { return QDate(2024, 6, 1); };
+        o.systemLanguage = QLocale::English;
+        auto w = std::make_unique<TForm_Main>(o);
+        w->setBackupOption(false);
+        return w;
+    }
+
+    // Opens a file through the recent-files command and leaves any load report.
+    void open(TForm_Main &w, const QString &file, int recNo = 1)
+    {
+        w.LastFilesClick(file, recNo);
+        if (w.about()->reportVisible())
+            w.about()->SB_ErrorClose->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        makeOpen(dir_.path(), true);
+    }
+
+    void init()
+    {
+        settingsFile_ = path(QStringLiteral("settings-%1.ini").arg(++settingsNo_));
+        qputenv("NORVEL_SETTINGS_FILE", settingsFile_.toUtf8());
+        ownMessenger_ = std::make_unique<ScriptedMessenger>();
+        ownDialogs_ = std::make_unique<FakeDialogs>();
+        messenger_ = ownMessenger_.get();
+        dialogs_ = ownDialogs_.get();
+    }
+
+    // ------------------------------------------------------------ opening files
+
+    void openWritableFile()
+    {
+        auto w = makeWindow();
+        const QString file = copyFixture("ui_family.ged", path("family.ged"));
+        dialogs_->dataFiles << file;
+        w->YeniDosyaClick();
+        if (w->about()->reportVisible())
+            w->about()->SB_ErrorClose->click();
+        QCOMPARE(dialogs_->titles, QStringList{langText(en_, 3)});
+        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + file);
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+        PersonCard *c = w->card();
+        QVERIFY(w->SB_Duzelt->isEnabled());
+        QVERIFY(!c->Edit_Ad->isReadOnly());
+        QVERIFY(c->SB_ResimEkle->isVisibleTo(c));
+        QVERIFY(c->SB_EsiEkle->isEnabled());
+        QVERIFY(!w->SB_Save->isEnabled());
+        QCOMPARE(c->Edit_Ad->text(), QString("AHMET"));
+        QCOMPARE(c->Lb_RecNoMain->text(), langText(en_, 134) + "1");
+        QCOMPARE(w->recentFiles().top().path, file);
+        QCOMPARE(QDir::currentPath(), QDir(dir_.path()).canonicalPath());
+    }
+
+    void openReadOnlyFile()
+    {
+        auto w = makeWindow();
+        const QString file = copyFixture("ui_family.ged", path("locked.ged"));
+        makeReadOnly(file, false);
+        {
+            Unprivileged guard;
+            open(*w, file);
+        }
+        QVERIFY(w->windowTitle().endsWith(file + " - Read Only !!!!!"));
+        PersonCard *c = w->card();
+        QVERIFY(!w->SB_Duzelt->isEnabled());
+        QVERIFY(!w->SB_Sil->isEnabled());
+        for (QToolButton *b : {c->SB_AnneEkle, c->SB_BabaSil, c->SB_EsiEkle, c->SB_EsiSil, c->SB_Marr,
+                               c->SB_CocuklariEkle})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        for (QLineEdit *e : {c->Edit_Ad, c->Edit_Soyad, c->Edit_DogYer, c->Edit_DogTarih, c->Edit_OlTarih})
+            QVERIFY(e->isReadOnly());
+        QVERIFY(c->Memo_Notlar->isReadOnly());
+        QVERIFY(!c->SB_ResimEkle->isVisibleTo(c));
+        QVERIFY(!c->SB_ResimSil->isVisibleTo(c));
+        QCOMPARE(c->Edit_Ad->text(), QString("AHMET"));
+        // Picture commands do nothing on a read-only file.
+        w->SB_ResimEkleClick();
+        QVERIFY(dialogs_->titles.isEmpty());
+    }
+
+    void openEmptyFiles()
+    {
+        auto w = makeWindow();
+        // A new name in the dialog creates the file and starts the first person.
+        dialogs_->dataFiles << path("new-tree.ged");
+        w->BitBtn_DosyaClick();  // no recent files yet: acts as "open or create"
+        QVERIFY(QFileInfo::exists(path("new-tree.ged")));
+        QCOMPARE(w->EditState, QString("ilkEklenmektedir"));
+        QCOMPARE(w->card()->Lb_Info->text(), langText(en_, 109));
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + path("new-tree.ged"));
+
+        // A read-only empty file is refused with a plain message; the title stays.
+        auto w2 = makeWindow();
+        const QString locked = copyFixture("ui_empty.ged", path("empty-locked.ged"));
+        makeReadOnly(locked, false);
+        const QString before = w2->windowTitle();
+        {
+            Unprivileged guard;
+            w2->LastFilesClick(locked, 1);
+        }
+        QCOMPARE(messenger_->plain.last(), QString("No Records find in File and it can not open !!!"));
+        QCOMPARE(w2->windowTitle(), before);
+        QCOMPARE(w2->PageControl_Main->currentWidget(), w2->TabSheet_About);
+    }
+
+    void continueButton()
+    {
+        // First start: the documents folder is preset and DEVAM creates Norvel.ged there.
+        qputenv("HOME", dir_.path().toUtf8());
+        qputenv("XDG_DOCUMENTS_DIR", path("Docs").toUtf8());
+        auto w = makeWindow();
+        QVERIFY(w->tree().GedFile.endsWith(u'/'));
+        w->Button_DevamClick();
+        QVERIFY(w->tree().GedFile.endsWith("/Norvel.ged"));
+        QVERIFY(QFileInfo::exists(w->tree().GedFile));
+        QCOMPARE(w->EditState, QString("ilkEklenmektedir"));
+
+        // After a load report DEVAM goes on to the card without reading the file again.
+        auto w2 = makeWindow();
+        const QString file = copyFixture("ui_family.ged", path("devam.ged"));
+        w2->LastFilesClick(file, 4);
+        w2->showNormal();
+        w2->tree().IndiList[3].Ad = "CHANGED IN MEMORY";
+        w2->Button_DevamClick();
+        QCOMPARE(w2->PageControl_Main->currentWidget(), w2->TabSheet_Main);
+        QCOMPARE(w2->tree().IndiList[3].Ad, QString("CHANGED IN MEMORY"));
+    }
+
+    // ------------------------------------------------------------ recent files
+
+    void recentFilesMenu()
+    {
+        auto w = makeWindow();
+        const QString a = copyFixture("ui_family.ged", path("ra.ged"));
+        const QString b = copyFixture("ui_family.ged", path("rb.ged"));
+        open(*w, a, 2);
+        open(*w, b, 3);
+        open(*w, a, 4);
+        QCOMPARE(menuCaptions(w->about()->LastFiles), (QStringList{a, b}));
+        QCOMPARE(w->recentFiles().top().recNo, 4);
+        QCOMPARE(w->about()->LastFiles->title(), langText(en_, 194));
+        QCOMPARE(w->about()->YeniDosya->text(), langText(en_, 3));
+
+        // Unsaved changes: Cancel keeps the open file.
+        w->setModified(true);
+        messenger_->answer(ResCancel);
+        w->LastFilesClick(b, 1);
+        QCOMPARE(w->tree().GedFile, a);
+        QCOMPARE(messenger_->questions.last().msg, langText(en_, 95));
+        QVERIFY(w->SB_Save->isEnabled());
+
+        // A recent entry whose file was deleted is created again, opened empty and moved up.
+        messenger_->answer(ResNo);
+        QFile::remove(b);
+        w->LastFilesClick(b, 1);
+        QVERIFY(QFileInfo::exists(b));
+        QCOMPARE(w->recentFiles().top().path, b);
+        QCOMPARE(w->EditState, QString("ilkEklenmektedir"));
+
+        // The menu's items open their file.
+        w->EditState.clear();
+        w->about()->LastFiles->actions().at(1)->trigger();
+        QCOMPARE(w->tree().GedFile, a);
+    }
+
+    void newFileAsksAboutChanges()
+    {
+        auto w = makeWindow();
+        const QString a = copyFixture("ui_family.ged", path("nf.ged"));
+        open(*w, a);
+        w->setModified(true);
+        messenger_->answer(ResCancel);
+        w->YeniDosyaClick();
+        QCOMPARE(messenger_->questions.last().msg, a + "\r\r" + langText(en_, 79));
+        QVERIFY(dialogs_->titles.isEmpty());
+    }
+
+    // ------------------------------------------------------------ the card
+
+    void cardOfPersonWithTwoSpouses()
+    {
+        auto w = makeWindow();
+        w->resize(900, 620);
+        w->show();
+        open(*w, copyFixture("ui_family.ged", path("card.ged")), 1);
+        PersonCard *c = w->card();
+        // Declared after the window, so they go before it.
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        for (RelativeList *l : {c->ListBox_Esi, c->ListBox_Cocuklari, c->ListBox_Kardesleri})
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                l->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
+
+        QCOMPARE(c->Lb_Info->text(), QString("Ahmet YILMAZ"));
+        QCOMPARE(rowPeople(c->ListBox_Esi), (QList<int32_t>{2, 3}));
+        QCOMPARE(c->ListBox_Esi->item(0)->text(), QString("Ayşe KAYA (05 05 1945 - İzmir)"));
+        QCOMPARE(c->ListBox_Esi->item(1)->text(), QString("Fatma DEMİR"));
+        QCOMPARE(c->Lb_Esi->text(), langText(en_, 45) + " - 2");
+        QCOMPARE(rowPeople(c->ListBox_Cocuklari), (QList<int32_t>{4, 5, 6}));
+        QCOMPARE(c->Lb_Cocuklari->text(), langText(en_, 46) + " - 3");
+        QCOMPARE(c->Lb_Baba->personNumber(), 7);
+        QCOMPARE(c->Lb_Anne->personNumber(), 0);
+        QVERIFY(c->SB_AnneEkle->isVisibleTo(c) && !c->SB_AnneSil->isVisibleTo(c));
+        QVERIFY(!c->SB_BabaEkle->isVisibleTo(c) && c->SB_BabaSil->isVisibleTo(c));
+        QVERIFY(c->ListBox_Esi->item(0)->toolTip().startsWith("2 - Ayşe Kaya"));
+        QCOMPARE(c->Lb_Age->text(), langText(en_, 149) + " : 104");
+        QCOMPARE(c->sexState(), 1);
+
+        // Selecting a spouse puts bullets on that spouse's children only.
+        QVERIFY(!c->ListBox_Cocuklari->hasBullet(4));
+        const QRect row1 = c->ListBox_Esi->visualItemRect(c->ListBox_Esi->item(1));
+        QTest::mouseClick(c->ListBox_Esi->viewport(), Qt::LeftButton, {}, row1.center());
+        QCOMPARE(c->ListBox_Esi->selectedPerson(), 3);
+        QVERIFY(!c->ListBox_Cocuklari->hasBullet(4) && !c->ListBox_Cocuklari->hasBullet(5));
+        QVERIFY(c->ListBox_Cocuklari->hasBullet(6));
+        QVERIFY(c->SB_Esi_Up->isEnabled() && !c->SB_Esi_Down->isEnabled());
+        // A press below the rows drops the selection and the move buttons.
+        QTest::mouseClick(c->ListBox_Esi->viewport(), Qt::LeftButton, {},
+                          QPoint(5, c->ListBox_Esi->viewport()->height() - 2));
+        QCOMPARE(c->ListBox_Esi->selectedPerson(), 0);
+        QVERIFY(!c->SB_Esi_Up->isEnabled() && !c->SB_Esi_Down->isEnabled());
+
+        // Hover marker follows the mouse.
+        const QRect row0 = c->ListBox_Cocuklari->visualItemRect(c->ListBox_Cocuklari->item(0));
+        QTest::mouseMove(c->ListBox_Cocuklari->viewport(), row0.center());
+        QCOMPARE(c->ListBox_Cocuklari->hoverMarker(), 1);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(c->ListBox_Cocuklari, &leave);
+        QCOMPARE(c->ListBox_Cocuklari->hoverMarker(), 0);
+    }
+
+    void navigationByDoubleClick()
+    {
+        auto w = makeWindow();
+        w->resize(900, 620);
+        w->show();
+        open(*w, copyFixture("ui_family.ged", path("nav.ged")), 1);
+        PersonCard *c = w->card();
+        // The empty mother label does nothing.
+        QTest::mouseDClick(c->Lb_Anne, Qt::LeftButton);
+        QCOMPARE(w->tree().RecNoMain, 1);
+        // The father's label goes to the father.
+        QTest::mouseDClick(c->Lb_Baba, Qt::LeftButton);
+        QCOMPARE(w->tree().RecNoMain, 7);
+        QCOMPARE(c->Lb_Info->text(), QString("Mehmet YILMAZ"));
+        // A list without a selected row only selects its first row.
+        QTest::mouseDClick(c->ListBox_Cocuklari->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(w->tree().RecNoMain, 7);
+        QCOMPARE(c->ListBox_Cocuklari->currentRow(), 0);
+        QTest::mouseDClick(c->ListBox_Cocuklari->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(w->tree().RecNoMain, 1);
+        // An open edit detaches navigation.
+        w->EditState = "Düzeltilmektedir";
+        QTest::mouseDClick(c->Lb_Baba, Qt::LeftButton);
+        QCOMPARE(w->tree().RecNoMain, 1);
+    }
+
+    void halfSiblingsAndBrokenParent()
+    {
+        auto w = makeWindow();
+        open(*w, copyFixture("ui_family.ged", path("sib.ged")), 4);
+        PersonCard *c = w->card();
+        QCOMPARE(rowPeople(c->ListBox_Kardesleri), (QList<int32_t>{5, 6}));
+        QCOMPARE(c->Lb_Kardesleri->text(), langText(en_, 47) + " - 2");
+        QCOMPARE(c->Lb_Anne->text(), QString("Ayşe KAYA"));
+
+        // A family whose mother number points past the list is repaired while shown.
+        FamilyTree t = w->tree();
+        t.FamList[0].Anne = 77;
+        t.RecNoMain = 4;
+        messenger_->plain.clear();
+        w->adoptTree(t);
+        QCOMPARE(messenger_->plain, QStringList{"Database Error repaired.\nID: 77"});
+        QCOMPARE(w->tree().FamList[0].Anne, 0);
+        QCOMPARE(c->Lb_Anne->personNumber(), 0);
+        QVERIFY(c->SB_AnneEkle->isVisibleTo(c));
+        QCOMPARE(rowPeople(c->ListBox_Kardesleri), (QList<int32_t>{5, 6}));  // through the father
+        QVERIFY(!w->SB_Save->isEnabled());
+    }
+
+    // ------------------------------------------------------------ languages
+
+    void languageSwitching_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &name : languageNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void languageSwitching()
+    {
+        QFETCH(QString, language);
+        auto w = makeWindow();
+        open(*w, copyFixture("ui_family.ged", path("lang.ged")), 1);
+        w->selectLanguage(language);
+        const LangTextList t = LoadLangTexts(language);
+        PersonCard *c = w->card();
+        QCOMPARE(w->about()->BitBtn_Devam->text(), langText(t, 4));
+        QCOMPARE(w->about()->BitBtn_Dosya->text(), langText(t, 3));
+        QCOMPARE(w->about()->Lb_Lang->text(), langText(t, 17));
+        QCOMPARE(w->SB_Duzelt->text(), langText(t, 18));
+        QCOMPARE(w->SB_Save->toolTip(), QString(langText(t, 30)).replace('\r', '\n'));
+        QCOMPARE(c->Lb_Ad->text(), langText(t, 35));
+        QCOMPARE(c->Lb_AnneX->text(), langText(t, 43));
+        QCOMPARE(c->SB_EsiEkle->text(), langText(t, 49));
+        // Texts the card builds are redone in the new language.
+        QCOMPARE(c->Lb_Esi->text(), langText(t, 45) + " - 2");
+        QCOMPARE(c->Lb_Age->text(), langText(t, 149) + " : 104");
+        QCOMPARE(c->Lb_RecAdet->text(), langText(t, 135) + "7");
+        QCOMPARE(w->windowTitle(), langText(t, 1) + " - " + path("lang.ged"));
+        QCOMPARE(w->tree().Lang, *languageFromName(language));
+        QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, 6)));
+    }
+
+    // ------------------------------------------------------------ saving
+
+    void saveCommand()
+    {
+        auto w = makeWindow();
+        const QString file = copyFixture("ui_family.ged", path("save.ged"));
+        open(*w, file);
+        w->tree().IndiList[0].Notlar = "note";
+        w->tree().Encoding = EncodingChoice::UTF8;
+        w->setModified(true);
+        w->setBackupOption(true);
+        w->SB_SaveClick();
+        QVERIFY(!w->SB_Save->isEnabled());
+        QVERIFY(QFileInfo::exists(path("save.bak")));
+
+        // A folder that refuses the write: the mark stays and the user is told why.
+        QTemporaryDir locked;
+        makeOpen(locked.path(), true);
+        const QString lockedFile = copyFixture("ui_family.ged", locked.filePath("f.ged"));
+        open(*w, lockedFile);
+        w->tree().Encoding = EncodingChoice::UTF8;
+        w->setModified(true);
+        makeReadOnly(locked.path(), true);
+        {
+            Unprivileged guard;
+            w->SB_SaveClick();
+        }
+        makeOpen(locked.path(), true);
+        QVERIFY(w->SB_Save->isEnabled());
+        QVERIFY(messenger_->questions.last().msg.startsWith(langText(en_, kTextSaveFailed)));
+        QCOMPARE(messenger_->questions.last().kind, int(MsgError));
+    }
+
+    // ------------------------------------------------------------ settings and closing
+
+    void startReadsSettings()
+    {
+        const QString a = copyFixture("ui_family.ged", path("sa.ged"));
+        const QString b = copyFixture("ui_family.ged", path("sb.ged"));
+        {
+            QSettings s(settingsFile_, QSettings::IniFormat);
+            s.beginGroup("Last Values");
+            s.setValue("GedFile", a);
+            s.setValue("RecNoMain", 5);
+            s.setValue("GedFile1", b);
+            s.setValue("RecNoMain1", 2);
+            s.setValue("GedFile2", path("gone.ged"));  // no longer there: dropped
+            s.setValue("RecNoMain2", 3);
+            s.setValue("GedFile3", b);                  // without its number: skipped
+            s.setValue("Lang", "German");
+            s.setValue("BackupFile", 0);
+            s.setValue("ClientWidth", 700);
+            s.setValue("ClientHeight", 500);
+        }
+        auto w = makeWindow();
+        QCOMPARE(menuCaptions(w->about()->LastFiles), (QStringList{a, b}));
+        QCOMPARE(w->tree().GedFile, a);
+        QCOMPARE(w->tree().RecNoMain, 5);
+        QCOMPARE(w->about()->ComboBox_Lang->currentText(), QString("German"));
+        QCOMPARE(w->about()->BitBtn_Devam->text(), langText(LoadLangTexts(Language::German), 4));
+        QVERIFY(!w->SB_Save->isEnabled());
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
+        w->FormActivate();
+        QVERIFY(!w->backupOption());
+        QCOMPARE(w->size(), QSize(700, 500));
+        QCOMPARE(QDir::currentPath(), QDir(dir_.path()).canonicalPath());
+    }
+
+    void storedSizeRules()
+    {
+        {
+            QSettings s(settingsFile_, QSettings::IniFormat);
+            s.beginGroup("Last Values");
+            s.setValue("ClientWidth", 600);  // smaller than the reference
+            s.setValue("ClientHeight", 700);
+        }
+        auto w = makeWindow();
+        w->FormActivate();
+        QCOMPARE(w->size(), w->referenceSize());
+        QVERIFY(w->backupOption());  // on when absent
+    }
+
+    void commandLine()
+    {
+        const QString file = copyFixture("ui_family.ged", path("Cmd.GED"));
+        auto w = makeWindow({file, "7"});
+        QCOMPARE(w->tree().GedFile, file);
+        QCOMPARE(w->tree().RecNoMain, 7);
+        QCOMPARE(w->recentFiles().top().path, file);
+        w->Button_DevamClick();
+        if (w->about()->reportVisible())
+            w->about()->SB_ErrorClose->click();
+        QCOMPARE(w->card()->Lb_Info->text(), QString("Mehmet YILMAZ"));
+
+        auto w2 = makeWindow({file, "x"});
+        QCOMPARE(w2->tree().RecNoMain, 1);
+        auto w3 = makeWindow({path("missing.ged"), "3"});
+        QVERIFY(w3->tree().GedFile != path("missing.ged"));
+    }
+
+    void closeWritesSettings()
+    {
+        const QString a = copyFixture("ui_family.ged", path("ca.ged"));
+        const QString b = copyFixture("ui_family.ged", path("cb.ged"));
+        const QString c = copyFixture("ui_family.ged", path("cc.ged"));
+        auto w = makeWindow();
+        w->show();
+        open(*w, c, 1);
+        open(*w, b, 2);
+        open(*w, a, 3);
+        w->tree().RecNoMain = 6;
+        w->selectLanguage("Ukrainian");
+        w->setBackupOption(false);
+        QVERIFY(w->close());
+        QSettings s(settingsFile_, QSettings::IniFormat);
+        s.beginGroup("Last Values");
+        QCOMPARE(s.value("GedFile").toString(), a);
+        QCOMPARE(s.value("RecNoMain").toInt(), 6);
+        QCOMPARE(s.value("GedFile1").toString(), b);
+        QCOMPARE(s.value("RecNoMain1").toInt(), 2);
+        QCOMPARE(s.value("GedFile2").toString(), c);
+        QVERIFY(!s.contains("GedFile3"));
+        QCOMPARE(s.value("Lang").toString(), QString("Ukrainian"));
+        QCOMPARE(s.value("BackupFile").toInt(), 0);
+        QCOMPARE(s.value("ClientWidth").toInt(), w->width());
+        QCOMPARE(s.value("ClientHeight").toInt(), w->height());
+        QVERIFY(s.contains("Top") && s.contains("Left"));
+        s.endGroup();
+
+        // ... and the next start finds them.
+        auto again = makeWindow();
+        QCOMPARE(again->tree().GedFile, a);
+        QCOMPARE(again->tree().RecNoMain, 6);
+        QCOMPARE(menuCaptions(again->about()->LastFiles), (QStringList{a, b, c}));
+        QCOMPARE(again->about()->ComboBox_Lang->currentText(), QString("Ukrainian"));
+    }
+
+    void closeQuestions()
+    {
+        auto w = makeWindow();
+        w->show();
+        open(*w, copyFixture("ui_family.ged", path("q.ged")));
+        // An open edit keeps the window open.
+        w->EditState = "Düzeltilmektedir";
+        QVERIFY(!w->close());
+        QCOMPARE(messenger_->questions.last().msg, langText(en_, 94));
+        QCOMPARE(messenger_->questions.last().kind, int(MsgInformation));
+        w->EditState.clear();
+        // Unsaved changes and Cancel: still open, nothing written.
+        w->setModified(true);
+        messenger_->answer(ResCancel);
+        QVERIFY(!w->close());
+        QCOMPARE(messenger_->questions.last().msg, langText(en_, 95));
+        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
+        QVERIFY(!QFileInfo::exists(settingsFile_) ||
+                !QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
+        // Yes saves, then closes.
+        w->tree().Encoding = EncodingChoice::UTF8;
+        messenger_->answer(ResYes);
+        QVERIFY(w->close());
+        QVERIFY(!w->tree().Modified);
+        QVERIFY(QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
+    }
+
+    // ------------------------------------------------------------ pictures
+
+    void pictures()
+    {
+        QDir(dir_.path()).mkpath("Resimler");
+        const QString p1 = path("Resimler/wide.png");
+        const QString p2 = path("Resimler/small.jpg");
+        QImage(216, 100, QImage::Format_RGB32).save(p1);
+        QImage(100, 50, QImage::Format_RGB32).save(p2);
+        auto w = makeWindow();
+        w->show();
+        open(*w, copyFixture("ui_family.ged", path("pic.ged")), 1);
+        PersonCard *c = w->card();
+        QCOMPARE(c->Panel_Resim->caption(), langText(en_, 42));
+        QVERIFY(!c->SB_ResimNo->isEnabled());
+
+        dialogs_->pictures << p1;
+        w->SB_ResimEkleClick();
+        QCOMPARE(dialogs_->titles.last(), langText(en_, 2));
+        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
+        QVERIFY(w->SB_Save->isEnabled());
+        QCOMPARE(c->SB_ResimNo->text(), QString("1"));
+        QVERIFY(!c->SB_ResimPrior->isEnabled() && !c->SB_ResimNext->isEnabled());
+        QVERIFY(c->Panel_Resim->hasPicture());
+        QVERIFY(c->Panel_Resim->caption().isEmpty());
+        QVERIFY(w->pictureInfo().contains("W x H : 216 x 100 Pixels"));
+
+        // The same file again is not added twice; the next dialog starts in its folder.
+        w->setModified(false);
+        dialogs_->pictures << p1;
+        w->SB_ResimEkleClick();
+        QCOMPARE(dialogs_->folders.last(), QFileInfo(p1).absolutePath());
+        QCOMPARE(w->tree().IndiList[0].Obje.size(), 1);
+        QVERIFY(!w->SB_Save->isEnabled());
+
+        dialogs_->pictures << p2;
+        w->SB_ResimEkleClick();
+        QCOMPARE(c->SB_ResimNo->text(), QString("2/2"));
+        QVERIFY(c->SB_ResimPrior->isEnabled() && !c->SB_ResimNext->isEnabled());
+        w->SB_ResimPriorClick();
+        QCOMPARE(c->SB_ResimNo->text(), QString("1/2"));
+
+        // The image list dialog: a click on a row shows that picture.
+        QTimer::singleShot(0, [w = w.get()] {
+            ImageListDialog *d = w->imageList();
+            QCOMPARE(d->SrcList->count(), 2);
+            QCOMPARE(d->SrcList->currentRow(), 0);
+            QCOMPARE(d->windowTitle(), langText(LoadLangTexts(Language::English), 166));
+            QVERIFY(d->Memo_Info->toPlainText().contains("216 x 100"));
+            QTest::mouseClick(d->SrcList->viewport(), Qt::LeftButton, {},
+                              d->SrcList->visualItemRect(d->SrcList->item(1)).center());
+            QVERIFY(d->Memo_Info->toPlainText().contains("100 x 50"));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w->SB_ResimNoClick();
+        QCOMPARE(w->currentPicture(), 2);
+
+        // The picture window shows the picture at its size.
+        w->Image_ResimClick();
+        auto *pw = w->findChild<PictureWindow *>();
+        QVERIFY(pw);
+        QCOMPARE(pw->windowTitle(), QString("100x50"));
+        pw->close();
+
+        // Removing: No keeps the file, Yes deletes it.
+        messenger_->answer(ResNo);
+        w->SB_ResimSilClick();
+        QVERIFY(messenger_->questions.last().msg.contains("Resimler\\small.jpg"));
+        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
+        QVERIFY(QFileInfo::exists(p2));
+        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
+        messenger_->answer(ResCancel);
+        w->SB_ResimSilClick();
+        QCOMPARE(w->tree().IndiList[0].Obje.size(), 1);
+        messenger_->answer(ResYes);
+        w->SB_ResimSilClick();
+        QVERIFY(!QFileInfo::exists(p1));
+        QVERIFY(w->tree().IndiList[0].Obje.isEmpty());
+        QVERIFY(!c->SB_ResimNo->isEnabled());
+        QCOMPARE(c->Panel_Resim->caption(), langText(en_, 42));
+    }
+
+    void tooLongPicturePathIsRefused()
+    {
+        QString deep = path("d");
+        while (deep.size() < 300)
+            deep += "/folder_with_a_long_name";
+        QVERIFY(QDir().mkpath(deep));
+        const QString pic = deep + "/p.png";
+        QImage(10, 10, QImage::Format_RGB32).save(pic);
+        auto w = makeWindow();
+        open(*w, copyFixture("ui_family.ged", path("long.ged")), 1);
+        dialogs_->pictures << pic;
+        w->SB_ResimEkleClick();
+        QVERIFY(w->tree().IndiList[0].Obje.isEmpty());
+        QVERIFY(!w->SB_Save->isEnabled());
+        QVERIFY(messenger_->questions.last().msg.startsWith(langText(en_, kTextPicturePathTooLong)));
+    }
+
+    void storedWindowsPathShowsItsPicture()
+    {
+        QDir(dir_.path()).mkpath("Foto");
+        QImage(40, 30, QImage::Format_RGB32).save(path("Foto/x.png"));
+        auto w = makeWindow();
+        open(*w, copyFixture("ui_family.ged", path("win.ged")), 1);
+        FamilyTree t = w->tree();
+        t.IndiList[0].Obje = QStringList{"Foto\\x.png"};
+        w->adoptTree(t);
+        QVERIFY(w->card()->Panel_Resim->hasPicture());
+        QVERIFY(w->pictureInfo().contains("40 x 30"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
