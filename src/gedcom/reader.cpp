@@ -317,6 +317,7 @@ void Reader::readPicture(qsizetype i, TTreeData &p)
 qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
 {
     const qsizetype n = lines_.size();
+    NumberList unsexedFams;
     qsizetype j = i + 1;
     while (j < n && !isRecordStart(lines_.at(j))) {
         const QByteArrayView l = lines_.at(j);
@@ -360,10 +361,13 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
             j = end;
             continue;
         } else if (beginsWith(l, "1 FAMS @")) {
-            // The sex decides whether the person is the family's father or mother; without
-            // it at this point the spouse family cannot be placed and is dropped.
+            // The sex decides whether the person is the family's father or mother; a spouse
+            // family named before the sex line is dropped. A person who never gets a sex
+            // keeps them all, since this program writes such persons without a sex line.
             if (p.isMale() || p.isFemale())
                 AddNumber(referenceNumber(l), true, p.Fams);
+            else
+                AddNumber(referenceNumber(l), true, unsexedFams);
         } else if (beginsWith(l, "1 FAMC @")) {
             p.Famc = referenceNumber(l);
         } else if (beginsWith(l, "1 NOTE @NI")) {
@@ -384,6 +388,8 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
         }
         ++j;
     }
+    if (!p.isMale() && !p.isFemale())
+        p.Fams = unsexedFams;
     return j;
 }
 

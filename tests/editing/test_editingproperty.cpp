@@ -194,13 +194,8 @@ void TestEditingProperty::randomEditsKeepTheLinks()
     LoadContext ctx;
     ctx.texts = &texts;
     QVERIFY(LoadGedcomBytes(loaded, out.data(), ctx, msg).ok);
-    // The reader places a spouse family by the person's sex, so a spouse of undetermined sex
-    // (which the picker offers) comes back without its own Fams entries.
-    FamilyTree expected = tree;
-    for (TTreeData &p : expected.IndiList) {
-        if (!p.isMale() && !p.isFemale())
-            p.Fams.clear();
-    }
+    // Spouses of undetermined sex, which the picker offers, come back with their families too.
+    const FamilyTree &expected = tree;
     QCOMPARE(describe(loaded), describe(expected));
     QCOMPARE(loaded.IndiList.size(), expected.IndiList.size());
     for (size_t k = 0; k < expected.IndiList.size(); ++k) {

@@ -196,7 +196,8 @@ void TestReader::spouseFamilyNeedsSexFirst()
                 .ok);
     QCOMPARE(tree_.IndiList.at(0).Fams, NumberList({1}));
     QCOMPARE(tree_.IndiList.at(0).Cinsiyet, QChar(u'E'));
-    QVERIFY(tree_.IndiList.at(1).Fams.isEmpty());
+    // Without any sex the spouse families stay, as this program writes them.
+    QCOMPARE(tree_.IndiList.at(1).Fams, NumberList({1}));
     QCOMPARE(tree_.IndiList.at(1).Cinsiyet, QChar(u'-'));
 }
 

@@ -98,17 +98,14 @@ bool LeftToTheUser(const FamilyTree &t, const CheckFinding &f)
 }
 
 // The tree as the reader gives it back. Some of its rules lie outside the structure check:
-// any sex other than 'E' and 'K' is read as '-', a person of undetermined sex gets no spouse
-// families at all (the sex decides the parent place), and doubled spouse families and doubled
+// any sex other than 'E' and 'K' is read as '-', and doubled spouse families and doubled
 // children are read once. The repair leaves these alone, so the round trip is compared in
 // this form.
 FamilyTree AsReadBack(FamilyTree t)
 {
     for (TTreeData &p : t.IndiList) {
-        if (!p.isMale() && !p.isFemale()) {
+        if (!p.isMale() && !p.isFemale())
             p.Cinsiyet = u'-';
-            p.Fams.clear();
-        }
         NumberList once;
         for (const int32_t f : p.Fams)
             AddNumber(f, true, once);
