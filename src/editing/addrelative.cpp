@@ -30,7 +30,7 @@ QString ordinal(qsizetype rows)
     return rows > 0 ? QString::number(rows + 1) + QStringLiteral(". ") : QString();
 }
 
-CardRow rowOf(const FamilyTree &tree, int32_t n, bool listData)
+RelativeRow rowOf(const FamilyTree &tree, int32_t n, bool listData)
 {
     const TTreeData *p = tree.person(n);
     if (!p)

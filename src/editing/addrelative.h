@@ -14,10 +14,10 @@ namespace norvel {
 class Messenger;
 
 // One row of a card list or of the other-parent chooser: the person it carries and its text.
-struct CardRow {
+struct RelativeRow {
     int32_t number = 0;
     QString text;
-    friend bool operator==(const CardRow &, const CardRow &) = default;
+    friend bool operator==(const RelativeRow &, const RelativeRow &) = default;
 };
 
 enum class TitleColour { Unchanged, Red, Blue };
@@ -32,8 +32,8 @@ struct NewRelativeCard {
     int32_t current = 0;
     int32_t anneNo = 0;  // the mother label's person number
     int32_t babaNo = 0;  // the father label's person number
-    QList<CardRow> spouseRows;
-    QList<CardRow> childRows;
+    QList<RelativeRow> spouseRows;
+    QList<RelativeRow> childRows;
     QString soyad;                 // surname field prefill
     int sexState = SexMale;
     int sexGlyph = 1;              // 3 grey male, 4 grey female; otherwise the sex state's glyph
@@ -44,7 +44,7 @@ struct NewRelativeCard {
     // Child mode only: the other-parent chooser ("<- ADI BİLİNMİYOR ->" and the spouse rows).
     bool chooserVisible = false;
     bool chooserListsMothers = false;  // red font: the current person is the father
-    QList<CardRow> chooserItems;
+    QList<RelativeRow> chooserItems;
     int chooserIndex = 0;
 };
 

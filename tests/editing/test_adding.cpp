@@ -166,8 +166,8 @@ void TestAdding::preparedCards()
     tree.IndiList[0].Soyad = QStringLiteral("YILMAZ");
 
     const NewRelativeCard m = PrepareAddRelative(tree, EditMode::AddingMother, 1, -1, texts, msg).card;
-    QCOMPARE(m.childRows, (QList<CardRow>{{1, QStringLiteral("P1 YILMAZ")}}));
-    QCOMPARE(m.spouseRows, (QList<CardRow>{{5, QStringLiteral("P5 S5")}}));
+    QCOMPARE(m.childRows, (QList<RelativeRow>{{1, QStringLiteral("P1 YILMAZ")}}));
+    QCOMPARE(m.spouseRows, (QList<RelativeRow>{{5, QStringLiteral("P5 S5")}}));
     QCOMPARE(m.infoSuffix, QStringLiteral(" >> T89 T98"));
     QCOMPARE(m.sexState, int(SexFemale));
     QCOMPARE(m.sexGlyph, 4);
@@ -182,8 +182,8 @@ void TestAdding::preparedCards()
 
     const NewRelativeCard s = PrepareAddRelative(tree, EditMode::AddingSpouse, 1, -1, texts, msg).card;
     QCOMPARE(s.infoSuffix, QStringLiteral(" >> 2. T112"));
-    QCOMPARE(s.spouseRows, (QList<CardRow>{{1, QStringLiteral("P1 YILMAZ")}}));
-    QCOMPARE(s.childRows, (QList<CardRow>{{4, QStringLiteral("P4 S4")}}));  // only the motherless family's
+    QCOMPARE(s.spouseRows, (QList<RelativeRow>{{1, QStringLiteral("P1 YILMAZ")}}));
+    QCOMPARE(s.childRows, (QList<RelativeRow>{{4, QStringLiteral("P4 S4")}}));  // only the motherless family's
     QCOMPARE(s.sexState, int(SexFemale));
     QCOMPARE(s.titleColour, TitleColour::Red);
 
@@ -191,7 +191,7 @@ void TestAdding::preparedCards()
     QCOMPARE(c.infoSuffix, QStringLiteral(" >> 3. T113"));
     QVERIFY(c.chooserVisible);
     QVERIFY(c.chooserListsMothers);
-    QCOMPARE(c.chooserItems, (QList<CardRow>{{0, unknownParentText()}, {2, QStringLiteral("P2 S2")}}));
+    QCOMPARE(c.chooserItems, (QList<RelativeRow>{{0, unknownParentText()}, {2, QStringLiteral("P2 S2")}}));
     QCOMPARE(c.selectedSpouseRow, 0);
     QCOMPARE(c.chooserIndex, 1);
     QCOMPARE(c.babaNo, 1);
