@@ -89,14 +89,9 @@ void GedcomLines::trimAll()
 
 qsizetype GedcomLines::charLength(qsizetype i) const
 {
-    const QByteArrayView l = at(i);
-    qsizetype units = 0;
-    for (char c : l) {
-        const auto u = uchar(c);
-        if ((u & 0xC0) != 0x80)
-            units += (u >= 0xF0) ? 2 : 1;
-    }
-    return units;
+    // Counted as the decoder sees the line: a stray byte of a file that is not quite UTF-8
+    // becomes a replacement character of its own. Only long lines get here.
+    return QString::fromUtf8(at(i)).size();
 }
 
 QString toQString(QByteArrayView v)
@@ -106,23 +101,14 @@ QString toQString(QByteArrayView v)
 
 QString valueFrom8th(QByteArrayView line)
 {
-    // Skip seven UTF-16 units; the prefix is ASCII in every line this is used on.
-    qsizetype units = 0;
-    qsizetype i = 0;
-    while (i < line.size() && units < 7) {
-        const auto u = uchar(line[i]);
-        qsizetype len = 1;
-        if (u >= 0xF0)
-            len = 4, units += 2;
-        else if (u >= 0xE0)
-            len = 3, ++units;
-        else if (u >= 0xC0)
-            len = 2, ++units;
-        else
-            ++units;
-        i += len;
-    }
-    return i >= line.size() ? QString() : QString::fromUtf8(midv(line, i));
+    // Skip seven UTF-16 units. The prefix is nearly always ASCII; otherwise the line is
+    // decoded first, so that bytes that are not valid UTF-8 count as the decoder counts them.
+    bool asciiPrefix = true;
+    for (qsizetype k = 0; k < std::min<qsizetype>(line.size(), 7) && asciiPrefix; ++k)
+        asciiPrefix = uchar(line[k]) < 0x80;
+    if (!asciiPrefix)
+        return QString::fromUtf8(line).mid(7);
+    return line.size() <= 7 ? QString() : QString::fromUtf8(midv(line, 7));
 }
 
 std::optional<int32_t> parseDecimal(QByteArrayView v)

@@ -5,7 +5,6 @@
 #include "textrules.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringEncoder>
 
@@ -135,7 +134,20 @@ qsizetype noteCut(const QString &s, qsizetype prefix)
 
 void writeNote(LineSink &out, const QString &notes)
 {
-    QStringList lines = notes.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    // The note's lines, split at CR LF, LF or CR; done by hand, since a pattern compiled for
+    // every note would cost more than all the rest of a save.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const QChar c = notes.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(notes.mid(start, i - start));
+        if (c == u'\r' && i + 1 < notes.size() && notes.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(notes.mid(start));
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     static const QString conc = QStringLiteral("1 CONC ");
