@@ -27,8 +27,10 @@ void scheduleScreenshots(norvel::TForm_Main &w, const QString &folder)
             w.grab().save(folder + QStringLiteral("/card.png"));
             w.showMaximized();
             // Without a window manager nothing maximises: take the whole screen instead.
-            if (!w.isMaximized() && w.screen())
+            if (w.screen() && w.width() < w.screen()->availableGeometry().width() * 3 / 4) {
+                w.showNormal();
                 w.setGeometry(w.screen()->availableGeometry());
+            }
             QTimer::singleShot(1200, &w, [&w, folder] {
                 w.grab().save(folder + QStringLiteral("/card-maximised.png"));
                 w.tree().Modified = false;

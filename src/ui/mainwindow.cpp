@@ -12,6 +12,8 @@
 #include "picturepanel.h"
 #include "relativelist.h"
 #include "startup.h"
+#include "structurecheck.h"
+#include "structurerepair.h"
 #include "textrules.h"
 
 #include <QApplication>
@@ -96,10 +98,13 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     imageList_ = new ImageListDialog(this);
 
     // Fonts that the pages set themselves scale with the window like the rest.
-    const QList<QWidget *> all = PageControl_Main->findChildren<QWidget *>();
-    for (QWidget *w : all)
-        baseFonts_.append({w, w->font()});
-    baseFonts_.append({PageControl_Main, PageControl_Main->font()});
+    QList<QWidget *> all = PageControl_Main->findChildren<QWidget *>();
+    all.prepend(PageControl_Main);
+    for (QWidget *w : all) {
+        auto *tb = qobject_cast<QToolButton *>(w);
+        baseLooks_.append({w, w->font(), w->minimumSize(), w->maximumSize(),
+                           tb ? tb->iconSize() : QSize()});
+    }
 
     // --- wiring ---
     connect(about_->BitBtn_Devam, &QPushButton::clicked, this, &TForm_Main::Button_DevamClick);
@@ -107,18 +112,12 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     connect(about_->YeniDosya, &QAction::triggered, this, &TForm_Main::YeniDosyaClick);
     connect(about_->ComboBox_Lang, &QComboBox::activated, this, [this] { ComboBox_LangChange(); });
     connect(about_->SB_ErrorClose, &QToolButton::clicked, this, &TForm_Main::SB_ErrorCloseClick);
-    connect(about_->SB_FixErrors, &QToolButton::clicked, this, [this] {
-        if (onFixErrors)
-            onFixErrors();
-    });
+    connect(about_->SB_FixErrors, &QToolButton::clicked, this, &TForm_Main::SB_FixErrorsClick);
     for (PersonLabel *l : {about_->Lb_www, about_->Lb_Mail})
         connect(l, &PersonLabel::clicked, this,
                 [l] { QDesktopServices::openUrl(QUrl(l->text())); });
 
-    connect(card_, &PersonCard::infoClicked, this, [this] {
-        if (onStructureCheck && SB_Duzelt->isEnabled())
-            onStructureCheck();
-    });
+    connect(card_, &PersonCard::infoClicked, this, &TForm_Main::ErrorCheckClick);
     connect(card_->Lb_Anne, &PersonLabel::doubleClicked, this,
             [this] { SB_GosterFromLabel(card_->Lb_Anne->personNumber()); });
     connect(card_->Lb_Baba, &PersonLabel::doubleClicked, this,
@@ -297,14 +296,29 @@ void TForm_Main::resizeEvent(QResizeEvent *e)
 
 void TForm_Main::scaleFonts(double factor)
 {
-    for (const auto &[w, base] : baseFonts_) {
-        QFont f = base;
-        if (base.pixelSize() > 0)
-            f.setPixelSize(qMax(1, int(base.pixelSize() * factor)));
+    auto scaled = [factor](int v) { return v >= QWIDGETSIZE_MAX ? v : int(v * factor); };
+    for (const BaseLook &b : baseLooks_) {
+        QFont f = b.font;
+        if (b.font.pixelSize() > 0)
+            f.setPixelSize(qMax(1, int(b.font.pixelSize() * factor)));
         else
-            f.setPointSizeF(base.pointSizeF() * factor);
-        w->setFont(f);
+            f.setPointSizeF(b.font.pointSizeF() * factor);
+        b.widget->setFont(f);
+        // Controls of a fixed size (buttons, date fields) grow with the rest.
+        if (b.minimum.width() == b.maximum.width() && b.minimum.width() > 0) {
+            b.widget->setMinimumWidth(scaled(b.minimum.width()));
+            b.widget->setMaximumWidth(scaled(b.maximum.width()));
+        }
+        if (b.minimum.height() == b.maximum.height() && b.minimum.height() > 0) {
+            b.widget->setMinimumHeight(scaled(b.minimum.height()));
+            b.widget->setMaximumHeight(scaled(b.maximum.height()));
+        } else if (b.minimum.height() > 0) {
+            b.widget->setMinimumHeight(scaled(b.minimum.height()));
+        }
+        if (b.icon.isValid())
+            static_cast<QToolButton *>(b.widget)->setIconSize(b.icon * factor);
     }
+    card_->setSexGlyph(card_->sexGlyph());
 }
 
 void TForm_Main::RescaleLayout()
@@ -464,6 +478,7 @@ void TForm_Main::OpenDataFile()
     setModified(false);
     galleryDirty_ = true;
     loadReportShown_ = out.read && out.load.showReport();
+    panel_.loaded();
     if (loadReportShown_)
         about_->showReport(out.load.report, palette().color(QPalette::Base));
     else
@@ -631,14 +646,45 @@ void TForm_Main::showAboutPage()
 
 void TForm_Main::SB_ErrorCloseClick()
 {
-    const bool wasLoadReport = loadReportShown_;
-    loadReportShown_ = false;
     about_->hideReport();
+    loadReportShown_ = false;
     if (fileOpen_)
         showMainPage();
-    // Leaving the load report of a writable file runs the structure check once.
-    if (wasLoadReport && fileOpen_ && !tree_.readOnly() && onStructureCheck)
-        onStructureCheck();
+    // Leaving the load report of a writable file: the reader may have renumbered or cleaned
+    // the data, so it counts as changed and is checked at once.
+    if (fileOpen_ && panel_.closeStartsCheck(!tree_.readOnly())) {
+        setModified(true);
+        ErrorCheckClick();
+    }
+}
+
+void TForm_Main::ErrorCheckClick()
+{
+    if (!SB_Duzelt->isEnabled() || editOpen())
+        return;
+    const QStringList lines = ReportLines(CheckStructure(tree_));
+    const CheckPanelLogic::CheckOutcome o = panel_.afterCheck(!lines.isEmpty());
+    if (o.showPanel) {
+        showAboutPage();
+        about_->showReport(lines, QColor(0xff, 0xff, 0xe1));
+        about_->SB_FixErrors->show();
+    }
+    if (o.sayNoErrors)
+        messenger_->ShowPlain(kNoErrorsText);
+}
+
+void TForm_Main::SB_FixErrorsClick()
+{
+    if (!SB_Duzelt->isEnabled() || editOpen())
+        return;
+    bool changed = false;
+    const int n = RepairStructure(tree_, &changed);
+    messenger_->ShowPlain(RepairDoneText(n));
+    SB_ErrorCloseClick();
+    if (n > 0 || changed) {
+        setModified(true);
+        ShowPerson(tree_.RecNoMain);
+    }
 }
 
 // ---------------------------------------------------------------- person card

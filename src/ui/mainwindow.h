@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "datafile.h"
 #include "familytree.h"
+#include "checkpanel.h"
 #include "langtext.h"
 
 #include <QMainWindow>
@@ -88,9 +89,10 @@ public:
     void Image_ResimClick();
     QString pictureInfo() const { return pictureInfo_; }
 
-    // Hooks for the structure check and its repair (the title line, the report panel).
-    std::function<void()> onStructureCheck;
-    std::function<void()> onFixErrors;
+    // The structure check (a click on the title line) and its repair, shown in the report panel.
+    void ErrorCheckClick();
+    void SB_FixErrorsClick();
+    void SB_ErrorCloseClick();
     // Called after the card was emptied for the first person of an empty file.
     std::function<void()> onPrepareFirstPerson;
 
@@ -119,7 +121,6 @@ private:
     void SB_GosterFromList(class RelativeList *list);
     void ListBox_EsiClick();
     void ListBox_CocuklariClick();
-    void SB_ErrorCloseClick();
     void prepareFirstPerson();
     OpenOutcome OpenDataFile_(const LoadContext &ctx);
     bool pictureCommandsAllowed() const;
@@ -138,6 +139,7 @@ private:
     int ansiCodePage_ = 1254;
     bool fileOpen_ = false;
     bool loadReportShown_ = false;
+    CheckPanelLogic panel_;
     bool firstActivation_ = true;
     int currentPicture_ = 0;
     QString pictureInfo_;
@@ -146,7 +148,14 @@ private:
 
     QSize reference_{644, 442};
     int lastScaledWidth_ = 644;
-    QList<QPair<QWidget *, QFont>> baseFonts_;
+    // What each control of the pages looked like at the reference size: RescaleLayout scales
+    // fonts, fixed sizes and icon sizes from these.
+    struct BaseLook {
+        QWidget *widget;
+        QFont font;
+        QSize minimum, maximum, icon;
+    };
+    QList<BaseLook> baseLooks_;
 
     PersonCard *card_;
     AboutPage *about_;

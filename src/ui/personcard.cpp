@@ -516,7 +516,8 @@ void PersonCard::applyAccess(bool writable)
 
 void PersonCard::setSexGlyph(int index)
 {
-    SB_Sex->setIcon(QIcon(SexGlyph(index, 32)));
+    glyph_ = index;
+    SB_Sex->setIcon(QIcon(SexGlyph(index, SB_Sex->iconSize().width())));
 }
 
 void PersonCard::setSexState(int state)

@@ -38,6 +38,7 @@ public:
     // The glyph of the sex button: 0 undetermined, 1 male, 2 female, 3/4 grey male/female.
     void setSexGlyph(int index);
     int sexState() const { return sexState_; }
+    int sexGlyph() const { return glyph_; }
     void setSexState(int state);
     // List row height (scaled with the window).
     void setRowHeight(int h);
@@ -73,6 +74,7 @@ protected:
 private:
     void fillList(RelativeList *list, const QList<CardRow> &rows);
     int sexState_ = 0;
+    int glyph_ = 0;
     QList<CardRow> spouseRows_, childRows_, siblingRows_;
     bool writable_ = true;
     std::function<bool(int32_t, int32_t)> bulletRule_;

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -209,6 +210,43 @@ private slots:
         w2->Button_DevamClick();
         QCOMPARE(w2->PageControl_Main->currentWidget(), w2->TabSheet_Main);
         QCOMPARE(w2->tree().IndiList[3].Ad, QString("CHANGED IN MEMORY"));
+    }
+
+    void loadReportAndStructureCheck()
+    {
+        auto w = makeWindow();
+        const QString file = copyFixture("ui_report.ged", path("report.ged"));
+        w->LastFilesClick(file, 1);
+        AboutPage *a = w->about();
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
+        QVERIFY(a->reportVisible());
+        QVERIFY(a->Memo_Errors->toPlainText().contains("Resorted"));
+        QVERIFY(a->SB_ErrorClose->isVisibleTo(a));
+        QVERIFY(!a->SB_FixErrors->isVisibleTo(a));
+        QVERIFY(!a->ProgressBar_Load->isVisibleTo(a));
+        QVERIFY(a->BitBtn_Devam->isEnabled() && a->BitBtn_Dosya->isEnabled() && a->ComboBox_Lang->isEnabled());
+        QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), w->palette().color(QPalette::Base));
+
+        // Leaving the load report of a writable file marks it changed and checks it.
+        a->SB_ErrorClose->click();
+        QVERIFY(w->SB_Save->isEnabled());
+        QVERIFY(a->reportVisible());
+        QVERIFY(a->SB_FixErrors->isVisibleTo(a));
+        QVERIFY(a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
+        QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), QColor(0xff, 0xff, 0xe1));
+
+        a->SB_FixErrors->click();
+        QVERIFY(messenger_->plain.last().endsWith("adet HATA Düzeltme işlemi tamamlandı."));
+        QVERIFY(!a->reportVisible());
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+
+        // The title line checks again: the repaired link is gone, the person without any
+        // family is still reported.
+        w->card()->Lb_Info->setFocus();
+        QTest::mouseClick(w->card()->Lb_Info, Qt::LeftButton);
+        QVERIFY(a->reportVisible());
+        QVERIFY(a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
+        QVERIFY(!a->Memo_Errors->toPlainText().contains("Başka ailede"));
     }
 
     // ------------------------------------------------------------ recent files
