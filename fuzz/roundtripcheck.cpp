@@ -1,0 +1,176 @@
+#include "roundtripcheck.h"
+
+#include "langtexts.h"
+#include "messenger.h"
+#include "numberlists.h"
+#include "reader.h"
+#include "textrules.h"
+#include "writer.h"
+
+#include <QBuffer>
+#include <QStringList>
+
+namespace norvel {
+
+namespace {
+
+const LangTextList &englishTexts()
+{
+    static const LangTextList texts = LoadLangTexts(Language::English);
+    return texts;
+}
+
+QByteArray save(const FamilyTree &tree, EncodingChoice encoding, bool *ok)
+{
+    FamilyTree copy = tree;
+    copy.Encoding = encoding;
+    SaveContext ctx;
+    ctx.today = QDate(2024, 9, 1);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    *ok = SaveGedcom(copy, buffer, ctx);
+    return buffer.data();
+}
+
+QString savedNotes(const QString &notes)
+{
+    if (TrimBlanks(notes).isEmpty())
+        return {};
+    for (const char *brk : {"\r\n", "\n", "\r"}) {
+        if (notes.endsWith(QLatin1String(brk)))
+            return notes.chopped(qsizetype(strlen(brk)));
+    }
+    return notes;
+}
+
+NumberList withoutRepeats(const NumberList &list)
+{
+    NumberList out;
+    for (int32_t n : list)
+        AddNumber(n, true, out);
+    return out;
+}
+
+// The tree as a save and a load are known to give it back.
+FamilyTree asSaved(FamilyTree t)
+{
+    for (TTreeData &p : t.IndiList) {
+        p.Notlar = savedNotes(p.Notlar);
+        if (p.Famc < 0)
+            p.Famc = 0;
+        p.Fams = withoutRepeats(p.Fams);
+    }
+    for (TFamData &f : t.FamList) {
+        if (f.Baba < 0)
+            f.Baba = 0;
+        if (f.Anne < 0)
+            f.Anne = 0;
+        f.Cocuklari = withoutRepeats(f.Cocuklari);
+    }
+    return t;
+}
+
+QString dateText(TSpDate d)
+{
+    return QStringLiteral("%1.%2.%3").arg(d.Day).arg(d.Month).arg(d.Year);
+}
+
+QString numbers(const NumberList &list)
+{
+    QStringList parts;
+    for (int32_t n : list)
+        parts << QString::number(n);
+    return parts.join(u',');
+}
+
+QString describe(const TTreeData &p)
+{
+    return QStringLiteral("person %1 [%2] [%3] [%4] born %5 died %6 sex %7 famc %8 fams %9 "
+                          "obje [%10] notes [%11]")
+        .arg(p.ID)
+        .arg(p.Ad, p.Soyad, p.DogYer, dateText(p.DogTarih), dateText(p.OlTarih))
+        .arg(p.Cinsiyet)
+        .arg(p.Famc)
+        .arg(numbers(p.Fams), p.Obje.join(u'|'),
+             QString(p.Notlar).replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n")));
+}
+
+QString describe(const TFamData &f)
+{
+    return QStringLiteral("family %1 mother %2 father %3 children %4 married %5 [%6] divorced %7 [%8]")
+        .arg(f.ID)
+        .arg(f.Anne)
+        .arg(f.Baba)
+        .arg(numbers(f.Cocuklari), dateText(f.MarTarih), f.MarPlace, dateText(f.DivTarih), f.DivPlace);
+}
+
+template<typename List>
+QString firstDifference(const List &got, const List &want)
+{
+    if (got.size() != want.size())
+        return QStringLiteral("%1 records instead of %2").arg(got.size()).arg(want.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+        if (!(got[k] == want[k]))
+            return QStringLiteral("read back: %1\nexpected:  %2").arg(describe(got[k]), describe(want[k]));
+    }
+    return {};
+}
+
+QString listsDiffer(const FamilyTree &got, const FamilyTree &want)
+{
+    QString d = firstDifference(got.IndiList, want.IndiList);
+    if (d.isEmpty())
+        d = firstDifference(got.FamList, want.FamList);
+    return d;
+}
+
+}  // namespace
+
+bool loadForCheck(FamilyTree &tree, const QByteArray &bytes, QString *fault)
+{
+    LoadContext ctx;
+    ctx.texts = &englishTexts();
+    ctx.progress = [fault](qsizetype done, qsizetype total) {
+        if ((done < 0 || done > total) && fault->isEmpty())
+            *fault = QStringLiteral("progress %1 of %2").arg(done).arg(total);
+    };
+    SilentMessenger messenger;
+    tree.GedFile = QStringLiteral("/nonexistent-norvel-check/input.ged");
+    tree.Lang = Language::English;
+    const LoadResult r = LoadGedcomBytes(tree, bytes, ctx, messenger);
+    if (r.ok && !NumberingHolds(tree))
+        *fault = QStringLiteral("the numbering rule does not hold after the load");
+    if (!r.ok && (!tree.IndiList.empty() || !tree.FamList.empty()))
+        *fault = QStringLiteral("a refused file left data");
+    return r.ok;
+}
+
+QString roundTripFault(const FamilyTree &tree, EncodingChoice encoding)
+{
+    QString fault;
+    bool ok = false;
+    const QByteArray written = save(tree, encoding, &ok);
+    if (!ok)
+        return QStringLiteral("saving into memory failed");
+    FamilyTree second;
+    if (!loadForCheck(second, written, &fault))
+        return QStringLiteral("the reader refuses a file the writer wrote");
+    if (!fault.isEmpty())
+        return fault;
+    const FamilyTree expected = asSaved(tree);
+    if (const QString d = listsDiffer(second, expected); !d.isEmpty())
+        return QStringLiteral("after a save and a load:\n") + d;
+
+    const QByteArray rewritten = save(second, encoding, &ok);
+    FamilyTree third;
+    if (!ok || !loadForCheck(third, rewritten, &fault) || !fault.isEmpty())
+        return QStringLiteral("the second save or load failed ") + fault;
+    const FamilyTree expectedAgain = asSaved(second);
+    if (const QString d = listsDiffer(third, expectedAgain); !d.isEmpty())
+        return QStringLiteral("after a second save and load:\n") + d;
+    if (listsDiffer(second, expectedAgain).isEmpty() && save(third, encoding, &ok) != rewritten)
+        return QStringLiteral("a second save gives other bytes");
+    return {};
+}
+
+}  // namespace norvel

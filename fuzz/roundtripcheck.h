@@ -1,0 +1,24 @@
+#pragma once
+
+#include "encodingchoice.h"
+#include "familytree.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace norvel {
+
+// Reads bytes as a data file with the English texts and case rules, quietly. A tree that was
+// read must have dense numbers and a refused file must leave no data; otherwise fault says
+// what went wrong. The result says whether the file was read.
+bool loadForCheck(FamilyTree &tree, const QByteArray &bytes, QString *fault);
+
+// Checks that what the reader made of a file survives the writer: the tree saved in encoding
+// loads again and gives the same lists (apart from what a save is known to drop: notes of
+// blanks, one line break at the end of a note, numbers below 1 as a single parent or parent
+// family, a number that stands twice in a list after renumbering), a second round drops only
+// those again, and once nothing of that kind is left a save and a load change nothing, down
+// to the bytes. Empty when all holds, else a description of the first difference.
+QString roundTripFault(const FamilyTree &tree, EncodingChoice encoding);
+
+}  // namespace norvel

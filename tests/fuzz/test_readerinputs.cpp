@@ -1,0 +1,207 @@
+#include "encodings.h"
+#include "generator.h"
+#include "langtexts.h"
+#include "reader.h"
+#include "roundtripcheck.h"
+#include "scriptedmessenger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace norvel;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file with a byte-order mark around the given lines (already bytes, so that they may hold
+// bytes that are not UTF-8).
+QByteArray withBom(const QList<QByteArray> &records)
+{
+    QByteArray out = "\xEF\xBB\xBF";
+    const QList<QByteArray> head = {"0 HEAD", "1 SOUR Norvel", "1 CHAR UTF-8", "0 @S0@ SUBM",
+                                    "1 NAME Not Given"};
+    for (const QByteArray &l : head + records + QList<QByteArray>{"0 TRLR"})
+        out += l + "\r\n";
+    return out;
+}
+
+}  // namespace
+
+class TestReaderInputs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyInput_data();
+    void everyInput();
+    void strayUtf8Bytes_data();
+    void strayUtf8Bytes();
+    void generatedFiles_data();
+    void generatedFiles();
+
+private:
+    LangTextList english_;
+};
+
+void TestReaderInputs::initTestCase()
+{
+    english_ = LoadLangTexts(Language::English);
+    QVERIFY(!english_.isEmpty());
+}
+
+void TestReaderInputs::everyInput_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *dir : {NORVEL_FUZZ_REGRESSIONS, NORVEL_SAMPLES}) {
+        const QDir d(QString::fromUtf8(dir));
+        const QStringList files = d.entryList(QDir::Files, QDir::Name);
+        QVERIFY2(!files.isEmpty(), dir);
+        for (const QString &f : files) {
+            if (f.endsWith(QLatin1String(".md")))
+                continue;
+            QTest::newRow(qPrintable(d.dirName() + u'/' + f)) << d.filePath(f);
+        }
+    }
+}
+
+// The fuzzer's check on every input that once made it fail and on the files of other
+// programs: no crash, a refusal leaves nothing, a tree that was read keeps its numbers and
+// comes back from the writer as it was.
+void TestReaderInputs::everyInput()
+{
+    QFETCH(QString, path);
+    const QByteArray bytes = readAll(path);
+    FamilyTree tree;
+    QString fault;
+    const bool read = loadForCheck(tree, bytes, &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    if (!read)
+        return;
+    fault = roundTripFault(tree, EncodingChoice::UTF8);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestReaderInputs::strayUtf8Bytes_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("place");
+
+    // 200 ASCII characters and 70 or 71 stray continuation bytes: each stray byte is one replacement
+    // character, so the lines hold 270 and 271 characters in fewer bytes than that.
+    const QByteArray letters(193, 'a');
+    QTest::newRow("270 characters") << "2 PLAC " + letters + QByteArray(70, '\x80') << true
+                                    << QString(QString(193, u'A') + QString(70, QChar(0xFFFD)));
+    QTest::newRow("271 characters") << "2 PLAC " + letters + QByteArray(71, '\x80') << false
+                                    << QString();
+    // A lone lead byte between level and tag is one character; the value starts after it.
+    QTest::newRow("lead byte in the prefix") << QByteArray("2\xC3PLAC K\xC3\xB6ln") << true
+                                             << QStringLiteral("KÖLN");
+}
+
+// A file with a byte-order mark is decoded as UTF-8 even where its bytes are not; every stray
+// byte then counts as one character, for the line limit and for where a value begins.
+void TestReaderInputs::strayUtf8Bytes()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, accepted);
+    QFETCH(QString, place);
+    const QByteArray bytes = withBom({"0 @I1@ INDI", "1 NAME Ali /Veli/", "1 BIRT", line});
+    FamilyTree tree;
+    tree.Lang = Language::English;
+    tree.GedFile = QStringLiteral("/tmp/norvel-stray.ged");
+    LoadContext ctx;
+    ctx.texts = &english_;
+    ScriptedMessenger messenger;
+    const LoadResult r = LoadGedcomBytes(tree, bytes, ctx, messenger);
+    QCOMPARE(r.ok, accepted);
+    if (!accepted) {
+        // The place line is line 9 of the file, counted from 1.
+        QCOMPARE(messenger.plain, QStringList{QStringLiteral("9") + langText(english_, 103)});
+        return;
+    }
+    QCOMPARE(tree.personCount(), 1);
+    QCOMPARE(tree.IndiList[0].DogYer, place);
+}
+
+void TestReaderInputs::generatedFiles_data()
+{
+    QTest::addColumn<EncodingChoice>("encoding");
+    QTest::addColumn<EncodingChoice>("detected");
+    QTest::addColumn<bool>("cyrillicKept");
+    QTest::addColumn<bool>("latinKept");  // Turkish and German letters
+    QTest::newRow("UTF8") << EncodingChoice::UTF8 << EncodingChoice::UTF8 << true << true;
+    QTest::newRow("UTF7") << EncodingChoice::UTF7 << EncodingChoice::UTF7 << true << true;
+    QTest::newRow("Unicode") << EncodingChoice::Unicode << EncodingChoice::Unicode << true << true;
+    QTest::newRow("BigEndianUnicode") << EncodingChoice::BigEndianUnicode
+                                      << EncodingChoice::BigEndianUnicode << true << true;
+    // Windows-1254 holds the Turkish and German letters but no Cyrillic; ASCII holds none, and
+    // a file without a byte-order mark and without letters above 127 is read as ANSI.
+    QTest::newRow("ANSI") << EncodingChoice::ANSI << EncodingChoice::ANSI << false << true;
+    QTest::newRow("ASCII") << EncodingChoice::ASCII << EncodingChoice::ANSI << false << false;
+}
+
+// The benchmark generator writes files as another program would (dates in every accepted
+// form, notes in CONC and CONT lines, non-ASCII names): the reader takes in every person,
+// family, date and note, and the writer gives the same lists back in the same encoding.
+void TestReaderInputs::generatedFiles()
+{
+    QFETCH(EncodingChoice, encoding);
+    QFETCH(EncodingChoice, detected);
+    QFETCH(bool, cyrillicKept);
+    QFETCH(bool, latinKept);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    bench::GeneratorOptions o;
+    o.persons = 1500;
+    o.encoding = encoding;
+    bench::GeneratedFile info;
+    const QString path = dir.filePath(QStringLiteral("generated.ged"));
+    QVERIFY(bench::generateGedcom(o, path, &info));
+    QCOMPARE(info.persons, 1500);
+
+    FamilyTree tree;
+    QString fault;
+    QVERIFY(loadForCheck(tree, readAll(path), &fault));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(tree.Encoding, detected);
+    QCOMPARE(tree.personCount(), info.persons);
+    QCOMPARE(tree.familyCount(), info.families);
+
+    int withNotes = 0, born = 0, dayMonthYear = 0, yearOnly = 0, children = 0;
+    bool cyrillic = false, turkish = false, german = false;
+    for (const TTreeData &p : tree.IndiList) {
+        withNotes += !p.Notlar.isEmpty();
+        born += p.DogTarih.Year != 0;
+        dayMonthYear += p.DogTarih.Day != 0;
+        yearOnly += p.DogTarih.Year != 0 && p.DogTarih.Month == 0;
+        const QString text = p.Ad + p.Soyad + p.DogYer + p.Notlar;
+        cyrillic = cyrillic || text.contains(QChar(0x0416)) || text.contains(QChar(0x0436));
+        turkish = turkish || text.contains(QChar(0x0130)) || text.contains(QChar(0x015E));
+        german = german || text.contains(QChar(0x00DC)) || text.contains(QChar(0x00DF));
+        QVERIFY2(!p.Notlar.contains(QLatin1String("  ")), qPrintable(p.Notlar));
+    }
+    for (const TFamData &f : tree.FamList)
+        children += int(f.Cocuklari.size());
+    QCOMPARE(withNotes, info.notes);
+    // Dates come as full, partial and approximate forms; every one of them must be read.
+    QVERIFY2(born > 1500 * 80 / 100, qPrintable(QString::number(born)));
+    QVERIFY(dayMonthYear > born / 3);
+    QVERIFY(yearOnly > born / 10);
+    QVERIFY(children > 0);
+    QCOMPARE(cyrillic, cyrillicKept);
+    QCOMPARE(turkish, latinKept);
+    QCOMPARE(german, latinKept);
+
+    fault = roundTripFault(tree, tree.Encoding);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+QTEST_GUILESS_MAIN(TestReaderInputs)
+#include "test_readerinputs.moc"
