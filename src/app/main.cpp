@@ -18,12 +18,18 @@ void scheduleScreenshots(norvel::TForm_Main &w, const QString &folder)
     QTimer::singleShot(800, &w, [&w, folder] {
         w.grab().save(folder + QStringLiteral("/about.png"));
         w.about()->BitBtn_Devam->click();
+        // The load report, then the check that follows it, each left with its close button.
         QTimer::singleShot(800, &w, [&w, folder] {
             w.grab().save(folder + QStringLiteral("/report.png"));
             if (w.about()->reportVisible())
                 w.about()->SB_ErrorClose->click();
         });
-        QTimer::singleShot(1600, &w, [&w, folder] {
+        QTimer::singleShot(1400, &w, [&w, folder] {
+            w.grab().save(folder + QStringLiteral("/check.png"));
+            if (w.about()->reportVisible())
+                w.about()->SB_ErrorClose->click();
+        });
+        QTimer::singleShot(2000, &w, [&w, folder] {
             w.grab().save(folder + QStringLiteral("/card.png"));
             w.showMaximized();
             // Without a window manager nothing maximises: take the whole screen instead.

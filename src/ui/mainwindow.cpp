@@ -143,12 +143,15 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
         auto *memo = new QPlainTextEdit(&dlg);
         memo->setFont(QFont(QStringLiteral("Courier")));
         memo->setPlainText(card_->Memo_Notlar->toPlainText());
-        memo->setReadOnly(true);
+        memo->setReadOnly(tree_.readOnly() || !fileOpen_);
         auto *lay = new QVBoxLayout(&dlg);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(memo);
         dlg.resize(500, 400);
         dlg.exec();
+        // The text goes back into the notes field, where a change starts an edit like typing.
+        if (!memo->isReadOnly() && memo->toPlainText() != card_->Memo_Notlar->toPlainText())
+            card_->Memo_Notlar->setPlainText(memo->toPlainText());
     });
 
     connect(SB_Save, &QToolButton::clicked, this, &TForm_Main::SB_SaveClick);
@@ -162,11 +165,8 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
         recent_.add(f.path, f.recNo);
     setModified(false);
     about_->ComboBox_Lang->setCurrentIndex(int(start.language));
-    if (start.fontName && !start.fontName->isEmpty()) {
-        QFont f = font();
-        f.setFamily(*start.fontName);
-        setFont(f);
-    }
+    if (start.fontName && !start.fontName->isEmpty())
+        ApplyScreenFont(*start.fontName);
     if (recent_.isEmpty()) {
         QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (docs.isEmpty())
@@ -195,6 +195,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     lastScaledWidth_ = reference_.width();
     setMinimumSize(reference_);
     ComboBox_LangChange();
+    RescaleLayout();
 }
 
 TForm_Main::~TForm_Main() = default;
@@ -264,7 +265,11 @@ void TForm_Main::changeEvent(QEvent *e)
 
 void TForm_Main::FormActivate()
 {
-    ComboBox_LangChange();
+    // The texts are loaded again only when the language differs from the loaded one: showing
+    // the card again at every activation would repeat its "Database Error" messages, and each
+    // message box that closes activates the window once more.
+    if (about_->ComboBox_Lang->currentText() != loadedLanguage_)
+        ComboBox_LangChange();
     const ActivateSettings a = ReadActivateSettings();
     backup_ = a.backup;
     // The stored placement is applied when the window first becomes active; applying it at
@@ -319,6 +324,16 @@ void TForm_Main::scaleFonts(double factor)
             static_cast<QToolButton *>(b.widget)->setIconSize(b.icon * factor);
     }
     card_->setSexGlyph(card_->sexGlyph());
+}
+
+void TForm_Main::ApplyScreenFont(const QString &family)
+{
+    QFont f = font();
+    f.setFamily(family);
+    setFont(f);
+    for (BaseLook &b : baseLooks_)
+        b.font.setFamily(family);
+    scaleFonts(double(lastScaledWidth_) / reference_.width());
 }
 
 void TForm_Main::RescaleLayout()
@@ -395,6 +410,7 @@ void TForm_Main::ComboBox_LangChange()
     if (loaded.isEmpty())
         return;
     texts_ = std::move(loaded);
+    loadedLanguage_ = name;
     if (const auto lang = languageFromName(name))
         tree_.Lang = *lang;
     relabel();

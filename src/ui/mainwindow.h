@@ -53,6 +53,8 @@ public:
     // --- the start-up, activation and close of the window ---
     void FormActivate();
     void RescaleLayout();
+    // The screen font of the window and of every control; sizes and styles stay.
+    void ApplyScreenFont(const QString &family);
     QSize referenceSize() const { return reference_; }
 
     // --- language ---
@@ -134,6 +136,7 @@ private:
 
     FamilyTree tree_;
     LangTextList texts_;
+    QString loadedLanguage_;  // the chooser text the texts were loaded for
     RecentFiles recent_;
     bool backup_ = true;
     int ansiCodePage_ = 1254;

@@ -224,7 +224,7 @@ PersonCard::PersonCard(QWidget *parent) : QWidget(parent)
     SB_ResimPrior = arrow(this, "SB_ResimPrior", Qt::LeftArrow);
     SB_ResimNext = arrow(this, "SB_ResimNext", Qt::RightArrow);
     SB_ResimNo = button(this, "SB_ResimNo");
-    SB_ResimNo->setAutoRaise(false);
+    SB_ResimNo->setAutoRaise(true);
     SB_ResimNo->setFixedHeight(20);
     SB_ResimNo->setMinimumWidth(44);
     SB_ResimEkle = button(this, "SB_ResimEkle");

@@ -400,6 +400,57 @@ private slots:
         QVERIFY(!w->SB_Save->isEnabled());
     }
 
+    void activationDoesNotRepeatCardMessages()
+    {
+        auto w = makeWindow();
+        open(*w, copyFixture("ui_family.ged", path("act.ged")), 1);
+        FamilyTree t = w->tree();
+        t.FamList[0].Anne = 50;  // a spouse number out of range is reported, not repaired
+        messenger_->plain.clear();
+        w->adoptTree(t);
+        QCOMPARE(messenger_->plain.size(), 1);
+        w->FormActivate();
+        w->FormActivate();
+        QCOMPARE(messenger_->plain.size(), 1);
+        // A language chosen meanwhile is picked up at the next activation.
+        w->about()->ComboBox_Lang->setCurrentText("German");
+        w->FormActivate();
+        QCOMPARE(w->SB_Duzelt->text(), langText(LoadLangTexts(Language::German), 18));
+    }
+
+    void rescaleWithTheWindow()
+    {
+        {
+            QSettings s(settingsFile_, QSettings::IniFormat);
+            s.setValue("Last Values/FontName", "DejaVu Serif");
+        }
+        auto w = makeWindow();
+        open(*w, copyFixture("ui_family.ged", path("scale.ged")), 1);
+        PersonCard *c = w->card();
+        const double base = c->Lb_Ad->font().pointSizeF();
+        const int baseRow = c->ListBox_Esi->rowHeight();
+        QCOMPARE(c->Lb_Ad->font().family(), QString("DejaVu Serif"));
+        QCOMPARE(c->Panel_Resim->size(), QSize(111, 136));
+        // 1288 x 884 is twice the reference size.
+        w->resize(1288, 884);
+        w->RescaleLayout();
+        QCOMPARE(c->Lb_Ad->font().pointSizeF(), 2 * base);
+        QCOMPARE(c->Lb_Ad->font().family(), QString("DejaVu Serif"));
+        QCOMPARE(c->Panel_Resim->size(), QSize(222, 272));
+        QVERIFY(c->ListBox_Esi->rowHeight() >= 28);
+        QVERIFY(c->ListBox_Esi->rowHeight() >= c->ListBox_Esi->fontMetrics().height());
+        QVERIFY(c->ListBox_Esi->rowHeight() > baseRow);
+        // A wider window than the proportions allow scales by its height.
+        w->resize(2000, 884);
+        w->RescaleLayout();
+        QCOMPARE(c->Lb_Ad->font().pointSizeF(), 2 * base);
+        // Back to the reference size.
+        w->resize(w->referenceSize());
+        w->RescaleLayout();
+        QCOMPARE(c->Lb_Ad->font().pointSizeF(), base);
+        QCOMPARE(c->ListBox_Esi->rowHeight(), baseRow);
+    }
+
     // ------------------------------------------------------------ languages
 
     void languageSwitching_data()
