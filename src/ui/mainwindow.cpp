@@ -345,6 +345,11 @@ void TForm_Main::RescaleLayout()
 
 void TForm_Main::closeEvent(QCloseEvent *e)
 {
+    // The window repaints while a file loads; it does not close under the reader.
+    if (loading_) {
+        e->ignore();
+        return;
+    }
     if (editOpen()) {
         messenger_->MyMessageDialog(langText(texts_, 94), MsgInformation, BtnsOk);
         e->ignore();
@@ -371,11 +376,11 @@ void TForm_Main::closeEvent(QCloseEvent *e)
         s.recent.append({r.path, r.recNo});
     s.lang = about_->ComboBox_Lang->currentText();
     s.backup = backup_;
-    const QRect g = geometry();
-    s.clientWidth = g.width();
-    s.clientHeight = g.height();
-    s.top = g.top();
-    s.left = g.left();
+    // Inner size, and the position of the frame, which is what a move at the next start takes.
+    s.clientWidth = width();
+    s.clientHeight = height();
+    s.top = pos().y();
+    s.left = pos().x();
     WriteCloseSettings(s);
     e->accept();
 }

@@ -142,6 +142,7 @@ private:
     int ansiCodePage_ = 1254;
     bool fileOpen_ = false;
     bool loadReportShown_ = false;
+    bool loading_ = false;
     CheckPanelLogic panel_;
     bool firstActivation_ = true;
     int currentPicture_ = 0;

@@ -85,8 +85,10 @@ void TForm_Main::OpenDataFile()
         BusyCursor busy;
         showAboutPage();
         about_->setBusy(true);
+        loading_ = true;
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         out = OpenDataFile_(ctx);
+        loading_ = false;
         about_->setBusy(false);
     }
     setModified(false);
@@ -99,6 +101,8 @@ void TForm_Main::OpenDataFile()
         about_->hideReport();
 
     if (out.status != OpenStatus::Opened) {
+        // Nothing is open now: the card's commands go off with the old file.
+        applyAccess();
         setWindowTitle(previousTitle);
         showAboutPage();
         return;

@@ -187,6 +187,19 @@ private slots:
         QCOMPARE(messenger_->plain.last(), QString("No Records find in File and it can not open !!!"));
         QCOMPARE(w2->windowTitle(), before);
         QCOMPARE(w2->PageControl_Main->currentWidget(), w2->TabSheet_About);
+
+        // A file that cannot be created: the message, the old title, and nothing to edit.
+        const QString title = w->windowTitle();
+        QFile blocker(path("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        w->EditState.clear();
+        dialogs_->dataFiles << path("blocker/x.ged");
+        w->YeniDosyaClick();
+        QCOMPARE(messenger_->plain.last(), QString("InAccessible Area !!!"));
+        QCOMPARE(w->windowTitle(), title);
+        QVERIFY(!w->SB_Duzelt->isEnabled());
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
     }
 
     void continueButton()
