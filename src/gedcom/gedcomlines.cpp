@@ -1,5 +1,6 @@
 #include "gedcomlines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace norvel {
@@ -16,6 +17,34 @@ inline bool hasLineBreak(uint64_t w)
     return (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
 }
 
+// How many bytes of the eight in w equal c (exact, no false matches).
+inline int countByte(uint64_t w, char c)
+{
+    constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t x = w ^ (0x0101010101010101ull * uchar(c));
+    return __builtin_popcountll(~(((x & lows) + lows) | x | lows));
+}
+
+// The number of lines the split will find, exact when the file uses one kind of line end; the
+// list of lines is then allocated once instead of being copied as it grows.
+size_t lineCountBound(const char *b, qsizetype n)
+{
+    size_t lf = 0;
+    size_t cr = 0;
+    qsizetype i = 0;
+    for (; n - i >= 8; i += 8) {
+        uint64_t w;
+        memcpy(&w, b + i, 8);
+        lf += size_t(countByte(w, '\n'));
+        cr += size_t(countByte(w, '\r'));
+    }
+    for (; i < n; ++i) {
+        lf += b[i] == '\n';
+        cr += b[i] == '\r';
+    }
+    return std::max(lf, cr) + 1;
+}
+
 char asciiUpper(char c)
 {
     return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
@@ -27,7 +56,7 @@ void GedcomLines::split(QByteArray utf8)
 {
     data_ = std::move(utf8);
     refs_.clear();
-    refs_.reserve(size_t(data_.size() / 24 + 16));
+    refs_.reserve(lineCountBound(data_.constData(), data_.size()));
     const char *b = data_.constData();
     const qsizetype n = data_.size();
     qsizetype start = 0;
