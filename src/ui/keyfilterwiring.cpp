@@ -14,8 +14,7 @@ namespace norvel {
 
 namespace {
 
-// Pasted or programmatically typed text goes through the same rule as single keys. Text set
-// with setText() is not validated by QLineEdit, so the card can still show stored data as is.
+// Pasted text loses what the field's keys would have refused.
 class CleaningValidator : public QValidator {
 public:
     CleaningValidator(const KeyFilter *filter, QObject *parent) : QValidator(parent), filter_(filter) {}
@@ -64,23 +63,21 @@ KeyFilter::KeyFilter(Kind kind, Messenger &messenger, std::function<Language()> 
 
 QString KeyFilter::clean(const QString &s) const
 {
-    const Language lang = lang_ ? lang_() : Language::Turkish;
+    // QLineEdit validates setText() as well, so this must leave every text the card shows
+    // for stored data as it is ("15 06 1970", names as stored): it only drops what no key
+    // could have typed. Capitals follow at the commit.
     QString out;
     out.reserve(s.size());
     for (const QChar c : s) {
         switch (kind_) {
-        case Date: {
-            const KeyVerdict v = DateKeyPress(c);
-            if (v.kind == KeyVerdict::Accept)
-                out += v.ch;
+        case Date:
+            if (DateKeyPress(c).kind == KeyVerdict::Accept)
+                out += c;
             break;
-        }
-        case Turkce: {
-            const KeyVerdict v = TurkceKeyPress(c, lang, false);
-            if (v.kind == KeyVerdict::Accept && v.ch.unicode() >= 32)
-                out += upperChar(v.ch, lang);
+        case Turkce:
+            if (c.unicode() >= 32)
+                out += c;
             break;
-        }
         case Notes: out += c; break;
         }
     }

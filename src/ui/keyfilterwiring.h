@@ -19,8 +19,8 @@ class Messenger;
 // refuse anything but digits with a beep; name and place fields take capitals only (Turkish
 // i/ı pairs under the Turkish rules) and nothing at all on a read-only file; the notes take
 // nothing on a read-only file. Control keys (Enter, Escape, Tab, Backspace, arrows) pass
-// untouched, so the window's own keyboard handling still sees them. Pasted text is cleaned by
-// the same rules through a validator.
+// untouched, so the window's own keyboard handling still sees them. Pasted text loses the
+// characters the keys would refuse (through a validator).
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
@@ -31,8 +31,8 @@ public:
               std::function<bool()> readOnly, QObject *parent = nullptr);
 
     Kind kind() const { return kind_; }
-    // The text a field of this kind keeps of s (pasted or set text): capitals for names,
-    // digits and separators for dates.
+    // The text a field of this kind keeps of s (pasted or set text): without control
+    // characters, and for dates without anything but digits, blanks and separators.
     QString clean(const QString &s) const;
 
 protected:

@@ -70,10 +70,12 @@ void TestKeyFiltersUi::dateFieldKeepsTenCharacters()
     QCOMPARE(e.text(), QStringLiteral("12.03.1950"));
     QTest::keyClick(&e, Qt::Key_Backspace);
     QCOMPARE(e.text(), QStringLiteral("12.03.195"));
-    // Pasted text follows the same rule.
+    // Pasted text loses what no key could type; stored dates are shown as they are.
     e.clear();
     e.insert(QStringLiteral("1 mar 1950"));
-    QCOMPARE(e.text(), QStringLiteral("1..1950"));
+    QCOMPARE(e.text(), QStringLiteral("1  1950"));
+    e.setText(QStringLiteral("05 03 1950"));
+    QCOMPARE(e.text(), QStringLiteral("05 03 1950"));
 }
 
 void TestKeyFiltersUi::nameField_data()
@@ -114,8 +116,8 @@ void TestKeyFiltersUi::nameFieldLimitAndPaste()
     typeText(&e, QString(40, u'a'));
     QCOMPARE(e.text(), QString(32, u'A'));
     e.clear();
-    e.insert(QStringLiteral("ali\tveli"));  // a pasted tab is dropped, letters in capitals
-    QCOMPARE(e.text(), QStringLiteral("ALİVELİ"));
+    e.insert(QStringLiteral("ali\tveli"));  // a pasted tab is dropped; the commit makes capitals
+    QCOMPARE(e.text(), QStringLiteral("aliveli"));
     // The language is asked at each key.
     e.clear();
     lang = Language::English;
