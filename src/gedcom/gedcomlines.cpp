@@ -22,7 +22,8 @@ inline int countByte(uint64_t w, char c)
 {
     constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
     const uint64_t x = w ^ (0x0101010101010101ull * uchar(c));
-    return __builtin_popcountll(~(((x & lows) + lows) | x | lows));
+    const uint64_t matches = ~(((x & lows) + lows) | x | lows) >> 7;  // 1 in each matching byte
+    return int((matches * 0x0101010101010101ull) >> 56);
 }
 
 // The number of lines the split will find, exact when the file uses one kind of line end; the

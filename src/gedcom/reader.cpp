@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 namespace norvel {
 
@@ -35,9 +36,12 @@ enum ReportText {
     TextProgramName = 146,
 };
 
-bool beginsWith(QByteArrayView line, QByteArrayView prefix)
+// The prefixes are literals; comparing them inline with their known length keeps the many
+// line tests of a load out of library calls.
+template<size_t N>
+bool beginsWith(QByteArrayView line, const char (&prefix)[N])
 {
-    return line.startsWith(prefix);
+    return line.size() >= qsizetype(N - 1) && memcmp(line.data(), prefix, N - 1) == 0;
 }
 
 bool isRecordStart(QByteArrayView line)
