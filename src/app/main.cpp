@@ -39,6 +39,8 @@ void scheduleScreenshots(norvel::TForm_Main &w, const QString &folder)
             }
             QTimer::singleShot(1200, &w, [&w, folder] {
                 w.grab().save(folder + QStringLiteral("/card-maximised.png"));
+                w.SB_About->click();
+                w.grab().save(folder + QStringLiteral("/about-maximised.png"));
                 w.tree().Modified = false;
                 QApplication::quit();
             });

@@ -165,10 +165,14 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
     centre->addWidget(Panel_Report, 0, 0);
     Panel_Report->raise();
 
+    // The maker's links sit at the right of the title, leaving the bottom row to the commands.
     auto *links = new QVBoxLayout;
     links->setSpacing(2);
-    links->addWidget(Lb_www);
-    links->addWidget(Lb_Mail);
+    links->addStretch();
+    links->addWidget(Lb_www, 0, Qt::AlignRight);
+    links->addWidget(Lb_Mail, 0, Qt::AlignRight);
+    links->addStretch();
+    header->addLayout(links);
 
     auto *lang = new QHBoxLayout;
     lang->setSpacing(6);
@@ -177,10 +181,8 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(10);
-    footer->addLayout(links);
-    footer->addStretch();
     footer->addLayout(lang);
-    footer->addSpacing(10);
+    footer->addStretch();
     footer->addWidget(BitBtn_Dosya);
     footer->addWidget(BitBtn_Devam);
 

@@ -78,7 +78,8 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     auto *v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(buildTopBar());
+    topBar_ = buildTopBar();
+    v->addWidget(topBar_);
     v->addWidget(PageControl_Main, 1);
     setCentralWidget(central);
 
@@ -284,6 +285,7 @@ void TForm_Main::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
     RescaleLayout();
+    fitTopBar();
 }
 
 void TForm_Main::scaleFonts(double factor)
@@ -311,6 +313,20 @@ void TForm_Main::scaleFonts(double factor)
             static_cast<QToolButton *>(b.widget)->setIconSize(b.icon * factor);
     }
     card_->setSexGlyph(card_->sexGlyph());
+    card_->fitLabels();
+}
+
+void TForm_Main::fitTopBar()
+{
+    // The captioned buttons drop their icons when the captions of a language need the room.
+    const QList<QToolButton *> captioned = {SB_Duzelt, SB_Tamam, SB_Iptal, SB_Sil, SB_Liste, SB_Yaz};
+    for (QToolButton *b : captioned)
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    topBar_->layout()->invalidate();
+    if (topBar_->sizeHint().width() <= width())
+        return;
+    for (QToolButton *b : captioned)
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
 void TForm_Main::ApplyScreenFont(const QString &family)
@@ -432,6 +448,7 @@ void TForm_Main::relabel()
     SB_TView->setToolTip(tip(langText(t, 32)));
     SB_About->setToolTip(tip(langText(t, 33)));
     SB_Exit->setToolTip(tip(langText(t, 34)));
+    fitTopBar();
     if (card_->Panel_Resim->hasPicture())
         card_->Panel_Resim->setCaption(QString());
     else

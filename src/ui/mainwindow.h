@@ -114,6 +114,8 @@ protected:
 
 private:
     QWidget *buildTopBar();
+    void fitTopBar();
+    QWidget *topBar_ = nullptr;
     void relabel();
     void rebuildRecentMenu();
     void applyAccess();

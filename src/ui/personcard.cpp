@@ -238,36 +238,37 @@ PersonCard::PersonCard(QWidget *parent) : QWidget(parent)
         b->setFixedSize(22, 20);
 
     // Own data at the left, notes and picture at the right.
+    // Name, surname and place across; the two dates below each other with the sex button, the
+    // age and the record numbers beside them.
+    auto *status = new QGridLayout;
+    status->setContentsMargins(6, 0, 0, 0);
+    status->setHorizontalSpacing(8);
+    status->setVerticalSpacing(0);
+    status->addWidget(SB_Sex, 0, 0, 2, 1, Qt::AlignVCenter);
+    status->addWidget(Lb_Age, 0, 1);
+    status->addWidget(Lb_RecNoMain, 1, 1);
+    status->addWidget(Lb_RecAdet, 2, 1);
+    status->setColumnStretch(1, 1);
+
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     fields->setVerticalSpacing(3);
     fields->addWidget(Lb_Ad, 0, 0);
-    fields->addWidget(Edit_Ad, 0, 1, 1, 3);
+    fields->addWidget(Edit_Ad, 0, 1, 1, 2);
     fields->addWidget(Lb_Soyad, 1, 0);
-    fields->addWidget(Edit_Soyad, 1, 1, 1, 3);
+    fields->addWidget(Edit_Soyad, 1, 1, 1, 2);
     fields->addWidget(Lb_DogYer, 2, 0);
-    fields->addWidget(Edit_DogYer, 2, 1, 1, 3);
+    fields->addWidget(Edit_DogYer, 2, 1, 1, 2);
     fields->addWidget(Lb_DogTarih, 3, 0);
     fields->addWidget(Edit_DogTarih, 3, 1);
-    fields->addWidget(Lb_OlTarih, 3, 2, Qt::AlignRight);
-    fields->addWidget(Edit_OlTarih, 3, 3);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
-
-    auto *status = new QGridLayout;
-    status->setHorizontalSpacing(8);
-    status->setVerticalSpacing(0);
-    status->addWidget(SB_Sex, 0, 0, 2, 1);
-    status->addWidget(Lb_Age, 0, 1);
-    status->addWidget(Lb_RecNoMain, 0, 2);
-    status->addWidget(Lb_RecAdet, 1, 2);
-    status->setColumnStretch(1, 1);
-    status->setColumnStretch(2, 1);
+    fields->addWidget(Lb_OlTarih, 4, 0);
+    fields->addWidget(Edit_OlTarih, 4, 1);
+    fields->addLayout(status, 3, 2, 2, 1);
+    fields->setColumnStretch(2, 1);
 
     auto *left = new QVBoxLayout;
     left->setSpacing(4);
     left->addLayout(fields);
-    left->addLayout(status);
     left->addStretch();
 
     auto *notes = new QVBoxLayout;
@@ -364,6 +365,12 @@ void PersonCard::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     refit();
+}
+
+void PersonCard::fitLabels()
+{
+    for (QLabel *l : {Lb_Ad, Lb_Soyad, Lb_DogYer, Lb_DogTarih, Lb_OlTarih})
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text()) + 4);
 }
 
 void PersonCard::refit()
@@ -467,6 +474,7 @@ void PersonCard::relabel(const LangTextList &t)
     Lb_DogYer->setText(langText(t, 37));
     Lb_DogTarih->setText(langText(t, 38));
     Lb_OlTarih->setText(langText(t, 39));
+    fitLabels();
     Panel_Resim->setCaption(Panel_Resim->hasPicture() || !Panel_Resim->caption().isEmpty()
                                 ? langText(t, 42)
                                 : Panel_Resim->caption());
