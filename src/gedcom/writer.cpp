@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <charconv>
+#include <cstring>
 #include <unistd.h>
 
 namespace norvel {
@@ -52,12 +54,20 @@ public:
     void line(QLatin1String a, int32_t n, QLatin1String b)
     {
         append(a);
-        buf_.append(QByteArray::number(n));
+        char digits[12];
+        const auto r = std::to_chars(digits, digits + sizeof digits, n);
+        appendBytes(digits, r.ptr - digits);
         append(b);
         end();
     }
     void line(QLatin1String a, QLatin1String b) { append(a); append(b); end(); }
     void line(QStringView s) { append(s); end(); }
+    template<typename... Parts>
+    void lineOf(const Parts &...parts)
+    {
+        (append(parts), ...);
+        end();
+    }
 
     bool finish()
     {
@@ -67,7 +77,15 @@ public:
     QByteArray takeUtf8() { return std::move(all_); }
 
 private:
-    void append(QLatin1String s) { buf_.append(s.data(), s.size()); }
+    void append(QLatin1String s) { appendBytes(s.data(), s.size()); }
+    // Lines are short and the buffer is reserved beyond the flush size, so this stays a copy
+    // into memory already there (QByteArray::append would take its general insert path).
+    void appendBytes(const char *p, qsizetype n)
+    {
+        const qsizetype at = buf_.size();
+        buf_.resize(at + n);
+        memcpy(buf_.data() + at, p, size_t(n));
+    }
     void append(QStringView s)
     {
         const qsizetype at = buf_.size();
@@ -77,7 +95,7 @@ private:
     }
     void end()
     {
-        buf_.append("\r\n", 2);
+        appendBytes("\r\n", 2);
         if (buf_.size() >= kFlushSize)
             flush();
     }
@@ -204,11 +222,19 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 void writePerson(LineSink &out, const TTreeData &p, int32_t n, int &noteCounter)
 {
     out.line(QLatin1String("0 @I"), n, QLatin1String("@ INDI"));
-    QString name = QStringLiteral("1 NAME ") + p.Ad;
-    if (!p.Soyad.isEmpty())
-        name += QStringLiteral(" /") + p.Soyad + u'/';
-    // The GIVN and SURN lines carry the names whole; the NAME line may be shortened.
-    out.line(fitted(name, kMaxLineLength));
+    // The GIVN and SURN lines carry the names whole; the NAME line may be shortened. A line
+    // that fits is written in its pieces, without building it first.
+    const qsizetype nameLength = 7 + p.Ad.size() + (p.Soyad.isEmpty() ? 0 : p.Soyad.size() + 3);
+    if (nameLength <= kMaxLineLength && p.Soyad.isEmpty()) {
+        out.lineOf(QLatin1String("1 NAME "), p.Ad);
+    } else if (nameLength <= kMaxLineLength) {
+        out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/"));
+    } else {
+        QString name = QStringLiteral("1 NAME ") + p.Ad;
+        if (!p.Soyad.isEmpty())
+            name += QStringLiteral(" /") + p.Soyad + u'/';
+        out.line(fitted(name, kMaxLineLength));
+    }
     out.line(QLatin1String("2 GIVN "), fitted(p.Ad, kMaxLineLength - 7));
     out.line(QLatin1String("2 SURN "), fitted(p.Soyad, kMaxLineLength - 7));
     if (p.isMale())
