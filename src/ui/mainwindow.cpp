@@ -35,6 +35,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <QAbstractButton>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -89,9 +90,9 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     QList<QWidget *> all = PageControl_Main->findChildren<QWidget *>();
     all.prepend(PageControl_Main);
     for (QWidget *w : all) {
-        auto *tb = qobject_cast<QToolButton *>(w);
+        auto *button = qobject_cast<QAbstractButton *>(w);
         baseLooks_.append({w, w->font(), w->minimumSize(), w->maximumSize(),
-                           tb ? tb->iconSize() : QSize()});
+                           button ? button->iconSize() : QSize()});
     }
 
     // --- wiring ---
@@ -310,8 +311,9 @@ void TForm_Main::scaleFonts(double factor)
             b.widget->setMinimumHeight(scaled(b.minimum.height()));
         }
         if (b.icon.isValid())
-            static_cast<QToolButton *>(b.widget)->setIconSize(b.icon * factor);
+            static_cast<QAbstractButton *>(b.widget)->setIconSize(b.icon * factor);
     }
+    about_->Image_App->setPixmap(AppPicture(int(64 * factor)));
     card_->setSexGlyph(card_->sexGlyph());
     card_->fitLabels();
 }
