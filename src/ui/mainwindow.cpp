@@ -356,8 +356,10 @@ void TForm_Main::RescaleLayout()
     card_->setRowHeight(row);
     const double factor = double(w) / reference_.width();
     card_->Panel_Resim->setPanelSize(QSize(int(kPicturePanelWidth * factor), int(kPicturePanelHeight * factor)));
-    if (tree_.validPerson(tree_.RecNoMain) && fileOpen_ && !editOpen())
+    if (tree_.validPerson(tree_.RecNoMain) && fileOpen_ && !editOpen()) {
+        pictureTarget = 0;
         ResimGoster(tree_.RecNoMain);
+    }
     card_->refit();
 }
 

@@ -7,6 +7,7 @@
 #include "langtext.h"
 
 #include <QMainWindow>
+#include <QMap>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class FileDialogs;
 class ImageListDialog;
 class Messenger;
 class PersonCard;
+class PicturePanel;
 
 // What the window is started with; tests put fakes in.
 struct MainOptions {
@@ -81,6 +83,13 @@ public:
     // --- person card ---
     void ShowPerson(int32_t n);
     void ResimGoster(int32_t siraNo);
+    // The picture target of ResimGoster, set just before the call: 0 the card's box, 1 the
+    // pedigree page's, 2 the generation table page's (those pages register their panels).
+    int pictureTarget = 0;
+    void setPicturePanel(int target, PicturePanel *panel);
+    // Set whenever a picture list changes or a file is read; the gallery clears it.
+    bool galleryNeedsRebuild() const { return galleryDirty_; }
+    void clearGalleryFlag() { galleryDirty_ = false; }
     int currentPicture() const { return currentPicture_; }
     void setCurrentPicture(int c) { currentPicture_ = c; }
     void SB_ResimEkleClick();
@@ -151,6 +160,7 @@ private:
     QString pictureInfo_;
     QString lastPictureFile_;
     bool galleryDirty_ = true;
+    QMap<int, PicturePanel *> picturePanels_;
 
     QSize reference_{644, 442};
     int lastScaledWidth_ = 644;

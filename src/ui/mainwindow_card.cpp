@@ -52,6 +52,7 @@ void TForm_Main::ShowPerson(int32_t n)
         return;
     const CardContent c = BuildCard(tree_, n, texts_, *messenger_, options_.clock);
     card_->showContent(c);
+    pictureTarget = 0;
     ResimGoster(tree_.RecNoMain);
 }
 
@@ -107,7 +108,10 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     if (tree_.personCount() == 0)
         return;
     pictureInfo_ = PictureInvitation();
-    PicturePanel *panel = card_->Panel_Resim;
+    // The box of the picture target; the caption of the card's panel, the counter and the
+    // picture buttons always belong to the card.
+    PicturePanel *panel = picturePanels_.value(pictureTarget, card_->Panel_Resim);
+    PicturePanel *cardPanel = card_->Panel_Resim;
     panel->clearPicture();
     const TTreeData *p = tree_.person(siraNo);
     if (!p)
@@ -121,11 +125,11 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     card_->SB_ResimNext->setEnabled(b.next);
     card_->SB_ResimPrior->setEnabled(b.prior);
     if (b.current == 0) {
-        panel->setCaption(langText(texts_, 42));
+        cardPanel->setCaption(langText(texts_, 42));
         panel->image()->setToolTip(pictureInfo_);
         return;
     }
-    panel->setCaption(QString());
+    cardPanel->setCaption(QString());
     const QString path = StoredPathToLocal(p->Obje.at(b.current - 1));
     if (!QFileInfo::exists(path)) {
         panel->image()->setToolTip(pictureInfo_);
@@ -141,6 +145,11 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     pictureInfo_ = PictureInfoText(p->Obje.at(b.current - 1), img.size(), FileSizeOf(path));
     panel->showPicture(QPixmap::fromImage(img), FitPicture(img.size(), panel->size()));
     panel->image()->setToolTip(tip(pictureInfo_));
+}
+
+void TForm_Main::setPicturePanel(int target, PicturePanel *panel)
+{
+    picturePanels_.insert(target, panel);
 }
 
 bool TForm_Main::pictureCommandsAllowed() const

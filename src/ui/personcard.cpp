@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -346,6 +347,13 @@ PersonCard::PersonCard(QWidget *parent) : QWidget(parent)
     main->addLayout(top);
     main->addLayout(bottom, 1);
 
+    for (QLineEdit *e : {Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { emit fieldEdited(e); });
+    connect(Memo_Notlar, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_)
+            emit fieldEdited(Memo_Notlar);
+    });
+
     setSexGlyph(0);
 }
 
@@ -393,6 +401,7 @@ void PersonCard::fillList(RelativeList *list, const QList<CardRow> &rows)
 
 void PersonCard::showContent(const CardContent &c)
 {
+    const QScopedValueRollback<bool> fill(filling_, true);
     Edit_Ad->setText(c.ad);
     Edit_Soyad->setText(c.soyad);
     Edit_DogYer->setText(c.dogYer);
@@ -439,6 +448,7 @@ void PersonCard::showContent(const CardContent &c)
 
 void PersonCard::clearForNewPerson(const LangTextList &texts)
 {
+    const QScopedValueRollback<bool> fill(filling_, true);
     for (QLineEdit *e : {Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih})
         e->clear();
     Lb_Anne->clearPerson();

@@ -66,8 +66,14 @@ public:
     QToolButton *SB_ResimPrior, *SB_ResimNo, *SB_ResimNext, *SB_ResimEkle, *SB_ResimSil,
         *SB_ResimList;
 
+    // True while the card fills its fields itself; their change notification is then detached.
+    bool filling() const { return filling_; }
+
 signals:
     void infoClicked();  // the title line: the structure check
+    // The user changed one of the five edit fields or the notes (never the card's own
+    // filling): the editing cycle opens an edit from here.
+    void fieldEdited(QWidget *field);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -77,6 +83,7 @@ private:
     void fillList(RelativeList *list, const QList<CardRow> &rows);
     int sexState_ = 0;
     int glyph_ = 0;
+    bool filling_ = false;
     QList<CardRow> spouseRows_, childRows_, siblingRows_;
     bool writable_ = true;
     std::function<bool(int32_t, int32_t)> bulletRule_;

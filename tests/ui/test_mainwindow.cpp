@@ -464,6 +464,46 @@ private slots:
         QCOMPARE(c->ListBox_Esi->rowHeight(), baseRow);
     }
 
+    void fieldChangesReachTheEditingCycle()
+    {
+        auto w = makeWindow();
+        w->show();
+        open(*w, copyFixture("ui_family.ged", path("fields.ged")), 1);
+        PersonCard *c = w->card();
+        QSignalSpy spy(c, &PersonCard::fieldEdited);
+        w->tree().RecNoMain = 4;
+        w->ShowPerson(4);
+        QCOMPARE(spy.count(), 0);  // the card's own filling starts nothing
+        QTest::keyClicks(c->Edit_Ad, "X");
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.last().at(0).value<QWidget *>(), static_cast<QWidget *>(c->Edit_Ad));
+        QTest::keyClicks(c->Memo_Notlar, "n");
+        QCOMPARE(spy.last().at(0).value<QWidget *>(), static_cast<QWidget *>(c->Memo_Notlar));
+    }
+
+    void pictureTargets()
+    {
+        QImage(60, 40, QImage::Format_RGB32).save(path("target.png"));
+        auto w = makeWindow();
+        open(*w, copyFixture("ui_family.ged", path("target.ged")), 1);
+        PicturePanel other("Panel_T", "Image_T");
+        w->setPicturePanel(1, &other);
+        w->tree().IndiList[1].Obje = QStringList{"target.png"};
+        w->clearGalleryFlag();
+        w->pictureTarget = 1;
+        w->ResimGoster(2);
+        QVERIFY(other.hasPicture());
+        QCOMPARE(other.image()->geometry(), QRect(25, 48, 60, 40));
+        // The card's box stays as it was; its counter speaks for the shown person.
+        QVERIFY(!w->card()->Panel_Resim->hasPicture());
+        QCOMPARE(w->card()->SB_ResimNo->text(), QString("1"));
+        QVERIFY(!w->galleryNeedsRebuild());
+        w->pictureTarget = 0;
+        dialogs_->pictures << path("target.png");
+        w->SB_ResimEkleClick();
+        QVERIFY(w->galleryNeedsRebuild());
+    }
+
     // ------------------------------------------------------------ languages
 
     void languageSwitching_data()
