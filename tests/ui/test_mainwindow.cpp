@@ -340,6 +340,24 @@ private slots:
         QVERIFY(c->ListBox_Esi->item(0)->toolTip().startsWith("2 - Ayşe Kaya"));
         QCOMPARE(c->Lb_Age->text(), langText(en_, 149) + " : 104");
         QCOMPARE(c->sexState(), 1);
+        QVERIFY(c->Lb_Baba->toolTip().startsWith("7 - Mehmet Yilmaz"));
+        QCOMPARE(c->Lb_Info->toolTip(), QString("Famc: 3 - Fams: 2 -> 1, 2"));
+
+        // Rows are drawn in their person's colour: two wives in red, sons in blue.
+        auto countColour = [](QWidget *view, auto pred) {
+            QApplication::processEvents();  // the views lay their rows out late
+            const QImage img = view->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += pred(QColor(img.pixel(x, y))) ? 1 : 0;
+            return n;
+        };
+        auto red = [](const QColor &k) { return k.red() > 180 && k.green() < 90 && k.blue() < 90; };
+        auto blue = [](const QColor &k) { return k.blue() > 180 && k.red() < 90 && k.green() < 90; };
+        QVERIFY(countColour(c->ListBox_Esi->viewport(), red) > 20);
+        QCOMPARE(countColour(c->ListBox_Esi->viewport(), blue), 0);
+        QVERIFY(countColour(c->ListBox_Cocuklari->viewport(), blue) > 20);
 
         // Selecting a spouse puts bullets on that spouse's children only.
         QVERIFY(!c->ListBox_Cocuklari->hasBullet(4));
