@@ -1,0 +1,691 @@
+#include "cardeditor.h"
+
+#include "aboutpage.h"
+#include "cardtext.h"
+#include "deletecommand.h"
+#include "keyfilters.h"
+#include "keyfilterwiring.h"
+#include "linkremoval.h"
+#include "listedlg.h"
+#include "mainwindow.h"
+#include "marrdlg.h"
+#include "messenger.h"
+#include "notesdlg.h"
+#include "ordering.h"
+#include "personcard.h"
+#include "personcolors.h"
+#include "personcommit.h"
+#include "personlabel.h"
+#include "personlines.h"
+#include "relativelist.h"
+#include "sexchange.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QThread>
+#include <QToolButton>
+
+namespace norvel {
+
+namespace {
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+const QColor kEditYellow(0xff, 0xff, 0x80);
+
+}  // namespace
+
+CardEditor::CardEditor(TForm_Main &window)
+    : QObject(&window), execDialog([](QDialog &d) { return d.exec(); }), w_(window), card_(window.card())
+{
+    FamilyTree &tree = w_.tree();
+    Messenger &m = w_.messenger();
+    auto lang = [&tree] { return tree.Lang; };
+    auto readOnly = [&tree] { return tree.readOnly(); };
+
+    picker_ = new TForm_ListeDlg(&w_);
+    marr_ = new TForm_MarrDlg(m, lang, readOnly, &w_);
+    notes_ = new NotesDialog(&w_);
+
+    // Key filters of the card's fields.
+    WireTurkceField(card_->Edit_Ad, kNameFieldMax, m, lang, readOnly);
+    WireTurkceField(card_->Edit_Soyad, kNameFieldMax, m, lang, readOnly);
+    WireTurkceField(card_->Edit_DogYer, kPlaceFieldMax, m, lang, readOnly);
+    WireDateField(card_->Edit_DogTarih, m, readOnly);
+    WireDateField(card_->Edit_OlTarih, m, readOnly);
+    WireNotesField(card_->Memo_Notlar, m, readOnly);
+
+    // Typing into the card while browsing opens an edit (the card reports only the user's
+    // changes, never its own filling).
+    connect(card_, &PersonCard::fieldEdited, this, [this] { SB_DuzeltClick(); });
+
+    connect(w_.SB_Duzelt, &QToolButton::clicked, this, &CardEditor::SB_DuzeltClick);
+    connect(w_.SB_Tamam, &QToolButton::clicked, this, &CardEditor::SB_TamamClick);
+    connect(w_.SB_Iptal, &QToolButton::clicked, this, &CardEditor::SB_IptalClick);
+    connect(w_.SB_Liste, &QToolButton::clicked, this, &CardEditor::SB_ListeClick);
+    connect(w_.SB_Sil, &QToolButton::clicked, this, &CardEditor::SB_SilClick);
+    connect(card_->SB_AnneEkle, &QToolButton::clicked, this, &CardEditor::SB_AnneEkleClick);
+    connect(card_->SB_BabaEkle, &QToolButton::clicked, this, &CardEditor::SB_BabaEkleClick);
+    connect(card_->SB_EsiEkle, &QToolButton::clicked, this, &CardEditor::SB_EsiEkleClick);
+    connect(card_->SB_CocuklariEkle, &QToolButton::clicked, this, &CardEditor::SB_CocuklariEkleClick);
+    connect(card_->ComboBox_Parent, &QComboBox::activated, this, &CardEditor::ComboBox_ParentChange);
+    connect(card_->SB_Sex, &QToolButton::clicked, this, &CardEditor::SB_SexClick);
+    connect(card_->SB_Esi_Up, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(-1); });
+    connect(card_->SB_Esi_Down, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(+1); });
+    connect(card_->SB_Cocuklari_Up, &QToolButton::clicked, this, [this] { SB_CocuklariMoveClick(true); });
+    connect(card_->SB_Cocuklari_Down, &QToolButton::clicked, this, [this] { SB_CocuklariMoveClick(false); });
+    connect(card_->SB_AnneSil, &QToolButton::clicked, this, &CardEditor::SB_AnneSilClick);
+    connect(card_->SB_BabaSil, &QToolButton::clicked, this, &CardEditor::SB_BabaSilClick);
+    connect(card_->SB_EsiSil, &QToolButton::clicked, this, &CardEditor::SB_EsiSilClick);
+    connect(card_->SB_Marr, &QToolButton::clicked, this, &CardEditor::SB_MarrClick);
+    // The notes window writes back into the card, which the window's own viewer does not.
+    disconnect(card_->SB_BigNote, &QToolButton::clicked, &w_, nullptr);
+    connect(card_->SB_BigNote, &QToolButton::clicked, this, &CardEditor::SB_BigNoteClick);
+    // While a new relative is typed the spouse rows are the new person's: nothing to move.
+    connect(card_->ListBox_Esi, &RelativeList::rowClicked, this, [this] {
+        if (isAdding(mode())) {
+            card_->SB_Esi_Up->setEnabled(false);
+            card_->SB_Esi_Down->setEnabled(false);
+        }
+    });
+
+    w_.onPrepareFirstPerson = [this] { PrepareFirstPersonEdit(); };
+    qApp->installEventFilter(this);
+}
+
+CardEditor::~CardEditor()
+{
+    qApp->removeEventFilter(this);
+}
+
+EditMode CardEditor::mode() const
+{
+    return editModeFromText(w_.EditState);
+}
+
+void CardEditor::relabel()
+{
+    picker_->relabel(w_.texts());
+    marr_->relabel(w_.texts());
+}
+
+QList<QToolButton *> CardEditor::speedButtons() const
+{
+    QList<QToolButton *> out = w_.findChildren<QToolButton *>();
+    // The other windows' buttons are not the main window's commands.
+    out.removeIf([this](QToolButton *b) { return b->window() != &w_; });
+    return out;
+}
+
+// ---------------------------------------------------------------- the cycle
+
+void CardEditor::SB_DuzeltClick()
+{
+    FamilyTree &tree = w_.tree();
+    if (tree.readOnly() || !w_.SB_Duzelt->isEnabled() || mode() != EditMode::Browsing)
+        return;
+    const TTreeData *p = tree.person(tree.RecNoMain);
+    if (!p)
+        return;
+    card_->Lb_Info->setText(p->Ad + u' ' + p->Soyad + u' ' + langText(w_.texts(), 110));
+    w_.EditState = editStateText(EditMode::Editing);
+    RelativeList *esi = card_->ListBox_Esi;
+    spouseRowBefore_ = esi->selectedItems().isEmpty() ? -1 : esi->currentRow();
+    BeginEdit();
+}
+
+void CardEditor::BeginEdit()
+{
+    card_->Lb_Anne->setEnabled(false);
+    card_->Lb_Baba->setEnabled(false);
+    for (RelativeList *l : {card_->ListBox_Esi, card_->ListBox_Cocuklari, card_->ListBox_Kardesleri})
+        l->setNavigationEnabled(false);
+
+    // Every command is switched off for the edit but commit, cancel and the sex button; the
+    // end of the edit gives each the state this found (which inverting them all would not,
+    // for a command that was already off).
+    enabledBefore_.clear();
+    for (QToolButton *b : speedButtons()) {
+        enabledBefore_.append({b, b->isEnabled()});
+        b->setEnabled(false);
+    }
+    w_.SB_Tamam->setEnabled(true);
+    w_.SB_Iptal->setEnabled(true);
+    card_->SB_Sex->setEnabled(true);
+    card_->SB_BigNote->setEnabled(true);  // the notes may be written in the large window too
+
+    colourFields(true);
+    if (isAdding(mode())) {
+        const LangTextList &t = w_.texts();
+        card_->Lb_RecNoMain->setText(langText(t, 134) + QString::number(w_.tree().personCount() + 1) +
+                                     QStringLiteral(" (") + langText(t, 136) + u')');
+    }
+    for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
+                           card_->SB_Cocuklari_Down})
+        b->setEnabled(false);
+}
+
+void CardEditor::EndEdit()
+{
+    card_->Lb_Anne->setEnabled(true);
+    card_->Lb_Baba->setEnabled(true);
+    for (RelativeList *l : {card_->ListBox_Esi, card_->ListBox_Cocuklari, card_->ListBox_Kardesleri})
+        l->setNavigationEnabled(true);
+    for (const auto &[b, on] : enabledBefore_)
+        if (b)
+            b->setEnabled(on);
+    enabledBefore_.clear();
+    card_->SB_Sex->setEnabled(true);
+    w_.SB_Liste->setEnabled(true);
+    // The save button is the unsaved-changes mark: on after a commit or a change made during
+    // the edit, as it was otherwise.
+    w_.setModified(w_.tree().Modified);
+    if (w_.tree().personCount() > 0)
+        w_.ResimGoster(w_.tree().RecNoMain);
+    colourFields(false);
+    for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
+                           card_->SB_Cocuklari_Down})
+        b->setEnabled(false);
+    w_.EditState.clear();
+    card_->ComboBox_Parent->hide();
+}
+
+void CardEditor::colourFields(bool editing)
+{
+    for (QWidget *e : {static_cast<QWidget *>(card_->Edit_Ad), static_cast<QWidget *>(card_->Edit_Soyad),
+                       static_cast<QWidget *>(card_->Edit_DogYer), static_cast<QWidget *>(card_->Edit_DogTarih),
+                       static_cast<QWidget *>(card_->Edit_OlTarih), static_cast<QWidget *>(card_->Memo_Notlar)}) {
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, editing ? kEditYellow : card_->palette().color(QPalette::Base));
+        e->setPalette(pal);
+    }
+    for (RelativeList *l : {card_->ListBox_Esi, card_->ListBox_Cocuklari, card_->ListBox_Kardesleri}) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Base, card_->palette().color(editing ? QPalette::Button : QPalette::Base));
+        l->setPalette(pal);
+    }
+}
+
+bool CardEditor::PrepareNewPerson()
+{
+    if (!PrepareFirstPerson(w_.tree(), w_.texts(), w_.messenger()))
+        return false;
+    BeginEdit();
+    card_->clearForNewPerson(w_.texts());
+    card_->Edit_Ad->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CardEditor::PrepareFirstPersonEdit()
+{
+    // The window has emptied the card and set the mode; a read-only empty file stays shown
+    // without an edit.
+    relative_ = {};
+    if (!PrepareFirstPerson(w_.tree(), w_.texts(), w_.messenger())) {
+        w_.EditState.clear();
+        return;
+    }
+    w_.EditState = editStateText(EditMode::AddingFirst);
+    BeginEdit();
+    card_->Edit_Ad->setFocus(Qt::OtherFocusReason);
+}
+
+void CardEditor::SB_TamamClick()
+{
+    const EditMode m = mode();
+    if (!isEditOpen(m))
+        return;
+    FamilyTree &tree = w_.tree();
+    PersonFields f;
+    f.ad = card_->Edit_Ad->text();
+    f.soyad = card_->Edit_Soyad->text();
+    f.dogYer = card_->Edit_DogYer->text();
+    f.dogTarih = card_->Edit_DogTarih->text();
+    f.olTarih = card_->Edit_OlTarih->text();
+    f.notlar = card_->Memo_Notlar->toPlainText();
+    f.sexState = card_->sexState();
+    CommitResult r;
+    {
+        BusyCursor busy;
+        r = CommitEdit(tree, m, f, isAddingRelative(m) ? &relative_ : nullptr, w_.texts(), w_.messenger());
+    }
+    // The fields show what was stored or refused: trimmed and in capitals.
+    card_->Edit_Ad->setText(f.ad);
+    card_->Edit_Soyad->setText(f.soyad);
+    card_->Edit_DogYer->setText(f.dogYer);
+    if (!r.stored) {
+        QLineEdit *e = r.focus == CardField::Ad         ? card_->Edit_Ad
+                       : r.focus == CardField::DogTarih ? card_->Edit_DogTarih
+                       : r.focus == CardField::OlTarih  ? card_->Edit_OlTarih
+                                                        : nullptr;
+        if (e) {
+            e->setFocus(Qt::OtherFocusReason);
+            if (r.selectAll)
+                e->selectAll();
+        }
+        return;
+    }
+    const bool first = m == EditMode::AddingFirst;
+    EndEdit();
+    if (first)
+        w_.PageControl_Main->setCurrentWidget(w_.TabSheet_Main);
+    w_.ShowPerson(tree.RecNoMain);
+    w_.setModified(true);
+}
+
+void CardEditor::SB_IptalClick()
+{
+    if (!isEditOpen(mode()))
+        return;
+    FamilyTree &tree = w_.tree();
+    if (tree.personCount() == 0) {
+        w_.PageControl_Main->setCurrentWidget(w_.TabSheet_About);
+        EndEdit();
+        return;
+    }
+    const int remembered = mode() == EditMode::Editing ? spouseRowBefore_ : -1;
+    w_.ShowPerson(tree.RecNoMain);
+    EndEdit();
+    if (remembered >= 0 && remembered < card_->ListBox_Esi->count())
+        selectSpouseRow(remembered);
+}
+
+void CardEditor::selectSpouseRow(int row)
+{
+    RelativeList *esi = card_->ListBox_Esi;
+    if (row < 0 || row >= esi->count())
+        return;
+    esi->setCurrentRow(row);
+    emit esi->rowClicked();
+}
+
+// ---------------------------------------------------------------- adding relatives
+
+void CardEditor::startAdding(EditMode m)
+{
+    FamilyTree &tree = w_.tree();
+    if (mode() != EditMode::Browsing || !tree.validPerson(tree.RecNoMain))
+        return;
+    RelativeList *esi = card_->ListBox_Esi;
+    if (m == EditMode::AddingChild && esi->count() > 0 && esi->selectedItems().isEmpty())
+        esi->setCurrentRow(0);
+    const int selected = esi->selectedItems().isEmpty() ? -1 : esi->currentRow();
+    PrepareResult prep = PrepareAddRelative(tree, m, tree.RecNoMain, selected, w_.texts(), w_.messenger());
+    if (!prep.ok)
+        return;
+    relative_ = std::move(prep.card);
+    const QString info = card_->Lb_Info->text();
+    w_.EditState = editStateText(m);
+    if (!PrepareNewPerson()) {
+        w_.EditState.clear();
+        return;
+    }
+    card_->Lb_Info->setText(info + relative_.infoSuffix);
+    showNewRelative();
+    w_.SB_Liste->setEnabled(true);
+}
+
+void CardEditor::showNewRelative()
+{
+    const FamilyTree &tree = w_.tree();
+    setTitleColour(relative_.titleColour);
+    card_->Edit_Soyad->setText(relative_.soyad);
+    card_->setSexState(relative_.sexState);
+    card_->setSexGlyph(relative_.sexGlyph);
+    auto showParent = [&tree](PersonLabel *l, int32_t n) {
+        const TTreeData *p = tree.person(n);
+        if (p)
+            l->setPerson(n, NameLine(*p, tree.Lang), FillHint(tree, *p), p->Cinsiyet);
+    };
+    showParent(card_->Lb_Anne, relative_.anneNo);
+    showParent(card_->Lb_Baba, relative_.babaNo);
+    auto fill = [&tree](RelativeList *list, const QList<RelativeRow> &rows) {
+        for (const RelativeRow &r : rows) {
+            const TTreeData *p = tree.person(r.number);
+            list->addRow(r.number, p ? p->Cinsiyet : u'-', r.text, p ? FillHint(tree, *p) : QString());
+        }
+    };
+    fill(card_->ListBox_Esi, relative_.spouseRows);
+    fill(card_->ListBox_Cocuklari, relative_.childRows);
+
+    QComboBox *chooser = card_->ComboBox_Parent;
+    if (!relative_.chooserVisible) {
+        chooser->hide();
+        return;
+    }
+    chooser->clear();
+    for (const RelativeRow &r : relative_.chooserItems)
+        chooser->addItem(r.text, r.number);
+    QPalette pal = chooser->palette();
+    pal.setColor(QPalette::Text, relative_.chooserListsMothers ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    pal.setColor(QPalette::ButtonText, pal.color(QPalette::Text));
+    chooser->setPalette(pal);
+    // The chooser covers the label of the other parent.
+    PersonLabel *other = relative_.chooserListsMothers ? card_->Lb_Anne : card_->Lb_Baba;
+    if (chooser->parentWidget() != other->parentWidget())
+        chooser->setParent(other->parentWidget());
+    const QRect g = other->geometry();
+    chooser->setGeometry(g.x(), qMax(0, g.y() - 4), g.width(), chooser->sizeHint().height());
+    chooser->setCurrentIndex(qBound(0, relative_.chooserIndex, chooser->count() - 1));
+    chooser->raise();
+    chooser->show();
+    ComboBox_ParentChange(chooser->currentIndex());
+}
+
+void CardEditor::ComboBox_ParentChange(int index)
+{
+    if (mode() != EditMode::AddingChild)
+        return;
+    ChooseOtherParent(w_.tree(), relative_, index);
+    relative_.chooserIndex = index < 0 ? 0 : index;
+    // The surname follows the chosen father when the current person is the mother.
+    if (!relative_.chooserListsMothers)
+        card_->Edit_Soyad->setText(relative_.soyad);
+}
+
+void CardEditor::SB_AnneEkleClick() { startAdding(EditMode::AddingMother); }
+void CardEditor::SB_BabaEkleClick() { startAdding(EditMode::AddingFather); }
+void CardEditor::SB_EsiEkleClick() { startAdding(EditMode::AddingSpouse); }
+void CardEditor::SB_CocuklariEkleClick() { startAdding(EditMode::AddingChild); }
+
+void CardEditor::SB_ListeClick()
+{
+    FamilyTree &tree = w_.tree();
+    const EditMode m = mode();
+    if (!w_.SB_Liste->isEnabled() || tree.personCount() == 0)
+        return;
+    relabel();
+    if (!isAddingRelative(m)) {
+        if (isEditOpen(m))
+            return;
+        picker_->setWindowTitle(langText(w_.texts(), 111));
+        picker_->setAddingLook(false);
+        picker_->setSource(&tree, EditMode::Browsing, tree.RecNoMain);
+        if (execDialog(*picker_) != QDialog::Accepted)
+            return;
+        const int32_t chosen = picker_->chosenPerson();
+        if (!tree.validPerson(chosen))
+            return;
+        tree.RecNoMain = chosen;
+        w_.ShowPerson(chosen);
+        return;
+    }
+
+    // Picking an existing relative: the typed new person is dropped first.
+    const int32_t current = tree.RecNoMain;
+    const int chooserIndex = relative_.chooserIndex;
+    const int32_t otherParent =
+        m == EditMode::AddingChild && chooserIndex >= 0 && chooserIndex < relative_.chooserItems.size()
+            ? relative_.chooserItems.at(chooserIndex).number
+            : 0;
+    SB_IptalClick();
+    if (m == EditMode::AddingChild && chooserIndex > 0)
+        selectSpouseRow(chooserIndex - 1);
+    const QString caption = PickerCaption(tree, m, current, card_->Lb_Info->text(), w_.texts());
+    picker_->setWindowTitle(caption);
+    picker_->setAddingLook(true);
+    picker_->setSource(&tree, m, current);
+    picker_->Edit_Find->clear();
+    if (execDialog(*picker_) != QDialog::Accepted || picker_->offeredCount() == 0)
+        return;
+    const int32_t picked = picker_->chosenPerson();
+    if (!tree.validPerson(picked))
+        return;
+    if (!LinkExistingPerson(tree, m, current, picked, otherParent, caption, w_.messenger()))
+        return;
+    w_.ShowPerson(current);
+    w_.setModified(true);
+}
+
+// ---------------------------------------------------------------- sex and order
+
+void CardEditor::setTitleColour(TitleColour c)
+{
+    if (c == TitleColour::Unchanged)
+        return;
+    QPalette pal = card_->Lb_Info->palette();
+    pal.setColor(QPalette::WindowText, c == TitleColour::Red ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    card_->Lb_Info->setPalette(pal);
+}
+
+void CardEditor::setTitleColourForSex(int sexState)
+{
+    QPalette pal = card_->Lb_Info->palette();
+    pal.setColor(QPalette::WindowText,
+                 PersonColor(sexCode(sexState), card_->palette().color(QPalette::WindowText)));
+    card_->Lb_Info->setPalette(pal);
+}
+
+void CardEditor::shakeTitle()
+{
+    QLabel *l = card_->Lb_Info;
+    const QPoint home = l->pos();
+    auto step = [&](int dx, int times) {
+        for (int i = 0; i < times; ++i) {
+            l->move(l->pos() + QPoint(dx, 0));
+            l->repaint();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (shakeDelayMs > 0)
+                QThread::msleep(ulong(shakeDelayMs));
+        }
+    };
+    step(-1, 11);
+    step(+1, 21);
+    step(-1, 11);
+    l->move(home);
+}
+
+void CardEditor::SB_SexClick()
+{
+    FamilyTree &tree = w_.tree();
+    const EditMode m = mode();
+    const bool cardHasRows = card_->ListBox_Esi->count() + card_->ListBox_Cocuklari->count() > 0;
+    const SexClickResult r = SexButtonClick(tree, m, tree.RecNoMain, card_->sexState(), cardHasRows,
+                                            w_.texts(), w_.messenger());
+    if (!r.handled)
+        return;
+    if (r.groupChanged && m == EditMode::Browsing)
+        w_.ShowPerson(tree.RecNoMain);  // the relatives' colours and places follow the data
+    card_->setSexState(r.sexState);
+    setTitleColourForSex(r.sexState);
+    shakeTitle();
+    if (r.enableSave || r.groupChanged) {
+        // The change is in the data at once; during an edit the save button waits for its end.
+        if (isEditOpen(m))
+            tree.Modified = true;
+        else
+            w_.setModified(true);
+    }
+    if (r.startEdit)
+        SB_DuzeltClick();
+}
+
+void CardEditor::afterListChange(int32_t list, int row)
+{
+    FamilyTree &tree = w_.tree();
+    w_.ShowPerson(tree.RecNoMain);
+    RelativeList *l = list == 0 ? card_->ListBox_Esi : card_->ListBox_Cocuklari;
+    if (row >= 0 && row < l->count()) {
+        l->setCurrentRow(row);
+        emit l->rowClicked();
+    }
+    w_.setModified(true);
+}
+
+void CardEditor::SB_EsiUpDownClick(int step)
+{
+    FamilyTree &tree = w_.tree();
+    RelativeList *esi = card_->ListBox_Esi;
+    if (tree.readOnly() || isAdding(mode()) || esi->selectedItems().isEmpty())
+        return;
+    const int row = esi->currentRow();
+    if (!MoveSpouse(tree, tree.RecNoMain, esi->personAt(row), step, w_.messenger()))
+        return;
+    if (mode() == EditMode::Editing) {
+        // The typed data stay: only the rows change places.
+        QListWidgetItem *item = esi->takeItem(row);
+        esi->insertItem(row + step, item);
+        esi->setCurrentRow(row + step);
+        emit esi->rowClicked();
+        w_.tree().Modified = true;
+        return;
+    }
+    afterListChange(0, row + step);
+}
+
+void CardEditor::SB_CocuklariMoveClick(bool up)
+{
+    FamilyTree &tree = w_.tree();
+    RelativeList *coc = card_->ListBox_Cocuklari;
+    if (tree.readOnly() || mode() != EditMode::Browsing || coc->selectedItems().isEmpty())
+        return;
+    const int row = coc->currentRow();
+    if (!MoveChild(tree, tree.RecNoMain, coc->personAt(row), up, w_.messenger()))
+        return;
+    afterListChange(1, up ? row - 1 : row + 1);
+}
+
+// ---------------------------------------------------------------- removals
+
+void CardEditor::SB_SilClick()
+{
+    FamilyTree &tree = w_.tree();
+    if (mode() != EditMode::Browsing || tree.readOnly() || !tree.validPerson(tree.RecNoMain))
+        return;
+    {
+        BusyCursor busy;
+        if (!DeleteCurrentPerson(tree, card_->Lb_Info->text(), w_.texts(), w_.messenger()))
+            return;
+    }
+    w_.setModified(true);
+    w_.ShowPerson(tree.RecNoMain);
+}
+
+void CardEditor::SB_AnneSilClick()
+{
+    FamilyTree &tree = w_.tree();
+    if (mode() != EditMode::Browsing || tree.readOnly())
+        return;
+    if (RemoveParentLinkCommand(tree, tree.RecNoMain, ParentSide::Mother, card_->Lb_Info->text(),
+                                card_->Lb_Anne->text(), w_.texts(), w_.messenger())) {
+        w_.setModified(true);
+        w_.ShowPerson(tree.RecNoMain);
+    }
+}
+
+void CardEditor::SB_BabaSilClick()
+{
+    FamilyTree &tree = w_.tree();
+    if (mode() != EditMode::Browsing || tree.readOnly())
+        return;
+    if (RemoveParentLinkCommand(tree, tree.RecNoMain, ParentSide::Father, card_->Lb_Info->text(),
+                                card_->Lb_Baba->text(), w_.texts(), w_.messenger())) {
+        w_.setModified(true);
+        w_.ShowPerson(tree.RecNoMain);
+    }
+}
+
+void CardEditor::SB_EsiSilClick()
+{
+    FamilyTree &tree = w_.tree();
+    RelativeList *esi = card_->ListBox_Esi;
+    if (mode() != EditMode::Browsing || tree.readOnly())
+        return;
+    const int row = SpouseRowToRemove(esi->count(), esi->selectedItems().isEmpty() ? -1 : esi->currentRow());
+    if (row < 0)
+        return;
+    esi->setCurrentRow(row);
+    if (RemoveSpouseLinkCommand(tree, tree.RecNoMain, esi->personAt(row), card_->Lb_Info->text(),
+                                esi->item(row)->text(), w_.texts(), w_.messenger())) {
+        w_.setModified(true);
+        w_.ShowPerson(tree.RecNoMain);
+    }
+}
+
+// ---------------------------------------------------------------- dialogs
+
+void CardEditor::SB_MarrClick()
+{
+    FamilyTree &tree = w_.tree();
+    RelativeList *esi = card_->ListBox_Esi;
+    if (tree.readOnly() || esi->count() == 0 || mode() != EditMode::Browsing)
+        return;
+    if (esi->selectedItems().isEmpty())
+        esi->setCurrentRow(0);
+    const int row = esi->currentRow();
+    relabel();
+    if (!RunMarriageDialog(*marr_, tree, tree.RecNoMain, esi->personAt(row), execDialog))
+        return;
+    afterListChange(0, row);
+}
+
+void CardEditor::SB_BigNoteClick()
+{
+    // A changed text goes back into the notes field, which opens an edit like typing would.
+    norvel::SB_BigNoteClick(*notes_, card_->Memo_Notlar,
+                            card_->Lb_Info->text() + QStringLiteral(" - ") + langText(w_.texts(), 59),
+                            w_.tree().readOnly(), execDialog);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool CardEditor::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    auto *target = static_cast<QWidget *>(o);
+    if (target->window() != &w_)
+        return false;
+    // A key the handler leaves alone travels on to the parents and comes here again; the
+    // handler acts only on the keys it consumes, so that does no harm.
+    return handleKey(static_cast<QKeyEvent *>(e));
+}
+
+bool CardEditor::handleKey(QKeyEvent *k)
+{
+    const bool onMain = w_.PageControl_Main->currentWidget() == w_.TabSheet_Main;
+    QWidget *focus = QApplication::focusWidget();
+    switch (k->key()) {
+    case Qt::Key_F6:
+        if (onMain && w_.SB_Liste->isEnabled())
+            w_.SB_Liste->click();
+        return true;
+    case Qt::Key_F9:
+        if (onMain && w_.SB_Options->isEnabled())
+            w_.SB_Options->click();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (qobject_cast<QLineEdit *>(focus) && focus->window() == &w_) {
+            // Like Tab: the focus moves on to the next control.
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(focus, &tab);
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape: {
+        // A selected spouse or child row takes Escape itself to drop the selection.
+        auto *list = qobject_cast<RelativeList *>(focus);
+        if (list && !list->selectedItems().isEmpty() && !w_.SB_Iptal->isEnabled())
+            return false;
+        if (w_.SB_Iptal->isEnabled())
+            w_.SB_Iptal->click();
+        else if (w_.about()->SB_ErrorClose->isVisible())
+            w_.about()->SB_ErrorClose->click();
+        else if (!onMain && w_.PageControl_Main->currentWidget() != w_.TabSheet_About)
+            w_.PageControl_Main->setCurrentWidget(w_.TabSheet_Main);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace norvel

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "addrelative.h"
+#include "editstate.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QDialog;
+class QKeyEvent;
+class QToolButton;
+
+namespace norvel {
+
+class NotesDialog;
+class PersonCard;
+class TForm_ListeDlg;
+class TForm_MarrDlg;
+class TForm_Main;
+
+// The editing cycle of the person card: opening an edit (the "Düzelt" button or typing into a
+// field), the four "Ekle" preparations, the commit and the cancel, the picker ("Liste", F6),
+// the sex button, the moves, the link removals, the delete command, the marriage dialog and
+// the notes window, and the window's keys (Enter, Escape, F6, F9). The window owns the tree
+// and the card; this object drives them.
+class CardEditor : public QObject {
+    Q_OBJECT
+public:
+    explicit CardEditor(TForm_Main &window);
+    ~CardEditor() override;
+
+    EditMode mode() const;
+    // Shows a modal dialog; tests replace it to answer without a running loop.
+    std::function<int(QDialog &)> execDialog;
+    // Milliseconds between the steps of the title shake (tests set 0).
+    int shakeDelayMs = 15;
+
+    // --- the cycle ---
+    void SB_DuzeltClick();
+    void BeginEdit();
+    void EndEdit();
+    bool PrepareNewPerson();
+    void SB_TamamClick();
+    void SB_IptalClick();
+    // The first person of an empty file (the window has emptied the card).
+    void PrepareFirstPersonEdit();
+
+    // --- adding relatives ---
+    void SB_AnneEkleClick();
+    void SB_BabaEkleClick();
+    void SB_EsiEkleClick();
+    void SB_CocuklariEkleClick();
+    void ComboBox_ParentChange(int index);
+    void SB_ListeClick();
+    const NewRelativeCard &newRelative() const { return relative_; }
+
+    // --- the other card commands ---
+    void SB_SexClick();
+    void SB_EsiUpDownClick(int step);
+    void SB_CocuklariMoveClick(bool up);
+    void SB_SilClick();
+    void SB_AnneSilClick();
+    void SB_BabaSilClick();
+    void SB_EsiSilClick();
+    void SB_MarrClick();
+    void SB_BigNoteClick();
+
+    TForm_ListeDlg *picker() const { return picker_; }
+    TForm_MarrDlg *marriageDialog() const { return marr_; }
+    NotesDialog *notesDialog() const { return notes_; }
+
+    void relabel();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void startAdding(EditMode mode);
+    void showNewRelative();
+    void setTitleColour(TitleColour c);
+    void setTitleColourForSex(int sexState);
+    void shakeTitle();
+    void selectSpouseRow(int row);
+    void colourFields(bool editing);
+    void afterListChange(int32_t keepRowList, int row);
+    bool handleKey(QKeyEvent *k);
+    QList<QToolButton *> speedButtons() const;
+
+    TForm_Main &w_;
+    PersonCard *card_;
+    TForm_ListeDlg *picker_;
+    TForm_MarrDlg *marr_;
+    NotesDialog *notes_;
+    NewRelativeCard relative_;
+    // What the edit found: the enabled state of every speed button and the spouse selection.
+    QList<QPair<QPointer<QToolButton>, bool>> enabledBefore_;
+    int spouseRowBefore_ = -1;
+};
+
+}  // namespace norvel

@@ -1,0 +1,542 @@
+#include "aboutpage.h"
+#include "cardeditor.h"
+#include "datafile.h"
+#include "fakedialogs.h"
+#include "langtexts.h"
+#include "listedlg.h"
+#include "mainwindow.h"
+#include "marrdlg.h"
+#include "personcard.h"
+#include "personlabel.h"
+#include "personpickermodel.h"
+#include "relativelist.h"
+#include "scriptedmessenger.h"
+#include "testtrees.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128 && c.unicode() >= 32)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+QList<int32_t> rowPeople(RelativeList *list)
+{
+    QList<int32_t> out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->personAt(i);
+    return out;
+}
+
+// The enabled state of every button of the window, by name.
+QMap<QString, bool> enabledStates(TForm_Main &w)
+{
+    QMap<QString, bool> out;
+    for (QToolButton *b : w.findChildren<QToolButton *>())
+        if (b->window() == &w && !b->objectName().isEmpty())
+            out.insert(b->objectName(), b->isEnabled());
+    return out;
+}
+
+// 1 AHMET YILMAZ (E) married to 2 AYŞE (K, family 1, child 4 CAN) and 3 FATMA (K, family 2).
+FamilyTree twoWives()
+{
+    TreeBuilder b;
+    b.person(QStringLiteral("AHMET"), u'E', 0, {1, 2})
+        .person(QStringLiteral("AYŞE"), u'K', 0, {1})
+        .person(QStringLiteral("FATMA"), u'K', 0, {2})
+        .person(QStringLiteral("CAN"), u'E', 1)
+        .family(2, 1, {4})
+        .family(3, 1);
+    b.tree.IndiList[0].Soyad = QStringLiteral("YILMAZ");
+    b.tree.IndiList[0].DogYer = QStringLiteral("IZMIR");
+    b.tree.IndiList[3].Soyad = QStringLiteral("YILMAZ");
+    return b.tree;
+}
+
+}  // namespace
+
+class TestCardEditing : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    int settingsNo_ = 0;
+    std::unique_ptr<ScriptedMessenger> messenger_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    LangTextList en_ = LoadLangTexts(Language::English);
+
+    std::unique_ptr<TForm_Main> makeWindow()
+    {
+        MainOptions o;
+        o.messenger = messenger_.get();
+        o.dialogs = dialogs_.get();
+        o.clock = [] { return QDate(2024, 6, 1); };
+        o.systemLanguage = QLocale::English;
+        auto w = std::make_unique<TForm_Main>(o);
+        w->setBackupOption(false);
+        return w;
+    }
+
+    static CardEditor *editorOf(TForm_Main &w)
+    {
+        if (auto *e = w.findChild<CardEditor *>())
+            return e;
+        return new CardEditor(w);
+    }
+
+    // A window showing tree as the open file, with the editor answering dialogs itself.
+    std::unique_ptr<TForm_Main> windowWith(FamilyTree tree, const QString &file)
+    {
+        auto w = makeWindow();
+        CardEditor *ed = editorOf(*w);
+        ed->shakeDelayMs = 0;
+        tree.GedFile = dir_.filePath(file);
+        w->adoptTree(std::move(tree));
+        w->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(w.get())); }();
+        return w;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void init()
+    {
+        qputenv("NORVEL_SETTINGS_FILE", dir_.filePath(QStringLiteral("settings-%1.ini").arg(++settingsNo_)).toUtf8());
+        messenger_ = std::make_unique<ScriptedMessenger>();
+        dialogs_ = std::make_unique<FakeDialogs>();
+    }
+
+    void typeFirstPersonIntoEmptyFile();
+    void cancelFirstPersonShowsAbout();
+    void addChildWithOtherParentFromChooser();
+    void cancelRestoresStatesAndSpouseSelection();
+    void badDateIsRefusedWithFieldSelected_data();
+    void badDateIsRefusedWithFieldSelected();
+    void pickSpouseFromPicker();
+    void sexChangeDuringEditKeepsTheMarkAfterCancel();
+    void marriageFromTheCard();
+    void notesWindowWritesBackAndOpensEdit();
+    void buildThreeGenerationsSaveAndLoad();
+};
+
+void TestCardEditing::typeFirstPersonIntoEmptyFile()
+{
+    auto w = windowWith(FamilyTree{}, QStringLiteral("first.ged"));
+    CardEditor *ed = editorOf(*w);
+    PersonCard *c = w->card();
+    QCOMPARE(ed->mode(), EditMode::AddingFirst);
+    QCOMPARE(w->EditState, QStringLiteral("ilkEklenmektedir"));
+    QVERIFY(w->SB_Tamam->isEnabled() && w->SB_Iptal->isEnabled());
+    QVERIFY(!w->SB_Duzelt->isEnabled() && !w->SB_Sil->isEnabled() && !w->SB_Save->isEnabled());
+    QVERIFY(!c->SB_EsiEkle->isEnabled());
+    QCOMPARE(c->Edit_Ad->palette().color(QPalette::Base), QColor(0xff, 0xff, 0x80));
+    QCOMPARE(c->Lb_RecNoMain->text(), langText(en_, 134) + QStringLiteral("1 (") + langText(en_, 136) + u')');
+    QCOMPARE(QApplication::focusWidget(), c->Edit_Ad);
+
+    typeText(c->Edit_Ad, QStringLiteral("  ahmet"));
+    QTest::keyClick(c->Edit_Ad, Qt::Key_Return);  // Enter moves on to the next field
+    QCOMPARE(QApplication::focusWidget(), c->Edit_Soyad);
+    typeText(c->Edit_Soyad, QStringLiteral("yilmaz"));
+    typeText(c->Edit_DogYer, QStringLiteral("izmir"));
+    typeText(c->Edit_DogTarih, QStringLiteral("12 03 1950"));
+    QCOMPARE(c->Edit_DogTarih->text(), QStringLiteral("12.03.1950"));
+    w->SB_Tamam->click();
+
+    FamilyTree &t = w->tree();
+    QCOMPARE(t.personCount(), 1);
+    const TTreeData &p = t.IndiList[0];
+    QCOMPARE(p.Ad, QStringLiteral("AHMET"));
+    QCOMPARE(p.Soyad, QStringLiteral("YILMAZ"));
+    QCOMPARE(p.DogYer, QStringLiteral("IZMIR"));
+    QCOMPARE(p.DogTarih, (TSpDate{1950, 12, 3}));
+    QCOMPARE(p.Cinsiyet, QChar(u'E'));
+    QCOMPARE(p.Notlar, QString());  // the placeholder is not stored
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QVERIFY(w->SB_Save->isEnabled());
+    QVERIFY(w->SB_Duzelt->isEnabled() && !w->SB_Tamam->isEnabled());
+    QCOMPARE(c->Lb_Info->text(), QStringLiteral("Ahmet YILMAZ"));
+    QCOMPARE(c->Edit_DogTarih->text(), QStringLiteral("12 03 1950"));
+    QCOMPARE(c->Edit_Ad->palette().color(QPalette::Base), c->palette().color(QPalette::Base));
+    QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+}
+
+void TestCardEditing::cancelFirstPersonShowsAbout()
+{
+    auto w = windowWith(FamilyTree{}, QStringLiteral("cancel-first.ged"));
+    typeText(w->card()->Edit_Ad, QStringLiteral("x"));
+    QTest::keyClick(w->card()->Edit_Ad, Qt::Key_Escape);
+    QCOMPARE(w->EditState, QString());
+    QCOMPARE(w->tree().personCount(), 0);
+    QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
+    QVERIFY(!w->SB_Tamam->isEnabled());
+}
+
+void TestCardEditing::addChildWithOtherParentFromChooser()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("child.ged"));
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    QCOMPARE(rowPeople(c->ListBox_Esi), (QList<int32_t>{2, 3}));
+    c->SB_CocuklariEkle->click();
+    QCOMPARE(ed->mode(), EditMode::AddingChild);
+    QComboBox *chooser = c->ComboBox_Parent;
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->count(), 3);
+    QCOMPARE(chooser->currentIndex(), 1);  // the first spouse, selected for the child
+    QCOMPARE(chooser->palette().color(QPalette::Text), QColor(255, 0, 0));  // it lists mothers
+    QCOMPARE(c->Lb_Baba->personNumber(), 1);
+    QCOMPARE(c->Edit_Soyad->text(), QStringLiteral("YILMAZ"));
+    QVERIFY(c->Lb_Info->text().endsWith(QStringLiteral(">> 2. ") + langText(en_, 113)));
+    QVERIFY(w->SB_Liste->isEnabled());
+
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_Down);  // FATMA
+    QCOMPARE(chooser->currentIndex(), 2);
+    QCOMPARE(ed->newRelative().anneNo, 3);
+    typeText(c->Edit_Ad, QStringLiteral("deniz"));
+    w->SB_Tamam->click();
+
+    const FamilyTree &t = w->tree();
+    QCOMPARE(t.personCount(), 5);
+    QCOMPARE(t.IndiList[4].Ad, QStringLiteral("DENIZ"));
+    QCOMPARE(t.IndiList[4].Soyad, QStringLiteral("YILMAZ"));
+    QCOMPARE(t.IndiList[4].Famc, 2);
+    QCOMPARE(t.FamList[1].Cocuklari, (NumberList{5}));
+    QCOMPARE(t.familyCount(), 2);
+    QCOMPARE(t.RecNoMain, 1);
+    QCOMPARE(rowPeople(c->ListBox_Cocuklari), (QList<int32_t>{4, 5}));
+    QVERIFY(!chooser->isVisible());
+
+    // The unknown other parent: a family of the father alone.
+    c->SB_CocuklariEkle->click();
+    chooser->setCurrentIndex(0);
+    emit chooser->activated(0);
+    typeText(c->Edit_Ad, QStringLiteral("ece"));
+    c->SB_Sex->click();  // the new child's sex cycles to female
+    w->SB_Tamam->click();
+    QCOMPARE(t.familyCount(), 3);
+    QCOMPARE(t.FamList[2].Baba, 1);
+    QCOMPARE(t.FamList[2].Anne, 0);
+    QCOMPARE(t.IndiList[5].Cinsiyet, QChar(u'K'));
+    QCOMPARE(t.IndiList[0].Fams, (NumberList{1, 2, 3}));
+}
+
+void TestCardEditing::cancelRestoresStatesAndSpouseSelection()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("cancel.ged"));
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    c->ListBox_Esi->setCurrentRow(1);
+    emit c->ListBox_Esi->rowClicked();
+    QVERIFY(c->SB_Esi_Up->isEnabled());
+    QMap<QString, bool> before = enabledStates(*w);
+    const FamilyTree treeBefore = w->tree();
+
+    typeText(c->Edit_DogYer, QStringLiteral("a"));  // typing while browsing opens the edit
+    QCOMPARE(ed->mode(), EditMode::Editing);
+    QCOMPARE(c->Lb_Info->text(), QStringLiteral("AHMET YILMAZ ") + langText(en_, 110));
+    QCOMPARE(c->Edit_DogYer->text(), QStringLiteral("IZMIRA"));
+    for (const auto &[name, on] : enabledStates(*w).asKeyValueRange()) {
+        const bool expected = name == "SB_Tamam" || name == "SB_Iptal" || name == "SB_Sex" || name == "SB_BigNote";
+        QVERIFY2(on == expected, qPrintable(name));
+    }
+    QCOMPARE(c->Memo_Notlar->palette().color(QPalette::Base), QColor(0xff, 0xff, 0x80));
+    QVERIFY(!c->Lb_Anne->isEnabled());
+
+    QTest::keyClick(c->Edit_DogYer, Qt::Key_Escape);
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QCOMPARE(c->Edit_DogYer->text(), QStringLiteral("IZMIR"));
+    QCOMPARE(c->ListBox_Esi->currentRow(), 1);
+    QVERIFY(c->ListBox_Esi->currentItem()->isSelected());
+    // Every button as the edit found it (the move buttons come back with the selection), but
+    // "Liste", which the end of an edit always enables.
+    QMap<QString, bool> after = enabledStates(*w);
+    QVERIFY(after.take(QStringLiteral("SB_Liste")));
+    before.remove(QStringLiteral("SB_Liste"));
+    QCOMPARE(after, before);
+    QVERIFY(!w->SB_Save->isEnabled());
+    QCOMPARE(w->tree().IndiList, treeBefore.IndiList);
+    QVERIFY(c->Lb_Anne->isEnabled());
+
+    // Düzelt, then a commit: the mark goes on and stays on.
+    w->SB_Duzelt->click();
+    QCOMPARE(ed->mode(), EditMode::Editing);
+    w->SB_Tamam->click();
+    QVERIFY(w->SB_Save->isEnabled());
+    w->SB_Duzelt->click();
+    w->SB_Iptal->click();
+    QVERIFY(w->SB_Save->isEnabled());
+}
+
+void TestCardEditing::badDateIsRefusedWithFieldSelected_data()
+{
+    QTest::addColumn<QString>("birth");
+    QTest::addColumn<QString>("death");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("31 April") << "31.04.2000" << "" << "Edit_DogTarih";
+    QTest::newRow("death unreadable") << "1950" << "29.2.1901" << "Edit_OlTarih";
+    QTest::newRow("death before birth") << "1950" << "1949" << "Edit_DogTarih";
+}
+
+void TestCardEditing::badDateIsRefusedWithFieldSelected()
+{
+    QFETCH(QString, birth);
+    QFETCH(QString, death);
+    QFETCH(QString, field);
+    auto w = windowWith(twoWives(), QStringLiteral("date.ged"));
+    PersonCard *c = w->card();
+    const FamilyTree before = w->tree();
+    w->SB_Duzelt->click();
+    c->Edit_DogTarih->clear();
+    typeText(c->Edit_DogTarih, birth);
+    typeText(c->Edit_OlTarih, death);
+    w->SB_Tamam->click();
+    QCOMPARE(editorOf(*w)->mode(), EditMode::Editing);
+    auto *refused = c->findChild<QLineEdit *>(field);
+    QCOMPARE(QApplication::focusWidget(), refused);
+    QCOMPARE(refused->selectedText(), refused->text());
+    QCOMPARE(messenger_->beeps, 1);
+    QVERIFY(messenger_->questions.isEmpty());
+    QCOMPARE(w->tree().IndiList, before.IndiList);
+    QVERIFY(!w->SB_Save->isEnabled());
+}
+
+void TestCardEditing::pickSpouseFromPicker()
+{
+    FamilyTree tree = twoWives();
+    TTreeData p;
+    for (const char *ad : {"ZEYNEP", "MEHMET"}) {
+        p.ID = tree.personCount() + 1;
+        p.Ad = QString::fromLatin1(ad);
+        p.Cinsiyet = ad[0] == 'Z' ? u'K' : u'E';
+        tree.IndiList.push_back(p);
+    }
+    auto w = windowWith(std::move(tree), QStringLiteral("pick.ged"));
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    c->SB_EsiEkle->click();
+    typeText(c->Edit_Ad, QStringLiteral("abc"));
+    QList<int32_t> offered;
+    QString caption;
+    ed->execDialog = [&](QDialog &d) {
+        auto *picker = qobject_cast<TForm_ListeDlg *>(&d);
+        [&] { QVERIFY(picker); }();
+        picker->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(picker)); }();
+        for (int32_t n : picker->model()->rows())
+            offered << n;
+        caption = picker->windowTitle();
+        // The woman of the list: a click on her row and Enter.
+        const QModelIndex i = picker->model()->index(picker->model()->rowOfPerson(5), 1);
+        QTest::mouseClick(picker->VST_Liste->viewport(), Qt::LeftButton, {},
+                          picker->VST_Liste->visualRect(i).center());
+        QTest::keyClick(picker->VST_Liste, Qt::Key_Return);
+        return picker->result();
+    };
+    messenger_->answer(ResYes);
+    QTest::keyClick(c->Edit_Ad, Qt::Key_F6);
+    // The typed person is gone, only women not on his card were offered.
+    QCOMPARE(offered, (QList<int32_t>{5}));
+    QCOMPARE(caption, QStringLiteral("Ahmet YILMAZ >> 3. ") + langText(en_, 112));
+    QCOMPARE(messenger_->questions.size(), 1);
+    QVERIFY(messenger_->questions[0].msg.startsWith(QStringLiteral("< ZEYNEP  >")));
+    const FamilyTree &t = w->tree();
+    QCOMPARE(t.personCount(), 6);
+    QCOMPARE(t.familyCount(), 3);
+    QCOMPARE(t.FamList[2].Baba, 1);
+    QCOMPARE(t.FamList[2].Anne, 5);
+    QCOMPARE(t.IndiList[4].Fams, (NumberList{3}));
+    QCOMPARE(rowPeople(c->ListBox_Esi), (QList<int32_t>{2, 3, 5}));
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QVERIFY(w->SB_Save->isEnabled());
+
+    // While browsing the picker jumps to the chosen person.
+    ed->execDialog = [&](QDialog &d) {
+        auto *picker = static_cast<TForm_ListeDlg *>(&d);
+        picker->show();
+        [&] { QCOMPARE(picker->chosenPerson(), 1); }();
+        QTest::keyClick(picker->VST_Liste, Qt::Key_Down);
+        QTest::keyClick(picker->VST_Liste, Qt::Key_Return);
+        return picker->result();
+    };
+    w->SB_Liste->click();
+    QCOMPARE(t.RecNoMain, 2);
+    QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AYŞE"));
+}
+
+void TestCardEditing::sexChangeDuringEditKeepsTheMarkAfterCancel()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("sex.ged"));
+    PersonCard *c = w->card();
+    w->SB_Duzelt->click();
+    messenger_->answer(ResOk);
+    c->SB_Sex->click();
+    QCOMPARE(messenger_->questions.size(), 1);
+    QCOMPARE(w->tree().IndiList[0].Cinsiyet, QChar(u'K'));
+    QCOMPARE(w->tree().FamList[0].Anne, 1);
+    QCOMPARE(c->sexState(), 2);
+    QVERIFY(!w->SB_Save->isEnabled());  // waits for the end of the edit
+    w->SB_Iptal->click();
+    // The group change is in the data: cancelling the edit keeps it, and the mark with it.
+    QVERIFY(w->SB_Save->isEnabled());
+    QCOMPARE(w->tree().IndiList[1].Cinsiyet, QChar(u'E'));
+
+    // Cancel in the question changes nothing.
+    const FamilyTree before = w->tree();
+    messenger_->answer(ResCancel);
+    c->SB_Sex->click();
+    QCOMPARE(w->tree().IndiList, before.IndiList);
+    QCOMPARE(w->tree().FamList, before.FamList);
+}
+
+void TestCardEditing::marriageFromTheCard()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("marr.ged"));
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    c->ListBox_Esi->setCurrentRow(1);
+    ed->execDialog = [&](QDialog &d) {
+        auto *m = static_cast<TForm_MarrDlg *>(&d);
+        m->show();
+        typeText(m->Edit_MarPlace, QStringLiteral("ankara"));
+        typeText(m->Edit_MarTarih, QStringLiteral("1 5 1975"));
+        m->OKBtn->click();
+        return m->result();
+    };
+    c->SB_Marr->click();
+    QCOMPARE(w->tree().FamList[1].MarTarih, (TSpDate{1975, 1, 5}));
+    QCOMPARE(w->tree().FamList[1].MarPlace, QStringLiteral("ANKARA"));
+    QVERIFY(c->ListBox_Esi->item(1)->text().endsWith(QStringLiteral(" (01 05 1975 - Ankara)")));
+    QCOMPARE(c->ListBox_Esi->currentRow(), 1);
+    QVERIFY(w->SB_Save->isEnabled());
+}
+
+void TestCardEditing::notesWindowWritesBackAndOpensEdit()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("notes.ged"));
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    QString title;
+    ed->execDialog = [&](QDialog &d) {
+        title = d.windowTitle();
+        auto *memo = d.findChild<QPlainTextEdit *>(QStringLiteral("Memo_BigNote"));
+        memo->setPlainText(QStringLiteral("line one\nline two"));
+        return int(QDialog::Accepted);
+    };
+    c->SB_BigNote->click();
+    QCOMPARE(title, QStringLiteral("Ahmet YILMAZ - ") + langText(en_, 59));
+    QCOMPARE(c->Memo_Notlar->toPlainText(), QStringLiteral("line one\nline two"));
+    QCOMPARE(ed->mode(), EditMode::Editing);
+    w->SB_Tamam->click();
+    QCOMPARE(w->tree().IndiList[0].Notlar, QStringLiteral("line one\nline two"));
+    // Only looking at the notes opens no edit.
+    ed->execDialog = [](QDialog &) { return int(QDialog::Accepted); };
+    c->SB_BigNote->click();
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+}
+
+void TestCardEditing::buildThreeGenerationsSaveAndLoad()
+{
+    auto w = windowWith(FamilyTree{}, QStringLiteral("three.ged"));
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    auto add = [&](QToolButton *ekle, const QString &ad, const QString &date) {
+        ekle->click();
+        [&] { QVERIFY(isAdding(ed->mode())); }();
+        c->Edit_Ad->setFocus();
+        typeText(c->Edit_Ad, ad);
+        typeText(c->Edit_DogTarih, date);
+        w->SB_Tamam->click();
+        [&] { QCOMPARE(ed->mode(), EditMode::Browsing); }();
+    };
+    auto go = [&](int32_t n) {
+        w->tree().RecNoMain = n;
+        w->ShowPerson(n);
+    };
+    // Generation 2: the first person, his wife; generation 1: his parents; generation 3: two
+    // children of the couple and one of him alone.
+    typeText(c->Edit_Ad, QStringLiteral("ahmet"));
+    typeText(c->Edit_Soyad, QStringLiteral("yilmaz"));
+    typeText(c->Edit_DogTarih, QStringLiteral("1 2 1950"));
+    w->SB_Tamam->click();
+    add(c->SB_EsiEkle, QStringLiteral("ayse"), QStringLiteral("3 4 1952"));         // 2
+    add(c->SB_AnneEkle, QStringLiteral("fatma"), QStringLiteral("1925"));          // 3
+    add(c->SB_BabaEkle, QStringLiteral("mehmet"), QStringLiteral("1920"));         // 4
+    c->ListBox_Esi->setCurrentRow(0);
+    add(c->SB_CocuklariEkle, QStringLiteral("can"), QStringLiteral("5 6 1975"));   // 5
+    add(c->SB_CocuklariEkle, QStringLiteral("ece"), QStringLiteral("1978"));       // 6
+    c->SB_CocuklariEkle->click();
+    c->ComboBox_Parent->setCurrentIndex(0);
+    emit c->ComboBox_Parent->activated(0);
+    typeText(c->Edit_Ad, QStringLiteral("veli"));
+    w->SB_Tamam->click();                                                          // 7
+    // Marriage data of the couple, the order of the children, and a correction.
+    ed->execDialog = [&](QDialog &d) {
+        auto *m = static_cast<TForm_MarrDlg *>(&d);
+        m->Edit_MarPlace->setText(QStringLiteral("IZMIR"));
+        m->Edit_MarTarih->setText(QStringLiteral("10.10.1974"));
+        m->OKBtn->click();
+        return m->result();
+    };
+    c->ListBox_Esi->setCurrentRow(0);
+    c->SB_Marr->click();
+    c->ListBox_Cocuklari->setCurrentRow(1);
+    emit c->ListBox_Cocuklari->rowClicked();
+    c->SB_Cocuklari_Up->click();
+    go(6);
+    c->SB_Sex->click();  // ece has no relatives of her own: only the button and an edit
+    QCOMPARE(ed->mode(), EditMode::Editing);
+    w->SB_Tamam->click();
+
+    const FamilyTree &t = w->tree();
+    QCOMPARE(t.personCount(), 7);
+    QCOMPARE(t.IndiList[5].Cinsiyet, QChar(u'K'));
+    const TFamData *parents = t.family(t.IndiList[0].Famc);
+    QVERIFY(parents);
+    QCOMPARE(parents->Anne, 3);
+    QCOMPARE(parents->Baba, 4);
+    const TFamData *couple = t.family(t.IndiList[0].Fams.value(0));
+    QVERIFY(couple);
+    QCOMPARE(couple->Anne, 2);
+    QCOMPARE(couple->Cocuklari, (NumberList{6, 5}));
+    QCOMPARE(couple->MarTarih, (TSpDate{1974, 10, 10}));
+    QCOMPARE(t.IndiList[6].Famc, t.IndiList[0].Fams.value(1));
+    QCOMPARE(t.IndiList[4].Soyad, QStringLiteral("YILMAZ"));
+    QVERIFY(NumberingHolds(t));
+
+    w->SB_Save->click();
+    QVERIFY(!w->SB_Save->isEnabled());
+    const QString file = t.GedFile;
+    QVERIFY(QFileInfo::exists(file));
+    // Kept for a look with other programs when asked for.
+    if (const QString keep = qEnvironmentVariable("NORVEL_KEEP_OUTPUT"); !keep.isEmpty())
+        QFile::copy(file, QDir(keep).filePath(QStringLiteral("three-generations.ged")));
+
+    auto w2 = makeWindow();
+    w2->LastFilesClick(file, 1);
+    if (w2->about()->reportVisible())
+        w2->about()->SB_ErrorClose->click();
+    QCOMPARE(w2->tree().IndiList, t.IndiList);
+    QCOMPARE(w2->tree().FamList, t.FamList);
+}
+
+QTEST_MAIN(TestCardEditing)
+#include "test_cardediting.moc"
