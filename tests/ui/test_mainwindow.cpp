@@ -719,6 +719,29 @@ private slots:
         QVERIFY(QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
     }
 
+    void failedSaveAtCloseKeepsTheWindow()
+    {
+        QTemporaryDir locked;
+        makeOpen(locked.path(), true);
+        auto w = makeWindow();
+        w->show();
+        open(*w, copyFixture("ui_family.ged", locked.filePath("f.ged")));
+        w->tree().Encoding = EncodingChoice::UTF8;
+        w->setModified(true);
+        makeReadOnly(locked.path(), true);
+        messenger_->answer(ResYes);  // save before closing
+        bool closed;
+        {
+            Unprivileged guard;
+            closed = w->close();
+        }
+        makeOpen(locked.path(), true);
+        QVERIFY(!closed);
+        QVERIFY(w->SB_Save->isEnabled());
+        QVERIFY(messenger_->questions.last().msg.startsWith(langText(en_, kTextSaveFailed)));
+        QVERIFY(!QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
+    }
+
     // ------------------------------------------------------------ pictures
 
     void pictures()
@@ -735,8 +758,15 @@ private slots:
         QCOMPARE(c->Panel_Resim->caption(), langText(en_, 42));
         QVERIFY(!c->SB_ResimNo->isEnabled());
 
-        dialogs_->pictures << p1;
+        // Nothing while an edit is open.
+        w->EditState = "Düzeltilmektedir";
         w->SB_ResimEkleClick();
+        QVERIFY(dialogs_->titles.isEmpty());
+        w->EditState.clear();
+
+        // A click on the empty box adds a picture.
+        dialogs_->pictures << p1;
+        w->Image_ResimClick();
         QCOMPARE(dialogs_->titles.last(), langText(en_, 2));
         QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
         QVERIFY(w->SB_Save->isEnabled());
