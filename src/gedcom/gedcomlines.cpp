@@ -117,16 +117,34 @@ void GedcomLines::trimAll()
     }
 }
 
+namespace {
+
+// The text of UTF-8 bytes. QString::fromUtf8 takes a U+FEFF at the very start for a byte-order
+// mark and drops it; inside a file it is a character of a name or a note like any other (the
+// file's own mark is removed before the split), so it is kept.
+QString decodeUtf8(QByteArrayView v)
+{
+    qsizetype marks = 0;
+    while (v.startsWith("\xEF\xBB\xBF")) {
+        v = v.sliced(3);
+        ++marks;
+    }
+    const QString text = QString::fromUtf8(v);
+    return marks == 0 ? text : QString(marks, QChar(0xFEFF)) + text;
+}
+
+}  // namespace
+
 qsizetype GedcomLines::charLength(qsizetype i) const
 {
     // Counted as the decoder sees the line: a stray byte of a file that is not quite UTF-8
     // becomes a replacement character of its own. Only long lines get here.
-    return QString::fromUtf8(at(i)).size();
+    return decodeUtf8(at(i)).size();
 }
 
 QString toQString(QByteArrayView v)
 {
-    return QString::fromUtf8(v);
+    return decodeUtf8(v);
 }
 
 QString valueFrom8th(QByteArrayView line)
@@ -137,8 +155,8 @@ QString valueFrom8th(QByteArrayView line)
     for (qsizetype k = 0; k < std::min<qsizetype>(line.size(), 7) && asciiPrefix; ++k)
         asciiPrefix = uchar(line[k]) < 0x80;
     if (!asciiPrefix)
-        return QString::fromUtf8(line).mid(7);
-    return line.size() <= 7 ? QString() : QString::fromUtf8(midv(line, 7));
+        return decodeUtf8(line).mid(7);
+    return line.size() <= 7 ? QString() : decodeUtf8(midv(line, 7));
 }
 
 std::optional<int32_t> parseDecimal(QByteArrayView v)

@@ -182,7 +182,7 @@ QString Reader::upperValue(QByteArrayView line)
     const auto it = upperValues_.constFind(QByteArray::fromRawData(v.data(), v.size()));
     if (it != upperValues_.constEnd())
         return *it;
-    const QString value = UpCaseTr(QString::fromUtf8(v), tree_.Lang);
+    const QString value = UpCaseTr(toQString(v), tree_.Lang);
     if (upperValues_.size() < kMaxShared)
         upperValues_.insert(v.toByteArray(), value);
     return value;

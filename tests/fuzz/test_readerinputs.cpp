@@ -40,8 +40,8 @@ private slots:
     void initTestCase();
     void everyInput_data();
     void everyInput();
-    void strayUtf8Bytes_data();
-    void strayUtf8Bytes();
+    void utf8Edges_data();
+    void utf8Edges();
     void generatedFiles_data();
     void generatedFiles();
 
@@ -87,7 +87,7 @@ void TestReaderInputs::everyInput()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-void TestReaderInputs::strayUtf8Bytes_data()
+void TestReaderInputs::utf8Edges_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("accepted");
@@ -103,11 +103,14 @@ void TestReaderInputs::strayUtf8Bytes_data()
     // A lone lead byte between level and tag is one character; the value starts after it.
     QTest::newRow("lead byte in the prefix") << QByteArray("2\xC3PLAC K\xC3\xB6ln") << true
                                              << QStringLiteral("KÖLN");
+    // U+FEFF inside the file is a character like any other, also at the start of a value.
+    QTest::newRow("U+FEFF starts the value") << QByteArray("2 PLAC \xEF\xBB\xBFK\xC3\xB6ln")
+                                             << true << QString(QChar(0xFEFF) + QStringLiteral("KÖLN"));
 }
 
 // A file with a byte-order mark is decoded as UTF-8 even where its bytes are not; every stray
 // byte then counts as one character, for the line limit and for where a value begins.
-void TestReaderInputs::strayUtf8Bytes()
+void TestReaderInputs::utf8Edges()
 {
     QFETCH(QByteArray, line);
     QFETCH(bool, accepted);
