@@ -37,6 +37,19 @@ int32_t MotherOf(const FamilyTree &tree, const TTreeData &p)
     return f ? f->Anne : 0;
 }
 
+std::vector<char> ListedInOwnFamc(const FamilyTree &tree)
+{
+    std::vector<char> listed(tree.IndiList.size(), 0);
+    for (int32_t j = 1; j <= tree.familyCount(); ++j) {
+        for (const int32_t c : tree.FamList[size_t(j - 1)].Cocuklari) {
+            const TTreeData *p = tree.person(c);
+            if (p && p->Famc == j)
+                listed[size_t(c - 1)] = 1;
+        }
+    }
+    return listed;
+}
+
 bool NumberingHolds(const FamilyTree &tree)
 {
     for (size_t k = 0; k < tree.IndiList.size(); ++k) {

@@ -58,6 +58,10 @@ TFamData *FindFamily(FamilyTree &tree, int32_t anne, int32_t baba, Messenger &me
 // Father and mother of p through its Famc; 0 when there is no such family.
 int32_t FatherOf(const FamilyTree &tree, const TTreeData &p);
 int32_t MotherOf(const FamilyTree &tree, const TTreeData &p);
+// For each person (by position): 1 when its number is listed among the children of the family
+// its Famc names. One pass over the families' child lists, so even a family with very many
+// children costs no more than its length.
+std::vector<char> ListedInOwnFamc(const FamilyTree &tree);
 // True when every record's ID equals its position + 1.
 bool NumberingHolds(const FamilyTree &tree);
 

@@ -10,20 +10,6 @@ namespace {
 
 const std::vector<int32_t> kNoHolders;
 
-// For each person (by position): true when its number is listed among the children of the
-// family its Famc names. One pass over the families' child lists.
-std::vector<char> ListedInOwnFamc(const FamilyTree &tree)
-{
-    std::vector<char> listed(tree.IndiList.size(), 0);
-    for (int32_t j = 1; j <= tree.familyCount(); ++j) {
-        for (const int32_t c : tree.FamList[size_t(j - 1)].Cocuklari) {
-            const TTreeData *p = tree.person(c);
-            if (p && p->Famc == j)
-                listed[size_t(c - 1)] = 1;
-        }
-    }
-    return listed;
-}
 
 // Drops every reference of person personNo to family famNo.
 void Unlink(FamilyTree &tree, int32_t personNo, int32_t famNo)

@@ -6,22 +6,6 @@ namespace norvel {
 
 namespace {
 
-// For each person (by position): its number is listed among the children of the family its
-// Famc names. Filled by one pass over the child lists, so a family with very many children
-// costs no more than its length.
-std::vector<char> ListedByOwnFamc(const FamilyTree &tree)
-{
-    std::vector<char> listed(tree.IndiList.size(), 0);
-    for (int32_t j = 1; j <= tree.familyCount(); ++j) {
-        for (const int32_t c : tree.FamList[size_t(j - 1)].Cocuklari) {
-            const TTreeData *p = tree.person(c);
-            if (p && p->Famc == j)
-                listed[size_t(c - 1)] = 1;
-        }
-    }
-    return listed;
-}
-
 // For each family (by position): its mother, and its father, holds its number in Fams.
 struct ParentsHold {
     std::vector<char> mother, father;
@@ -46,7 +30,7 @@ ParentsHold ParentsHoldingTheirFamily(const FamilyTree &tree)
 
 void CheckPersons(const FamilyTree &tree, std::vector<CheckFinding> &out)
 {
-    const std::vector<char> listed = ListedByOwnFamc(tree);
+    const std::vector<char> listed = ListedInOwnFamc(tree);
     for (int32_t pos = 0; pos < tree.personCount(); ++pos) {
         const TTreeData &p = tree.IndiList[size_t(pos)];
         const int32_t no = p.ID;

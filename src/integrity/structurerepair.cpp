@@ -10,27 +10,12 @@ namespace norvel {
 
 namespace {
 
-// For each person (by position): its number is listed among the children of the family its
-// Famc names.
-std::vector<char> ListedByOwnFamc(const FamilyTree &tree)
-{
-    std::vector<char> listed(tree.IndiList.size(), 0);
-    for (int32_t j = 1; j <= tree.familyCount(); ++j) {
-        for (const int32_t c : tree.FamList[size_t(j - 1)].Cocuklari) {
-            const TTreeData *p = tree.person(c);
-            if (p && p->Famc == j)
-                listed[size_t(c - 1)] = 1;
-        }
-    }
-    return listed;
-}
-
 // Persons, in list order. The family lists are not changed here, so whether a person is listed
 // by its Famc family can be learnt for all persons at once beforehand.
 int RepairPersons(FamilyTree &tree)
 {
     int changes = 0;
-    const std::vector<char> listed = ListedByOwnFamc(tree);
+    const std::vector<char> listed = ListedInOwnFamc(tree);
     for (int32_t pos = 0; pos < tree.personCount(); ++pos) {
         TTreeData &p = tree.IndiList[size_t(pos)];
         const int32_t no = p.ID;
