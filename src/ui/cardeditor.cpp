@@ -347,14 +347,15 @@ void CardEditor::showNewRelative()
     };
     showParent(card_->Lb_Anne, relative_.anneNo);
     showParent(card_->Lb_Baba, relative_.babaNo);
-    auto fill = [&tree](RelativeList *list, const QList<RelativeRow> &rows) {
-        for (const RelativeRow &r : rows) {
+    auto rows = [&tree](const QList<RelativeRow> &in) {
+        QList<CardRow> out;
+        for (const RelativeRow &r : in) {
             const TTreeData *p = tree.person(r.number);
-            list->addRow(r.number, p ? p->Cinsiyet : u'-', r.text, p ? FillHint(tree, *p) : QString());
+            out.append({r.number, p ? p->Cinsiyet : u'-', r.text, p ? FillHint(tree, *p) : QString()});
         }
+        return out;
     };
-    fill(card_->ListBox_Esi, relative_.spouseRows);
-    fill(card_->ListBox_Cocuklari, relative_.childRows);
+    card_->showNewPersonRows(rows(relative_.spouseRows), rows(relative_.childRows));
 
     QComboBox *chooser = card_->ComboBox_Parent;
     if (!relative_.chooserVisible) {

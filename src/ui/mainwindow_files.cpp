@@ -161,6 +161,8 @@ void TForm_Main::applyAccess()
     const bool writable = !tree_.readOnly();
     SB_Duzelt->setEnabled(writable && fileOpen_);
     SB_Sil->setEnabled(writable && fileOpen_);
+    // The picker jumps to any person, also in a read-only file.
+    SB_Liste->setEnabled(fileOpen_ && tree_.personCount() > 0);
     card_->applyAccess(writable);
 }
 

@@ -470,6 +470,13 @@ void PersonCard::clearForNewPerson(const LangTextList &texts)
     setSexState(1);
 }
 
+void PersonCard::showNewPersonRows(const QList<CardRow> &spouses, const QList<CardRow> &children)
+{
+    spouseRows_ = spouses;
+    childRows_ = children;
+    refit();
+}
+
 void PersonCard::relabel(const LangTextList &t)
 {
     auto tip = [](const QString &s) {

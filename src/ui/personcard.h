@@ -31,6 +31,8 @@ public:
     void showContent(const CardContent &content);
     // Empties the card for a new person (the first person of an empty file).
     void clearForNewPerson(const LangTextList &texts);
+    // The spouse and child rows of a new person being typed (they stay when the lists refit).
+    void showNewPersonRows(const QList<CardRow> &spouses, const QList<CardRow> &children);
     void relabel(const LangTextList &texts);
     // Read-only files: the change buttons disabled, the picture add/remove hidden, the fields
     // read-only.

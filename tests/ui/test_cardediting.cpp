@@ -128,6 +128,7 @@ private slots:
     void cancelFirstPersonShowsAbout();
     void addChildWithOtherParentFromChooser();
     void cancelRestoresStatesAndSpouseSelection();
+    void addMotherShowsTheNewPersonsRelatives();
     void badDateIsRefusedWithFieldSelected_data();
     void badDateIsRefusedWithFieldSelected();
     void pickSpouseFromPicker();
@@ -247,7 +248,8 @@ void TestCardEditing::cancelRestoresStatesAndSpouseSelection()
     c->ListBox_Esi->setCurrentRow(1);
     emit c->ListBox_Esi->rowClicked();
     QVERIFY(c->SB_Esi_Up->isEnabled());
-    QMap<QString, bool> before = enabledStates(*w);
+    const QMap<QString, bool> before = enabledStates(*w);
+    QVERIFY(before.value(QStringLiteral("SB_Liste")));
     const FamilyTree treeBefore = w->tree();
 
     typeText(c->Edit_DogYer, QStringLiteral("a"));  // typing while browsing opens the edit
@@ -266,12 +268,8 @@ void TestCardEditing::cancelRestoresStatesAndSpouseSelection()
     QCOMPARE(c->Edit_DogYer->text(), QStringLiteral("IZMIR"));
     QCOMPARE(c->ListBox_Esi->currentRow(), 1);
     QVERIFY(c->ListBox_Esi->currentItem()->isSelected());
-    // Every button as the edit found it (the move buttons come back with the selection), but
-    // "Liste", which the end of an edit always enables.
-    QMap<QString, bool> after = enabledStates(*w);
-    QVERIFY(after.take(QStringLiteral("SB_Liste")));
-    before.remove(QStringLiteral("SB_Liste"));
-    QCOMPARE(after, before);
+    // Every button as the edit found it; the move buttons come back with the selection.
+    QCOMPARE(enabledStates(*w), before);
     QVERIFY(!w->SB_Save->isEnabled());
     QCOMPARE(w->tree().IndiList, treeBefore.IndiList);
     QVERIFY(c->Lb_Anne->isEnabled());
@@ -284,6 +282,38 @@ void TestCardEditing::cancelRestoresStatesAndSpouseSelection()
     w->SB_Duzelt->click();
     w->SB_Iptal->click();
     QVERIFY(w->SB_Save->isEnabled());
+}
+
+void TestCardEditing::addMotherShowsTheNewPersonsRelatives()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("mother.ged"));
+    PersonCard *c = w->card();
+    c->SB_AnneEkle->click();
+    QCOMPARE(editorOf(*w)->mode(), EditMode::AddingMother);
+    QCOMPARE(c->Lb_Info->text(),
+             QStringLiteral("Ahmet YILMAZ >> ") + langText(en_, 89) + u' ' + langText(en_, 98));
+    QCOMPARE(c->Lb_Info->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(c->sexGlyph(), 4);
+    QCOMPARE(c->sexState(), 2);
+    // The card lists the new mother's relatives: her child, and no husband (none is shown).
+    QCOMPARE(rowPeople(c->ListBox_Cocuklari), (QList<int32_t>{1}));
+    QCOMPARE(c->ListBox_Esi->count(), 0);
+    w->resize(w->width() + 120, w->height() + 40);
+    QApplication::processEvents();
+    QCOMPARE(rowPeople(c->ListBox_Cocuklari), (QList<int32_t>{1}));
+    c->SB_Sex->click();  // the mother's sex is fixed
+    QCOMPARE(c->sexState(), 2);
+    typeText(c->Edit_Ad, QStringLiteral("zehra"));
+    w->SB_Tamam->click();
+    const FamilyTree &t = w->tree();
+    QCOMPARE(t.personCount(), 5);
+    QCOMPARE(t.IndiList[4].Cinsiyet, QChar(u'K'));
+    QCOMPARE(t.IndiList[0].Famc, 3);
+    QCOMPARE(t.FamList[2].Anne, 5);
+    QCOMPARE(t.FamList[2].Cocuklari, (NumberList{1}));
+    QCOMPARE(c->Lb_Anne->personNumber(), 5);
+    QVERIFY(c->SB_AnneSil->isVisibleTo(c) && !c->SB_AnneEkle->isVisibleTo(c));
+    QVERIFY(c->SB_BabaEkle->isVisibleTo(c));
 }
 
 void TestCardEditing::badDateIsRefusedWithFieldSelected_data()
