@@ -364,7 +364,7 @@ bool generateGedcom(const GeneratorOptions &o, const QString &path, GeneratedFil
                 out.endLine();
             }
         }
-        if (rnd.chance(28)) {
+        if (rnd.chance(31)) {
             noteOf[k] = ++notes;
             out << "1 NOTE @NI" << notes << "@";
             out.endLine();
