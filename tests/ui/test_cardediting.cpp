@@ -134,6 +134,9 @@ private slots:
     void pickSpouseFromPicker();
     void sexChangeDuringEditKeepsTheMarkAfterCancel();
     void marriageFromTheCard();
+    void movesFromTheCard();
+    void removalsFromTheCard();
+    void keysOfTheWindow();
     void notesWindowWritesBackAndOpensEdit();
     void buildThreeGenerationsSaveAndLoad();
 };
@@ -457,6 +460,116 @@ void TestCardEditing::marriageFromTheCard()
     QVERIFY(c->ListBox_Esi->item(1)->text().endsWith(QStringLiteral(" (01 05 1975 - Ankara)")));
     QCOMPARE(c->ListBox_Esi->currentRow(), 1);
     QVERIFY(w->SB_Save->isEnabled());
+}
+
+void TestCardEditing::movesFromTheCard()
+{
+    FamilyTree tree = twoWives();
+    TTreeData p;
+    p.ID = 5;
+    p.Ad = QStringLiteral("ELA");
+    p.Cinsiyet = u'K';
+    p.Famc = 2;
+    tree.IndiList.push_back(p);
+    tree.FamList[1].Cocuklari = {5};
+    auto w = windowWith(std::move(tree), QStringLiteral("moves.ged"));
+    PersonCard *c = w->card();
+    const FamilyTree &t = w->tree();
+
+    c->ListBox_Esi->setCurrentRow(1);
+    emit c->ListBox_Esi->rowClicked();
+    c->SB_Esi_Up->click();
+    QCOMPARE(t.IndiList[0].Fams, (NumberList{2, 1}));
+    QCOMPARE(rowPeople(c->ListBox_Esi), (QList<int32_t>{3, 2}));
+    QCOMPARE(c->ListBox_Esi->currentRow(), 0);
+    QVERIFY(!c->SB_Esi_Up->isEnabled() && c->SB_Esi_Down->isEnabled());
+    QVERIFY(w->SB_Save->isEnabled());
+    w->setModified(false);
+
+    // Children move within their own family only: the first child of a family beeps.
+    QCOMPARE(rowPeople(c->ListBox_Cocuklari), (QList<int32_t>{5, 4}));
+    c->ListBox_Cocuklari->setCurrentRow(1);
+    emit c->ListBox_Cocuklari->rowClicked();
+    QVERIFY(c->SB_Cocuklari_Up->isEnabled());
+    c->SB_Cocuklari_Up->click();
+    QCOMPARE(messenger_->beeps, 1);
+    QCOMPARE(t.FamList[0].Cocuklari, (NumberList{4}));
+    QCOMPARE(t.FamList[1].Cocuklari, (NumberList{5}));
+    QVERIFY(!w->SB_Save->isEnabled());
+}
+
+void TestCardEditing::removalsFromTheCard()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("removals.ged"));
+    PersonCard *c = w->card();
+    const FamilyTree &t = w->tree();
+    // Without a selected row the last spouse is asked about; No changes nothing.
+    messenger_->answer(ResNo);
+    c->SB_EsiSil->click();
+    QCOMPARE(messenger_->questions.size(), 1);
+    QVERIFY(messenger_->questions[0].msg.contains(QStringLiteral("Fatma")));
+    QCOMPARE(t.familyCount(), 2);
+    messenger_->answer(ResYes);
+    c->SB_EsiSil->click();
+    QCOMPARE(t.familyCount(), 1);  // no common children: the family goes
+    QCOMPARE(t.IndiList[0].Fams, (NumberList{1}));
+    QCOMPARE(rowPeople(c->ListBox_Esi), (QList<int32_t>{2}));
+
+    // The child's mother link: the father is shown, so the child alone moves to his family.
+    w->tree().RecNoMain = 4;
+    w->ShowPerson(4);
+    messenger_->answer(ResYes);
+    c->SB_AnneSil->click();
+    QCOMPARE(c->Lb_Anne->personNumber(), 0);
+    QCOMPARE(c->Lb_Baba->personNumber(), 1);
+    QVERIFY(c->SB_AnneEkle->isVisibleTo(c));
+
+    // Deleting the current person shows its father next.
+    messenger_->answer(ResYes);
+    w->SB_Sil->click();
+    QCOMPARE(t.personCount(), 3);
+    QCOMPARE(t.RecNoMain, 1);
+    QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AHMET"));
+    QVERIFY(w->SB_Save->isEnabled());
+}
+
+void TestCardEditing::keysOfTheWindow()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("keys.ged"));
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    int pickerOpened = 0;
+    ed->execDialog = [&](QDialog &) {
+        ++pickerOpened;
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(c->Edit_Ad, Qt::Key_F6);
+    QCOMPARE(pickerOpened, 1);
+    // Escape while browsing on another page goes back to the card; on the card it does nothing.
+    w->PageControl_Main->setCurrentWidget(w->TabSheet_About);
+    QTest::keyClick(w.get(), Qt::Key_F6);
+    QCOMPARE(pickerOpened, 1);  // F6 only on the card
+    w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
+    QTest::keyClick(c->Edit_Ad, Qt::Key_Escape);
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+    // Escape in the spouse list drops its selection and the move buttons with it.
+    c->ListBox_Esi->setFocus();
+    c->ListBox_Esi->setCurrentRow(1);
+    emit c->ListBox_Esi->rowClicked();
+    QVERIFY(c->SB_Esi_Up->isEnabled());
+    QTest::keyClick(c->ListBox_Esi, Qt::Key_Escape);
+    QVERIFY(c->ListBox_Esi->selectedItems().isEmpty());
+    QVERIFY(!c->SB_Esi_Up->isEnabled());
+    // Enter in a field moves on; in an open edit Escape cancels it.
+    c->Edit_Ad->setFocus();
+    typeText(c->Edit_Ad, QStringLiteral("x"));
+    QCOMPARE(ed->mode(), EditMode::Editing);
+    QTest::keyClick(c->Edit_Ad, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), c->Edit_Soyad);
+    QTest::keyClick(c->Edit_Soyad, Qt::Key_Escape);
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AHMET"));
 }
 
 void TestCardEditing::notesWindowWritesBackAndOpensEdit()
