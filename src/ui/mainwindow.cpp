@@ -355,11 +355,8 @@ void TForm_Main::RescaleLayout()
     const int row = qMax(w * 14 / reference_.width(), card_->ListBox_Esi->fontMetrics().height() + 2);
     card_->setRowHeight(row);
     const double factor = double(w) / reference_.width();
+    // The panel fits its picture again itself; nothing is decoded while the window resizes.
     card_->Panel_Resim->setPanelSize(QSize(int(kPicturePanelWidth * factor), int(kPicturePanelHeight * factor)));
-    if (tree_.validPerson(tree_.RecNoMain) && fileOpen_ && !editOpen()) {
-        pictureTarget = 0;
-        ResimGoster(tree_.RecNoMain);
-    }
     card_->refit();
 }
 

@@ -23,6 +23,9 @@ PicturePanel::PicturePanel(const QString &panelName, const QString &imageName, Q
 
 void PicturePanel::setPanelSize(QSize s)
 {
+    if (s == fitted_)
+        return;
+    fitted_ = s;
     setFixedSize(s);
     if (!hasPicture())
         image_->setGeometry(rect());

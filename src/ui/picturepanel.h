@@ -35,6 +35,7 @@ private:
     QString caption_;
     QPixmap pixmap_;
     QRect box_;
+    QSize fitted_;  // the panel size the picture was last fitted to
 };
 
 }  // namespace norvel

@@ -462,10 +462,16 @@ private slots:
         const int baseRow = c->ListBox_Esi->rowHeight();
         QCOMPARE(c->Lb_Ad->font().family(), QString("DejaVu Serif"));
         QCOMPARE(c->Panel_Resim->size(), QSize(111, 136));
+        QImage(216, 100, QImage::Format_RGB32).save(path("scale.png"));
+        w->tree().IndiList[0].Obje = QStringList{"scale.png"};
+        w->ShowPerson(1);
+        QCOMPARE(c->Panel_Resim->image()->geometry(), QRect(1, 43, 108, 50));
         // 1288 x 884 is twice the reference size.
         w->resize(1288, 884);
         w->RescaleLayout();
         QCOMPARE(c->Lb_Ad->font().pointSizeF(), 2 * base);
+        // The bigger panel holds the picture at its natural size.
+        QCOMPARE(c->Panel_Resim->image()->geometry(), QRect(3, 86, 216, 100));
         QCOMPARE(c->Lb_Ad->font().family(), QString("DejaVu Serif"));
         QCOMPARE(c->Panel_Resim->size(), QSize(222, 272));
         QVERIFY(c->ListBox_Esi->rowHeight() >= 28);
