@@ -225,6 +225,32 @@ private slots:
         QCOMPARE(w2->tree().IndiList[3].Ad, QString("CHANGED IN MEMORY"));
     }
 
+    void busyWhileLoading()
+    {
+        auto w = makeWindow();
+        const QString file = path("willis.ged");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(QStringLiteral(NORVEL_SAMPLES "/g4j_willis.ged"), file));
+        bool checked = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            AboutPage *a = w->about();
+            QVERIFY(a->ProgressBar_Load->isVisibleTo(a));
+            QCOMPARE(a->ProgressBar_Load->height(), 12);
+            QVERIFY(!a->BitBtn_Devam->isEnabled());
+            QVERIFY(!a->BitBtn_Dosya->isEnabled());
+            QVERIFY(!a->ComboBox_Lang->isEnabled());
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            QVERIFY(!w->close());  // no closing under the reader
+            checked = true;
+        });
+        w->LastFilesClick(file, 3);
+        QVERIFY(checked);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!w->about()->ProgressBar_Load->isVisibleTo(w->about()));
+        QCOMPARE(w->tree().personCount(), 761);
+    }
+
     void loadReportAndStructureCheck()
     {
         auto w = makeWindow();
