@@ -1,6 +1,7 @@
 #include "cardeditor.h"
 
 #include "aboutpage.h"
+#include "cardcontent.h"
 #include "cardtext.h"
 #include "deletecommand.h"
 #include "keyfilters.h"
@@ -448,6 +449,29 @@ void CardEditor::SB_ListeClick()
 
 // ---------------------------------------------------------------- sex and order
 
+// The card's relatives are drawn again from the data while the typed fields, the title and the
+// picture stay as the open edit has them.
+void CardEditor::refreshRelativesKeepingTypedData()
+{
+    QLineEdit *const fields[] = {card_->Edit_Ad, card_->Edit_Soyad, card_->Edit_DogYer,
+                                 card_->Edit_DogTarih, card_->Edit_OlTarih};
+    QStringList typed;
+    for (QLineEdit *e : fields)
+        typed << e->text();
+    const QString notes = card_->Memo_Notlar->toPlainText();
+    const QString info = card_->Lb_Info->text();
+    const int esiRow = card_->ListBox_Esi->selectedItems().isEmpty() ? -1 : card_->ListBox_Esi->currentRow();
+    FamilyTree &tree = w_.tree();
+    card_->showContent(BuildCard(tree, tree.RecNoMain, w_.texts(), w_.messenger()));
+    for (int i = 0; i < 5; ++i)
+        fields[i]->setText(typed.at(i));
+    if (card_->Memo_Notlar->toPlainText() != notes)
+        card_->Memo_Notlar->setPlainText(notes);
+    card_->Lb_Info->setText(info);
+    if (esiRow >= 0 && esiRow < card_->ListBox_Esi->count())
+        card_->ListBox_Esi->setCurrentRow(esiRow);
+}
+
 void CardEditor::setTitleColour(TitleColour c)
 {
     if (c == TitleColour::Unchanged)
@@ -495,6 +519,8 @@ void CardEditor::SB_SexClick()
         return;
     if (r.groupChanged && m == EditMode::Browsing)
         w_.ShowPerson(tree.RecNoMain);  // the relatives' colours and places follow the data
+    if (r.groupChanged && m == EditMode::Editing)
+        refreshRelativesKeepingTypedData();
     card_->setSexState(r.sexState);
     setTitleColourForSex(r.sexState);
     shakeTitle();

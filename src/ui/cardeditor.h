@@ -82,6 +82,7 @@ private:
     void setTitleColour(TitleColour c);
     void setTitleColourForSex(int sexState);
     void shakeTitle();
+    void refreshRelativesKeepingTypedData();
     void selectSpouseRow(int row);
     void colourFields(bool editing);
     void afterListChange(int32_t keepRowList, int row);

@@ -420,8 +420,14 @@ void TestCardEditing::sexChangeDuringEditKeepsTheMarkAfterCancel()
     auto w = windowWith(twoWives(), QStringLiteral("sex.ged"));
     PersonCard *c = w->card();
     w->SB_Duzelt->click();
+    c->Edit_DogYer->setText(QStringLiteral("BURSA"));
     messenger_->answer(ResOk);
     c->SB_Sex->click();
+    // The wives are husbands now, drawn as such, and the typed data stay.
+    QCOMPARE(c->ListBox_Esi->item(0)->data(RelativeList::SexRole).value<QChar>(), QChar(u'E'));
+    QCOMPARE(c->Edit_DogYer->text(), QStringLiteral("BURSA"));
+    QCOMPARE(c->Lb_Info->text(), QStringLiteral("AHMET YILMAZ ") + langText(en_, 110));
+    QVERIFY(!c->SB_ResimEkle->isEnabled());
     QCOMPARE(messenger_->questions.size(), 1);
     QCOMPARE(w->tree().IndiList[0].Cinsiyet, QChar(u'K'));
     QCOMPARE(w->tree().FamList[0].Anne, 1);
