@@ -13,6 +13,11 @@ namespace norvel {
 // Parses a typed or stored date ("12 MAR 1950", "12.03.1950", "MAR 1950", "1950", ...).
 // A text that cannot be accepted gives the empty date.
 TSpDate TextToSpDate(const QString &text);
+namespace detail {
+// The same parse by the general route, for any text; used for unusual texts and in tests.
+TSpDate TextToSpDateGeneral(const QString &text);
+}  // namespace detail
+
 // The date as text: "05 03 1950" (numeric) or "05 MAR 1950"; the year alone without a month.
 QString SpDateToText(TSpDate d, bool monthNumeric = true);
 // True when at least one field is given.

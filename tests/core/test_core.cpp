@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <random>
+
 using namespace norvel;
 
 Q_DECLARE_METATYPE(norvel::TSpDate)
@@ -22,6 +24,7 @@ private slots:
 
     void textToSpDate_data();
     void textToSpDate();
+    void textToSpDateMatchesGeneralRoute();
     void spDateToText_data();
     void spDateToText();
     void ageInYears_data();
@@ -133,6 +136,24 @@ void TestCore::textToSpDate()
     QCOMPARE(got.Day, date.Day);
 }
 
+void TestCore::textToSpDateMatchesGeneralRoute()
+{
+    // The quick route for short ASCII texts must give what the general one gives.
+    const QString alphabet = QStringLiteral("0123456789 ./-+\tjanFEBmArAprmayjunJULaugsepoctnovDECxAND");
+    std::mt19937 rng(3);
+    for (int i = 0; i < 50000; ++i) {
+        QString t;
+        const int len = int(rng() % 16);
+        for (int k = 0; k < len; ++k)
+            t += alphabet.at(int(rng() % alphabet.size()));
+        if (i % 3 == 0)
+            t = QString::number(rng() % 32) + " " + t + " " + QString::number(rng() % 2100);
+        const TSpDate quick = TextToSpDate(t);
+        const TSpDate general = detail::TextToSpDateGeneral(t);
+        QVERIFY2(quick == general, qPrintable(t));
+    }
+}
+
 void TestCore::spDateToText_data()
 {
     QTest::addColumn<TSpDate>("date");
@@ -145,6 +166,7 @@ void TestCore::spDateToText_data()
     QTest::newRow("day without month") << D(1950, 5, 0) << true << "1950";
     QTest::newRow("month name") << D(1950, 0, 3) << false << "MAR 1950";
     QTest::newRow("day month name") << D(1950, 5, 3) << false << "05 MAR 1950";
+    QTest::newRow("day month name year padded") << D(7, 9, 12) << false << "09 DEC 0007";
 }
 
 void TestCore::spDateToText()
