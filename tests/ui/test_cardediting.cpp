@@ -626,12 +626,12 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
     typeText(c->Edit_Soyad, QStringLiteral("yilmaz"));
     typeText(c->Edit_DogTarih, QStringLiteral("1 2 1950"));
     w->SB_Tamam->click();
-    add(c->SB_EsiEkle, QStringLiteral("ayse"), QStringLiteral("3 4 1952"));         // 2
+    add(c->SB_EsiEkle, QStringLiteral("ayşe"), QStringLiteral("3 4 1952"));         // 2
     add(c->SB_AnneEkle, QStringLiteral("fatma"), QStringLiteral("1925"));          // 3
     add(c->SB_BabaEkle, QStringLiteral("mehmet"), QStringLiteral("1920"));         // 4
     c->ListBox_Esi->setCurrentRow(0);
     add(c->SB_CocuklariEkle, QStringLiteral("can"), QStringLiteral("5 6 1975"));   // 5
-    add(c->SB_CocuklariEkle, QStringLiteral("ece"), QStringLiteral("1978"));       // 6
+    add(c->SB_CocuklariEkle, QStringLiteral("çağrı ece"), QStringLiteral("1978"));  // 6
     c->SB_CocuklariEkle->click();
     c->ComboBox_Parent->setCurrentIndex(0);
     emit c->ComboBox_Parent->activated(0);
@@ -658,6 +658,8 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
     const FamilyTree &t = w->tree();
     QCOMPARE(t.personCount(), 7);
     QCOMPARE(t.IndiList[5].Cinsiyet, QChar(u'K'));
+    QCOMPARE(t.IndiList[1].Ad, QStringLiteral("AYŞE"));
+    QCOMPARE(t.IndiList[5].Ad, QStringLiteral("ÇAĞRI ECE"));  // English rules: ı -> I
     const TFamData *parents = t.family(t.IndiList[0].Famc);
     QVERIFY(parents);
     QCOMPARE(parents->Anne, 3);
