@@ -1,9 +1,10 @@
 #include "picturepaths.h"
 
+#include "datafile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-#include <sys/stat.h>
 
 namespace norvel {
 
@@ -26,26 +27,15 @@ QString resolvePicturePath(const QString &stored, const QString &dataFolder)
     return QDir::cleanPath(QDir(dataFolder).filePath(p));
 }
 
-bool sameFileSystem(const QString &a, const QString &b)
-{
-    struct stat sa {}, sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0)
-        return false;
-    if (::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev;
-}
-
 QString storedPicturePath(const QString &path, const QString &dataFolder)
 {
     QString p = path;
     p.replace(u'\\', u'/');
     if (!QDir::isAbsolutePath(p))
         return path;
-    const QString folder = QFileInfo(p).absolutePath();
-    if (!sameFileSystem(folder, dataFolder))
+    if (!SameFileSystem(QFileInfo(p).absolutePath(), dataFolder))
         return path;
-    return QDir(dataFolder).relativeFilePath(p);
+    return RelativePicturePath(p, QDir(dataFolder).filePath(QStringLiteral("data.ged")), true);
 }
 
 }  // namespace norvel

@@ -9,10 +9,9 @@ bool isAcceptedPictureExtension(const QString &path);
 // A stored path as a path to open: "\" counts as a folder separator (files written on Windows),
 // and a relative path is taken from the data file's folder.
 QString resolvePicturePath(const QString &stored, const QString &dataFolder);
-// True when both existing paths lie on the same mounted file system.
-bool sameFileSystem(const QString &a, const QString &b);
-// The form in which a picture path is kept: an absolute path on the data folder's file system
-// becomes relative to the data folder (with ".." steps as needed); anything else stays as it is.
+// The form in which a read picture path is kept: an absolute path on the data folder's file
+// system becomes relative to the data folder, as a picture added by the user would be stored;
+// anything else stays as it is.
 QString storedPicturePath(const QString &path, const QString &dataFolder);
 
 }  // namespace norvel

@@ -277,21 +277,24 @@ void TestReader::notes()
 void TestReader::pictures()
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath("pics");
-    for (const char *name : {"a.jpg", "pics/B.PNG", "c.gif", "d.tiff", "e.txt"}) {
+    QDir(dir.path()).mkpath("tree/pics");
+    QDir(dir.path()).mkpath("other");
+    for (const char *name : {"tree/a.jpg", "tree/pics/B.PNG", "tree/c.gif", "tree/d.tiff",
+                             "tree/e.txt", "other/f.jpeg"}) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    const QString absolute = dir.filePath("pics/B.PNG");
     const LoadResult r = load(crlf(framed({"0 @I1@ INDI", "1 OBJE", "2 FORM jpg", "2 FILE a.jpg",
-                                           "1 OBJE", "2 FILE " + absolute, "1 OBJE",
-                                           "2 FILE pics\\B.PNG", "1 OBJE", "2 FILE c.gif",
+                                           "1 OBJE", "2 FILE " + dir.filePath("tree/pics/B.PNG"),
+                                           "1 OBJE", "2 FILE pics\\B.PNG", "1 OBJE", "2 FILE c.gif",
                                            "2 FILE d.tiff", "1 OBJE", "2 FILE e.txt", "1 OBJE",
-                                           "2 FILE missing.jpg"})),
-                              Language::English, dir.filePath("tree.ged"));
+                                           "2 FILE missing.jpg", "1 OBJE",
+                                           "2 FILE " + dir.filePath("other/f.jpeg")})),
+                              Language::English, dir.filePath("tree/tree.ged"));
     QVERIFY(r.ok);
-    QCOMPARE(tree_.IndiList.at(0).Obje,
-             QStringList({"a.jpg", "pics/B.PNG", "pics\\B.PNG", "c.gif", "d.tiff"}));
+    // Absolute paths on the data file's own file system are kept relative to its folder.
+    QCOMPARE(tree_.IndiList.at(0).Obje, QStringList({"a.jpg", "pics\\B.PNG", "pics\\B.PNG",
+                                                     "c.gif", "d.tiff", "..\\other\\f.jpeg"}));
     QVERIFY(r.report.contains("Obje format is not accepted. Line => 18 - e.txt"));
     QVERIFY(r.report.contains("Obje file couln not found. Line => 20 - missing.jpg"));
 }
