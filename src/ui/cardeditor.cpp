@@ -374,12 +374,21 @@ void CardEditor::showNewRelative()
     PersonLabel *other = relative_.chooserListsMothers ? card_->Lb_Anne : card_->Lb_Baba;
     if (chooser->parentWidget() != other->parentWidget())
         chooser->setParent(other->parentWidget());
-    const QRect g = other->geometry();
-    chooser->setGeometry(g.x(), qMax(0, g.y() - 4), g.width(), chooser->sizeHint().height());
+    chooserAnchor_ = other;
+    placeChooser();
     chooser->setCurrentIndex(qBound(0, relative_.chooserIndex, chooser->count() - 1));
     chooser->raise();
     chooser->show();
     ComboBox_ParentChange(chooser->currentIndex());
+}
+
+void CardEditor::placeChooser()
+{
+    if (!chooserAnchor_)
+        return;
+    const QRect g = chooserAnchor_->geometry();
+    card_->ComboBox_Parent->setGeometry(g.x(), qMax(0, g.y() - 4), g.width(),
+                                        card_->ComboBox_Parent->sizeHint().height());
 }
 
 void CardEditor::ComboBox_ParentChange(int index)
@@ -666,6 +675,12 @@ void CardEditor::SB_BigNoteClick()
 
 bool CardEditor::eventFilter(QObject *o, QEvent *e)
 {
+    // The other-parent chooser keeps covering its label when the card is laid out anew.
+    if (o == chooserAnchor_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+        if (card_->ComboBox_Parent->isVisible())
+            placeChooser();
+        return false;
+    }
     if (e->type() != QEvent::KeyPress || !o->isWidgetType())
         return false;
     auto *target = static_cast<QWidget *>(o);

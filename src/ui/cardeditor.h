@@ -83,6 +83,7 @@ private:
     void setTitleColourForSex(int sexState);
     void shakeTitle();
     void refreshRelativesKeepingTypedData();
+    void placeChooser();
     void selectSpouseRow(int row);
     void colourFields(bool editing);
     void afterListChange(int32_t keepRowList, int row);
@@ -98,6 +99,7 @@ private:
     // What the edit found: the enabled state of every speed button and the spouse selection.
     QList<QPair<QPointer<QToolButton>, bool>> enabledBefore_;
     int spouseRowBefore_ = -1;
+    QPointer<QWidget> chooserAnchor_;  // the parent label the other-parent chooser covers
 };
 
 }  // namespace norvel

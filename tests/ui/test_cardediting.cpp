@@ -211,6 +211,16 @@ void TestCardEditing::addChildWithOtherParentFromChooser()
     QVERIFY(c->Lb_Info->text().endsWith(QStringLiteral(">> 2. ") + langText(en_, 113)));
     QVERIFY(w->SB_Liste->isEnabled());
 
+    // The chooser covers the mother's label, also after the window changed its size.
+    auto covers = [&] {
+        const QRect label = c->Lb_Anne->geometry();
+        return chooser->parentWidget() == c->Lb_Anne->parentWidget() &&
+               chooser->geometry().top() == label.top() - 4 && chooser->width() == label.width();
+    };
+    QVERIFY(covers());
+    w->resize(w->width() + 200, w->height() + 60);
+    QApplication::processEvents();
+    QVERIFY(covers());
     chooser->setFocus();
     QTest::keyClick(chooser, Qt::Key_Down);  // FATMA
     QCOMPARE(chooser->currentIndex(), 2);
