@@ -108,6 +108,11 @@ class TestCardEditing : public QObject {
         auto w = makeWindow();
         CardEditor *ed = editorOf(*w);
         ed->shakeDelayMs = 0;
+        // A dialog a test did not expect fails it instead of waiting for a user.
+        ed->execDialog = [](QDialog &d) {
+            [&] { QFAIL(qPrintable(QStringLiteral("unexpected dialog ") + d.objectName())); }();
+            return int(QDialog::Rejected);
+        };
         tree.GedFile = dir_.filePath(file);
         w->adoptTree(std::move(tree));
         w->show();
@@ -137,6 +142,9 @@ private slots:
     void movesFromTheCard();
     void removalsFromTheCard();
     void keysOfTheWindow();
+    void fieldsFollowTheInterfaceLanguage_data();
+    void fieldsFollowTheInterfaceLanguage();
+    void readOnlyFileTakesNoEdit();
     void notesWindowWritesBackAndOpensEdit();
     void buildThreeGenerationsSaveAndLoad();
 };
@@ -586,6 +594,59 @@ void TestCardEditing::keysOfTheWindow()
     QTest::keyClick(c->Edit_Soyad, Qt::Key_Escape);
     QCOMPARE(ed->mode(), EditMode::Browsing);
     QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AHMET"));
+}
+
+void TestCardEditing::fieldsFollowTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Turkish") << "Turkish" << QStringLiteral("İSMAİL ILGAZ") << QStringLiteral("İSMAİL ILGAZ");
+    QTest::newRow("English") << "English" << QStringLiteral("ISMAIL ILGAZ") << QStringLiteral("ISMAIL ILGAZ");
+}
+
+void TestCardEditing::fieldsFollowTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    auto w = windowWith(twoWives(), QStringLiteral("lang.ged"));
+    w->selectLanguage(language);
+    PersonCard *c = w->card();
+    c->Edit_Ad->clear();
+    typeText(c->Edit_Ad, QStringLiteral("ismail ılgaz"));
+    QCOMPARE(c->Edit_Ad->text(), shown);
+    w->SB_Tamam->click();
+    QCOMPARE(w->tree().IndiList[0].Ad, stored);
+}
+
+void TestCardEditing::readOnlyFileTakesNoEdit()
+{
+    FamilyTree tree = twoWives();
+    tree.FileAccessMode = 0;
+    auto w = windowWith(std::move(tree), QStringLiteral("readonly.ged"));
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    int pickerOpened = 0;
+    ed->execDialog = [&](QDialog &) {
+        ++pickerOpened;
+        return int(QDialog::Rejected);
+    };
+    typeText(c->Edit_DogYer, QStringLiteral("x"));
+    typeText(c->Memo_Notlar, QStringLiteral("y"));
+    c->SB_Sex->click();
+    QTest::keyClick(c->Edit_Ad, Qt::Key_F6);  // the picker still jumps
+    QCOMPARE(pickerOpened, 1);
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QCOMPARE(c->Edit_DogYer->text(), QStringLiteral("IZMIR"));
+    QVERIFY(!w->SB_Duzelt->isEnabled());
+    QVERIFY(!c->SB_EsiEkle->isEnabled());
+    QVERIFY(w->SB_Liste->isEnabled());
+    QVERIFY(!w->tree().Modified);
+    ed->SB_EsiEkleClick();  // even when called: the read-only message, no edit
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QCOMPARE(messenger_->questions.size(), 1);
+    QCOMPARE(messenger_->questions[0].msg, langText(en_, 77));
 }
 
 void TestCardEditing::notesWindowWritesBackAndOpensEdit()
