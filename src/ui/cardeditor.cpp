@@ -9,6 +9,7 @@
 #include "linkremoval.h"
 #include "listedlg.h"
 #include "mainwindow.h"
+#include "mainwindow_p.h"
 #include "marrdlg.h"
 #include "messenger.h"
 #include "notesdlg.h"
@@ -35,10 +36,7 @@ namespace norvel {
 
 namespace {
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+using detail::BusyCursor;
 
 const QColor kEditYellow(0xff, 0xff, 0x80);
 

@@ -1,5 +1,6 @@
 #include "listedlg.h"
 
+#include "mainwindow_p.h"
 #include "personpickermodel.h"
 #include "textrules.h"
 
@@ -28,10 +29,7 @@ W *named(W *w, const char *name)
     return w;
 }
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+using detail::BusyCursor;
 
 }  // namespace
 
