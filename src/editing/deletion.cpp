@@ -46,15 +46,22 @@ void ForEachNamed(const TFamData &f, F &&visit)
 
 StrayLinks StrayLinks::collect(const FamilyTree &tree)
 {
+    return collect(tree, std::vector<char>(size_t(tree.familyCount()) + 1, 1));
+}
+
+StrayLinks StrayLinks::collect(const FamilyTree &tree, const std::vector<char> &wanted)
+{
     StrayLinks s;
-    const std::vector<char> listed = ListedInOwnFamc(tree);
+    auto isWanted = [&](int32_t f) { return tree.validFamily(f) && wanted[size_t(f)]; };
     for (int32_t n = 1; n <= tree.personCount(); ++n) {
         const TTreeData &p = tree.IndiList[size_t(n - 1)];
-        if (tree.validFamily(p.Famc) && !listed[size_t(n - 1)])
+        if (isWanted(p.Famc) && !tree.FamList[size_t(p.Famc - 1)].Cocuklari.contains(n))
             s.holders_[p.Famc].push_back(n);
         for (const int32_t f : p.Fams) {
-            const TFamData *fam = tree.family(f);
-            if (fam && fam->Anne != n && fam->Baba != n)
+            if (!isWanted(f))
+                continue;
+            const TFamData &fam = tree.FamList[size_t(f - 1)];
+            if (fam.Anne != n && fam.Baba != n)
                 s.holders_[f].push_back(n);
         }
     }
@@ -108,7 +115,27 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
         return false;
     const int32_t x = personNo;
     const int32_t last = tree.personCount();
-    StrayLinks strays = StrayLinks::collect(tree);
+
+    // Which families the walk below removes can be told beforehand: removing one family
+    // changes no other family's parents or children. Only the removed families and the ones
+    // that move into their numbers (the last ones) need their stray holders, so the persons
+    // are looked through for those alone, and not at all when nothing is removed.
+    const int32_t families = tree.familyCount();
+    std::vector<char> wanted(size_t(families) + 1, 0);
+    int32_t removals = 0;
+    for (int32_t j = 1; j <= families; ++j) {
+        const TFamData &f = tree.FamList[size_t(j - 1)];
+        const int32_t anne = f.Anne == x ? 0 : f.Anne;
+        const int32_t baba = f.Baba == x ? 0 : f.Baba;
+        const bool noChild = f.Cocuklari.isEmpty() || (f.Cocuklari.size() == 1 && f.Cocuklari.first() == x);
+        if ((anne == 0 && baba == 0) || (noChild && (anne == 0 || baba == 0))) {
+            wanted[size_t(j)] = 1;
+            ++removals;
+        }
+    }
+    for (int32_t j = families; j > families - removals; --j)
+        wanted[size_t(j)] = 1;
+    StrayLinks strays = removals > 0 ? StrayLinks::collect(tree, wanted) : StrayLinks();
 
     // One visit per family. A removed family's number is visited again, since the last family
     // has moved into it and has not been visited yet. A family that stays is not touched again

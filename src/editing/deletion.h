@@ -20,6 +20,8 @@ namespace norvel {
 class StrayLinks {
 public:
     static StrayLinks collect(const FamilyTree &tree);
+    // The same for the families marked in wanted (indexed by family number) only.
+    static StrayLinks collect(const FamilyTree &tree, const std::vector<char> &wanted);
     bool empty() const { return holders_.empty(); }
     // Persons holding family famNo without being named by it (empty when none).
     const std::vector<int32_t> &holdersOf(int32_t famNo) const;
