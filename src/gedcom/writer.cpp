@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringEncoder>
 
 #include <charconv>
@@ -219,6 +220,28 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
     out.line(QLatin1String("2 CONT"));
 }
 
+// Calls fn for each number of the list the first time it occurs. The reader keeps a spouse
+// family or a child once, so a number that stands twice (renumbering can merge two numbers)
+// is written once and the file reads back as it was written.
+template <typename Fn>
+void forEachOnce(const NumberList &list, Fn fn)
+{
+    if (list.size() <= 32) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.indexOf(list.at(i)) == i)
+                fn(list.at(i));
+        }
+        return;
+    }
+    QSet<int32_t> seen;
+    for (const int32_t n : list) {
+        if (!seen.contains(n)) {
+            seen.insert(n);
+            fn(n);
+        }
+    }
+}
+
 void writePerson(LineSink &out, const TTreeData &p, int32_t n, int &noteCounter)
 {
     out.line(QLatin1String("0 @I"), n, QLatin1String("@ INDI"));
@@ -255,8 +278,7 @@ void writePerson(LineSink &out, const TTreeData &p, int32_t n, int &noteCounter)
         out.line(QLatin1String("2 FORM bmp"));
         out.line(QLatin1String("2 FILE "), path);
     }
-    for (int32_t f : p.Fams)
-        out.line(QLatin1String("1 FAMS @F"), f, QLatin1String("@"));
+    forEachOnce(p.Fams, [&](int32_t f) { out.line(QLatin1String("1 FAMS @F"), f, QLatin1String("@")); });
     if (p.Famc > 0)
         out.line(QLatin1String("1 FAMC @F"), p.Famc, QLatin1String("@"));
     if (!TrimBlanks(p.Notlar).isEmpty()) {
@@ -276,8 +298,7 @@ void writeFamily(LineSink &out, const TFamData &f)
         out.line(QLatin1String("1 HUSB @I"), f.Baba, QLatin1String("@"));
     if (f.Anne > 0)
         out.line(QLatin1String("1 WIFE @I"), f.Anne, QLatin1String("@"));
-    for (int32_t c : f.Cocuklari)
-        out.line(QLatin1String("1 CHIL @I"), c, QLatin1String("@"));
+    forEachOnce(f.Cocuklari, [&](int32_t c) { out.line(QLatin1String("1 CHIL @I"), c, QLatin1String("@")); });
 }
 
 bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)

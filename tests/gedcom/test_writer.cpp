@@ -110,7 +110,7 @@ void TestWriter::personLinesWritten()
 void TestWriter::familyLines()
 {
     TreeBuilder b;
-    b.family(2, 1, {3, 4});
+    b.family(2, 1, {3, 4, 3});  // a child standing twice is written once
     b.tree.FamList[0].MarTarih = {1970, 0, 0};
     b.tree.FamList[0].DivPlace = "BURSA";
     b.family(0, 0);
