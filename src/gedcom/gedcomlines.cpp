@@ -1,5 +1,7 @@
 #include "gedcomlines.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 
@@ -157,6 +159,26 @@ QString valueFrom8th(QByteArrayView line)
     if (!asciiPrefix)
         return decodeUtf8(line).mid(7);
     return line.size() <= 7 ? QString() : decodeUtf8(midv(line, 7));
+}
+
+void appendValueFrom8th(QString &out, QByteArrayView line)
+{
+    bool asciiPrefix = true;
+    for (qsizetype k = 0; k < std::min<qsizetype>(line.size(), 7) && asciiPrefix; ++k)
+        asciiPrefix = uchar(line[k]) < 0x80;
+    if (!asciiPrefix || line.size() <= 7) {
+        out += valueFrom8th(line);
+        return;
+    }
+    // Each value is decoded on its own, as valueFrom8th does; a U+FEFF in front is kept.
+    static thread_local QStringDecoder decoder(QStringDecoder::Utf8,
+                                               QStringDecoder::Flag::Stateless |
+                                                   QStringDecoder::Flag::ConvertInitialBom);
+    const QByteArrayView value = midv(line, 7);
+    const qsizetype at = out.size();
+    out.resize(at + decoder.requiredSpace(value.size()));
+    QChar *end = decoder.appendToBuffer(out.data() + at, value);
+    out.resize(end - out.constData());
 }
 
 std::optional<int32_t> parseDecimal(QByteArrayView v)

@@ -52,6 +52,8 @@ private:
 
 // The line's text from its 8th character on (after "2 DATE " and the like).
 QString valueFrom8th(QByteArrayView line);
+// Appends the same text to out without a string of its own (notes are built from many lines).
+void appendValueFrom8th(QString &out, QByteArrayView line);
 // The text of a part of a line; unlike QString::fromUtf8, a U+FEFF at its start is kept.
 QString toQString(QByteArrayView v);
 // The reference rule: the text after the first @ up to the next @, with leading characters

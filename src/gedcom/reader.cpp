@@ -107,6 +107,7 @@ private:
     const LoadContext &ctx_;
     Messenger &messenger_;
     LoadResult result_;
+    QByteArray storage_;
     GedcomLines lines_;
     QHash<int32_t, QString> notes_;
     QHash<QByteArray, QString> upperValues_;
@@ -296,10 +297,10 @@ void Reader::readNotes()
                 messenger_.ShowPlain(QStringLiteral("ERROR_8"));
             const QByteArrayView tag = tagOf(l);
             if (tag == "CONC") {
-                note += valueFrom8th(l);
+                appendValueFrom8th(note, l);
             } else if (tag == "CONT") {
                 note += QLatin1String("\r\n");
-                note += valueFrom8th(l);
+                appendValueFrom8th(note, l);
             }
         }
         if (j >= n)
@@ -528,15 +529,22 @@ LoadResult Reader::run(QByteArray bytes)
     const DetectedEncoding enc = DetectEncoding(bytes);
     result_.encoding = enc.choice;
     tree_.Encoding = enc.choice;
+    // The byte-order mark is left out through a view of the bytes behind it, so the bytes are
+    // neither moved nor copied; the decoded forms free the bytes as soon as they are done.
+    auto withoutMark = [&] {
+        return QByteArray::fromRawData(bytes.constData() + enc.bomLength,
+                                       bytes.size() - enc.bomLength);
+    };
     if (enc.codec == TextCodec::UTF8) {
-        if (enc.bomLength > 0)
-            bytes.remove(0, enc.bomLength);
-        lines_.split(std::move(bytes));
+        if (enc.bomLength == 0) {
+            lines_.split(std::move(bytes));
+        } else {
+            storage_ = bytes;  // keeps the bytes behind the view alive
+            lines_.split(withoutMark());
+        }
     } else {
-        // The mark is removed in place: a copy of the bytes would be held beside them and
-        // the decoded text, three times the file at once.
-        bytes.remove(0, enc.bomLength);
-        QString text = decodeText(bytes, enc.codec, ctx_.ansiCodePage);
+        QString text = decodeText(enc.bomLength == 0 ? bytes : withoutMark(), enc.codec,
+                                  ctx_.ansiCodePage);
         bytes = QByteArray();
         lines_.split(text.toUtf8());
     }
