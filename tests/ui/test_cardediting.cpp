@@ -1,3 +1,4 @@
+#include "typing.h"
 #include "aboutpage.h"
 #include "cardeditor.h"
 #include "datafile.h"
@@ -27,16 +28,6 @@
 using namespace norvel;
 
 namespace {
-
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128 && c.unicode() >= 32)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 QList<int32_t> rowPeople(RelativeList *list)
 {

@@ -1,3 +1,4 @@
+#include "typing.h"
 #include "keyfilterwiring.h"
 #include "scriptedmessenger.h"
 
@@ -8,18 +9,6 @@
 using namespace norvel;
 
 namespace {
-
-// Types text one character at a time; non-ASCII characters go as text-only key events,
-// the way a keyboard layout delivers them.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128 && c.unicode() >= 32)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 }  // namespace
 

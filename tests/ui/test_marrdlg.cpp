@@ -1,3 +1,4 @@
+#include "typing.h"
 #include "langtexts.h"
 #include "marrdlg.h"
 #include "scriptedmessenger.h"
@@ -11,16 +12,6 @@
 using namespace norvel;
 
 namespace {
-
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128 && c.unicode() >= 32)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 // 1 AHMET (E) married to 2 AYŞE (K) in family 1, with 3 a child.
 FamilyTree couple()
