@@ -7,4 +7,4 @@ bash scripts/build.sh
 if [ -x build/src/app/norvel ]; then
     exec build/src/app/norvel "$@"
 fi
-exec build/src/cli/norvel-cli info "${1:-tests/data/samples/gw_ANSEL.GED}"
+exec build/src/cli/norvel-cli info "${1:-tests/data/samples/gw_ANSEL.ged}"

@@ -45,10 +45,10 @@ private slots:
 
 void TestCli::infoPrintsReport()
 {
-    const Run r = cli({"info", sample("mdf_555SAMPLE.GED"), "--lang", "English"});
+    const Run r = cli({"info", sample("mdf_555SAMPLE.ged"), "--lang", "English"});
     QCOMPARE(r.code, 0);
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.first(), "File Name : " + sample("mdf_555SAMPLE.GED"));
+    QCOMPARE(lines.first(), "File Name : " + sample("mdf_555SAMPLE.ged"));
     QCOMPARE(lines.at(1), "Recorded Original Program Name isGS");
     QCOMPARE(lines.at(2), "This file is prepared by another Program.");
     QVERIFY(lines.contains("persons: 3"));
@@ -68,7 +68,7 @@ void TestCli::exitCodes_data()
     QTest::newRow("bad language") << QStringList{"info", sample("gk_empty.ged"), "--lang", "Klingon"} << 2 << "Klingon";
     QTest::newRow("convert needs -o") << QStringList{"convert", sample("gk_empty.ged")} << 2 << "-o";
     QTest::newRow("bad encoding") << QStringList{"convert", sample("gk_empty.ged"), "-o", "/tmp/x.ged", "--encoding", "EBCDIC"} << 2 << "EBCDIC";
-    QTest::newRow("plain messages on stderr") << QStringList{"info", sample("gw_ANSEL.GED")} << 0 << "ERROR_9";
+    QTest::newRow("plain messages on stderr") << QStringList{"info", sample("gw_ANSEL.ged")} << 0 << "ERROR_9";
 }
 
 void TestCli::exitCodes()
@@ -90,7 +90,7 @@ void TestCli::languageFromSettings()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Last%20Values]\nLang=German\n");
     }
-    const QString file = sample("mdf_555SAMPLE.GED");
+    const QString file = sample("mdf_555SAMPLE.ged");
     const Run de = cli({"info", file}, ini);
     const Run en = cli({"info", file, "--lang", "English"}, ini);
     const Run tr = cli({"info", file, "--lang", "Turkish"}, ini);

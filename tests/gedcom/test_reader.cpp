@@ -319,13 +319,13 @@ void TestReader::encodings_data()
     QTest::addColumn<QString>("probe");  // a name that must come through intact
     QTest::newRow("utf8 bom") << "gk_Sample_Russia.ged" << "UTF8" << "";
     QTest::newRow("utf8 no bom") << "g4j_willis.ged" << "UTF8" << "";
-    QTest::newRow("utf16le bom") << "gw_ULHBOMCL.GED" << "Unicode" << "";
-    QTest::newRow("utf16be bom") << "gw_UHLBOMCL.GED" << "BigEndianUnicode" << "";
-    QTest::newRow("utf16le no bom") << "gw_ULHCL.GED" << "Unicode" << "";
+    QTest::newRow("utf16le bom") << "gw_ULHBOMCL.ged" << "Unicode" << "";
+    QTest::newRow("utf16be bom") << "gw_UHLBOMCL.ged" << "BigEndianUnicode" << "";
+    QTest::newRow("utf16le no bom") << "gw_ULHCL.ged" << "Unicode" << "";
     QTest::newRow("utf16le lfcr") << "g4j_unicode-le-crlf.ged" << "Unicode" << "";
     QTest::newRow("utf16be bom says ansel") << "g4j_utf16be_bom_char_ansel.ged" << "BigEndianUnicode" << "";
-    QTest::newRow("ansel") << "gw_ANSEL.GED" << "UTF8" << "";
-    QTest::newRow("ascii") << "gw_LTERCRLF.GED" << "ANSI" << "";
+    QTest::newRow("ansel") << "gw_ANSEL.ged" << "UTF8" << "";
+    QTest::newRow("ascii") << "gw_LTERCRLF.ged" << "ANSI" << "";
     QTest::newRow("ansi") << "djs_IrishKings.ged" << "ANSI" << "";
 }
 
@@ -357,8 +357,8 @@ void TestReader::samplesLoad_data()
     QTest::newRow("bad lines") << "gk_geni_badlines.ged" << true << 1;
     QTest::newRow("washington") << "rg_washington.ged" << true << 538;
     QTest::newRow("torture cr") << "mdf_TGC551.ged" << true << 15;
-    QTest::newRow("lf cr") << "gw_LTERLFCR.GED" << true << 3;
-    QTest::newRow("cr") << "gw_LTERCR.GED" << true << 3;
+    QTest::newRow("lf cr") << "gw_LTERLFCR.ged" << true << 3;
+    QTest::newRow("cr") << "gw_LTERCR.ged" << true << 3;
 }
 
 void TestReader::samplesLoad()
