@@ -50,6 +50,23 @@ std::vector<char> ListedInOwnFamc(const FamilyTree &tree)
     return listed;
 }
 
+ParentsHold ParentsHoldingTheirFamily(const FamilyTree &tree)
+{
+    ParentsHold h{std::vector<char>(tree.FamList.size(), 0), std::vector<char>(tree.FamList.size(), 0)};
+    for (int32_t n = 1; n <= tree.personCount(); ++n) {
+        for (const int32_t f : tree.IndiList[size_t(n - 1)].Fams) {
+            const TFamData *fam = tree.family(f);
+            if (!fam)
+                continue;
+            if (fam->Anne == n)
+                h.mother[size_t(f - 1)] = 1;
+            if (fam->Baba == n)
+                h.father[size_t(f - 1)] = 1;
+        }
+    }
+    return h;
+}
+
 bool NumberingHolds(const FamilyTree &tree)
 {
     for (size_t k = 0; k < tree.IndiList.size(); ++k) {

@@ -62,6 +62,11 @@ int32_t MotherOf(const FamilyTree &tree, const TTreeData &p);
 // its Famc names. One pass over the families' child lists, so even a family with very many
 // children costs no more than its length.
 std::vector<char> ListedInOwnFamc(const FamilyTree &tree);
+// For each family (by position): whether its mother, and its father, holds its number in Fams.
+struct ParentsHold {
+    std::vector<char> mother, father;
+};
+ParentsHold ParentsHoldingTheirFamily(const FamilyTree &tree);
 // True when every record's ID equals its position + 1.
 bool NumberingHolds(const FamilyTree &tree);
 

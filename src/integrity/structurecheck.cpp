@@ -6,28 +6,6 @@ namespace norvel {
 
 namespace {
 
-// For each family (by position): its mother, and its father, holds its number in Fams.
-struct ParentsHold {
-    std::vector<char> mother, father;
-};
-
-ParentsHold ParentsHoldingTheirFamily(const FamilyTree &tree)
-{
-    ParentsHold h{std::vector<char>(tree.FamList.size(), 0), std::vector<char>(tree.FamList.size(), 0)};
-    for (int32_t n = 1; n <= tree.personCount(); ++n) {
-        for (const int32_t f : tree.IndiList[size_t(n - 1)].Fams) {
-            const TFamData *fam = tree.family(f);
-            if (!fam)
-                continue;
-            if (fam->Anne == n)
-                h.mother[size_t(f - 1)] = 1;
-            if (fam->Baba == n)
-                h.father[size_t(f - 1)] = 1;
-        }
-    }
-    return h;
-}
-
 void CheckPersons(const FamilyTree &tree, std::vector<CheckFinding> &out)
 {
     const std::vector<char> listed = ListedInOwnFamc(tree);

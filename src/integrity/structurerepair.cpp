@@ -49,18 +49,9 @@ int RepairPersons(FamilyTree &tree)
 int RepairFamilies(FamilyTree &tree, bool &uncounted)
 {
     int changes = 0;
-    std::vector<char> motherHolds(tree.FamList.size(), 0), fatherHolds(tree.FamList.size(), 0);
-    for (int32_t n = 1; n <= tree.personCount(); ++n) {
-        for (const int32_t f : tree.IndiList[size_t(n - 1)].Fams) {
-            const TFamData *fam = tree.family(f);
-            if (!fam)
-                continue;
-            if (fam->Anne == n)
-                motherHolds[size_t(f - 1)] = 1;
-            if (fam->Baba == n)
-                fatherHolds[size_t(f - 1)] = 1;
-        }
-    }
+    ParentsHold hold = ParentsHoldingTheirFamily(tree);
+    std::vector<char> &motherHolds = hold.mother;
+    std::vector<char> &fatherHolds = hold.father;
     // Persons of undetermined sex may still hold families they are no parent of; removals reach
     // them through this index instead of a scan over every person.
     StrayLinks strays = StrayLinks::collect(tree);
