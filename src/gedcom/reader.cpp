@@ -49,6 +49,21 @@ bool isRecordStart(QByteArrayView line)
     return !line.isEmpty() && line[0] == '0';
 }
 
+bool isFamilyStart(QByteArrayView line)
+{
+    return beginsWith(line, "0 @") && endsWithUpper(line, "@ FAM");
+}
+
+bool isNoteStart(QByteArrayView line)
+{
+    return beginsWith(line, "0 @NI");
+}
+
+bool isPersonStart(QByteArrayView line)
+{
+    return beginsWith(line, "0 @") && endsWithUpper(line, "@ INDI");
+}
+
 // Sequential renumbering in linear time. The rule walks the sorted records in order and, at
 // each position p whose number n is not p + 1, turns every reference equal to n into p + 1;
 // a later step may move that value again. Walking the steps backwards gives, for each value,
@@ -100,6 +115,14 @@ private:
     // The end of the block of lines under line i that belong to it: the following lines of
     // level 2 and deeper.
     qsizetype subBlockEnd(qsizetype i) const;
+    // The first line from i on that starts a record of the kind, the line count when none.
+    template <typename IsStart>
+    qsizetype nextStart(qsizetype i, IsStart isStart) const
+    {
+        while (i < lines_.size() && !isStart(lines_.at(i)))
+            ++i;
+        return i;
+    }
     QString upperValue(QByteArrayView line);
     void progress(qsizetype done);
 
@@ -206,12 +229,8 @@ void Reader::readFamilies()
     tree_.FamList.clear();
     const qsizetype n = lines_.size();
     qsizetype i = 0;
-    while (i < n) {
+    while ((i = nextStart(i, isFamilyStart)) < n) {
         const QByteArrayView line = lines_.at(i);
-        if (!(beginsWith(line, "0 @") && endsWithUpper(line, "@ FAM"))) {
-            ++i;
-            continue;
-        }
         if (line.indexOf('@', 3) < 0) {
             lineError(i, "<Family ID Number is Wrong>");
             return;
@@ -273,12 +292,8 @@ void Reader::readNotes()
 {
     const qsizetype n = lines_.size();
     qsizetype i = 0;
-    while (i < n) {
+    while ((i = nextStart(i, isNoteStart)) < n) {
         const QByteArrayView line = lines_.at(i);
-        if (!beginsWith(line, "0 @NI")) {
-            ++i;
-            continue;
-        }
         if (line.indexOf('@', 5) < 0) {
             lineError(i, "<Note Format is Wrong>");
             return;
@@ -427,16 +442,14 @@ void Reader::readPersons()
     // The person list is allocated once at its final size, so that the records are not moved
     // again and again while it grows.
     size_t records = 0;
-    for (qsizetype k = 0; k < n; ++k) {
-        const QByteArrayView line = lines_.at(k);
-        records += beginsWith(line, "0 @") && endsWithUpper(line, "@ INDI");
-    }
+    for (qsizetype k = 0; k < n; ++k)
+        records += isPersonStart(lines_.at(k));
     tree_.IndiList.reserve(tree_.IndiList.size() + records);
     qsizetype i = 0;
     while (i < n) {
         progress(i + 1);
         const QByteArrayView line = lines_.at(i);
-        if (!(beginsWith(line, "0 @") && endsWithUpper(line, "@ INDI"))) {
+        if (!isPersonStart(line)) {
             ++i;
             continue;
         }
