@@ -10,6 +10,12 @@ namespace {
 
 const std::vector<int32_t> kNoHolders;
 
+// A family without any parent, or with one parent and no child, means nothing and goes.
+bool isMeaningless(int32_t anne, int32_t baba, bool noChild)
+{
+    return (anne == 0 && baba == 0) || (noChild && (anne == 0 || baba == 0));
+}
+
 
 // Drops every reference of person personNo to family famNo.
 void Unlink(FamilyTree &tree, int32_t personNo, int32_t famNo)
@@ -128,7 +134,7 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
         const int32_t anne = f.Anne == x ? 0 : f.Anne;
         const int32_t baba = f.Baba == x ? 0 : f.Baba;
         const bool noChild = f.Cocuklari.isEmpty() || (f.Cocuklari.size() == 1 && f.Cocuklari.first() == x);
-        if ((anne == 0 && baba == 0) || (noChild && (anne == 0 || baba == 0))) {
+        if (isMeaningless(anne, baba, noChild)) {
             wanted[size_t(j)] = 1;
             ++removals;
         }
@@ -148,9 +154,7 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
         if (f.Baba == x)
             f.Baba = 0;
         RemoveNumber(x, f.Cocuklari);
-        const bool noParent = f.Anne == 0 && f.Baba == 0;
-        const bool loneParent = f.Cocuklari.isEmpty() && (f.Anne == 0 || f.Baba == 0);
-        if (noParent || loneParent) {
+        if (isMeaningless(f.Anne, f.Baba, f.Cocuklari.isEmpty())) {
             RemoveFamily(tree, j, strays);
             continue;
         }
