@@ -20,8 +20,7 @@ bool isAcceptedPictureExtension(const QString &path)
 
 QString resolvePicturePath(const QString &stored, const QString &dataFolder)
 {
-    QString p = stored;
-    p.replace(u'\\', u'/');
+    const QString p = StoredPathToLocal(stored);
     if (QDir::isAbsolutePath(p))
         return QDir::cleanPath(p);
     return QDir::cleanPath(QDir(dataFolder).filePath(p));
@@ -29,8 +28,7 @@ QString resolvePicturePath(const QString &stored, const QString &dataFolder)
 
 QString storedPicturePath(const QString &path, const QString &dataFolder)
 {
-    QString p = path;
-    p.replace(u'\\', u'/');
+    const QString p = StoredPathToLocal(path);
     if (!QDir::isAbsolutePath(p))
         return path;
     if (!SameFileSystem(QFileInfo(p).absolutePath(), dataFolder))
