@@ -150,7 +150,7 @@ private:
     QString loadedLanguage_;  // the chooser text the texts were loaded for
     RecentFiles recent_;
     bool backup_ = true;
-    int ansiCodePage_ = 1254;
+    int ansiCodePage_ = kDefaultAnsiCodePage;
     bool fileOpen_ = false;
     bool loadReportShown_ = false;
     bool loading_ = false;

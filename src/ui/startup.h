@@ -1,5 +1,6 @@
 #pragma once
 
+#include "encodingchoice.h"
 #include "language.h"
 
 #include <QList>
@@ -24,7 +25,7 @@ struct StartSettings {
     QList<SettingsFile> recentInAddOrder;  // put each at the top in this order
     Language language = Language::English;
     std::optional<QString> fontName;
-    int ansiCodePage = 1254;
+    int ansiCodePage = kDefaultAnsiCodePage;
 };
 StartSettings ReadStartSettings(QLocale::Language systemLanguage);
 
