@@ -2,6 +2,10 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,43 +13,70 @@ namespace norvel {
 
 namespace {
 
-// True when the eight bytes of w hold a CR or an LF.
-inline bool hasLineBreak(uint64_t w)
+#if defined(__SSE2__)
+
+// Bit k of the result is set when p[k] is a CR or an LF, for the 16 bytes at p.
+inline unsigned breakMask(const char *p)
 {
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    constexpr uint64_t highs = 0x8080808080808080ull;
-    const uint64_t cr = w ^ (ones * '\r');
-    const uint64_t lf = w ^ (ones * '\n');
-    return (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & highs;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    return unsigned(_mm_movemask_epi8(hits));
 }
 
-// How many bytes of the eight in w equal c (exact, no false matches).
-inline int countByte(uint64_t w, char c)
+// The number of CRs and of LFs in the n bytes at b, 16 at a time: the byte lanes count up to
+// 255 matches each before they are summed.
+std::pair<size_t, size_t> countBreaks(const char *b, qsizetype n)
 {
-    constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
-    const uint64_t x = w ^ (0x0101010101010101ull * uchar(c));
-    const uint64_t matches = ~(((x & lows) + lows) | x | lows) >> 7;  // 1 in each matching byte
-    return int((matches * 0x0101010101010101ull) >> 56);
+    size_t cr = 0;
+    size_t lf = 0;
+    qsizetype i = 0;
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    auto total = [&](__m128i lanes) {
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        return size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+    };
+    while (n - i >= 16) {
+        __m128i crLanes = zero;
+        __m128i lfLanes = zero;
+        for (int round = 0; round < 255 && n - i >= 16; ++round, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+            crLanes = _mm_sub_epi8(crLanes, _mm_cmpeq_epi8(v, crs));
+            lfLanes = _mm_sub_epi8(lfLanes, _mm_cmpeq_epi8(v, lfs));
+        }
+        cr += total(crLanes);
+        lf += total(lfLanes);
+    }
+    for (; i < n; ++i) {
+        cr += b[i] == '\r';
+        lf += b[i] == '\n';
+    }
+    return {cr, lf};
 }
+
+#else
+
+std::pair<size_t, size_t> countBreaks(const char *b, qsizetype n)
+{
+    size_t cr = 0;
+    size_t lf = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        cr += b[i] == '\r';
+        lf += b[i] == '\n';
+    }
+    return {cr, lf};
+}
+
+#endif
 
 // The number of lines the split will find, exact when the file uses one kind of line end; the
 // list of lines is then allocated once instead of being copied as it grows.
 size_t lineCountBound(const char *b, qsizetype n)
 {
-    size_t lf = 0;
-    size_t cr = 0;
-    qsizetype i = 0;
-    for (; n - i >= 8; i += 8) {
-        uint64_t w;
-        memcpy(&w, b + i, 8);
-        lf += size_t(countByte(w, '\n'));
-        cr += size_t(countByte(w, '\r'));
-    }
-    for (; i < n; ++i) {
-        lf += b[i] == '\n';
-        cr += b[i] == '\r';
-    }
-    return std::max(lf, cr) + 1;
+    const auto [cr, lf] = countBreaks(b, n);
+    return std::max(cr, lf) + 1;
 }
 
 char asciiUpper(char c)
@@ -55,35 +86,52 @@ char asciiUpper(char c)
 
 }  // namespace
 
+void GedcomLines::addLine(qsizetype start, qsizetype end)
+{
+    const char *b = data_.constData();
+    while (start < end && uchar(b[start]) < 33)
+        ++start;
+    while (end > start && uchar(b[end - 1]) < 33)
+        --end;
+    if (start < end && b[start] == '0')
+        recordStarts_.push_back(uint32_t(refs_.size()));
+    refs_.push_back({uint32_t(start), uint32_t(end - start), start == end ? 1u : 0u});
+}
+
 void GedcomLines::split(QByteArray utf8)
 {
     data_ = std::move(utf8);
     refs_.clear();
+    recordStarts_.clear();
     refs_.reserve(lineCountBound(data_.constData(), data_.size()));
     const char *b = data_.constData();
     const qsizetype n = data_.size();
     qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        while (n - i >= 8) {
-            uint64_t w;
-            memcpy(&w, b + i, 8);
-            if (hasLineBreak(w))
-                break;
-            i += 8;
+    // A CR LF or LF CR pair is one line end: the position of its second byte, which ends no line.
+    qsizetype pairEnd = -1;
+    auto lineEndAt = [&](qsizetype p) {
+        if (p == pairEnd) {
+            start = p + 1;
+            return;
         }
-        while (i < n && b[i] != '\r' && b[i] != '\n')
-            ++i;
-        if (i >= n)
-            break;
-        refs_.push_back({uint32_t(start), uint32_t(i - start), 0});
-        const char c = b[i++];
-        if (i < n && (b[i] == '\r' || b[i] == '\n') && b[i] != c)
-            ++i;
-        start = i;
+        addLine(start, p);
+        if (p + 1 < n && (b[p + 1] == '\r' || b[p + 1] == '\n') && b[p + 1] != b[p])
+            pairEnd = p + 1;
+        start = p + 1;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; n - i >= 16; i += 16) {
+        for (unsigned mask = breakMask(b + i); mask != 0; mask &= mask - 1)
+            lineEndAt(i + __builtin_ctz(mask));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (b[i] == '\r' || b[i] == '\n')
+            lineEndAt(i);
     }
     if (start < n)
-        refs_.push_back({uint32_t(start), uint32_t(n - start), 0});
+        addLine(start, n);
 }
 
 void GedcomLines::dropTrailingBlankLines()
@@ -101,22 +149,8 @@ void GedcomLines::dropTrailingBlankLines()
             break;
         refs_.pop_back();
     }
-}
-
-void GedcomLines::trimAll()
-{
-    const char *b = data_.constData();
-    for (Ref &r : refs_) {
-        uint32_t s = r.start;
-        uint32_t e = r.start + r.len;
-        while (s < e && uchar(b[s]) < 33)
-            ++s;
-        while (e > s && uchar(b[e - 1]) < 33)
-            --e;
-        r.start = s;
-        r.len = e - s;
-        r.blank = (s == e);
-    }
+    while (!recordStarts_.empty() && recordStarts_.back() >= refs_.size())
+        recordStarts_.pop_back();
 }
 
 namespace {

@@ -20,10 +20,12 @@ inline QByteArrayView midv(QByteArrayView v, qsizetype pos, qsizetype len = -1)
 }
 
 // The lines of a data file over one UTF-8 buffer, without copying them: each line is a view
-// into the buffer. Keeps the whole file in memory once.
+// into the buffer, trimmed of the characters below 33 at both ends. Keeps the whole file in
+// memory once.
 class GedcomLines {
 public:
-    // Splits at CR LF, LF CR, LF or CR.
+    // Splits at CR LF, LF CR, LF or CR and trims each line; a line that becomes empty stands
+    // for a single blank.
     void split(QByteArray utf8);
     qsizetype size() const { return qsizetype(refs_.size()); }
     QByteArrayView at(qsizetype i) const
@@ -35,8 +37,8 @@ public:
     }
     // Removes lines from the end while they are empty after trimming.
     void dropTrailingBlankLines();
-    // Trims every line; a line that becomes empty stands for a single blank.
-    void trimAll();
+    // The lines that start with '0', the first lines of records, in ascending order.
+    const std::vector<uint32_t> &recordStarts() const { return recordStarts_; }
     // Length of line i in UTF-16 code units.
     qsizetype charLength(qsizetype i) const;
 
@@ -46,8 +48,11 @@ private:
         uint32_t len : 31;
         uint32_t blank : 1;
     };
+    void addLine(qsizetype start, qsizetype end);
+
     QByteArray data_;
     std::vector<Ref> refs_;
+    std::vector<uint32_t> recordStarts_;
 };
 
 // The line's text from its 8th character on (after "2 DATE " and the like).

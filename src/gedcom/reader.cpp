@@ -64,6 +64,24 @@ bool isPersonStart(QByteArrayView line)
     return beginsWith(line, "0 @") && endsWithUpper(line, "@ INDI");
 }
 
+// The date of a DATE line's value. Dates are short and nearly always ASCII; those are read from
+// a buffer on the stack instead of a string of their own.
+TSpDate dateValue(QByteArrayView line)
+{
+    constexpr qsizetype kBuffer = 64;
+    const QByteArrayView v = midv(line, 7);
+    if (line.size() <= 7 || v.size() > kBuffer)
+        return TextToSpDate(valueFrom8th(line));
+    char16_t buf[kBuffer];
+    for (qsizetype k = 0; k < line.size(); ++k) {
+        if (uchar(line[k]) >= 0x80)
+            return TextToSpDate(valueFrom8th(line));
+    }
+    for (qsizetype k = 0; k < v.size(); ++k)
+        buf[k] = char16_t(uchar(v[k]));
+    return TextToSpDate(QString::fromRawData(reinterpret_cast<const QChar *>(buf), v.size()));
+}
+
 // Sequential renumbering in linear time. The rule walks the sorted records in order and, at
 // each position p whose number n is not p + 1, turns every reference equal to n into p + 1;
 // a later step may move that value again. Walking the steps backwards gives, for each value,
@@ -116,12 +134,19 @@ private:
     // level 2 and deeper.
     qsizetype subBlockEnd(qsizetype i) const;
     // The first line from i on that starts a record of the kind, the line count when none.
+    // Each pass asks for ascending lines, so the search goes on from where the last one ended
+    // in the list of record starts; passes restart it.
     template <typename IsStart>
-    qsizetype nextStart(qsizetype i, IsStart isStart) const
+    qsizetype nextStart(qsizetype i, IsStart isStart)
     {
-        while (i < lines_.size() && !isStart(lines_.at(i)))
-            ++i;
-        return i;
+        const std::vector<uint32_t> &starts = lines_.recordStarts();
+        if (startCursor_ > 0 && starts[startCursor_ - 1] >= i)
+            startCursor_ = 0;
+        while (startCursor_ < starts.size() && starts[startCursor_] < i)
+            ++startCursor_;
+        while (startCursor_ < starts.size() && !isStart(lines_.at(starts[startCursor_])))
+            ++startCursor_;
+        return startCursor_ < starts.size() ? starts[startCursor_] : lines_.size();
     }
     QString upperValue(QByteArrayView line);
     void progress(qsizetype done);
@@ -134,6 +159,7 @@ private:
     GedcomLines lines_;
     QHash<int32_t, QString> notes_;
     QHash<QByteArray, QString> upperValues_;
+    size_t startCursor_ = 0;
     bool renumberFamilies_ = false;
     QString dataFolder_;
     int lastPermille_ = -1;
@@ -156,7 +182,6 @@ bool Reader::frameOk()
 
 bool Reader::normalise()
 {
-    lines_.trimAll();
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         if (lines_.at(i).size() > kMaxLineLength && lines_.charLength(i) > kMaxLineLength) {
             messenger_.ShowPlain(QString::number(i + 1) + text(TextLineTooLong));
@@ -261,7 +286,7 @@ void Reader::readFamilies()
                     if (st == "PLAC")
                         (marr ? f.MarPlace : f.DivPlace) = upperValue(s);
                     else if (st == "DATE")
-                        (marr ? f.MarTarih : f.DivTarih) = TextToSpDate(valueFrom8th(s));
+                        (marr ? f.MarTarih : f.DivTarih) = dateValue(s);
                 }
                 j = end;
                 continue;
@@ -291,6 +316,10 @@ void Reader::readFamilies()
 void Reader::readNotes()
 {
     const qsizetype n = lines_.size();
+    qsizetype records = 0;
+    for (const uint32_t k : lines_.recordStarts())
+        records += isNoteStart(lines_.at(k));
+    notes_.reserve(records);
     qsizetype i = 0;
     while ((i = nextStart(i, isNoteStart)) < n) {
         const QByteArrayView line = lines_.at(i);
@@ -304,8 +333,15 @@ void Reader::readNotes()
             ++i;
             continue;
         }
-        QString note;
+        // The UTF-8 bytes of the lines are at least as many as the characters they give, so
+        // the note is allocated once.
         qsizetype j = i + 1;
+        qsizetype room = 0;
+        for (; j < n && !isRecordStart(lines_.at(j)); ++j)
+            room += lines_.at(j).size() - 5;
+        QString note;
+        note.reserve(room);
+        j = i + 1;
         for (; j < n && !isRecordStart(lines_.at(j)); ++j) {
             const QByteArrayView l = lines_.at(j);
             if (l[0] != '1')
@@ -321,7 +357,7 @@ void Reader::readNotes()
         if (j >= n)
             lineError(n - 1, "<File Last Line Code is Wrong>");
         if (!notes_.contains(number))
-            notes_.insert(number, note);
+            notes_.insert(number, std::move(note));
         i = j;
     }
 }
@@ -365,11 +401,10 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
     while (j < n && !isRecordStart(lines_.at(j))) {
         const QByteArrayView l = lines_.at(j);
         if (beginsWith(l, "1 NAME")) {
-            const QString value = toQString(midv(l, 6));
-            const qsizetype s1 = value.indexOf(u'/');
-            const qsizetype s2 = s1 < 0 ? -1 : value.indexOf(u'/', s1 + 1);
-            p.Ad = s1 < 0 ? QString() : UpCaseTr(TrimBlanks(value.left(s1)), tree_.Lang);
-            p.Soyad = s2 < 0 ? QString() : UpCaseTr(TrimBlanks(value.mid(s1 + 1, s2 - s1 - 1)), tree_.Lang);
+            // The GIVN and SURN lines under the name win over the parts of the name line, so
+            // the name line is only taken apart for the parts they leave unsaid.
+            qsizetype givn = -1;
+            qsizetype surn = -1;
             const qsizetype end = subBlockEnd(j);
             for (qsizetype k = j + 1; k < end; ++k) {
                 const QByteArrayView s = lines_.at(k);
@@ -377,10 +412,24 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
                     continue;
                 const QByteArrayView st = tagOf(s);
                 if (st == "GIVN")
-                    p.Ad = upperValue(s);
+                    givn = k;
                 else if (st == "SURN")
-                    p.Soyad = upperValue(s);
+                    surn = k;
             }
+            if (givn < 0 || surn < 0) {
+                const QString value = toQString(midv(l, 6));
+                const qsizetype s1 = value.indexOf(u'/');
+                const qsizetype s2 = s1 < 0 ? -1 : value.indexOf(u'/', s1 + 1);
+                if (givn < 0)
+                    p.Ad = s1 < 0 ? QString() : UpCaseTr(TrimBlanks(value.left(s1)), tree_.Lang);
+                if (surn < 0)
+                    p.Soyad = s2 < 0 ? QString()
+                                     : UpCaseTr(TrimBlanks(value.mid(s1 + 1, s2 - s1 - 1)), tree_.Lang);
+            }
+            if (givn >= 0)
+                p.Ad = upperValue(lines_.at(givn));
+            if (surn >= 0)
+                p.Soyad = upperValue(lines_.at(surn));
             j = end;
             continue;
         }
@@ -397,7 +446,7 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
                     continue;
                 const QByteArrayView st = tagOf(s);
                 if (st == "DATE")
-                    (birth ? p.DogTarih : p.OlTarih) = TextToSpDate(valueFrom8th(s));
+                    (birth ? p.DogTarih : p.OlTarih) = dateValue(s);
                 else if (birth && st == "PLAC")
                     p.DogYer = upperValue(s);
             }
@@ -442,17 +491,13 @@ void Reader::readPersons()
     // The person list is allocated once at its final size, so that the records are not moved
     // again and again while it grows.
     size_t records = 0;
-    for (qsizetype k = 0; k < n; ++k)
+    for (const uint32_t k : lines_.recordStarts())
         records += isPersonStart(lines_.at(k));
     tree_.IndiList.reserve(tree_.IndiList.size() + records);
     qsizetype i = 0;
-    while (i < n) {
+    while ((i = nextStart(i, isPersonStart)) < n) {
         progress(i + 1);
         const QByteArrayView line = lines_.at(i);
-        if (!isPersonStart(line)) {
-            ++i;
-            continue;
-        }
         if (line.indexOf('@', 3) < 0) {
             lineError(i, "<Person INDI Record Format is Wrong>");
             return;

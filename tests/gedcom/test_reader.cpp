@@ -47,6 +47,8 @@ private slots:
     void notes();
     void pictures();
     void eventBlocksSkipDeeperLevels();
+    void lineEnds_data();
+    void lineEnds();
     void encodings_data();
     void encodings();
     void samplesLoad_data();
@@ -310,6 +312,37 @@ void TestReader::eventBlocksSkipDeeperLevels()
     QCOMPARE(p.DogTarih, (TSpDate{1900, 0, 0}));
     QCOMPARE(p.DogYer, "KIEV");
     QCOMPARE(p.OlTarih, (TSpDate{1950, 1, 1}));
+}
+
+void TestReader::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<int>("pad");
+    // The padding moves every line end across the 16-byte blocks the split looks at, so that
+    // a two-byte end falls on each side of a block border at least once.
+    const QList<QPair<const char *, QByteArray>> ends = {
+        {"CR LF", "\r\n"}, {"LF CR", "\n\r"}, {"LF", "\n"}, {"CR", "\r"}};
+    for (const auto &[name, end] : ends) {
+        for (int pad = 0; pad < 17; ++pad)
+            QTest::addRow("%s pad %d", name, pad) << end << pad;
+    }
+}
+
+void TestReader::lineEnds()
+{
+    QFETCH(QByteArray, end);
+    QFETCH(int, pad);
+    const QStringList lines = framed({"0 @I1@ INDI", "1 NAME " + QString(pad, u'a') + " /B/",
+                                      "1 SEX M", "1 NOTE @NI9@", "0 @I2@ INDI", "1 NAME C /D/"});
+    QByteArray bytes = lines.join(QString::fromLatin1(end)).toUtf8() + end;
+    const LoadResult r = load(bytes);
+    QVERIFY(r.ok);
+    QCOMPARE(tree_.personCount(), 2);
+    QCOMPARE(tree_.IndiList.at(0).Ad, pad == 0 ? QString() : QString(pad, u'A'));
+    QCOMPARE(tree_.IndiList.at(0).Cinsiyet, u'E');
+    QCOMPARE(tree_.IndiList.at(1).Soyad, "D");
+    // Line numbers count from 0: one end between two lines, never an empty line more.
+    QVERIFY(r.report.contains("ERROR in Line - 9 - <Notes ID Number is Wrong>"));
 }
 
 void TestReader::encodings_data()
