@@ -7,6 +7,10 @@
 // again to check that the lists are the same. Each phase reports its seconds, persons per second
 // and the peak resident memory of the process during that phase; the child starts with nothing
 // of the generator in memory.
+//
+// Before that, another child reads the same file the plainest way C++ offers (std::getline into
+// a vector of strings) and reports its seconds as "bare s": the machine's own speed for the
+// least any loader must do, so that load times of machines or runs that differ can be compared.
 
 #include "benchutil.h"
 #include "generator.h"
@@ -23,6 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +38,44 @@ using namespace norvel::bench;
 
 namespace {
 
-int runPhases(const QString &in, const QString &out, int expectedPersons)
+// Reads the file line by line into strings; the seconds it took.
+double bareRead(const QString &in)
+{
+    Stopwatch clock;
+    std::ifstream file(QFile::encodeName(in).constData(), std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(file, line))
+        lines.push_back(line);
+    return clock.seconds();
+}
+
+// The bare read in a child of its own, so that its memory stays out of the other figures.
+double bareReadInChild(const QString &in)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return 0;
+    if (pid == 0) {
+        close(fds[0]);
+        const double seconds = bareRead(in);
+        const ssize_t written = write(fds[1], &seconds, sizeof seconds);
+        _exit(written == ssize_t(sizeof seconds) ? 0 : 1);
+    }
+    close(fds[1]);
+    double seconds = 0;
+    if (read(fds[0], &seconds, sizeof seconds) != ssize_t(sizeof seconds))
+        seconds = 0;
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return seconds;
+}
+
+int runPhases(const QString &in, const QString &out, int expectedPersons, double bareSeconds)
 {
     const LangTextList texts = LoadLangTexts(Language::English);
     LoadContext ctx;
@@ -74,8 +118,9 @@ int runPhases(const QString &in, const QString &out, int expectedPersons)
     const bool same = r2.ok && again.IndiList == tree.IndiList && again.FamList == tree.FamList;
 
     const int n = tree.personCount();
-    std::printf("| %9d | %10.1f | %6.2f | %9.0f | %8.0f | %5.2f | %10.1f | %6.2f | %9.0f | %8.0f | %6.0f | %s |\n",
-                n, megabytes(bytes), loadSeconds, n / loadSeconds, megabytes(loadPeak),
+    std::printf("| %9d | %10.1f | %6.2f | %6.2f | %5.2f | %9.0f | %8.0f | %5.2f | %10.1f | %6.2f | %9.0f | %8.0f | %6.0f | %s |\n",
+                n, megabytes(bytes), bareSeconds, loadSeconds,
+                bareSeconds > 0 ? loadSeconds / bareSeconds : 0.0, n / loadSeconds, megabytes(loadPeak),
                 double(loadPeak - rssBefore) / double(bytes), megabytes(savedBytes), saveSeconds,
                 n / saveSeconds, megabytes(savePeak), megabytes(savePeak - rssLoaded),
                 same ? "same" : "DIFFERENT");
@@ -83,7 +128,7 @@ int runPhases(const QString &in, const QString &out, int expectedPersons)
     return same ? 0 : 1;
 }
 
-int runChild(const QString &in, const QString &out, int persons)
+int runChild(const QString &in, const QString &out, int persons, double bareSeconds)
 {
     std::fflush(stdout);
     const pid_t pid = fork();
@@ -93,8 +138,9 @@ int runChild(const QString &in, const QString &out, int persons)
         const QByteArray n = QByteArray::number(persons);
         const QByteArray a = QFile::encodeName(in);
         const QByteArray b = QFile::encodeName(out);
+        const QByteArray bare = QByteArray::number(bareSeconds, 'f', 4);
         execl("/proc/self/exe", "bench_gedcom", "--phases", a.constData(), b.constData(),
-              n.constData(), static_cast<char *>(nullptr));
+              n.constData(), bare.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -106,8 +152,9 @@ int runChild(const QString &in, const QString &out, int persons)
 
 int main(int argc, char **argv)
 {
-    if (argc == 5 && !std::strcmp(argv[1], "--phases"))
-        return runPhases(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), std::atoi(argv[4]));
+    if (argc == 6 && !std::strcmp(argv[1], "--phases"))
+        return runPhases(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), std::atoi(argv[4]),
+                         std::atof(argv[5]));
 
     QList<int> sizes = {10000, 100000, 1000000};
     QString dir = QDir::tempPath() + QStringLiteral("/norvel-bench");
@@ -130,9 +177,9 @@ int main(int argc, char **argv)
     if (!resetPeakRss())
         std::printf("note: /proc/self/clear_refs is not writable; peaks cover the whole process\n");
 
-    std::printf("| persons | file MB | load s | persons/s | load peak MB | peak÷file | saved MB | save s "
-                "| persons/s | save peak MB | save extra MB | round trip |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+    std::printf("| persons | file MB | bare s | load s | load÷bare | persons/s | load peak MB | peak÷file "
+                "| saved MB | save s | persons/s | save peak MB | save extra MB | round trip |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
     int failures = 0;
     for (int n : sizes) {
         const QString in = dir + QStringLiteral("/bench-%1.ged").arg(n);
@@ -149,7 +196,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "generated %s: %lld bytes, %d persons, %d families, %d notes, "
                      "%d generations in %.2f s\n", qPrintable(in), static_cast<long long>(info.bytes),
                      info.persons, info.families, info.notes, info.generations, genClock.seconds());
-        failures += runChild(in, out, info.persons) != 0;
+        const double bare = bareReadInChild(in);
+        failures += runChild(in, out, info.persons, bare) != 0;
         if (!keep) {
             QFile::remove(in);
             QFile::remove(out);

@@ -1,5 +1,7 @@
 #include "gedcomlines.h"
 
+#include "prefault.h"
+
 #include <QStringDecoder>
 
 #if defined(__SSE2__)
@@ -104,6 +106,7 @@ void GedcomLines::split(QByteArray utf8)
     refs_.clear();
     recordStarts_.clear();
     refs_.reserve(lineCountBound(data_.constData(), data_.size()));
+    prefault(refs_.data(), refs_.capacity() * sizeof(Ref));
     const char *b = data_.constData();
     const qsizetype n = data_.size();
     qsizetype start = 0;
@@ -248,6 +251,14 @@ int32_t referenceNumber(QByteArrayView line)
         return 0;
     const qsizetype b = line.indexOf('@', a + 1);
     QByteArrayView part = b < 0 ? midv(line, a + 1) : midv(line, a + 1, b - a - 1);
+    // Only a part within the trailing digits, with the sign before them, can read as a number;
+    // the shorter parts are tried from there on.
+    qsizetype digits = part.size();
+    while (digits > 0 && part[digits - 1] >= '0' && part[digits - 1] <= '9')
+        --digits;
+    if (digits > 0 && (part[digits - 1] == '+' || part[digits - 1] == '-'))
+        --digits;
+    part = part.sliced(digits);
     while (!part.isEmpty()) {
         if (const auto v = parseDecimal(part); v && *v != 0)
             return *v;

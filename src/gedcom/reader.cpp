@@ -4,6 +4,7 @@
 #include "messenger.h"
 #include "numberlists.h"
 #include "picturepaths.h"
+#include "prefault.h"
 #include "textrules.h"
 #include "dates.h"
 
@@ -42,6 +43,12 @@ template<size_t N>
 bool beginsWith(QByteArrayView line, const char (&prefix)[N])
 {
     return line.size() >= qsizetype(N - 1) && memcmp(line.data(), prefix, N - 1) == 0;
+}
+
+template<size_t N>
+bool equals(QByteArrayView v, const char (&literal)[N])
+{
+    return v.size() == qsizetype(N - 1) && memcmp(v.data(), literal, N - 1) == 0;
 }
 
 bool isRecordStart(QByteArrayView line)
@@ -252,6 +259,11 @@ qsizetype Reader::subBlockEnd(qsizetype i) const
 void Reader::readFamilies()
 {
     tree_.FamList.clear();
+    size_t records = 0;
+    for (const uint32_t k : lines_.recordStarts())
+        records += isFamilyStart(lines_.at(k));
+    tree_.FamList.reserve(records);
+    prefault(tree_.FamList.data(), records * sizeof(TFamData));
     const qsizetype n = lines_.size();
     qsizetype i = 0;
     while ((i = nextStart(i, isFamilyStart)) < n) {
@@ -275,28 +287,28 @@ void Reader::readFamilies()
                 continue;
             }
             const QByteArrayView tag = tagOf(l);
-            const bool marr = tag == "MARR";
-            if (marr || l == "1 DIV") {
+            const bool marr = equals(tag, "MARR");
+            if (marr || equals(l, "1 DIV")) {
                 const qsizetype end = subBlockEnd(j);
                 for (qsizetype k = j + 1; k < end; ++k) {
                     const QByteArrayView s = lines_.at(k);
                     if (s[0] != '2')
                         continue;
                     const QByteArrayView st = tagOf(s);
-                    if (st == "PLAC")
+                    if (equals(st, "PLAC"))
                         (marr ? f.MarPlace : f.DivPlace) = upperValue(s);
-                    else if (st == "DATE")
+                    else if (equals(st, "DATE"))
                         (marr ? f.MarTarih : f.DivTarih) = dateValue(s);
                 }
                 j = end;
                 continue;
             }
-            if (tag == "HUSB" || tag == "WIFE" || tag == "CHIL") {
+            if (equals(tag, "HUSB") || equals(tag, "WIFE") || equals(tag, "CHIL")) {
                 const int32_t ref = referenceNumber(l);
                 if (ref != 0) {
-                    if (tag == "HUSB")
+                    if (equals(tag, "HUSB"))
                         f.Baba = ref;
-                    else if (tag == "WIFE")
+                    else if (equals(tag, "WIFE"))
                         f.Anne = ref;
                     else
                         AddNumber(ref, true, f.Cocuklari);
@@ -347,9 +359,9 @@ void Reader::readNotes()
             if (l[0] != '1')
                 messenger_.ShowPlain(QStringLiteral("ERROR_8"));
             const QByteArrayView tag = tagOf(l);
-            if (tag == "CONC") {
+            if (equals(tag, "CONC")) {
                 appendValueFrom8th(note, l);
-            } else if (tag == "CONT") {
+            } else if (equals(tag, "CONT")) {
                 note += QLatin1String("\r\n");
                 appendValueFrom8th(note, l);
             }
@@ -411,9 +423,9 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
                 if (s[0] != '2')
                     continue;
                 const QByteArrayView st = tagOf(s);
-                if (st == "GIVN")
+                if (equals(st, "GIVN"))
                     givn = k;
-                else if (st == "SURN")
+                else if (equals(st, "SURN"))
                     surn = k;
             }
             if (givn < 0 || surn < 0) {
@@ -433,9 +445,9 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
             j = end;
             continue;
         }
-        if (l == "1 SEX F") {
+        if (equals(l, "1 SEX F")) {
             p.Cinsiyet = u'K';
-        } else if (l == "1 SEX M") {
+        } else if (equals(l, "1 SEX M")) {
             p.Cinsiyet = u'E';
         } else if (beginsWith(l, "1 BIRT") || beginsWith(l, "1 DEAT")) {
             const bool birth = l[2] == 'B';
@@ -445,9 +457,9 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
                 if (s[0] != '2')
                     continue;
                 const QByteArrayView st = tagOf(s);
-                if (st == "DATE")
+                if (equals(st, "DATE"))
                     (birth ? p.DogTarih : p.OlTarih) = dateValue(s);
-                else if (birth && st == "PLAC")
+                else if (birth && equals(st, "PLAC"))
                     p.DogYer = upperValue(s);
             }
             j = end;
@@ -472,7 +484,7 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
             const qsizetype end = subBlockEnd(j);
             for (qsizetype k = j + 1; k < end; ++k) {
                 const QByteArrayView s = lines_.at(k);
-                if (s[0] == '2' && tagOf(s) == "FILE")
+                if (s[0] == '2' && equals(tagOf(s), "FILE"))
                     readPicture(k, p);
             }
             j = end;
@@ -494,6 +506,7 @@ void Reader::readPersons()
     for (const uint32_t k : lines_.recordStarts())
         records += isPersonStart(lines_.at(k));
     tree_.IndiList.reserve(tree_.IndiList.size() + records);
+    prefault(tree_.IndiList.data() + tree_.IndiList.size(), records * sizeof(TTreeData));
     qsizetype i = 0;
     while ((i = nextStart(i, isPersonStart)) < n) {
         progress(i + 1);
@@ -656,7 +669,20 @@ LoadResult LoadGedcom(FamilyTree &tree, const LoadContext &ctx, Messenger &messe
         r.ioErrorText = QStringLiteral("The file is too large.");
         return r;
     }
-    QByteArray bytes = file.readAll();
+    // Read into memory whose pages are taken in one go; a file that grows meanwhile is read
+    // to its end all the same.
+    QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
+    prefault(bytes.data(), size_t(bytes.size()));
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const qint64 r = file.read(bytes.data() + got, bytes.size() - got);
+        if (r <= 0)
+            break;
+        got += r;
+    }
+    bytes.truncate(qsizetype(got));
+    if (file.error() == QFileDevice::NoError && got == file.size())
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError) {
         LoadResult r;
         r.ioError = true;

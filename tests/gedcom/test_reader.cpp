@@ -1,3 +1,4 @@
+#include "gedcomlines.h"
 #include "langtexts.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
@@ -49,6 +50,8 @@ private slots:
     void eventBlocksSkipDeeperLevels();
     void lineEnds_data();
     void lineEnds();
+    void referenceRule_data();
+    void referenceRule();
     void encodings_data();
     void encodings();
     void samplesLoad_data();
@@ -343,6 +346,35 @@ void TestReader::lineEnds()
     QCOMPARE(tree_.IndiList.at(1).Soyad, "D");
     // Line numbers count from 0: one end between two lines, never an empty line more.
     QVERIFY(r.report.contains("ERROR in Line - 9 - <Notes ID Number is Wrong>"));
+}
+
+void TestReader::referenceRule_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("number");
+    QTest::newRow("plain") << QByteArray("1 FAMS @F12@") << 12;
+    QTest::newRow("leading zeros") << QByteArray("0 @I0012@ INDI") << 12;
+    QTest::newRow("zero") << QByteArray("1 FAMC @F0@") << 0;
+    QTest::newRow("zeros") << QByteArray("1 FAMC @F000@") << 0;
+    QTest::newRow("letters only") << QByteArray("0 @FAMILY@ FAM") << 0;
+    QTest::newRow("empty") << QByteArray("1 HUSB @@") << 0;
+    QTest::newRow("no at") << QByteArray("1 HUSB I5") << 0;
+    QTest::newRow("no closing at") << QByteArray("1 WIFE @I77") << 77;
+    QTest::newRow("minus") << QByteArray("1 CHIL @X-5@") << -5;
+    QTest::newRow("sign inside") << QByteArray("1 CHIL @5+3@") << 3;
+    QTest::newRow("two signs") << QByteArray("1 CHIL @I+-4@") << -4;
+    QTest::newRow("sign last") << QByteArray("1 CHIL @I5-@") << 0;
+    QTest::newRow("digits inside") << QByteArray("1 CHIL @I5X6@") << 6;
+    QTest::newRow("too long") << QByteArray("1 CHIL @I99999999999@") << 999999999;
+    QTest::newRow("largest") << QByteArray("1 CHIL @I2147483647@") << 2147483647;
+    QTest::newRow("past largest") << QByteArray("1 CHIL @I2147483648@") << 147483648;
+}
+
+void TestReader::referenceRule()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, number);
+    QCOMPARE(referenceNumber(line), number);
 }
 
 void TestReader::encodings_data()
