@@ -9,8 +9,11 @@
 #include <QSet>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <unistd.h>
 
 namespace norvel {
@@ -40,15 +43,22 @@ bool isBlank(QChar c)
 }
 
 // Collects the file's lines as UTF-8 and hands them on in large pieces, encoded for the
-// chosen encoding, so the whole file is never held as text.
+// chosen encoding, so the whole file is never held as text. A full piece is encoded and
+// written by a thread of its own while the next one is filled; the device is only used by
+// that thread until finish() has waited for it.
 class LineSink {
 public:
     LineSink(EncodingChoice enc, int codePage, QIODevice *out) : enc_(enc), cp_(codePage), out_(out)
     {
-        buf_.reserve(kFlushSize + 4096);
+        for (QByteArray &b : bufs_)
+            b.resize(kFlushSize + 4096);
+        base_ = bufs_[0].data();
         if (out_)
             ok_ = write(byteOrderMark(enc_));
     }
+    ~LineSink() { waitForPiece(); }
+    LineSink(const LineSink &) = delete;
+    LineSink &operator=(const LineSink &) = delete;
 
     void line(QLatin1String a) { append(a); end(); }
     void line(QLatin1String a, QStringView b) { append(a); append(b); end(); }
@@ -73,57 +83,87 @@ public:
     bool finish()
     {
         flush();
+        waitForPiece();
         return ok_;
     }
     QByteArray takeUtf8() { return std::move(all_); }
 
 private:
     void append(QLatin1String s) { appendBytes(s.data(), s.size()); }
-    // Lines are short and the buffer is reserved beyond the flush size, so this stays a copy
-    // into memory already there (QByteArray::append would take its general insert path).
+    // Lines are short; the buffer is written through a pointer of its own and only gets its
+    // size when it is handed on, which keeps each piece a plain copy.
+    char *room(qsizetype n)
+    {
+        QByteArray &buf = bufs_[current_];
+        if (used_ + n > buf.size()) {
+            buf.resize(std::max(buf.size() * 2, used_ + n));
+            base_ = buf.data();
+        }
+        return base_ + used_;
+    }
     void appendBytes(const char *p, qsizetype n)
     {
-        const qsizetype at = buf_.size();
-        buf_.resize(at + n);
-        memcpy(buf_.data() + at, p, size_t(n));
+        memcpy(room(n), p, size_t(n));
+        used_ += n;
     }
     void append(QStringView s)
     {
-        const qsizetype at = buf_.size();
-        buf_.resize(at + encoder_.requiredSpace(s.size()));
-        char *end = encoder_.appendToBuffer(buf_.data() + at, s);
-        buf_.resize(end - buf_.constData());
+        char *at = room(encoder_.requiredSpace(s.size()));
+        used_ = encoder_.appendToBuffer(at, s) - base_;
     }
     void end()
     {
         appendBytes("\r\n", 2);
-        if (buf_.size() >= kFlushSize)
+        if (used_ >= kFlushSize)
             flush();
     }
     bool write(const QByteArray &bytes)
     {
         return bytes.isEmpty() || out_->write(bytes) == bytes.size();
     }
+    bool writePiece(QByteArrayView piece) const
+    {
+        if (enc_ == EncodingChoice::UTF8)
+            return out_->write(piece.data(), piece.size()) == piece.size();
+        const QByteArray encoded = encodeBody(QString::fromUtf8(piece), enc_, cp_);
+        return encoded.isEmpty() || out_->write(encoded) == encoded.size();
+    }
+    void waitForPiece()
+    {
+        if (pending_.valid() && !pending_.get())
+            ok_ = false;
+    }
     void flush()
     {
-        if (buf_.isEmpty())
+        if (used_ == 0)
             return;
+        const QByteArrayView piece(base_, used_);
+        used_ = 0;
         if (!out_) {
-            all_.append(buf_);
-        } else if (ok_) {
-            if (enc_ == EncodingChoice::UTF8)
-                ok_ = write(buf_);
-            else
-                ok_ = write(encodeBody(QString::fromUtf8(buf_), enc_, cp_));
+            all_.append(piece);
+            return;
         }
-        buf_.clear();
+        waitForPiece();
+        if (!ok_)
+            return;
+        try {
+            pending_ = std::async(std::launch::async, [this, piece] { return writePiece(piece); });
+        } catch (const std::system_error &) {
+            ok_ = writePiece(piece);  // no thread to be had: written here, and waited for
+        }
+        current_ ^= 1;
+        base_ = bufs_[current_].data();
     }
 
     EncodingChoice enc_;
     int cp_;
     QIODevice *out_;
     QStringEncoder encoder_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
-    QByteArray buf_;
+    QByteArray bufs_[2];
+    int current_ = 0;
+    char *base_ = nullptr;
+    qsizetype used_ = 0;
+    std::future<bool> pending_;
     QByteArray all_;
     bool ok_ = true;
 };

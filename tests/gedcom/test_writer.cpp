@@ -39,15 +39,21 @@ QStringList personLines(const FamilyTree &tree)
 // A device that takes a little and then refuses every further write.
 class FailingDevice : public QIODevice {
 public:
-    FailingDevice() { open(QIODevice::WriteOnly); }
+    explicit FailingDevice(qint64 limit) : limit_(limit) { open(QIODevice::WriteOnly); }
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *, qint64 len) override
     {
-        return (written_ += len) > 64 ? -1 : len;
+        if ((written_ += len) <= limit_)
+            return len;
+        refused_ = true;
+        return -1;
     }
+    bool refused() const { return refused_; }
 
 private:
+    qint64 limit_;
     qint64 written_ = 0;
+    bool refused_ = false;
 };
 
 }  // namespace
@@ -64,6 +70,7 @@ private slots:
     void byteOrderMarks();
     void roundTrip_data();
     void roundTrip();
+    void failingDevice_data();
     void failingDevice();
     void saveFileWithBackup();
     void failedSaveKeepsFiles();
@@ -197,19 +204,24 @@ void TestWriter::roundTrip_data()
 {
     QTest::addColumn<EncodingChoice>("enc");
     QTest::addColumn<bool>("unicodeData");
-    QTest::newRow("utf8") << EncodingChoice::UTF8 << true;
-    QTest::newRow("utf7") << EncodingChoice::UTF7 << true;
-    QTest::newRow("unicode") << EncodingChoice::Unicode << true;
-    QTest::newRow("big endian") << EncodingChoice::BigEndianUnicode << true;
-    QTest::newRow("ansi turkish") << EncodingChoice::ANSI << false;
-    QTest::newRow("ascii") << EncodingChoice::ASCII << false;
+    QTest::addColumn<int>("persons");
+    QTest::newRow("utf8") << EncodingChoice::UTF8 << true << 400;
+    QTest::newRow("utf7") << EncodingChoice::UTF7 << true << 400;
+    QTest::newRow("unicode") << EncodingChoice::Unicode << true << 400;
+    QTest::newRow("big endian") << EncodingChoice::BigEndianUnicode << true << 400;
+    QTest::newRow("ansi turkish") << EncodingChoice::ANSI << false << 400;
+    QTest::newRow("ascii") << EncodingChoice::ASCII << false << 400;
+    // Big enough to be written in several pieces, one after the other.
+    QTest::newRow("utf8 in pieces") << EncodingChoice::UTF8 << true << 40000;
+    QTest::newRow("utf7 in pieces") << EncodingChoice::UTF7 << true << 40000;
 }
 
 void TestWriter::roundTrip()
 {
     QFETCH(EncodingChoice, enc);
     QFETCH(bool, unicodeData);
-    FamilyTree t = GenerateTree(400, 7);
+    QFETCH(int, persons);
+    FamilyTree t = GenerateTree(persons, 7);
     t.Lang = Language::Turkish;
     if (!unicodeData) {
         // Letters the encoding holds: Turkish ones for the Turkish code page, none for ASCII.
@@ -241,11 +253,22 @@ void TestWriter::roundTrip()
     QVERIFY(back.FamList == t.FamList);
 }
 
+void TestWriter::failingDevice_data()
+{
+    QTest::addColumn<int>("persons");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("first piece") << 50 << qint64(64);
+    QTest::newRow("later piece") << 40000 << qint64(5 << 20);
+}
+
 void TestWriter::failingDevice()
 {
-    FamilyTree t = GenerateTree(50);
-    FailingDevice dev;
+    QFETCH(int, persons);
+    QFETCH(qint64, limit);
+    FamilyTree t = GenerateTree(persons);
+    FailingDevice dev(limit);
     QVERIFY(!SaveGedcom(t, dev, fixedDay()));
+    QVERIFY(dev.refused());
 }
 
 void TestWriter::saveFileWithBackup()
