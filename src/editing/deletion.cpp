@@ -3,6 +3,8 @@
 #include "numberlists.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace norvel {
 
@@ -57,18 +59,50 @@ StrayLinks StrayLinks::collect(const FamilyTree &tree)
 
 StrayLinks StrayLinks::collect(const FamilyTree &tree, const std::vector<char> &wanted)
 {
-    StrayLinks s;
+    using Holders = std::unordered_map<int32_t, std::vector<int32_t>>;
     auto isWanted = [&](int32_t f) { return tree.validFamily(f) && wanted[size_t(f)]; };
-    for (int32_t n = 1; n <= tree.personCount(); ++n) {
-        const TTreeData &p = tree.IndiList[size_t(n - 1)];
-        if (isWanted(p.Famc) && !tree.FamList[size_t(p.Famc - 1)].Cocuklari.contains(n))
-            s.holders_[p.Famc].push_back(n);
-        for (const int32_t f : p.Fams) {
-            if (!isWanted(f))
-                continue;
-            const TFamData &fam = tree.FamList[size_t(f - 1)];
-            if (fam.Anne != n && fam.Baba != n)
-                s.holders_[f].push_back(n);
+    // The holders among persons [from, to].
+    auto scan = [&](int32_t from, int32_t to, Holders &out) {
+        for (int32_t n = from; n <= to; ++n) {
+            const TTreeData &p = tree.IndiList[size_t(n - 1)];
+            if (isWanted(p.Famc) && !tree.FamList[size_t(p.Famc - 1)].Cocuklari.contains(n))
+                out[p.Famc].push_back(n);
+            for (const int32_t f : p.Fams) {
+                if (!isWanted(f))
+                    continue;
+                const TFamData &fam = tree.FamList[size_t(f - 1)];
+                if (fam.Anne != n && fam.Baba != n)
+                    out[f].push_back(n);
+            }
+        }
+    };
+    // A large tree is read by several threads, each through its own part of the persons: the
+    // pass only reads, and on a big tree it is bound by the speed of memory, not of one core.
+    constexpr int32_t kPerThread = 1 << 18;
+    const int32_t count = tree.personCount();
+    const int parts = int(std::clamp<int64_t>(count / kPerThread, 1,
+                                              std::max(1u, std::min(4u, std::thread::hardware_concurrency()))));
+    std::vector<Holders> found(static_cast<size_t>(parts));
+    std::vector<std::thread> helpers;
+    auto part = [&](int k) {
+        scan(int32_t(int64_t(count) * k / parts) + 1, int32_t(int64_t(count) * (k + 1) / parts), found[size_t(k)]);
+    };
+    for (int k = 1; k < parts; ++k) {
+        try {
+            helpers.emplace_back(part, k);
+        } catch (const std::system_error &) {
+            part(k);  // no thread to be had: read here
+        }
+    }
+    part(0);
+    for (std::thread &h : helpers)
+        h.join();
+    StrayLinks s;
+    s.holders_ = std::move(found[0]);
+    for (size_t k = 1; k < found.size(); ++k) {
+        for (auto &[famNo, holders] : found[k]) {
+            std::vector<int32_t> &all = s.holders_[famNo];
+            all.insert(all.end(), holders.begin(), holders.end());
         }
     }
     return s;

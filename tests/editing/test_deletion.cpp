@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <map>
 #include <random>
 
 using namespace norvel;
@@ -17,6 +18,7 @@ private slots:
     void sameResultAsTheLiteralRules_data();
     void sameResultAsTheLiteralRules();
     void plainRemoveFamilyMatchesOnSoundTrees();
+    void strayHoldersOfALargeTree();
 };
 
 void TestDeletion::fixtures_data()
@@ -192,6 +194,33 @@ void TestDeletion::plainRemoveFamilyMatchesOnSoundTrees()
     }
     for (const TTreeData &p : fast.IndiList)
         QVERIFY(p.Famc == 0 && p.Fams.isEmpty());
+}
+
+// A large tree is read in parts; the holders found must be those of one plain pass, in the
+// order of the persons.
+void TestDeletion::strayHoldersOfALargeTree()
+{
+    FamilyTree t = GenerateTree(600000, 3);
+    Damage(t, 3000, 11);
+    std::vector<char> wanted(size_t(t.familyCount()) + 1, 0);
+    for (size_t f = 1; f < wanted.size(); f += 3)
+        wanted[f] = 1;
+    std::map<int32_t, std::vector<int32_t>> expected;
+    for (int32_t n = 1; n <= t.personCount(); ++n) {
+        const TTreeData &p = t.IndiList[size_t(n - 1)];
+        if (t.validFamily(p.Famc) && wanted[size_t(p.Famc)] && !t.family(p.Famc)->Cocuklari.contains(n))
+            expected[p.Famc].push_back(n);
+        for (const int32_t f : p.Fams) {
+            if (t.validFamily(f) && wanted[size_t(f)] && t.family(f)->Anne != n && t.family(f)->Baba != n)
+                expected[f].push_back(n);
+        }
+    }
+    QVERIFY(expected.size() > 100);
+    const StrayLinks s = StrayLinks::collect(t, wanted);
+    for (int32_t f = 1; f <= t.familyCount(); ++f) {
+        const auto it = expected.find(f);
+        QCOMPARE(s.holdersOf(f), it == expected.end() ? std::vector<int32_t>() : it->second);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeletion)
