@@ -155,6 +155,15 @@ private:
             ++startCursor_;
         return startCursor_ < starts.size() ? starts[startCursor_] : lines_.size();
     }
+    // The number of records of the kind, so that their list is allocated once.
+    template <typename IsStart>
+    size_t countRecords(IsStart isStart) const
+    {
+        size_t records = 0;
+        for (const uint32_t k : lines_.recordStarts())
+            records += isStart(lines_.at(k));
+        return records;
+    }
     QString upperValue(QByteArrayView line);
     void progress(qsizetype done);
 
@@ -259,9 +268,7 @@ qsizetype Reader::subBlockEnd(qsizetype i) const
 void Reader::readFamilies()
 {
     tree_.FamList.clear();
-    size_t records = 0;
-    for (const uint32_t k : lines_.recordStarts())
-        records += isFamilyStart(lines_.at(k));
+    const size_t records = countRecords(isFamilyStart);
     tree_.FamList.reserve(records);
     prefault(tree_.FamList.data(), records * sizeof(TFamData));
     const qsizetype n = lines_.size();
@@ -328,10 +335,7 @@ void Reader::readFamilies()
 void Reader::readNotes()
 {
     const qsizetype n = lines_.size();
-    qsizetype records = 0;
-    for (const uint32_t k : lines_.recordStarts())
-        records += isNoteStart(lines_.at(k));
-    notes_.reserve(records);
+    notes_.reserve(qsizetype(countRecords(isNoteStart)));
     qsizetype i = 0;
     while ((i = nextStart(i, isNoteStart)) < n) {
         const QByteArrayView line = lines_.at(i);
@@ -502,9 +506,7 @@ void Reader::readPersons()
     const qsizetype n = lines_.size();
     // The person list is allocated once at its final size, so that the records are not moved
     // again and again while it grows.
-    size_t records = 0;
-    for (const uint32_t k : lines_.recordStarts())
-        records += isPersonStart(lines_.at(k));
+    const size_t records = countRecords(isPersonStart);
     tree_.IndiList.reserve(tree_.IndiList.size() + records);
     prefault(tree_.IndiList.data() + tree_.IndiList.size(), records * sizeof(TTreeData));
     qsizetype i = 0;
