@@ -15,7 +15,9 @@ struct SaveContext {
 
 // The whole file as text, lines ending in CR LF.
 QString GedcomText(const FamilyTree &tree, const SaveContext &ctx);
-// Writes the tree to out in tree.Encoding; false when writing failed.
+// Writes the tree to out in tree.Encoding; false when writing failed. Large trees are written
+// in pieces from a helper thread while the next piece is formatted, so out must not be used
+// elsewhere until the call returns.
 bool SaveGedcom(const FamilyTree &tree, QIODevice &out, const SaveContext &ctx);
 // Writes the tree to path. The new content goes completely into a temporary file in the same
 // folder first; only then does the old file become backupPath (when not empty, replacing an
