@@ -349,12 +349,12 @@ void Reader::readNotes()
             ++i;
             continue;
         }
-        // The UTF-8 bytes of the lines are at least as many as the characters they give, so
-        // the note is allocated once.
+        // A value's UTF-8 bytes are at least as many as the characters they give; with room for
+        // a line break per line the note is allocated once.
         qsizetype j = i + 1;
         qsizetype room = 0;
         for (; j < n && !isRecordStart(lines_.at(j)); ++j)
-            room += lines_.at(j).size() - 5;
+            room += 2 + std::max<qsizetype>(0, lines_.at(j).size() - 7);
         QString note;
         note.reserve(room);
         j = i + 1;
