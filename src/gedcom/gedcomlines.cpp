@@ -16,7 +16,6 @@ namespace norvel {
 namespace {
 
 #if defined(__SSE2__)
-
 // Bit k of the result is set when p[k] is a CR or an LF, for the 16 bytes at p.
 inline unsigned breakMask(const char *p)
 {
@@ -25,14 +24,16 @@ inline unsigned breakMask(const char *p)
                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
     return unsigned(_mm_movemask_epi8(hits));
 }
+#endif
 
-// The number of CRs and of LFs in the n bytes at b, 16 at a time: the byte lanes count up to
-// 255 matches each before they are summed.
+// The number of CRs and of LFs in the n bytes at b, 16 at a time where the processor allows:
+// the byte lanes count up to 255 matches each before they are summed.
 std::pair<size_t, size_t> countBreaks(const char *b, qsizetype n)
 {
     size_t cr = 0;
     size_t lf = 0;
     qsizetype i = 0;
+#if defined(__SSE2__)
     const __m128i crs = _mm_set1_epi8('\r');
     const __m128i lfs = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
@@ -51,27 +52,13 @@ std::pair<size_t, size_t> countBreaks(const char *b, qsizetype n)
         cr += total(crLanes);
         lf += total(lfLanes);
     }
+#endif
     for (; i < n; ++i) {
         cr += b[i] == '\r';
         lf += b[i] == '\n';
     }
     return {cr, lf};
 }
-
-#else
-
-std::pair<size_t, size_t> countBreaks(const char *b, qsizetype n)
-{
-    size_t cr = 0;
-    size_t lf = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        cr += b[i] == '\r';
-        lf += b[i] == '\n';
-    }
-    return {cr, lf};
-}
-
-#endif
 
 // The number of lines the split will find, exact when the file uses one kind of line end; the
 // list of lines is then allocated once instead of being copied as it grows.

@@ -50,8 +50,9 @@ class LineSink {
 public:
     LineSink(EncodingChoice enc, int codePage, QIODevice *out) : enc_(enc), cp_(codePage), out_(out)
     {
-        for (QByteArray &b : bufs_)
-            b.resize(kFlushSize + 4096);
+        // The second buffer is only needed while a piece is being written to a device.
+        for (int k = 0; k < (out_ ? 2 : 1); ++k)
+            bufs_[k].resize(kFlushSize + 4096);
         base_ = bufs_[0].data();
         if (out_)
             ok_ = write(byteOrderMark(enc_));
@@ -90,8 +91,8 @@ public:
 
 private:
     void append(QLatin1String s) { appendBytes(s.data(), s.size()); }
-    // Lines are short; the buffer is written through a pointer of its own and only gets its
-    // size when it is handed on, which keeps each piece a plain copy.
+    // Lines are short; the buffer is allocated ahead and written through a pointer and a count
+    // of its own, which keeps each piece a plain copy.
     char *room(qsizetype n)
     {
         QByteArray &buf = bufs_[current_];
@@ -117,7 +118,7 @@ private:
         if (used_ >= kFlushSize)
             flush();
     }
-    bool write(const QByteArray &bytes)
+    bool write(const QByteArray &bytes) const
     {
         return bytes.isEmpty() || out_->write(bytes) == bytes.size();
     }
@@ -125,8 +126,7 @@ private:
     {
         if (enc_ == EncodingChoice::UTF8)
             return out_->write(piece.data(), piece.size()) == piece.size();
-        const QByteArray encoded = encodeBody(QString::fromUtf8(piece), enc_, cp_);
-        return encoded.isEmpty() || out_->write(encoded) == encoded.size();
+        return write(encodeBody(QString::fromUtf8(piece), enc_, cp_));
     }
     void waitForPiece()
     {
