@@ -2,7 +2,6 @@
 
 #include "langtexts.h"
 #include "messenger.h"
-#include "numberlists.h"
 #include "reader.h"
 #include "textrules.h"
 #include "writer.h"
@@ -43,30 +42,12 @@ QString savedNotes(const QString &notes)
     return notes;
 }
 
-NumberList withoutRepeats(const NumberList &list)
-{
-    NumberList out;
-    for (int32_t n : list)
-        AddNumber(n, true, out);
-    return out;
-}
-
-// The tree as a save and a load are known to give it back.
+// The tree as a save and a load are known to give it back: every link the reader makes names a
+// record, and no list holds a number twice, so only notes change.
 FamilyTree asSaved(FamilyTree t)
 {
-    for (TTreeData &p : t.IndiList) {
+    for (TTreeData &p : t.IndiList)
         p.Notlar = savedNotes(p.Notlar);
-        if (p.Famc < 0)
-            p.Famc = 0;
-        p.Fams = withoutRepeats(p.Fams);
-    }
-    for (TFamData &f : t.FamList) {
-        if (f.Baba < 0)
-            f.Baba = 0;
-        if (f.Anne < 0)
-            f.Anne = 0;
-        f.Cocuklari = withoutRepeats(f.Cocuklari);
-    }
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include "messenger.h"
 #include "numberlists.h"
 #include "picturepaths.h"
+#include "refindex.h"
 #include "prefault.h"
 #include "textrules.h"
 #include "dates.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -35,6 +37,7 @@ enum ReportText {
     TextObjeMissing = 140,
     TextFileName = 142,
     TextProgramName = 146,
+    TextDuplicateReference = 74,
 };
 
 // The prefixes are literals; comparing them inline with their known length keeps the many
@@ -89,26 +92,44 @@ TSpDate dateValue(QByteArrayView line)
     return TextToSpDate(QString::fromRawData(reinterpret_cast<const QChar *>(buf), v.size()));
 }
 
-// Sequential renumbering in linear time. The rule walks the sorted records in order and, at
-// each position p whose number n is not p + 1, turns every reference equal to n into p + 1;
-// a later step may move that value again. Walking the steps backwards gives, for each value,
-// where the whole sequence takes it.
-class Renumbering {
-public:
-    void step(int32_t from, int32_t to) { steps_.push_back({from, to}); }
-    void finish()
-    {
-        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
-            map_.insert(it->first, map_.value(it->second, it->second));
-        steps_.clear();
-    }
-    int32_t operator()(int32_t v) const { return map_.value(v, v); }
-    bool empty() const { return map_.isEmpty(); }
+// The order in which records are numbered: ascending by the number their reference gives,
+// records of equal numbers in file order. refNumbers holds that number for each record in file
+// order; the result holds, for each record in file order, its new number. Empty when every
+// record already stands at its number.
+std::vector<int32_t> denseNumbers(const std::vector<int32_t> &refNumbers, bool *renumbered)
+{
+    bool dense = true;
+    for (size_t k = 0; k < refNumbers.size() && dense; ++k)
+        dense = refNumbers[k] == int32_t(k + 1);
+    *renumbered = !dense;
+    std::vector<int32_t> order(refNumbers.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int32_t(k);
+    if (!dense && !std::is_sorted(refNumbers.begin(), refNumbers.end()))
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int32_t a, int32_t b) { return refNumbers[size_t(a)] < refNumbers[size_t(b)]; });
+    std::vector<int32_t> number(refNumbers.size());
+    for (size_t pos = 0; pos < order.size(); ++pos)
+        number[size_t(order[pos])] = int32_t(pos + 1);
+    return number;
+}
 
-private:
-    std::vector<std::pair<int32_t, int32_t>> steps_;
-    QHash<int32_t, int32_t> map_;
-};
+// Puts the records of list at their new numbers (number[k] for the record at k) and sets ID.
+template <typename Record>
+void placeRecords(std::vector<Record> &list, const std::vector<int32_t> &number)
+{
+    bool inPlace = true;
+    for (size_t k = 0; k < list.size() && inPlace; ++k)
+        inPlace = number[k] == int32_t(k + 1);
+    if (!inPlace) {
+        std::vector<Record> placed(list.size());
+        for (size_t k = 0; k < list.size(); ++k)
+            placed[size_t(number[k] - 1)] = std::move(list[k]);
+        list = std::move(placed);
+    }
+    for (size_t k = 0; k < list.size(); ++k)
+        list[k].ID = int32_t(k + 1);
+}
 
 class Reader {
 public:
@@ -132,11 +153,13 @@ private:
     void readFamilies();
     void readNotes();
     void readPersons();
-    qsizetype readPerson(qsizetype i, TTreeData &p);
+    qsizetype readPerson(qsizetype i, TTreeData &p, bool linked);
     void readPicture(qsizetype i, TTreeData &p);
-    void renumberPersons();
-    void renumberFamilies();
-    void cleanRanges();
+    void reportDuplicate(qsizetype i, QByteArrayView text);
+    // The number of the family a person's FAMS or FAMC line names, 0 when it names none.
+    int32_t familyOf(QByteArrayView line) const;
+    // Turns the families' pending links (line positions) into person numbers.
+    void linkFamilies(const std::vector<int32_t> &personNumber);
     // The end of the block of lines under line i that belong to it: the following lines of
     // level 2 and deeper.
     qsizetype subBlockEnd(qsizetype i) const;
@@ -176,7 +199,9 @@ private:
     QHash<int32_t, QString> notes_;
     QHash<QByteArray, QString> upperValues_;
     size_t startCursor_ = 0;
-    bool renumberFamilies_ = false;
+    RefIndex families_;
+    RefIndex persons_;
+    std::vector<int32_t> familyNumber_;  // new number of each family, by file order
     QString dataFolder_;
     int lastPermille_ = -1;
 };
@@ -271,21 +296,29 @@ void Reader::readFamilies()
     const size_t records = countRecords(isFamilyStart);
     tree_.FamList.reserve(records);
     prefault(tree_.FamList.data(), records * sizeof(TFamData));
+    families_ = RefIndex(records);
+    std::vector<int32_t> refNumbers;
+    refNumbers.reserve(records);
     const qsizetype n = lines_.size();
     qsizetype i = 0;
     while ((i = nextStart(i, isFamilyStart)) < n) {
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 3) < 0) {
             lineError(i, "<Family ID Number is Wrong>");
-            return;
+            break;
         }
-        const int32_t number = referenceNumber(line);
-        if (number == 0) {
+        const QByteArrayView ref = referenceText(line);
+        if (ref.isEmpty()) {
             report(QStringLiteral("- FAM Sıra No Hatalı. Satır => ") + QString::number(i));
             ++i;
             continue;
         }
-        TFamData f = NewFamily(number);
+        // A second record under a reference that is taken is read without links: every
+        // reference to the text means the first one.
+        const bool duplicate = !families_.add(ref, int32_t(tree_.FamList.size()));
+        if (duplicate)
+            reportDuplicate(i, ref);
+        TFamData f = NewFamily(0);
         qsizetype j = i + 1;
         while (j < n && !isRecordStart(lines_.at(j))) {
             const QByteArrayView l = lines_.at(j);
@@ -310,26 +343,39 @@ void Reader::readFamilies()
                 j = end;
                 continue;
             }
-            if (equals(tag, "HUSB") || equals(tag, "WIFE") || equals(tag, "CHIL")) {
-                const int32_t ref = referenceNumber(l);
-                if (ref != 0) {
-                    if (equals(tag, "HUSB"))
-                        f.Baba = ref;
-                    else if (equals(tag, "WIFE"))
-                        f.Anne = ref;
-                    else
-                        AddNumber(ref, true, f.Cocuklari);
-                }
+            // Persons are read later: a link holds the position of its line + 1 until
+            // linkFamilies() finds the person its reference names.
+            if (!duplicate && !referenceText(l).isEmpty()) {
+                const int32_t pending = int32_t(j + 1);
+                if (equals(tag, "HUSB"))
+                    f.Baba = pending;
+                else if (equals(tag, "WIFE"))
+                    f.Anne = pending;
+                else if (equals(tag, "CHIL"))
+                    f.Cocuklari.append(pending);
             }
             ++j;
         }
         if (j >= n)
             lineError(n - 1, "<File Last Line Code is Wrong>");
-        if (f.ID != tree_.familyCount() + 1)
-            renumberFamilies_ = true;
+        refNumbers.push_back(referenceNumber(line));
         tree_.FamList.push_back(std::move(f));
         i = j;
     }
+    bool renumbered = false;
+    familyNumber_ = denseNumbers(refNumbers, &renumbered);
+}
+
+void Reader::reportDuplicate(qsizetype i, QByteArrayView text)
+{
+    report(this->text(TextDuplicateReference) + QString::number(i) + QStringLiteral(" - @") +
+           toQString(text) + u'@');
+}
+
+int32_t Reader::familyOf(QByteArrayView line) const
+{
+    const int32_t k = families_.find(referenceText(line));
+    return k < 0 ? 0 : familyNumber_[size_t(k)];
 }
 
 void Reader::readNotes()
@@ -409,7 +455,7 @@ void Reader::readPicture(qsizetype i, TTreeData &p)
     p.Obje.append(stored);
 }
 
-qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
+qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked)
 {
     const qsizetype n = lines_.size();
     NumberList unsexedFams;
@@ -472,12 +518,13 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p)
             // The sex decides whether the person is the family's father or mother; a spouse
             // family named before the sex line is dropped. A person who never gets a sex
             // keeps them all, since this program writes such persons without a sex line.
-            if (p.isMale() || p.isFemale())
-                AddNumber(referenceNumber(l), true, p.Fams);
-            else
-                AddNumber(referenceNumber(l), true, unsexedFams);
+            // A reference that names no family is dropped.
+            const int32_t f = linked ? familyOf(l) : 0;
+            if (f != 0)
+                AddNumber(f, true, (p.isMale() || p.isFemale()) ? p.Fams : unsexedFams);
         } else if (beginsWith(l, "1 FAMC @")) {
-            p.Famc = referenceNumber(l);
+            if (const int32_t f = linked ? familyOf(l) : 0; f != 0)
+                p.Famc = f;
         } else if (beginsWith(l, "1 NOTE @NI")) {
             const auto it = notes_.constFind(noteNumber(l));
             if (it == notes_.constEnd())
@@ -509,89 +556,72 @@ void Reader::readPersons()
     const size_t records = countRecords(isPersonStart);
     tree_.IndiList.reserve(tree_.IndiList.size() + records);
     prefault(tree_.IndiList.data() + tree_.IndiList.size(), records * sizeof(TTreeData));
+    persons_ = RefIndex(records);
+    std::vector<int32_t> refNumbers;
+    refNumbers.reserve(records);
     qsizetype i = 0;
     while ((i = nextStart(i, isPersonStart)) < n) {
         progress(i + 1);
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 3) < 0) {
             lineError(i, "<Person INDI Record Format is Wrong>");
-            return;
+            break;
+        }
+        const QByteArrayView ref = referenceText(line);
+        bool linked = true;
+        if (ref.isEmpty()) {
+            messenger_.ShowPlain(QStringLiteral("ERROR_9"));
+        } else if (!persons_.add(ref, int32_t(tree_.IndiList.size()))) {
+            reportDuplicate(i, ref);
+            linked = false;
         }
         TTreeData p;
-        p.ID = referenceNumber(line);
-        if (p.ID == 0)
-            messenger_.ShowPlain(QStringLiteral("ERROR_9"));
-        i = readPerson(i, p);
+        i = readPerson(i, p, linked);
+        refNumbers.push_back(referenceNumber(line));
         tree_.IndiList.push_back(std::move(p));
     }
     progress(n);
+    bool renumbered = false;
+    const std::vector<int32_t> personNumber = denseNumbers(refNumbers, &renumbered);
+    linkFamilies(personNumber);
+    placeRecords(tree_.IndiList, personNumber);
+    placeRecords(tree_.FamList, familyNumber_);
+    if (renumbered)
+        report(QStringLiteral("Unsorted Individual Person List Resorted and FamList Revised."));
 }
 
-void Reader::renumberPersons()
+void Reader::linkFamilies(const std::vector<int32_t> &personNumber)
 {
-    auto &list = tree_.IndiList;
-    bool needed = false;
-    for (size_t k = 0; k < list.size() && !needed; ++k)
-        needed = list[k].ID != int32_t(k + 1);
-    if (!needed)
-        return;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const TTreeData &a, const TTreeData &b) { return a.ID < b.ID; });
-    Renumbering map;
-    for (size_t p = 0; p < list.size(); ++p) {
-        const int32_t n = list[p].ID;
-        if (n == int32_t(p + 1))
+    auto person = [&](int32_t pending) -> int32_t {
+        if (pending <= 0)
+            return 0;
+        const int32_t k = persons_.find(referenceText(lines_.at(pending - 1)));
+        return k < 0 ? 0 : personNumber[size_t(k)];
+    };
+    for (TFamData &f : tree_.FamList) {
+        f.Baba = person(f.Baba);
+        f.Anne = person(f.Anne);
+        if (f.Cocuklari.isEmpty())
             continue;
-        if (n != 0)
-            map.step(n, int32_t(p + 1));
-        list[p].ID = int32_t(p + 1);
-    }
-    map.finish();
-    if (!map.empty()) {
-        for (TFamData &f : tree_.FamList) {
-            f.Anne = map(f.Anne);
-            f.Baba = map(f.Baba);
-            for (int32_t &c : f.Cocuklari)
-                c = map(c);
+        // A child named twice, or a reference that names nobody, is left out.
+        NumberList children;
+        children.reserve(f.Cocuklari.size());
+        QSet<int32_t> seen;
+        const bool large = f.Cocuklari.size() > 32;
+        for (const int32_t pending : std::as_const(f.Cocuklari)) {
+            const int32_t c = person(pending);
+            if (c == 0)
+                continue;
+            if (large) {
+                if (!seen.contains(c)) {
+                    seen.insert(c);
+                    children.append(c);
+                }
+            } else {
+                AddNumber(c, true, children);
+            }
         }
-    }
-    report(QStringLiteral("Unsorted Individual Person List Resorted and FamList Revised."));
-}
-
-void Reader::renumberFamilies()
-{
-    if (!renumberFamilies_)
-        return;
-    auto &list = tree_.FamList;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const TFamData &a, const TFamData &b) { return a.ID < b.ID; });
-    Renumbering map;
-    for (size_t p = 0; p < list.size(); ++p) {
-        const int32_t n = list[p].ID;
-        if (n == int32_t(p + 1))
-            continue;
-        map.step(n, int32_t(p + 1));
-        list[p].ID = int32_t(p + 1);
-    }
-    map.finish();
-    if (map.empty())
-        return;
-    for (TTreeData &person : tree_.IndiList) {
-        person.Famc = map(person.Famc);
-        for (int32_t &f : person.Fams)
-            f = map(f);
-    }
-}
-
-void Reader::cleanRanges()
-{
-    const int32_t count = tree_.personCount();
-    for (auto it = tree_.FamList.rbegin(); it != tree_.FamList.rend(); ++it) {
-        if (it->Baba > count)
-            it->Baba = 0;
-        if (it->Anne > count)
-            it->Anne = 0;
-        it->Cocuklari.removeIf([count](int32_t c) { return c > count; });
+        f.Cocuklari = std::move(children);
     }
 }
 
@@ -636,9 +666,6 @@ LoadResult Reader::run(QByteArray bytes)
     readPersons();
     notes_.clear();
     upperValues_.clear();
-    renumberPersons();
-    renumberFamilies();
-    cleanRanges();
     result_.ok = true;
     return result_;
 }

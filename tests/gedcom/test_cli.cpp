@@ -68,7 +68,7 @@ void TestCli::exitCodes_data()
     QTest::newRow("bad language") << QStringList{"info", sample("gk_empty.ged"), "--lang", "Klingon"} << 2 << "Klingon";
     QTest::newRow("convert needs -o") << QStringList{"convert", sample("gk_empty.ged")} << 2 << "-o";
     QTest::newRow("bad encoding") << QStringList{"convert", sample("gk_empty.ged"), "-o", "/tmp/x.ged", "--encoding", "EBCDIC"} << 2 << "EBCDIC";
-    QTest::newRow("plain messages on stderr") << QStringList{"info", sample("gw_ANSEL.ged")} << 0 << "ERROR_9";
+    QTest::newRow("plain messages on stderr") << QStringList{"info", QStringLiteral(NORVEL_TEST_DATA "/empty_reference.ged")} << 0 << "ERROR_9";
 }
 
 void TestCli::exitCodes()

@@ -2,6 +2,7 @@
 #include "langtexts.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
+#include "../editing/treenotation.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,8 @@ private slots:
     void names();
     void spouseFamilyNeedsSexFirst();
     void renumbersPersonsAndFamilies();
-    void sequentialRenumberingWithDuplicates();
+    void referencesByText_data();
+    void referencesByText();
     void familyRecords();
     void notes();
     void pictures();
@@ -196,8 +198,9 @@ void TestReader::names()
 
 void TestReader::spouseFamilyNeedsSexFirst()
 {
-    QVERIFY(load(crlf(framed({"0 @I1@ INDI", "1 FAMS @F2@", "1 SEX M", "1 FAMS @F1@",
-                              "1 FAMS @F1@", "0 @I2@ INDI", "1 SEX X", "1 FAMS @F1@"})))
+    QVERIFY(load(crlf(framed({"0 @F1@ FAM", "0 @F2@ FAM", "0 @I1@ INDI", "1 FAMS @F2@",
+                              "1 SEX M", "1 FAMS @F1@", "1 FAMS @F1@", "0 @I2@ INDI", "1 SEX X",
+                              "1 FAMS @F1@"})))
                 .ok);
     QCOMPARE(tree_.IndiList.at(0).Fams, NumberList({1}));
     QCOMPARE(tree_.IndiList.at(0).Cinsiyet, QChar(u'E'));
@@ -223,30 +226,79 @@ void TestReader::renumbersPersonsAndFamilies()
     QCOMPARE(f.Cocuklari, NumberList({1}));  // @I9@ lies beyond the person count
 }
 
-void TestReader::sequentialRenumberingWithDuplicates()
+void TestReader::referencesByText_data()
 {
-    // Numbers 2, 2, 3 in that order: the walk turns 2 into 1 at the first position, leaves
-    // the second 2 (it is at its place) and turns 3 into 3; references to 2 end at 1.
-    QVERIFY(load(crlf(framed({"0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I3@", "0 @I2@ INDI",
-                              "1 NAME A /X/", "0 @I2@ INDI", "1 NAME B /X/", "0 @I3@ INDI",
-                              "1 NAME C /X/"})))
-                .ok);
-    QVERIFY(NumberingHolds(tree_));
-    QCOMPARE(tree_.IndiList.at(0).Ad, "A");
-    QCOMPARE(tree_.FamList.at(0).Baba, 1);
-    QCOMPARE(tree_.FamList.at(0).Anne, 3);
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("tree");    // persons' sex Famc/Fams | families mother,father:children
+    QTest::addColumn<QString>("names");   // given names in number order
+    QTest::addColumn<QString>("reportHas");
+    // One reference used twice: every link goes to the first record, the second stands alone.
+    QTest::newRow("duplicate person")
+        << QStringList{"0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I3@", "1 CHIL @I4@",
+                       "0 @I2@ INDI", "1 NAME A /X/", "1 SEX M", "1 FAMS @F1@",
+                       "0 @I2@ INDI", "1 NAME B /X/", "1 SEX M", "1 FAMS @F1@",
+                       "0 @I3@ INDI", "1 NAME C /X/", "1 SEX F", "1 FAMS @F1@",
+                       "0 @I4@ INDI", "1 NAME D /X/", "1 FAMC @F1@"}
+        << "E0/1 E0/ K0/1 -1/ | 3,1:4" << "A B C D"
+        << "Reference used by two records; the later record is read without links. Line => 14 - @I2@";
+    QTest::newRow("duplicate family")
+        << QStringList{"0 @F1@ FAM", "1 HUSB @I1@", "0 @F1@ FAM", "1 HUSB @I2@",
+                       "0 @I1@ INDI", "1 SEX M", "1 FAMS @F1@", "0 @I2@ INDI", "1 SEX M"}
+        << "E0/1 E0/ | 0,1: 0,0:" << "" << "Line => 8 - @F1@";
+    // Programs that count from 0: person and family 0 are records like any other.
+    QTest::newRow("numbered from 0")
+        << QStringList{"0 @F0@ FAM", "1 HUSB @I0@", "1 WIFE @I1@", "1 CHIL @I2@",
+                       "0 @I0@ INDI", "1 NAME A /X/", "1 SEX M", "1 FAMS @F0@",
+                       "0 @I1@ INDI", "1 NAME B /X/", "1 SEX F", "1 FAMS @F0@",
+                       "0 @I2@ INDI", "1 NAME C /X/", "1 FAMC @F0@"}
+        << "E0/1 K0/1 -1/ | 2,1:3" << "A B C"
+        << "Unsorted Individual Person List Resorted and FamList Revised.";
+    QTest::newRow("negative number")
+        << QStringList{"0 @F1@ FAM", "1 HUSB @I-1@", "1 WIFE @I1@",
+                       "0 @I1@ INDI", "1 NAME B /X/", "1 SEX F", "1 FAMS @F1@",
+                       "0 @I-1@ INDI", "1 NAME A /X/", "1 SEX M", "1 FAMS @F1@"}
+        << "E0/1 K0/1 | 2,1:" << "A B" << "";
+    QTest::newRow("references without digits")
+        << QStringList{"0 @FAMILY@ FAM", "1 HUSB @FATHER@", "1 WIFE @MOTHER@", "1 CHIL @CHILD@",
+                       "0 @FATHER@ INDI", "1 NAME A /X/", "1 SEX M", "1 FAMS @FAMILY@",
+                       "0 @MOTHER@ INDI", "1 NAME B /X/", "1 SEX F", "1 FAMS @FAMILY@",
+                       "0 @CHILD@ INDI", "1 NAME C /X/", "1 FAMC @FAMILY@"}
+        << "E0/1 K0/1 -1/ | 2,1:3" << "A B C" << "";
+    // The number alone is not the reference: @P2@ is not @I2@.
+    QTest::newRow("same number, other text")
+        << QStringList{"0 @F1@ FAM", "1 HUSB @P2@", "1 CHIL @I2@",
+                       "0 @I1@ INDI", "1 SEX M", "1 FAMS @F1@", "0 @I2@ INDI", "1 FAMC @F1@"}
+        << "E0/1 -1/ | 0,0:2" << "" << "";
+    QTest::newRow("references that name nothing")
+        << QStringList{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I9@", "1 CHIL @I1@",
+                       "0 @I1@ INDI", "1 SEX M", "1 FAMS @F1@", "1 FAMS @F0@", "1 FAMC @F7@"}
+        << "E0/1 | 0,1:1" << "" << "";
+}
 
-    // Numbers -1 and 1: the first step sends -1 to 1, the second sends every 1 on to 2.
-    QVERIFY(load(crlf(framed({"0 @F1@ FAM", "1 HUSB @I-1@", "1 WIFE @I1@", "0 @I-1@ INDI",
-                              "0 @I1@ INDI"})))
-                .ok);
-    QCOMPARE(tree_.FamList.at(0).Baba, 2);
-    QCOMPARE(tree_.FamList.at(0).Anne, 2);
+void TestReader::referencesByText()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QString, tree);
+    QFETCH(QString, names);
+    QFETCH(QString, reportHas);
+    const LoadResult r = load(crlf(framed(records)));
+    QVERIFY(r.ok);
+    QVERIFY(messenger_.plain.isEmpty());
+    QVERIFY(NumberingHolds(tree_));
+    QCOMPARE(notation::describe(tree_), tree);
+    if (!names.isEmpty()) {
+        QStringList given;
+        for (const TTreeData &p : tree_.IndiList)
+            given << p.Ad;
+        QCOMPARE(given.join(u' '), names);
+    }
+    if (!reportHas.isEmpty())
+        QVERIFY2(r.report.join(u'\n').contains(reportHas), qPrintable(r.report.join(u'\n')));
 }
 
 void TestReader::familyRecords()
 {
-    const LoadResult r = load(crlf(framed({"0 @F0@ FAM", "1 HUSB @I1@", "0 @FAM0002@ FAM",
+    const LoadResult r = load(crlf(framed({"0 @@ FAM", "1 HUSB @I1@", "0 @FAM0002@ FAM",
                                            "1 MARR", "2 DATE 12 MAR 1950", "2 PLAC izmir",
                                            "1 DIV", "2 PLAC ankara", "2 DATE 1960",
                                            "1 WIFE @I1@", "1 CHIL @I1@", "1 CHIL @I1@",

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+
+#include <cstdint>
+#include <vector>
+
+namespace norvel {
+
+// The text of a line's cross-reference: what stands between its first @ and the next one.
+// Empty when the line has no such pair.
+QByteArrayView referenceText(QByteArrayView line);
+
+// Finds a record by the whole text of its cross-reference. Records of this program and of most
+// others carry a number in their reference (I12, F3), so a reference is looked up by that number
+// first and its text compared; texts without a usable number, or whose number another text
+// already holds, go into a hash. The texts are views into the file's lines and must outlive the
+// index.
+class RefIndex {
+public:
+    // expected: how many records will be added, so that the number table is sized once.
+    explicit RefIndex(size_t expected = 0);
+    // Adds the record of that index under text; false when a record with the same text is
+    // already there (the first one keeps the text).
+    bool add(QByteArrayView text, int32_t index);
+    // The index of the record carrying text, -1 when none does.
+    int32_t find(QByteArrayView text) const;
+
+private:
+    std::vector<int32_t> byNumber_;      // record index + 1 by the reference's number
+    std::vector<QByteArrayView> texts_;  // text of each record by its index
+    QHash<QByteArray, int32_t> others_;
+};
+
+}  // namespace norvel
