@@ -222,13 +222,26 @@ void writeNote(LineSink &out, const QString &notes)
     }
 }
 
+// The kind of a picture file as its FORM line names it, from the path's extension.
+QLatin1String pictureForm(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return QLatin1String("jpeg");
+    if (ext == QLatin1String("tif") || ext == QLatin1String("tiff"))
+        return QLatin1String("tiff");
+    if (ext == QLatin1String("png") || ext == QLatin1String("gif"))
+        return ext == QLatin1String("png") ? QLatin1String("png") : QLatin1String("gif");
+    return QLatin1String("bmp");
+}
+
 void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &place)
 {
     if (!SpDateDolu(date) && place.isEmpty())
         return;
     out.line(tag);
     if (SpDateDolu(date))
-        out.line(QLatin1String("2 DATE "), SpDateToText(date, true));
+        out.line(QLatin1String("2 DATE "), SpDateToText(date, false));
     if (!place.isEmpty())
         out.line(QLatin1String("2 PLAC "), fitted(place, kMaxLineLength - 7));
 }
@@ -250,9 +263,12 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
                                            .arg(d.year(), 4, 10, QChar(u'0')));
     out.line(QLatin1String("1 FILE "), fitted(QFileInfo(tree.GedFile).fileName(), kMaxLineLength - 7));
     out.line(QLatin1String("1 GEDC"));
-    out.line(QLatin1String("2 VERS"));
-    out.line(QLatin1String("2 FORM LINEAGE_LINKED"));
+    out.line(QLatin1String("2 VERS 5.5"));
+    out.line(QLatin1String("2 FORM LINEAGE-LINKED"));
     out.line(QLatin1String("1 CHAR "), encodingCharName(tree.Encoding));
+    // An 8-bit file says which code page it holds, so it reads right on any machine.
+    if (tree.Encoding == EncodingChoice::ANSI)
+        out.line(QLatin1String("2 VERS "), QString::number(ctx.ansiCodePage));
     out.line(QLatin1String("1 LANG "), languageName(tree.Lang));
     out.line(QLatin1String("0 @S0@ SUBM"));
     out.line(QLatin1String("1 NAME Not Given"));
@@ -282,7 +298,8 @@ void forEachOnce(const NumberList &list, Fn fn)
     }
 }
 
-void writePerson(LineSink &out, const TTreeData &p, int32_t n, int &noteCounter)
+void writePerson(LineSink &out, const FamilyTree &tree, const TTreeData &p, int32_t n,
+                 int &noteCounter)
 {
     out.line(QLatin1String("0 @I"), n, QLatin1String("@ INDI"));
     // The GIVN and SURN lines carry the names whole; the NAME line may be shortened. A line
@@ -307,7 +324,7 @@ void writePerson(LineSink &out, const TTreeData &p, int32_t n, int &noteCounter)
     writeEvent(out, QLatin1String("1 BIRT"), p.DogTarih, p.DogYer);
     if (SpDateDolu(p.OlTarih)) {
         out.line(QLatin1String("1 DEAT"));
-        out.line(QLatin1String("2 DATE "), SpDateToText(p.OlTarih, true));
+        out.line(QLatin1String("2 DATE "), SpDateToText(p.OlTarih, false));
     }
     for (const QString &path : p.Obje) {
         // A path that does not fit on a line would make the file unreadable; such paths are
@@ -315,11 +332,16 @@ void writePerson(LineSink &out, const TTreeData &p, int32_t n, int &noteCounter)
         if (path.size() + 7 > kMaxLineLength)
             continue;
         out.line(QLatin1String("1 OBJE"));
-        out.line(QLatin1String("2 FORM bmp"));
+        out.line(QLatin1String("2 FORM "), pictureForm(path));
         out.line(QLatin1String("2 FILE "), path);
     }
-    forEachOnce(p.Fams, [&](int32_t f) { out.line(QLatin1String("1 FAMS @F"), f, QLatin1String("@")); });
-    if (p.Famc > 0)
+    // Only links to records of the file are written: a pointer to nothing would be an error
+    // for every program that reads the file.
+    forEachOnce(p.Fams, [&](int32_t f) {
+        if (tree.validFamily(f))
+            out.line(QLatin1String("1 FAMS @F"), f, QLatin1String("@"));
+    });
+    if (tree.validFamily(p.Famc))
         out.line(QLatin1String("1 FAMC @F"), p.Famc, QLatin1String("@"));
     if (!TrimBlanks(p.Notlar).isEmpty()) {
         ++noteCounter;
@@ -329,16 +351,19 @@ void writePerson(LineSink &out, const TTreeData &p, int32_t n, int &noteCounter)
     }
 }
 
-void writeFamily(LineSink &out, const TFamData &f)
+void writeFamily(LineSink &out, const FamilyTree &tree, const TFamData &f)
 {
     out.line(QLatin1String("0 @F"), f.ID, QLatin1String("@ FAM"));
     writeEvent(out, QLatin1String("1 MARR"), f.MarTarih, f.MarPlace);
     writeEvent(out, QLatin1String("1 DIV"), f.DivTarih, f.DivPlace);
-    if (f.Baba > 0)
+    if (tree.validPerson(f.Baba))
         out.line(QLatin1String("1 HUSB @I"), f.Baba, QLatin1String("@"));
-    if (f.Anne > 0)
+    if (tree.validPerson(f.Anne))
         out.line(QLatin1String("1 WIFE @I"), f.Anne, QLatin1String("@"));
-    forEachOnce(f.Cocuklari, [&](int32_t c) { out.line(QLatin1String("1 CHIL @I"), c, QLatin1String("@")); });
+    forEachOnce(f.Cocuklari, [&](int32_t c) {
+        if (tree.validPerson(c))
+            out.line(QLatin1String("1 CHIL @I"), c, QLatin1String("@"));
+    });
 }
 
 bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
@@ -346,9 +371,9 @@ bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
     writeHeader(out, tree, ctx);
     int notes = 0;
     for (size_t k = 0; k < tree.IndiList.size(); ++k)
-        writePerson(out, tree.IndiList[k], int32_t(k + 1), notes);
+        writePerson(out, tree, tree.IndiList[k], int32_t(k + 1), notes);
     for (const TFamData &f : tree.FamList)
-        writeFamily(out, f);
+        writeFamily(out, tree, f);
     out.line(QLatin1String("0 TRLR"));
     return out.finish();
 }

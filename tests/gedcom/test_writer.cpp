@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace norvel;
@@ -30,10 +31,20 @@ QStringList linesOf(const FamilyTree &tree)
     return l;
 }
 
+// The person records of the written file, or its family records.
 QStringList personLines(const FamilyTree &tree)
 {
     const QStringList all = linesOf(tree);
-    return all.mid(19, all.size() - 20);
+    const qsizetype persons = all.indexOf(QRegularExpression("^0 @I.*"));
+    const qsizetype families = all.indexOf(QRegularExpression("^0 @F.*"));
+    return all.mid(persons, (families < 0 ? all.size() - 1 : families) - persons);
+}
+
+QStringList familyRecordLines(const FamilyTree &tree)
+{
+    const QStringList all = linesOf(tree);
+    const qsizetype families = all.indexOf(QRegularExpression("^0 @F.*"));
+    return all.mid(families, all.size() - 1 - families);
 }
 
 // A device that takes a little and then refuses every further write.
@@ -88,7 +99,8 @@ void TestWriter::emptyTree()
     QCOMPARE(l.at(2), "2 VERS 3.12 b016 - 01.09.2024");
     QCOMPARE(l.at(8), "1 DATE 05 MAR 2026");
     QCOMPARE(l.at(9), "1 FILE aile.ged");
-    QCOMPARE(l.at(11), "2 VERS");
+    QCOMPARE(l.at(11), "2 VERS 5.5");
+    QCOMPARE(l.at(12), "2 FORM LINEAGE-LINKED");
     QCOMPARE(l.at(13), "1 CHAR UTF-8");
     QCOMPARE(l.at(14), "1 LANG Turkish");
     QCOMPARE(l.at(18), "2 CONT");
@@ -102,27 +114,29 @@ void TestWriter::personLinesWritten()
     TTreeData &p = b.tree.IndiList[0];
     p.DogYer = "İZMİR";
     p.OlTarih = {2001, 0, 4};
-    p.Obje = QStringList{"a.jpg"};
-    b.person("AYŞE", '-');
+    p.Obje = QStringList{"a.jpg", "b.PNG", "c.tif"};
+    b.person("AYŞE", '-', 0, {0, 9});  // links to no family are not written
     b.tree.IndiList[1].Soyad = "KAYA";
     b.tree.IndiList[1].DogTarih = {1950, 5, 3};
+    b.family(0, 0).family(0, 1).family(0, 1);
     QCOMPARE(personLines(b.tree),
              QStringList({"0 @I1@ INDI", "1 NAME ALİ", "2 GIVN ALİ", "2 SURN ", "1 SEX M",
-                          "1 BIRT", "2 PLAC İZMİR", "1 DEAT", "2 DATE 00 04 2001", "1 OBJE",
-                          "2 FORM bmp", "2 FILE a.jpg", "1 FAMS @F2@", "1 FAMS @F3@",
+                          "1 BIRT", "2 PLAC İZMİR", "1 DEAT", "2 DATE APR 2001", "1 OBJE",
+                          "2 FORM jpeg", "2 FILE a.jpg", "1 OBJE", "2 FORM png", "2 FILE b.PNG",
+                          "1 OBJE", "2 FORM tiff", "2 FILE c.tif", "1 FAMS @F2@", "1 FAMS @F3@",
                           "1 FAMC @F1@", "0 @I2@ INDI", "1 NAME AYŞE /KAYA/", "2 GIVN AYŞE",
-                          "2 SURN KAYA", "1 BIRT", "2 DATE 05 03 1950"}));
+                          "2 SURN KAYA", "1 BIRT", "2 DATE 05 MAR 1950"}));
 }
 
 void TestWriter::familyLines()
 {
     TreeBuilder b;
-    b.family(2, 1, {3, 4, 3});  // a child standing twice is written once
+    b.person("A", 'E').person("B", 'K').person("C", '-').person("D", '-');
+    b.family(2, 1, {3, 4, 3, 7});  // a child standing twice is written once, one beyond none
     b.tree.FamList[0].MarTarih = {1970, 0, 0};
     b.tree.FamList[0].DivPlace = "BURSA";
     b.family(0, 0);
-    const QStringList all = linesOf(b.tree);
-    QCOMPARE(all.mid(19, all.size() - 20),
+    QCOMPARE(familyRecordLines(b.tree),
              QStringList({"0 @F1@ FAM", "1 MARR", "2 DATE 1970", "1 DIV", "2 PLAC BURSA",
                           "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 CHIL @I4@",
                           "0 @F2@ FAM"}));
@@ -197,7 +211,14 @@ void TestWriter::byteOrderMarks()
     buf.open(QIODevice::WriteOnly);
     QVERIFY(SaveGedcom(t, buf, fixedDay()));
     QVERIFY(buf.data().startsWith(start));
-    QVERIFY(linesOf(t).contains(charLine));
+    const QStringList lines = linesOf(t);
+    const qsizetype at = lines.indexOf(charLine);
+    QVERIFY(at > 0);
+    // An 8-bit file names its code page under the CHAR line, the others say nothing more.
+    if (enc == EncodingChoice::ANSI)
+        QCOMPARE(lines.at(at + 1), "2 VERS 1254");
+    else
+        QCOMPARE(lines.at(at + 1).left(6), "1 LANG");
 }
 
 void TestWriter::roundTrip_data()
