@@ -1,23 +1,28 @@
 #include "refindex.h"
 
-#include "gedcomlines.h"
-
 #include <cstring>
 
 namespace norvel {
 
 namespace {
 
-// The reference rule's number of a bare reference text (0 when it gives none).
+// The key of a text in the number table: the value of its trailing digits (at most nine), 0
+// when it has none. Any key would do, since the text itself is compared; this one spreads the
+// usual references (I12, F3, @FAM0007@) over the table without collisions.
 int32_t numberOf(QByteArrayView text)
 {
-    char buf[64];
-    if (text.size() + 2 > qsizetype(sizeof buf))
-        return 0;
-    buf[0] = '@';
-    memcpy(buf + 1, text.data(), size_t(text.size()));
-    buf[text.size() + 1] = '@';
-    return referenceNumber(QByteArrayView(buf, text.size() + 2));
+    qsizetype k = text.size();
+    int32_t value = 0;
+    int32_t scale = 1;
+    for (int digits = 0; k > 0 && digits < 9; ++digits) {
+        const char c = text[k - 1];
+        if (c < '0' || c > '9')
+            break;
+        value += (c - '0') * scale;
+        scale *= 10;
+        --k;
+    }
+    return value;
 }
 
 bool sameText(QByteArrayView a, QByteArrayView b)

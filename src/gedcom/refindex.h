@@ -14,9 +14,9 @@ namespace norvel {
 QByteArrayView referenceText(QByteArrayView line);
 
 // Finds a record by the whole text of its cross-reference. Records of this program and of most
-// others carry a number in their reference (I12, F3), so a reference is looked up by that number
-// first and its text compared; texts without a usable number, or whose number another text
-// already holds, go into a hash. The texts are views into the file's lines and must outlive the
+// others end their reference in a number (I12, F3), so a reference is looked up in a table by
+// that number first and its text compared; texts without a usable number, or whose number
+// another text already holds, go into a hash. The texts are views into the file's lines and must outlive the
 // index.
 class RefIndex {
 public:
