@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encodingchoice.h"
+#include "keptlines.h"
 #include "language.h"
 #include "records.h"
 
@@ -25,6 +26,7 @@ struct FamilyTree {
     EncodingChoice Encoding = EncodingChoice::ANSI;
     bool Modified = false;   // the unsaved-changes mark
     Language Lang = Language::Turkish;  // selects the case rules of names and places
+    KeptLines Kept;  // what the file holds beyond what the program shows
 
     int personCount() const { return int(IndiList.size()); }
     int familyCount() const { return int(FamList.size()); }
@@ -47,6 +49,7 @@ struct FamilyTree {
     {
         IndiList.clear();
         FamList.clear();
+        Kept.clear();
     }
 };
 

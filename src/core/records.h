@@ -26,6 +26,7 @@ using NumberList = QList<int32_t>;
 // One person. ID is always the person's position in the person list plus 1.
 struct TTreeData {
     int32_t ID = 0;
+    int32_t KeptId = 0;  // the number it had when read, where the file's kept lines find it; 0 if none
     QString Ad;      // given names, in capitals
     QString Soyad;   // surname, in capitals
     QString DogYer;  // place of birth, in capitals
@@ -48,6 +49,7 @@ struct TFamData {
     int32_t ID = 0;
     int32_t Anne = 0;  // mother, 0 = none
     int32_t Baba = 0;  // father, 0 = none
+    int32_t KeptId = 0;  // as for a person
     NumberList Cocuklari;
     TSpDate MarTarih;
     TSpDate DivTarih;

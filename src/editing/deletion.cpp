@@ -121,7 +121,8 @@ bool RemoveFamily(FamilyTree &tree, int32_t famNo, StrayLinks *strays)
     const int32_t last = tree.familyCount();
 
     // All references to the removed family go first, so that afterwards its number names only
-    // the family moved into it.
+    // the family moved into it. What the file held beyond the family's shown data goes with it.
+    tree.Kept.dropFamily(tree.FamList[size_t(famNo - 1)].KeptId);
     ForEachNamed(tree.FamList[size_t(famNo - 1)], [&](int32_t n) { Unlink(tree, n, famNo); });
     if (strays) {
         if (auto it = strays->holders_.find(famNo); it != strays->holders_.end()) {
@@ -224,6 +225,7 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
         ++j;
     }
 
+    tree.Kept.dropPerson(tree.IndiList[size_t(x - 1)].KeptId);
     if (x != last) {
         TTreeData &moved = tree.IndiList[size_t(last - 1)];
         moved.ID = x;

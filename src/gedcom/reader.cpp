@@ -4,6 +4,7 @@
 #include "messenger.h"
 #include "numberlists.h"
 #include "picturepaths.h"
+#include "keptsyntax.h"
 #include "refindex.h"
 #include "prefault.h"
 #include "textrules.h"
@@ -38,6 +39,7 @@ enum ReportText {
     TextFileName = 142,
     TextProgramName = 146,
     TextDuplicateReference = 74,
+    TextKeptLines = 75,
 };
 
 // The prefixes are literals; comparing them inline with their known length keeps the many
@@ -94,21 +96,26 @@ TSpDate dateValue(QByteArrayView line)
 
 // The order in which records are numbered: ascending by the number their reference gives,
 // records of equal numbers in file order. refNumbers holds that number for each record in file
-// order; the result holds, for each record in file order, its new number. Empty when every
-// record already stands at its number.
+// order; the result holds, for each record in file order, its new number. renumbered tells
+// whether any record's number differs from its place in the file.
 std::vector<int32_t> denseNumbers(const std::vector<int32_t> &refNumbers, bool *renumbered)
 {
     bool dense = true;
     for (size_t k = 0; k < refNumbers.size() && dense; ++k)
         dense = refNumbers[k] == int32_t(k + 1);
     *renumbered = !dense;
+    std::vector<int32_t> number(refNumbers.size());
+    if (dense) {
+        for (size_t k = 0; k < number.size(); ++k)
+            number[k] = int32_t(k + 1);
+        return number;
+    }
     std::vector<int32_t> order(refNumbers.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = int32_t(k);
-    if (!dense && !std::is_sorted(refNumbers.begin(), refNumbers.end()))
+    if (!std::is_sorted(refNumbers.begin(), refNumbers.end()))
         std::stable_sort(order.begin(), order.end(),
                          [&](int32_t a, int32_t b) { return refNumbers[size_t(a)] < refNumbers[size_t(b)]; });
-    std::vector<int32_t> number(refNumbers.size());
     for (size_t pos = 0; pos < order.size(); ++pos)
         number[size_t(order[pos])] = int32_t(pos + 1);
     return number;
@@ -150,18 +157,40 @@ private:
     bool frameOk();
     bool normalise();
     void scanHeader();
+    // Finds every family and person record by its reference and gives each its number.
+    void indexRecords();
     void readFamilies();
+    qsizetype readFamily(qsizetype i, TFamData &f, bool linked, int32_t number);
+    bool hasChild(TFamData &f, int32_t c);
     void readNotes();
     void readPersons();
-    qsizetype readPerson(qsizetype i, TTreeData &p, bool linked);
-    void readPicture(qsizetype i, TTreeData &p);
+    qsizetype readPerson(qsizetype i, TTreeData &p, bool linked, int32_t number);
+    void readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
+    void readPictureBlock(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
+    bool readPicture(qsizetype i, QString *stored);
+    void keepRecords();
     void reportDuplicate(qsizetype i, QByteArrayView text);
-    // The number of the family a person's FAMS or FAMC line names, 0 when it names none.
+    // The number of the person or family a link line names, 0 when it names none.
+    int32_t personOf(QByteArrayView line) const;
     int32_t familyOf(QByteArrayView line) const;
-    // Turns the families' pending links (line positions) into person numbers.
-    void linkFamilies(const std::vector<int32_t> &personNumber);
-    // The end of the block of lines under line i that belong to it: the following lines of
-    // level 2 and deeper.
+    static QByteArrayView ownReference(QByteArrayView line);
+    bool isKeptRecordStart(qsizetype i, QByteArrayView line) const;
+
+    // The lines of an event's block and which of them were read.
+    struct EventLines {
+        qsizetype begin = 0, end = 0;
+        qsizetype date = -1, place = -1;
+        qsizetype dateText = -1;  // the DATE line, when its text says more than the date
+    };
+    EventLines readEvent(qsizetype i, TSpDate &date, QString *place);
+    static KeptAnchor dateTextAnchor(KeptAnchor event);
+    // Keeping what is not read: one line, lines from..to, an event's unread lines.
+    void keepLine(KeptBuilder &kept, qsizetype k);
+    void keepLines(KeptBuilder &kept, qsizetype from, qsizetype to);
+    void keepEvent(KeptBuilder &kept, const EventLines &e, KeptAnchor event);
+    void storeKept(KeptBuilder &kept, std::vector<QByteArray> &list, size_t count, int32_t number);
+    // The end of the block of lines under line i that belong to it: the following lines of a
+    // deeper level.
     qsizetype subBlockEnd(qsizetype i) const;
     // The first line from i on that starts a record of the kind, the line count when none.
     // Each pass asks for ascending lines, so the search goes on from where the last one ended
@@ -199,9 +228,20 @@ private:
     QHash<int32_t, QString> notes_;
     QHash<QByteArray, QString> upperValues_;
     size_t startCursor_ = 0;
+    bool ownFile_ = false;  // the header names this program
     RefIndex families_;
     RefIndex persons_;
-    std::vector<int32_t> familyNumber_;  // new number of each family, by file order
+    // By record in file order: the line that starts it, whether links may name it (the first
+    // record of its reference), its new number.
+    std::vector<uint32_t> familyStarts_, personStarts_;
+    std::vector<char> familyLinked_, personLinked_;
+    std::vector<int32_t> familyNumber_, personNumber_;
+    bool personsRenumbered_ = false;
+    qsizetype personFormatError_ = -1;
+    QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
+    qsizetype keptCount_ = 0;
+    TFamData *childSetOwner_ = nullptr;
+    QSet<int32_t> childSet_;
     QString dataFolder_;
     int lastPermille_ = -1;
 };
@@ -246,6 +286,7 @@ void Reader::scanHeader()
             report(text(TextOtherProgram));
             return;
         }
+        ownFile_ = true;
         const QString expected = QStringLiteral("2 VERS ") + versionText();
         for (qsizetype j = i + 1; j < lines_.size() && beginsWith(lines_.at(j), "2"); ++j) {
             const QByteArrayView v = lines_.at(j);
@@ -280,102 +321,17 @@ QString Reader::upperValue(QByteArrayView line)
 
 qsizetype Reader::subBlockEnd(qsizetype i) const
 {
+    const char level = lines_.at(i)[0];
     qsizetype j = i + 1;
+    if (level < '0' || level > '9')
+        return j;
     while (j < lines_.size()) {
         const QByteArrayView l = lines_.at(j);
-        if (l.isEmpty() || l[0] < '2' || l[0] > '9')
+        if (l.isEmpty() || l[0] <= level || l[0] > '9')
             break;
         ++j;
     }
     return j;
-}
-
-void Reader::readFamilies()
-{
-    tree_.FamList.clear();
-    const size_t records = countRecords(isFamilyStart);
-    tree_.FamList.reserve(records);
-    prefault(tree_.FamList.data(), records * sizeof(TFamData));
-    families_ = RefIndex(records);
-    std::vector<int32_t> refNumbers;
-    refNumbers.reserve(records);
-    const qsizetype n = lines_.size();
-    qsizetype i = 0;
-    while ((i = nextStart(i, isFamilyStart)) < n) {
-        const QByteArrayView line = lines_.at(i);
-        if (line.indexOf('@', 3) < 0) {
-            lineError(i, "<Family ID Number is Wrong>");
-            break;
-        }
-        const QByteArrayView ref = referenceText(line);
-        if (ref.isEmpty()) {
-            report(QStringLiteral("- FAM Sıra No Hatalı. Satır => ") + QString::number(i));
-            ++i;
-            continue;
-        }
-        // A second record under a reference that is taken is read without links: every
-        // reference to the text means the first one.
-        const bool duplicate = !families_.add(ref, int32_t(tree_.FamList.size()));
-        if (duplicate)
-            reportDuplicate(i, ref);
-        TFamData f = NewFamily(0);
-        qsizetype j = i + 1;
-        while (j < n && !isRecordStart(lines_.at(j))) {
-            const QByteArrayView l = lines_.at(j);
-            if (l[0] != '1') {
-                ++j;
-                continue;
-            }
-            const QByteArrayView tag = tagOf(l);
-            const bool marr = equals(tag, "MARR");
-            if (marr || equals(l, "1 DIV")) {
-                const qsizetype end = subBlockEnd(j);
-                for (qsizetype k = j + 1; k < end; ++k) {
-                    const QByteArrayView s = lines_.at(k);
-                    if (s[0] != '2')
-                        continue;
-                    const QByteArrayView st = tagOf(s);
-                    if (equals(st, "PLAC"))
-                        (marr ? f.MarPlace : f.DivPlace) = upperValue(s);
-                    else if (equals(st, "DATE"))
-                        (marr ? f.MarTarih : f.DivTarih) = dateValue(s);
-                }
-                j = end;
-                continue;
-            }
-            // Persons are read later: a link holds the position of its line + 1 until
-            // linkFamilies() finds the person its reference names.
-            if (!duplicate && !referenceText(l).isEmpty()) {
-                const int32_t pending = int32_t(j + 1);
-                if (equals(tag, "HUSB"))
-                    f.Baba = pending;
-                else if (equals(tag, "WIFE"))
-                    f.Anne = pending;
-                else if (equals(tag, "CHIL"))
-                    f.Cocuklari.append(pending);
-            }
-            ++j;
-        }
-        if (j >= n)
-            lineError(n - 1, "<File Last Line Code is Wrong>");
-        refNumbers.push_back(referenceNumber(line));
-        tree_.FamList.push_back(std::move(f));
-        i = j;
-    }
-    bool renumbered = false;
-    familyNumber_ = denseNumbers(refNumbers, &renumbered);
-}
-
-void Reader::reportDuplicate(qsizetype i, QByteArrayView text)
-{
-    report(this->text(TextDuplicateReference) + QString::number(i) + QStringLiteral(" - @") +
-           toQString(text) + u'@');
-}
-
-int32_t Reader::familyOf(QByteArrayView line) const
-{
-    const int32_t k = families_.find(referenceText(line));
-    return k < 0 ? 0 : familyNumber_[size_t(k)];
 }
 
 void Reader::readNotes()
@@ -436,116 +392,545 @@ void Reader::progress(qsizetype done)
     ctx_.progress(done, total);
 }
 
-void Reader::readPicture(qsizetype i, TTreeData &p)
+void Reader::reportDuplicate(qsizetype i, QByteArrayView text)
+{
+    report(this->text(TextDuplicateReference) + QString::number(i) + QStringLiteral(" - @") +
+           toQString(text) + u'@');
+}
+
+void Reader::indexRecords()
+{
+    // Families, then persons: each record by the text of its reference. A second record under
+    // a text that is taken is read without links, since every reference to the text means the
+    // first one.
+    const qsizetype n = lines_.size();
+    const size_t familyRecords = countRecords(isFamilyStart);
+    families_ = RefIndex(&lines_, familyRecords);
+    familyStarts_.reserve(familyRecords);
+    std::vector<int32_t> refNumbers;
+    refNumbers.reserve(familyRecords);
+    qsizetype i = 0;
+    while ((i = nextStart(i, isFamilyStart)) < n) {
+        const QByteArrayView line = lines_.at(i);
+        if (line.indexOf('@', 3) < 0) {
+            lineError(i, "<Family ID Number is Wrong>");
+            break;
+        }
+        if (referenceText(line).isEmpty()) {
+            report(QStringLiteral("- FAM Sıra No Hatalı. Satır => ") + QString::number(i));
+            ++i;
+            continue;
+        }
+        const int32_t index = int32_t(familyStarts_.size());
+        familyLinked_.push_back(families_.add(uint32_t(i), index));
+        if (!familyLinked_.back())
+            reportDuplicate(i, referenceText(line));
+        familyStarts_.push_back(uint32_t(i));
+        refNumbers.push_back(referenceNumber(line));
+        ++i;
+    }
+    bool renumbered = false;
+    familyNumber_ = denseNumbers(refNumbers, &renumbered);
+
+    const size_t personRecords = countRecords(isPersonStart);
+    persons_ = RefIndex(&lines_, personRecords);
+    personStarts_.reserve(personRecords);
+    refNumbers.clear();
+    refNumbers.reserve(personRecords);
+    i = 0;
+    while ((i = nextStart(i, isPersonStart)) < n) {
+        const QByteArrayView line = lines_.at(i);
+        if (line.indexOf('@', 3) < 0) {
+            personFormatError_ = i;
+            break;
+        }
+        const int32_t index = int32_t(personStarts_.size());
+        const bool named = !referenceText(line).isEmpty();
+        personLinked_.push_back(named && persons_.add(uint32_t(i), index));
+        if (named && !personLinked_.back())
+            reportDuplicate(i, referenceText(line));
+        personStarts_.push_back(uint32_t(i));
+        refNumbers.push_back(referenceNumber(line));
+        ++i;
+    }
+    personNumber_ = denseNumbers(refNumbers, &personsRenumbered_);
+
+    // Kept records whose reference looks like one the writer gives its own records are
+    // renamed, so that no pointer of the saved file can mean two records.
+    QSet<QByteArray> taken;
+    std::vector<QByteArray> clashing;
+    for (const uint32_t k : lines_.recordStarts()) {
+        const QByteArrayView line = lines_.at(k);
+        if (!isKeptRecordStart(k, line))
+            continue;
+        const QByteArrayView ref = ownReference(line);
+        if (ref.isEmpty())
+            continue;
+        taken.insert(ref.toByteArray());
+        if (isWriterReference(ref))
+            clashing.push_back(ref.toByteArray());
+    }
+    int next = 1;
+    for (const QByteArray &old : clashing) {
+        QByteArray name;
+        do
+            name = "X" + QByteArray::number(next++);
+        while (taken.contains(name));
+        taken.insert(name);
+        renamed_.insert(old, name);
+    }
+}
+
+int32_t Reader::personOf(QByteArrayView line) const
+{
+    const int32_t k = persons_.find(referenceText(line));
+    return k < 0 ? 0 : personNumber_[size_t(k)];
+}
+
+int32_t Reader::familyOf(QByteArrayView line) const
+{
+    const int32_t k = families_.find(referenceText(line));
+    return k < 0 ? 0 : familyNumber_[size_t(k)];
+}
+
+bool Reader::isKeptRecordStart(qsizetype i, QByteArrayView line) const
+{
+    if (i == 0 || line == QByteArrayView(" ") || isFamilyStart(line) || isPersonStart(line) ||
+        isNoteStart(line))
+        return false;
+    if (startsWithUpper(line, "0 TRLR"))
+        return false;
+    // The submitter record this program writes with its header belongs to the header.
+    return !(ownFile_ && beginsWith(line, "0 @S0@ SUBM"));
+}
+
+void Reader::keepLine(KeptBuilder &kept, qsizetype k)
+{
+    const QByteArrayView l = lines_.at(k);
+    if (l == QByteArrayView(" "))
+        return;
+    if (const auto ptr = pointerValue(l)) {
+        const QByteArrayView tag = tagOf(l);
+        const bool familyFirst = equals(tag, "FAMC") || equals(tag, "FAMS") || equals(tag, "FAM");
+        const int32_t person = persons_.find(ptr->text);
+        const int32_t family = families_.find(ptr->text);
+        if (person >= 0 && (!familyFirst || family < 0)) {
+            kept.pointerLine(l.first(ptr->at), KeptPointer::Person, personNumber_[size_t(person)]);
+            return;
+        }
+        if (family >= 0) {
+            kept.pointerLine(l.first(ptr->at), KeptPointer::Family, familyNumber_[size_t(family)]);
+            return;
+        }
+        if (const auto it = renamed_.constFind(ptr->text.toByteArray()); it != renamed_.constEnd()) {
+            kept.line(l.first(ptr->at).toByteArray() + '@' + *it + '@');
+            return;
+        }
+    }
+    kept.line(l);
+}
+
+void Reader::keepLines(KeptBuilder &kept, qsizetype from, qsizetype to)
+{
+    for (qsizetype k = from; k < to; ++k)
+        keepLine(kept, k);
+}
+
+void Reader::keepEvent(KeptBuilder &kept, const EventLines &e, KeptAnchor event)
+{
+    const QByteArrayView own = lines_.at(e.begin);
+    if (own.size() > 6) {
+        kept.begin(KeptAnchor::EventLine, int32_t(event));
+        kept.line(own);
+    }
+    // The anchors of an event follow one another: the event, its date, its place.
+    const auto date = KeptAnchor(uint8_t(event) + 1);
+    const auto place = KeptAnchor(uint8_t(event) + 2);
+    if (e.dateText >= 0) {
+        kept.begin(dateTextAnchor(event));
+        kept.line(lines_.at(e.dateText));
+    }
+    for (qsizetype k = e.begin + 1; k < e.end;) {
+        const qsizetype end = subBlockEnd(k);
+        if (k == e.date || k == e.place) {
+            kept.begin(k == e.date ? date : place);
+            keepLines(kept, k + 1, end);
+        } else {
+            kept.begin(event);
+            keepLines(kept, k, end);
+        }
+        k = end;
+    }
+}
+
+KeptAnchor Reader::dateTextAnchor(KeptAnchor event)
+{
+    switch (event) {
+    case KeptAnchor::Birth: return KeptAnchor::BirthDateText;
+    case KeptAnchor::Death: return KeptAnchor::DeathDateText;
+    case KeptAnchor::Marriage: return KeptAnchor::MarriageDateText;
+    default: return KeptAnchor::DivorceDateText;
+    }
+}
+
+// Reads the DATE and PLAC lines of an event's block (the first of each); place is null for an
+// event whose place is not read.
+Reader::EventLines Reader::readEvent(qsizetype i, TSpDate &date, QString *place)
+{
+    EventLines e;
+    e.begin = i;
+    e.end = subBlockEnd(i);
+    for (qsizetype k = i + 1; k < e.end; ++k) {
+        const QByteArrayView s = lines_.at(k);
+        if (s[0] != '2')
+            continue;
+        const QByteArrayView st = tagOf(s);
+        if (e.date < 0 && equals(st, "DATE")) {
+            e.date = k;
+            date = dateValue(s);
+            if (dateTextSaysMore(midv(s, 7), date))
+                e.dateText = k;
+        } else if (place && e.place < 0 && equals(st, "PLAC")) {
+            e.place = k;
+            *place = upperValue(s);
+        }
+    }
+    return e;
+}
+
+void Reader::storeKept(KeptBuilder &kept, std::vector<QByteArray> &list, size_t count, int32_t number)
+{
+    if (kept.empty())
+        return;
+    keptCount_ += kept.lines();
+    if (list.empty())
+        list.resize(count);
+    list[size_t(number - 1)] = kept.take();
+}
+
+void Reader::readFamilies()
+{
+    tree_.FamList.clear();
+    const size_t records = familyStarts_.size();
+    tree_.FamList.resize(records);
+    for (size_t r = 0; r < records; ++r) {
+        TFamData &f = tree_.FamList[size_t(familyNumber_[r] - 1)];
+        const qsizetype last = readFamily(qsizetype(familyStarts_[r]), f, familyLinked_[r] != 0,
+                                          familyNumber_[r]);
+        if (last >= lines_.size())
+            lineError(lines_.size() - 1, "<File Last Line Code is Wrong>");
+    }
+    for (size_t k = 0; k < tree_.FamList.size(); ++k)
+        tree_.FamList[k].ID = int32_t(k + 1);
+}
+
+qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t number)
+{
+    const qsizetype n = lines_.size();
+    KeptBuilder kept;
+    childSetOwner_ = nullptr;
+    bool marriage = false, divorce = false, husband = false, wife = false;
+    qsizetype j = i + 1;
+    while (j < n && !isRecordStart(lines_.at(j))) {
+        const QByteArrayView l = lines_.at(j);
+        const qsizetype end = subBlockEnd(j);
+        const QByteArrayView tag = tagOf(l);
+        const bool marr = l[0] == '1' && equals(tag, "MARR");
+        if ((marr && !marriage) || (!marr && !divorce && equals(l, "1 DIV"))) {
+            EventLines e = marr ? readEvent(j, f.MarTarih, &f.MarPlace)
+                                : readEvent(j, f.DivTarih, &f.DivPlace);
+            if (e.date < 0 && e.place < 0) {
+                // Nothing of it is shown: the whole event is kept as it stands.
+                kept.begin(KeptAnchor::Record);
+                keepLines(kept, j, end);
+            } else {
+                (marr ? marriage : divorce) = true;
+                keepEvent(kept, e, marr ? KeptAnchor::Marriage : KeptAnchor::Divorce);
+            }
+        } else if (l[0] == '1' && (equals(tag, "HUSB") || equals(tag, "WIFE") || equals(tag, "CHIL")) &&
+                   !referenceText(l).isEmpty()) {
+            // A link that names nobody, or a child named twice, is left out with its lines.
+            const int32_t ref = linked ? personOf(l) : 0;
+            if (ref != 0) {
+                KeptAnchor anchor = KeptAnchor::Child;
+                bool read = true;
+                if (equals(tag, "HUSB")) {
+                    anchor = KeptAnchor::Husband;
+                    read = !husband;
+                    if (read)
+                        f.Baba = ref;
+                    husband = true;
+                } else if (equals(tag, "WIFE")) {
+                    anchor = KeptAnchor::Wife;
+                    read = !wife;
+                    if (read)
+                        f.Anne = ref;
+                    wife = true;
+                } else {
+                    read = !hasChild(f, ref);
+                    if (read)
+                        f.Cocuklari.append(ref);
+                }
+                if (read) {
+                    kept.begin(anchor, ref);
+                    keepLines(kept, j + 1, end);
+                } else if (anchor != KeptAnchor::Child) {
+                    kept.begin(KeptAnchor::Record);
+                    keepLines(kept, j, end);
+                }
+            }
+        } else {
+            kept.begin(KeptAnchor::Record);
+            keepLines(kept, j, end);
+        }
+        j = end;
+    }
+    storeKept(kept, tree_.Kept.families, familyStarts_.size(), number);
+    return j;
+}
+
+bool Reader::hasChild(TFamData &f, int32_t c)
+{
+    // Long child lists are checked through a set, so a family of very many children costs no
+    // more than its length.
+    if (f.Cocuklari.size() < 32)
+        return f.Cocuklari.contains(c);
+    if (childSetOwner_ != &f) {
+        childSetOwner_ = &f;
+        childSet_ = QSet<int32_t>(f.Cocuklari.cbegin(), f.Cocuklari.cend());
+    }
+    if (childSet_.contains(c))
+        return true;
+    childSet_.insert(c);
+    return false;
+}
+
+QByteArrayView Reader::ownReference(QByteArrayView line)
+{
+    if (line.size() < 4 || line[2] != '@')
+        return {};
+    const qsizetype close = line.indexOf('@', 3);
+    return close < 0 ? QByteArrayView() : line.sliced(3, close - 3);
+}
+
+bool Reader::readPicture(qsizetype i, QString *stored)
 {
     const QString path = valueFrom8th(lines_.at(i));
     const QString resolved = resolvePicturePath(path, dataFolder_);
     if (!QFileInfo::exists(resolved)) {
         report(text(TextObjeMissing) + QString::number(i) + QStringLiteral(" - ") + path);
-        return;
+        return false;
     }
     if (!isAcceptedPictureExtension(path)) {
         report(text(TextObjeKind) + QString::number(i) + QStringLiteral(" - ") + path);
-        return;
+        return false;
     }
-    QString stored = storedPicturePath(path, dataFolder_);
+    *stored = storedPicturePath(path, dataFolder_);
     // A relative form that would not fit on a line keeps the form it was read in.
-    if (stored.size() + 7 > kMaxLineLength)
-        stored = path;
-    p.Obje.append(stored);
+    if (stored->size() + 7 > kMaxLineLength)
+        *stored = path;
+    return true;
 }
 
-qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked)
+void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept)
+{
+    // The GIVN and SURN lines under the name win over the parts of the name line, so the name
+    // line is only taken apart for the parts they leave unsaid.
+    const QByteArrayView l = lines_.at(j);
+    qsizetype givn = -1;
+    qsizetype surn = -1;
+    for (qsizetype k = j + 1; k < end; ++k) {
+        const QByteArrayView s = lines_.at(k);
+        if (s[0] != '2')
+            continue;
+        const QByteArrayView st = tagOf(s);
+        if (givn < 0 && equals(st, "GIVN"))
+            givn = k;
+        else if (surn < 0 && equals(st, "SURN"))
+            surn = k;
+    }
+    const QString value = toQString(midv(l, 6));
+    const qsizetype s1 = value.indexOf(u'/');
+    const qsizetype s2 = s1 < 0 ? -1 : value.indexOf(u'/', s1 + 1);
+    if (givn < 0) {
+        // A name written without slashes is the given names (without the surname where a SURN
+        // line says it); it must not vanish at the next save.
+        QString given = TrimBlanks(s1 < 0 ? value : value.left(s1));
+        if (s1 < 0 && surn >= 0) {
+            const QString surname = TrimBlanks(valueFrom8th(lines_.at(surn)));
+            if (!surname.isEmpty() && given.endsWith(surname, Qt::CaseInsensitive))
+                given = TrimBlanks(given.chopped(surname.size()));
+        }
+        p.Ad = UpCaseTr(given, tree_.Lang);
+    }
+    if (surn < 0)
+        p.Soyad = s2 < 0 ? QString()
+                         : UpCaseTr(TrimBlanks(value.mid(s1 + 1, s2 - s1 - 1)), tree_.Lang);
+    if (givn >= 0)
+        p.Ad = upperValue(lines_.at(givn));
+    if (surn >= 0)
+        p.Soyad = upperValue(lines_.at(surn));
+    // What follows the surname ("Jr.") is written after it again.
+    QString suffix;
+    if (s2 >= 0) {
+        suffix = TrimBlanks(value.mid(s2 + 1));
+        if (!suffix.isEmpty()) {
+            kept.begin(KeptAnchor::NameSuffix);
+            kept.line(suffix.toUtf8());
+        }
+    }
+    // A name line that says more than the names read from it is kept as it stands, for as
+    // long as the names are not changed.
+    QString written = p.Ad;
+    if (!p.Soyad.isEmpty())
+        written += QStringLiteral(" /") + p.Soyad + u'/';
+    if (!suffix.isEmpty())
+        written += u' ' + suffix;
+    if (UpCaseTr(value, tree_.Lang).simplified() != written.simplified()) {
+        kept.begin(KeptAnchor::NameLine);
+        kept.line(l);
+        kept.line(p.Ad.toUtf8());
+        kept.line(p.Soyad.toUtf8());
+    }
+    for (qsizetype k = j + 1; k < end;) {
+        const qsizetype subEnd = subBlockEnd(k);
+        kept.begin(KeptAnchor::Name);
+        keepLines(kept, (k == givn || k == surn) ? k + 1 : k, subEnd);
+        k = subEnd;
+    }
+}
+
+qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t number)
 {
     const qsizetype n = lines_.size();
+    KeptBuilder kept;
     NumberList unsexedFams;
+    bool name = false, sex = false, birth = false, death = false, famc = false;
     qsizetype j = i + 1;
     while (j < n && !isRecordStart(lines_.at(j))) {
         const QByteArrayView l = lines_.at(j);
-        if (beginsWith(l, "1 NAME")) {
-            // The GIVN and SURN lines under the name win over the parts of the name line, so
-            // the name line is only taken apart for the parts they leave unsaid.
-            qsizetype givn = -1;
-            qsizetype surn = -1;
-            const qsizetype end = subBlockEnd(j);
-            for (qsizetype k = j + 1; k < end; ++k) {
-                const QByteArrayView s = lines_.at(k);
-                if (s[0] != '2')
-                    continue;
-                const QByteArrayView st = tagOf(s);
-                if (equals(st, "GIVN"))
-                    givn = k;
-                else if (equals(st, "SURN"))
-                    surn = k;
+        const qsizetype end = subBlockEnd(j);
+        auto keepWhole = [&] {
+            kept.begin(KeptAnchor::Record);
+            keepLines(kept, j, end);
+        };
+        if (l[0] != '1') {
+            keepWhole();
+        } else if (beginsWith(l, "1 NAME")) {
+            if (name) {
+                keepWhole();  // a further name of the person
+            } else {
+                name = true;
+                readName(j, end, p, kept);
             }
-            if (givn < 0 || surn < 0) {
-                const QString value = toQString(midv(l, 6));
-                const qsizetype s1 = value.indexOf(u'/');
-                const qsizetype s2 = s1 < 0 ? -1 : value.indexOf(u'/', s1 + 1);
-                if (givn < 0)
-                    p.Ad = s1 < 0 ? QString() : UpCaseTr(TrimBlanks(value.left(s1)), tree_.Lang);
-                if (surn < 0)
-                    p.Soyad = s2 < 0 ? QString()
-                                     : UpCaseTr(TrimBlanks(value.mid(s1 + 1, s2 - s1 - 1)), tree_.Lang);
+        } else if (beginsWith(l, "1 SEX")) {
+            const bool known = equals(l, "1 SEX F") || equals(l, "1 SEX M");
+            if (known && !sex) {
+                sex = true;
+                p.Cinsiyet = l[6] == 'F' ? u'K' : u'E';
+                kept.begin(KeptAnchor::Sex, 1);  // under the SEX line written
+                keepLines(kept, j + 1, end);
+            } else if (!known && !sex) {
+                kept.begin(KeptAnchor::Sex);  // written while the sex stays undetermined
+                keepLines(kept, j, end);
+            } else {
+                keepWhole();
             }
-            if (givn >= 0)
-                p.Ad = upperValue(lines_.at(givn));
-            if (surn >= 0)
-                p.Soyad = upperValue(lines_.at(surn));
-            j = end;
-            continue;
-        }
-        if (equals(l, "1 SEX F")) {
-            p.Cinsiyet = u'K';
-        } else if (equals(l, "1 SEX M")) {
-            p.Cinsiyet = u'E';
-        } else if (beginsWith(l, "1 BIRT") || beginsWith(l, "1 DEAT")) {
-            const bool birth = l[2] == 'B';
-            const qsizetype end = subBlockEnd(j);
-            for (qsizetype k = j + 1; k < end; ++k) {
-                const QByteArrayView s = lines_.at(k);
-                if (s[0] != '2')
-                    continue;
-                const QByteArrayView st = tagOf(s);
-                if (equals(st, "DATE"))
-                    (birth ? p.DogTarih : p.OlTarih) = dateValue(s);
-                else if (birth && equals(st, "PLAC"))
-                    p.DogYer = upperValue(s);
+        } else if ((beginsWith(l, "1 BIRT") && !birth) || (beginsWith(l, "1 DEAT") && !death)) {
+            const bool isBirth = l[2] == 'B';
+            const EventLines e = isBirth ? readEvent(j, p.DogTarih, &p.DogYer)
+                                         : readEvent(j, p.OlTarih, nullptr);
+            if (e.date < 0 && e.place < 0) {
+                keepWhole();  // nothing of it is shown
+            } else {
+                (isBirth ? birth : death) = true;
+                keepEvent(kept, e, isBirth ? KeptAnchor::Birth : KeptAnchor::Death);
             }
-            j = end;
-            continue;
         } else if (beginsWith(l, "1 FAMS @")) {
             // The sex decides whether the person is the family's father or mother; a spouse
-            // family named before the sex line is dropped. A person who never gets a sex
-            // keeps them all, since this program writes such persons without a sex line.
-            // A reference that names no family is dropped.
+            // family named before the sex line is dropped. A person who never gets a sex keeps
+            // them all, since this program writes such persons without a sex line. A reference
+            // that names no family is dropped.
             const int32_t f = linked ? familyOf(l) : 0;
-            if (f != 0)
-                AddNumber(f, true, (p.isMale() || p.isFemale()) ? p.Fams : unsexedFams);
+            NumberList &list = (p.isMale() || p.isFemale()) ? p.Fams : unsexedFams;
+            if (f != 0 && !list.contains(f)) {
+                list.append(f);
+                kept.begin(KeptAnchor::SpouseFamily, f);
+                keepLines(kept, j + 1, end);
+            }
         } else if (beginsWith(l, "1 FAMC @")) {
-            if (const int32_t f = linked ? familyOf(l) : 0; f != 0)
+            const int32_t f = linked ? familyOf(l) : 0;
+            if (f != 0 && !famc) {
+                famc = true;
                 p.Famc = f;
+                kept.begin(KeptAnchor::ParentFamily, f);
+                keepLines(kept, j + 1, end);
+            } else if (f != 0) {
+                keepWhole();  // a further family the person is a child of
+            }
         } else if (beginsWith(l, "1 NOTE @NI")) {
             const auto it = notes_.constFind(noteNumber(l));
-            if (it == notes_.constEnd())
+            if (it == notes_.constEnd()) {
                 lineError(j, "<Notes ID Number is Wrong>");
-            else
+            } else {
                 p.Notlar += *it;
-        } else if (beginsWith(l, "1 OBJE")) {
-            const qsizetype end = subBlockEnd(j);
-            for (qsizetype k = j + 1; k < end; ++k) {
-                const QByteArrayView s = lines_.at(k);
-                if (s[0] == '2' && equals(tagOf(s), "FILE"))
-                    readPicture(k, p);
+                kept.begin(KeptAnchor::Note);
+                keepLines(kept, j + 1, end);
             }
-            j = end;
-            continue;
+        } else if (beginsWith(l, "1 OBJE")) {
+            readPictureBlock(j, end, p, kept);
+        } else {
+            keepWhole();
         }
-        ++j;
+        j = end;
     }
     if (!p.isMale() && !p.isFemale())
         p.Fams = unsexedFams;
+    storeKept(kept, tree_.Kept.persons, personStarts_.size(), number);
     return j;
+}
+
+void Reader::readPictureBlock(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept)
+{
+    // Every FILE line of the block is a picture. When one of them cannot be shown, the whole
+    // block is kept as it stands, so that a tree moved to another folder keeps its pictures.
+    QStringList paths;
+    bool all = true;
+    for (qsizetype k = j + 1; k < end; ++k) {
+        const QByteArrayView s = lines_.at(k);
+        if (s[0] != '2' || !equals(tagOf(s), "FILE"))
+            continue;
+        QString stored;
+        if (readPicture(k, &stored))
+            paths.append(stored);
+        else
+            all = false;
+    }
+    if (paths.isEmpty() || !all) {
+        kept.begin(KeptAnchor::Record);
+        keepLines(kept, j, end);
+        return;
+    }
+    p.Obje.append(paths);
+    // The block's other lines (a title, the sub-lines of FORM) stay with the first picture.
+    std::vector<std::pair<qsizetype, qsizetype>> rest;
+    for (qsizetype k = j + 1; k < end;) {
+        const qsizetype subEnd = subBlockEnd(k);
+        const QByteArrayView s = lines_.at(k);
+        const QByteArrayView st = tagOf(s);
+        const bool read = s[0] == '2' && (equals(st, "FILE") || equals(st, "FORM"));
+        if (read && subEnd > k + 1)
+            rest.push_back({k + 1, subEnd});
+        else if (!read)
+            rest.push_back({k, subEnd});
+        k = subEnd;
+    }
+    if (rest.empty())
+        return;
+    kept.begin(KeptAnchor::Picture);
+    kept.line(paths.first().toUtf8());
+    for (const auto &[from, to] : rest)
+        keepLines(kept, from, to);
 }
 
 void Reader::readPersons()
@@ -553,75 +938,51 @@ void Reader::readPersons()
     const qsizetype n = lines_.size();
     // The person list is allocated once at its final size, so that the records are not moved
     // again and again while it grows.
-    const size_t records = countRecords(isPersonStart);
-    tree_.IndiList.reserve(tree_.IndiList.size() + records);
-    prefault(tree_.IndiList.data() + tree_.IndiList.size(), records * sizeof(TTreeData));
-    persons_ = RefIndex(records);
-    std::vector<int32_t> refNumbers;
-    refNumbers.reserve(records);
-    qsizetype i = 0;
-    while ((i = nextStart(i, isPersonStart)) < n) {
+    const size_t records = personStarts_.size();
+    tree_.IndiList.resize(records);
+    for (size_t r = 0; r < records; ++r) {
+        const qsizetype i = qsizetype(personStarts_[r]);
         progress(i + 1);
-        const QByteArrayView line = lines_.at(i);
-        if (line.indexOf('@', 3) < 0) {
-            lineError(i, "<Person INDI Record Format is Wrong>");
-            break;
-        }
-        const QByteArrayView ref = referenceText(line);
-        bool linked = true;
-        if (ref.isEmpty()) {
+        if (referenceText(lines_.at(i)).isEmpty())
             messenger_.ShowPlain(QStringLiteral("ERROR_9"));
-        } else if (!persons_.add(ref, int32_t(tree_.IndiList.size()))) {
-            reportDuplicate(i, ref);
-            linked = false;
-        }
-        TTreeData p;
-        i = readPerson(i, p, linked);
-        refNumbers.push_back(referenceNumber(line));
-        tree_.IndiList.push_back(std::move(p));
+        readPerson(i, tree_.IndiList[size_t(personNumber_[r] - 1)], personLinked_[r] != 0,
+                   personNumber_[r]);
     }
+    if (personFormatError_ >= 0)
+        lineError(personFormatError_, "<Person INDI Record Format is Wrong>");
     progress(n);
-    bool renumbered = false;
-    const std::vector<int32_t> personNumber = denseNumbers(refNumbers, &renumbered);
-    linkFamilies(personNumber);
-    placeRecords(tree_.IndiList, personNumber);
-    placeRecords(tree_.FamList, familyNumber_);
-    if (renumbered)
+    for (size_t k = 0; k < tree_.IndiList.size(); ++k)
+        tree_.IndiList[k].ID = int32_t(k + 1);
+    if (personsRenumbered_)
         report(QStringLiteral("Unsorted Individual Person List Resorted and FamList Revised."));
 }
 
-void Reader::linkFamilies(const std::vector<int32_t> &personNumber)
+void Reader::keepRecords()
 {
-    auto person = [&](int32_t pending) -> int32_t {
-        if (pending <= 0)
-            return 0;
-        const int32_t k = persons_.find(referenceText(lines_.at(pending - 1)));
-        return k < 0 ? 0 : personNumber[size_t(k)];
-    };
-    for (TFamData &f : tree_.FamList) {
-        f.Baba = person(f.Baba);
-        f.Anne = person(f.Anne);
-        if (f.Cocuklari.isEmpty())
+    KeptBuilder kept;
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    for (size_t s = 0; s < starts.size(); ++s) {
+        const qsizetype i = qsizetype(starts[s]);
+        const QByteArrayView line = lines_.at(i);
+        if (!isKeptRecordStart(i, line))
             continue;
-        // A child named twice, or a reference that names nobody, is left out.
-        NumberList children;
-        children.reserve(f.Cocuklari.size());
-        QSet<int32_t> seen;
-        const bool large = f.Cocuklari.size() > 32;
-        for (const int32_t pending : std::as_const(f.Cocuklari)) {
-            const int32_t c = person(pending);
-            if (c == 0)
-                continue;
-            if (large) {
-                if (!seen.contains(c)) {
-                    seen.insert(c);
-                    children.append(c);
-                }
-            } else {
-                AddNumber(c, true, children);
-            }
-        }
-        f.Cocuklari = std::move(children);
+        const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
+        const QByteArrayView ref = ownReference(line);
+        if (const auto it = renamed_.constFind(ref.toByteArray()); !ref.isEmpty() && it != renamed_.constEnd())
+            kept.line("0 @" + *it + line.sliced(3 + ref.size()).toByteArray());
+        else
+            kept.line(line);
+        keepLines(kept, i + 1, end);
+    }
+    keptCount_ += kept.lines();
+    tree_.Kept.records = kept.take();
+    if (keptCount_ > 0) {
+        for (TTreeData &p : tree_.IndiList)
+            p.KeptId = p.ID;
+        for (TFamData &f : tree_.FamList)
+            f.KeptId = f.ID;
+        tree_.Kept.lineCount = keptCount_;
+        report(text(TextKeptLines) + QString::number(keptCount_));
     }
 }
 
@@ -661,9 +1022,11 @@ LoadResult Reader::run(QByteArray bytes)
         return result_;
     }
     scanHeader();
+    indexRecords();
     readFamilies();
     readNotes();
     readPersons();
+    keepRecords();
     notes_.clear();
     upperValues_.clear();
     result_.ok = true;

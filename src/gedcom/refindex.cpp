@@ -43,17 +43,18 @@ QByteArrayView referenceText(QByteArrayView line)
     return line.sliced(a + 1, b - a - 1);
 }
 
-RefIndex::RefIndex(size_t expected)
+RefIndex::RefIndex(const GedcomLines *lines, size_t expected) : lines_(lines)
 {
-    byNumber_.assign(expected * 2 + 16, 0);
-    texts_.reserve(expected);
+    byNumber_.assign(expected + expected / 2 + 16, 0);
+    starts_.reserve(expected);
 }
 
-bool RefIndex::add(QByteArrayView text, int32_t index)
+bool RefIndex::add(uint32_t line, int32_t index)
 {
-    if (size_t(index) >= texts_.size())
-        texts_.resize(size_t(index) + 1);
-    texts_[size_t(index)] = text;
+    if (size_t(index) >= starts_.size())
+        starts_.resize(size_t(index) + 1);
+    starts_[size_t(index)] = line;
+    const QByteArrayView text = textOf(index);
     const int32_t n = numberOf(text);
     if (n > 0 && size_t(n) < byNumber_.size()) {
         int32_t &slot = byNumber_[size_t(n)];
@@ -61,7 +62,7 @@ bool RefIndex::add(QByteArrayView text, int32_t index)
             slot = index + 1;
             return true;
         }
-        if (sameText(texts_[size_t(slot - 1)], text))
+        if (sameText(textOf(slot - 1), text))
             return false;
     }
     const QByteArray key = text.toByteArray();
@@ -73,12 +74,14 @@ bool RefIndex::add(QByteArrayView text, int32_t index)
 
 int32_t RefIndex::find(QByteArrayView text) const
 {
+    if (!lines_)
+        return -1;
     const int32_t n = numberOf(text);
     if (n > 0 && size_t(n) < byNumber_.size()) {
         const int32_t slot = byNumber_[size_t(n)];
         if (slot == 0)
             return others_.isEmpty() ? -1 : others_.value(text.toByteArray(), -1);
-        if (sameText(texts_[size_t(slot - 1)], text))
+        if (sameText(textOf(slot - 1), text))
             return slot - 1;
     }
     if (others_.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gedcomlines.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -16,21 +18,28 @@ QByteArrayView referenceText(QByteArrayView line);
 // Finds a record by the whole text of its cross-reference. Records of this program and of most
 // others end their reference in a number (I12, F3), so a reference is looked up in a table by
 // that number first and its text compared; texts without a usable number, or whose number
-// another text already holds, go into a hash. The texts are views into the file's lines and must outlive the
-// index.
+// another text already holds, go into a hash. A record is known by the line that starts it, so
+// the index holds no copy of any text.
 class RefIndex {
 public:
+    RefIndex() = default;
     // expected: how many records will be added, so that the number table is sized once.
-    explicit RefIndex(size_t expected = 0);
-    // Adds the record of that index under text; false when a record with the same text is
+    RefIndex(const GedcomLines *lines, size_t expected);
+    // Adds the record of that index, started by line; false when a record with the same text is
     // already there (the first one keeps the text).
-    bool add(QByteArrayView text, int32_t index);
+    bool add(uint32_t line, int32_t index);
     // The index of the record carrying text, -1 when none does.
     int32_t find(QByteArrayView text) const;
 
 private:
-    std::vector<int32_t> byNumber_;      // record index + 1 by the reference's number
-    std::vector<QByteArrayView> texts_;  // text of each record by its index
+    QByteArrayView textOf(int32_t index) const
+    {
+        return referenceText(lines_->at(qsizetype(starts_[size_t(index)])));
+    }
+
+    const GedcomLines *lines_ = nullptr;
+    std::vector<int32_t> byNumber_;  // record index + 1 by the reference's number
+    std::vector<uint32_t> starts_;   // the line that starts each record, by its index
     QHash<QByteArray, int32_t> others_;
 };
 

@@ -1,6 +1,7 @@
 #include "writer.h"
 
 #include "dates.h"
+#include "gedcomlines.h"
 #include "reader.h"
 #include "textrules.h"
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace norvel {
@@ -74,6 +76,13 @@ public:
     }
     void line(QLatin1String a, QLatin1String b) { append(a); append(b); end(); }
     void line(QStringView s) { append(s); end(); }
+    // Lines that are UTF-8 already (kept lines), written as they are.
+    void rawLine(QByteArrayView s) { appendBytes(s.data(), s.size()); end(); }
+    void rawLine(QByteArrayView prefix, QLatin1String a, int32_t n, QLatin1String b)
+    {
+        appendBytes(prefix.data(), prefix.size());
+        line(a, n, b);
+    }
     template<typename... Parts>
     void lineOf(const Parts &...parts)
     {
@@ -222,6 +231,153 @@ void writeNote(LineSink &out, const QString &notes)
     }
 }
 
+// Writes the kept lines of records: each pointer to a person or family through the record's
+// number now, and a line that points at a record deleted since, with its sub-lines, not at all.
+class KeptWriter {
+public:
+    explicit KeptWriter(const FamilyTree &tree) : kept_(tree.Kept)
+    {
+        if (kept_.empty())
+            return;
+        auto numbersOf = [](const auto &list, std::vector<int32_t> &byKept) {
+            int32_t most = 0;
+            for (const auto &r : list)
+                most = std::max(most, r.KeptId);
+            byKept.assign(size_t(most) + 1, 0);
+            for (size_t k = 0; k < list.size(); ++k) {
+                if (list[k].KeptId > 0)
+                    byKept[size_t(list[k].KeptId)] = int32_t(k + 1);
+            }
+        };
+        numbersOf(tree.IndiList, persons_);
+        numbersOf(tree.FamList, families_);
+    }
+    bool empty() const { return kept_.empty(); }
+    QByteArrayView person(int32_t keptId) const { return kept_.person(keptId); }
+    QByteArrayView family(int32_t keptId) const { return kept_.family(keptId); }
+    const QByteArray &records() const { return kept_.records; }
+
+    // Writes the blocks of data under that anchor (and key).
+    void write(LineSink &out, QByteArrayView data, KeptAnchor anchor, int32_t key = 0) const
+    {
+        if (data.isEmpty())
+            return;
+        forEachKeptBlock(data, [&](const KeptBlock &b) {
+            if (b.anchor == anchor && b.key == key)
+                writeLines(out, b.lines, anchor == KeptAnchor::Picture);
+        });
+    }
+    // Writes every block of data, whatever its anchor.
+    void writeAll(LineSink &out, QByteArrayView data) const
+    {
+        forEachKeptBlock(data, [&](const KeptBlock &b) { writeLines(out, b.lines, false); });
+    }
+    // The text of the first line of the first block under that anchor, empty when none.
+    static QByteArrayView first(QByteArrayView data, KeptAnchor anchor, int32_t key = 0)
+    {
+        QByteArrayView found;
+        if (!data.isEmpty()) {
+            forEachKeptBlock(data, [&](const KeptBlock &b) {
+                if (found.isEmpty() && b.anchor == anchor && b.key == key)
+                    forEachKeptLine(b.lines, [&](const KeptLine &l) {
+                        if (found.isEmpty())
+                            found = l.text;
+                    });
+            });
+        }
+        return found;
+    }
+    // The NAME line as read, while the person's names are still the ones read from it.
+    static QByteArrayView nameLine(QByteArrayView data, const TTreeData &p)
+    {
+        QByteArrayView found;
+        if (data.isEmpty())
+            return found;
+        forEachKeptBlock(data, [&](const KeptBlock &b) {
+            if (b.anchor != KeptAnchor::NameLine || !found.isEmpty())
+                return;
+            QByteArrayView parts[3];
+            int k = 0;
+            forEachKeptLine(b.lines, [&](const KeptLine &l) {
+                if (k < 3)
+                    parts[k++] = l.text;
+            });
+            if (k == 3 && QString::fromUtf8(parts[1]) == p.Ad && QString::fromUtf8(parts[2]) == p.Soyad)
+                found = parts[0];
+        });
+        return found;
+    }
+    // The kept sub-lines of the picture with that path, after the block's key line.
+    void writePicture(LineSink &out, QByteArrayView data, const QString &path) const
+    {
+        if (data.isEmpty())
+            return;
+        const QByteArray key = path.toUtf8();
+        forEachKeptBlock(data, [&](const KeptBlock &b) {
+            if (b.anchor != KeptAnchor::Picture)
+                return;
+            bool match = false;
+            bool firstLine = true;
+            forEachKeptLine(b.lines, [&](const KeptLine &l) {
+                if (firstLine)
+                    match = l.text == QByteArrayView(key);
+                firstLine = false;
+            });
+            if (match)
+                writeLines(out, b.lines, true);
+        });
+    }
+
+private:
+    void writeLines(LineSink &out, QByteArrayView lines, bool skipKey) const
+    {
+        int dropBelow = -1;  // sub-lines of a dropped line go with it
+        bool first = true;
+        forEachKeptLine(lines, [&](const KeptLine &l) {
+            if (std::exchange(first, false) && skipKey)
+                return;
+            const int level = l.level();
+            if (dropBelow >= 0 && level > dropBelow)
+                return;
+            dropBelow = -1;
+            if (l.pointer == KeptPointer::None) {
+                writeText(out, l.text, level);
+                return;
+            }
+            const std::vector<int32_t> &numbers = l.pointer == KeptPointer::Person ? persons_ : families_;
+            const int32_t n = l.target >= 0 && size_t(l.target) < numbers.size() ? numbers[size_t(l.target)] : 0;
+            if (n == 0) {
+                dropBelow = level;
+                return;
+            }
+            out.rawLine(l.text, l.pointer == KeptPointer::Person ? QLatin1String("@I") : QLatin1String("@F"),
+                        n, QLatin1String("@"));
+        });
+    }
+    // A line longer than the reader takes goes on in CONC lines one level deeper.
+    static void writeText(LineSink &out, QByteArrayView text, int level)
+    {
+        if (text.size() <= kMaxLineLength || QString::fromUtf8(text).size() <= kMaxLineLength) {
+            out.rawLine(text);
+            return;
+        }
+        const QString conc = QString::number(std::max(level, 0) + 1) + QStringLiteral(" CONC ");
+        QString s = QString::fromUtf8(text);
+        qsizetype limit = kNoteLineLength;
+        while (s.size() > kMaxLineLength) {
+            qsizetype cut = limit;
+            while (cut > conc.size() + 1 && (isBlank(s.at(cut - 1)) || isBlank(s.at(cut)) || s.at(cut - 1).isHighSurrogate()))
+                --cut;
+            out.line(QStringView(s).first(cut));
+            s = conc + s.mid(cut);
+        }
+        out.line(s);
+    }
+
+    const KeptLines &kept_;
+    std::vector<int32_t> persons_, families_;  // number now, by kept identity
+};
+
 // The kind of a picture file as its FORM line names it, from the path's extension.
 QLatin1String pictureForm(const QString &path)
 {
@@ -235,15 +391,34 @@ QLatin1String pictureForm(const QString &path)
     return QLatin1String("bmp");
 }
 
-void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &place)
+// An event with its date and place, and what the file held beyond them. The date's text as read
+// is written instead of the date when it said more ("ABT 1950") and the date is still the one
+// read from it.
+void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &place,
+                const KeptWriter &kept, QByteArrayView data, KeptAnchor event, KeptAnchor dateText)
 {
-    if (!SpDateDolu(date) && place.isEmpty())
+    QByteArrayView readDate = KeptWriter::first(data, dateText);
+    if (!readDate.isEmpty() && !(TextToSpDate(valueFrom8th(readDate)) == date))
+        readDate = {};
+    if (!SpDateDolu(date) && place.isEmpty() && readDate.isEmpty())
         return;
-    out.line(tag);
-    if (SpDateDolu(date))
-        out.line(QLatin1String("2 DATE "), SpDateToText(date, false));
-    if (!place.isEmpty())
+    const QByteArrayView own = KeptWriter::first(data, KeptAnchor::EventLine, int32_t(event));
+    if (own.isEmpty())
+        out.line(tag);
+    else
+        out.rawLine(own);
+    if (!readDate.isEmpty() || SpDateDolu(date)) {
+        if (!readDate.isEmpty())
+            out.rawLine(readDate);
+        else
+            out.line(QLatin1String("2 DATE "), SpDateToText(date, false));
+        kept.write(out, data, KeptAnchor(uint8_t(event) + 1));
+    }
+    if (!place.isEmpty()) {
         out.line(QLatin1String("2 PLAC "), fitted(place, kMaxLineLength - 7));
+        kept.write(out, data, KeptAnchor(uint8_t(event) + 2));
+    }
+    kept.write(out, data, event);
 }
 
 void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
@@ -298,14 +473,35 @@ void forEachOnce(const NumberList &list, Fn fn)
     }
 }
 
-void writePerson(LineSink &out, const FamilyTree &tree, const TTreeData &p, int32_t n,
-                 int &noteCounter)
+int32_t keptIdOf(const FamilyTree &tree, int32_t family)
 {
+    const TFamData *f = tree.family(family);
+    return f ? f->KeptId : 0;
+}
+
+int32_t keptIdOfPerson(const FamilyTree &tree, int32_t person)
+{
+    const TTreeData *p = tree.person(person);
+    return p ? p->KeptId : 0;
+}
+
+void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const TTreeData &p,
+                 int32_t n, int &noteCounter)
+{
+    const QByteArrayView data = kept.person(p.KeptId);
     out.line(QLatin1String("0 @I"), n, QLatin1String("@ INDI"));
     // The GIVN and SURN lines carry the names whole; the NAME line may be shortened. A line
-    // that fits is written in its pieces, without building it first.
+    // that fits is written in its pieces, without building it first. What the name line held
+    // after the surname when it was read follows it again.
+    const QByteArrayView suffix = KeptWriter::first(data, KeptAnchor::NameSuffix);
     const qsizetype nameLength = 7 + p.Ad.size() + (p.Soyad.isEmpty() ? 0 : p.Soyad.size() + 3);
-    if (nameLength <= kMaxLineLength && p.Soyad.isEmpty()) {
+    if (const QByteArrayView read = KeptWriter::nameLine(data, p); !read.isEmpty()) {
+        out.rawLine(read);
+    } else if (!suffix.isEmpty()) {
+        const QString name = QStringLiteral("1 NAME ") + p.Ad + QStringLiteral(" /") + p.Soyad +
+                             QStringLiteral("/ ") + QString::fromUtf8(suffix);
+        out.line(fitted(name, kMaxLineLength));
+    } else if (nameLength <= kMaxLineLength && p.Soyad.isEmpty()) {
         out.lineOf(QLatin1String("1 NAME "), p.Ad);
     } else if (nameLength <= kMaxLineLength) {
         out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/"));
@@ -317,15 +513,17 @@ void writePerson(LineSink &out, const FamilyTree &tree, const TTreeData &p, int3
     }
     out.line(QLatin1String("2 GIVN "), fitted(p.Ad, kMaxLineLength - 7));
     out.line(QLatin1String("2 SURN "), fitted(p.Soyad, kMaxLineLength - 7));
-    if (p.isMale())
-        out.line(QLatin1String("1 SEX M"));
-    else if (p.isFemale())
-        out.line(QLatin1String("1 SEX F"));
-    writeEvent(out, QLatin1String("1 BIRT"), p.DogTarih, p.DogYer);
-    if (SpDateDolu(p.OlTarih)) {
-        out.line(QLatin1String("1 DEAT"));
-        out.line(QLatin1String("2 DATE "), SpDateToText(p.OlTarih, false));
+    kept.write(out, data, KeptAnchor::Name);
+    if (p.isMale() || p.isFemale()) {
+        out.line(p.isMale() ? QLatin1String("1 SEX M") : QLatin1String("1 SEX F"));
+        kept.write(out, data, KeptAnchor::Sex, 1);
+    } else {
+        kept.write(out, data, KeptAnchor::Sex);
     }
+    writeEvent(out, QLatin1String("1 BIRT"), p.DogTarih, p.DogYer, kept, data, KeptAnchor::Birth,
+               KeptAnchor::BirthDateText);
+    writeEvent(out, QLatin1String("1 DEAT"), p.OlTarih, QString(), kept, data, KeptAnchor::Death,
+               KeptAnchor::DeathDateText);
     for (const QString &path : p.Obje) {
         // A path that does not fit on a line would make the file unreadable; such paths are
         // refused when a picture is added, and the reader never produces one.
@@ -334,46 +532,70 @@ void writePerson(LineSink &out, const FamilyTree &tree, const TTreeData &p, int3
         out.line(QLatin1String("1 OBJE"));
         out.line(QLatin1String("2 FORM "), pictureForm(path));
         out.line(QLatin1String("2 FILE "), path);
+        kept.writePicture(out, data, path);
     }
     // Only links to records of the file are written: a pointer to nothing would be an error
     // for every program that reads the file.
     forEachOnce(p.Fams, [&](int32_t f) {
-        if (tree.validFamily(f))
-            out.line(QLatin1String("1 FAMS @F"), f, QLatin1String("@"));
+        if (!tree.validFamily(f))
+            return;
+        out.line(QLatin1String("1 FAMS @F"), f, QLatin1String("@"));
+        kept.write(out, data, KeptAnchor::SpouseFamily, keptIdOf(tree, f));
     });
-    if (tree.validFamily(p.Famc))
+    if (tree.validFamily(p.Famc)) {
         out.line(QLatin1String("1 FAMC @F"), p.Famc, QLatin1String("@"));
-    if (!TrimBlanks(p.Notlar).isEmpty()) {
+        kept.write(out, data, KeptAnchor::ParentFamily, keptIdOf(tree, p.Famc));
+    }
+    const bool note = !TrimBlanks(p.Notlar).isEmpty();
+    if (note) {
         ++noteCounter;
         out.line(QLatin1String("1 NOTE @NI"), noteCounter, QLatin1String("@"));
+        kept.write(out, data, KeptAnchor::Note);
+    }
+    kept.write(out, data, KeptAnchor::Record);
+    if (note) {
         out.line(QLatin1String("0 @NI"), noteCounter, QLatin1String("@ NOTE"));
         writeNote(out, p.Notlar);
     }
 }
 
-void writeFamily(LineSink &out, const FamilyTree &tree, const TFamData &f)
+void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const TFamData &f)
 {
+    const QByteArrayView data = kept.family(f.KeptId);
     out.line(QLatin1String("0 @F"), f.ID, QLatin1String("@ FAM"));
-    writeEvent(out, QLatin1String("1 MARR"), f.MarTarih, f.MarPlace);
-    writeEvent(out, QLatin1String("1 DIV"), f.DivTarih, f.DivPlace);
-    if (tree.validPerson(f.Baba))
+    writeEvent(out, QLatin1String("1 MARR"), f.MarTarih, f.MarPlace, kept, data,
+               KeptAnchor::Marriage, KeptAnchor::MarriageDateText);
+    writeEvent(out, QLatin1String("1 DIV"), f.DivTarih, f.DivPlace, kept, data,
+               KeptAnchor::Divorce, KeptAnchor::DivorceDateText);
+    if (tree.validPerson(f.Baba)) {
         out.line(QLatin1String("1 HUSB @I"), f.Baba, QLatin1String("@"));
-    if (tree.validPerson(f.Anne))
+        kept.write(out, data, KeptAnchor::Husband, keptIdOfPerson(tree, f.Baba));
+    }
+    if (tree.validPerson(f.Anne)) {
         out.line(QLatin1String("1 WIFE @I"), f.Anne, QLatin1String("@"));
+        kept.write(out, data, KeptAnchor::Wife, keptIdOfPerson(tree, f.Anne));
+    }
     forEachOnce(f.Cocuklari, [&](int32_t c) {
-        if (tree.validPerson(c))
-            out.line(QLatin1String("1 CHIL @I"), c, QLatin1String("@"));
+        if (!tree.validPerson(c))
+            return;
+        out.line(QLatin1String("1 CHIL @I"), c, QLatin1String("@"));
+        kept.write(out, data, KeptAnchor::Child, keptIdOfPerson(tree, c));
     });
+    kept.write(out, data, KeptAnchor::Record);
 }
 
 bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 {
+    const KeptWriter kept(tree);
     writeHeader(out, tree, ctx);
     int notes = 0;
     for (size_t k = 0; k < tree.IndiList.size(); ++k)
-        writePerson(out, tree, tree.IndiList[k], int32_t(k + 1), notes);
+        writePerson(out, tree, kept, tree.IndiList[k], int32_t(k + 1), notes);
     for (const TFamData &f : tree.FamList)
-        writeFamily(out, tree, f);
+        writeFamily(out, tree, kept, f);
+    // The records of other kinds the file held (sources, repositories, media, notes of other
+    // programs), as they were read.
+    kept.writeAll(out, kept.records());
     out.line(QLatin1String("0 TRLR"));
     return out.finish();
 }

@@ -97,7 +97,9 @@ void TestCli::languageFromSettings()
     QCOMPARE(de.code, 0);
     QVERIFY(de.out != en.out);
     QVERIFY(tr.out != en.out && tr.out != de.out);
-    QCOMPARE(de.out.split('\n').mid(3), en.out.split('\n').mid(3));
+    // The figures after the report are the same in every language.
+    auto figures = [](const QString &out) { return out.mid(out.indexOf("persons: ")); };
+    QCOMPARE(figures(de.out), figures(en.out));
 }
 
 void TestCli::convertAllEncodings()

@@ -176,13 +176,17 @@ void TestReader::names_data()
     QTest::addColumn<QString>("soyad");
     QTest::newRow("turkish") << QStringList{"1 NAME Ali /Veli/"} << int(Language::Turkish) << "ALİ" << "VELİ";
     QTest::newRow("english") << QStringList{"1 NAME Ali /Veli/"} << int(Language::English) << "ALI" << "VELI";
-    QTest::newRow("no slashes") << QStringList{"1 NAME Ali Veli"} << int(Language::English) << "" << "";
+    // A name without slashes is the given names: it must not be lost at the next save.
+    QTest::newRow("no slashes") << QStringList{"1 NAME Ali Veli"} << int(Language::English) << "ALI VELI" << "";
+    QTest::newRow("no slashes, surname line")
+        << QStringList{"1 NAME Ali Veli", "2 SURN Veli"} << int(Language::English) << "ALI" << "VELI";
     QTest::newRow("one slash") << QStringList{"1 NAME Ali /Veli"} << int(Language::English) << "ALI" << "";
     QTest::newRow("givn surn win")
         << QStringList{"1 NAME A /B/", "2 GIVN Ayşe Nur", "2 SURN Çelik"} << int(Language::Turkish)
         << "AYŞE NUR" << "ÇELİK";
-    QTest::newRow("later name replaces")
-        << QStringList{"1 NAME A /B/", "1 NAME C /D/"} << int(Language::English) << "C" << "D";
+    // The first name is the one shown; a further one is kept as it stands.
+    QTest::newRow("first name is shown")
+        << QStringList{"1 NAME A /B/", "1 NAME C /D/"} << int(Language::English) << "A" << "B";
 }
 
 void TestReader::names()

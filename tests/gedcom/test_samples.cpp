@@ -1,5 +1,7 @@
 // Files of other programs through a load and a save: what arrives must come back.
 
+#include "dates.h"
+#include "encodings.h"
 #include "langtexts.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
@@ -88,6 +90,71 @@ QStringList personLinks(const FamilyTree &t)
     return out;
 }
 
+// The lines of a file's records as (record kind, tag path, value), with CONC and CONT joined
+// into their line, pointers blanked (numbers change) and the forms the program writes in its
+// own way made equal: capitals, spacing, a date's written form, a picture kind's name. The
+// header is the program's own and is left out.
+QHash<QString, int> recordLines(const QString &text)
+{
+    static const QRegularExpression line(QStringLiteral("^\\s*(\\d+)\\s+(@[^@]+@\\s+)?(\\S+)\\s?(.*)$"));
+    static const QRegularExpression pointer(QStringLiteral("^@[^@#][^@]*@$"));
+    static const QRegularExpression qualifier(QStringLiteral("\\b(ABT|BEF|AFT|BET|AND|FROM|TO|EST|CAL|INT)\\b|[(@]"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    struct Entry {
+        QStringList path;
+        QString value;
+    };
+    std::vector<Entry> entries;
+    QStringList path;
+    for (const QString &raw : text.split(QRegularExpression("\\r\\n|\\n\\r|\\n|\\r"))) {
+        const auto m = line.match(raw);
+        if (!m.hasMatch())
+            continue;
+        const int level = m.captured(1).toInt();
+        const QString tag = m.captured(3).toUpper();
+        QString value = m.captured(4).trimmed();
+        if ((tag == "CONC" || tag == "CONT") && !entries.empty() && level == path.size()) {
+            entries.back().value += (tag == "CONT" ? "\n" : "") + value;
+            continue;
+        }
+        while (path.size() > level)
+            path.removeLast();
+        path.append(tag);
+        entries.push_back({path, value});
+    }
+    QHash<QString, int> out;
+    QSet<QString> links;  // a link that a record names twice counts once
+    int record = 0;
+    for (Entry &e : entries) {
+        record += e.path.size() == 1;
+        if (e.path.first() == "HEAD" || e.path.first() == "TRLR")
+            continue;
+        QString v = e.value.toUpper().simplified();
+        const QString tag = e.path.last();
+        if (pointer.match(v).hasMatch()) {
+            const QString link = QStringLiteral("%1 %2 %3").arg(record).arg(e.path.join('.'), v);
+            if (links.contains(link))
+                continue;
+            links.insert(link);
+            v = "@";
+        }
+        if (tag == "DATE" && !qualifier.match(v).hasMatch() && SpDateDolu(TextToSpDate(v)))
+            v = SpDateToText(TextToSpDate(v), false);
+        else if (tag == "NAME")
+            v.replace(QRegularExpression(" ?/ ?"), "/");
+        else if (tag == "FORM")
+            v = v.toLower().replace("jpg", "jpeg").replace("tif", "tiff").replace("tiffff", "tiff");
+        ++out[e.path.join('.') + " = " + v];
+    }
+    return out;
+}
+
+QString decoded(const QByteArray &bytes)
+{
+    const DetectedEncoding enc = DetectEncoding(bytes);
+    return decodeText(bytes.mid(enc.bomLength), enc.codec, 1254);
+}
+
 }  // namespace
 
 class TestSamples : public QObject {
@@ -95,6 +162,8 @@ class TestSamples : public QObject {
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void everyLineKept_data() { roundTrip_data(); }
+    void everyLineKept();
 };
 
 void TestSamples::roundTrip_data()
@@ -125,11 +194,13 @@ void TestSamples::roundTrip()
     QCOMPARE(save(second.tree), written);
 
     // What other programs expect of a GEDCOM 5.5 file: dates in the standard's form, the
-    // header's version and form, a picture's real kind.
+    // header's version and form, a picture's real kind; in the lines the writer makes, so
+    // without the lines kept from the file as they were.
     static const QRegularExpression date(
         "^((\\d{1,2} )?(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC) )?\\d{3,4}$");
     FamilyTree asUtf8 = second.tree;
     asUtf8.Encoding = EncodingChoice::UTF8;
+    asUtf8.Kept.clear();
     const QStringList lines = QString::fromUtf8(save(asUtf8)).split("\r\n");
     QVERIFY(lines.contains("2 VERS 5.5"));
     QVERIFY(lines.contains("2 FORM LINEAGE-LINKED"));
@@ -140,6 +211,27 @@ void TestSamples::roundTrip()
             QVERIFY2(QStringList({"jpeg", "png", "gif", "bmp", "tiff"}).contains(l.mid(7)), qPrintable(l));
         QVERIFY2(!l.contains("@F0@") && !l.contains("@I0@"), qPrintable(l));
     }
+}
+
+void TestSamples::everyLineKept()
+{
+    QFETCH(QString, file);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    Loaded first = load(bytes, file);
+    if (!first.result.ok)
+        QSKIP("the reader refuses this file");
+    first.tree.Encoding = EncodingChoice::UTF8;
+    const QHash<QString, int> before = recordLines(decoded(bytes));
+    const QHash<QString, int> after = recordLines(QString::fromUtf8(save(first.tree)));
+    QStringList missing;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key()) < it.value())
+            missing << QStringLiteral("%1 (%2 of %3)").arg(it.key()).arg(after.value(it.key())).arg(it.value());
+    }
+    missing.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(QString::number(missing.size()) + " lost:\n" + missing.mid(0, 15).join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestSamples)

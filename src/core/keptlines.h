@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace norvel {
+
+// The lines of a data file that the program does not show (sources, other events, addresses,
+// programs' own tags, whole records of other kinds), kept so that a save writes them back.
+//
+// A record's kept lines are grouped in blocks; each block is anchored under the line the writer
+// writes for what it belonged to (a source of the birth under "1 BIRT"), or at the end of the
+// record. Each line is its UTF-8 text as read; a line whose value points at a person or a family
+// holds that record's kept identity instead of the reference text, so the pointer follows the
+// record through every renumbering and goes when the record is deleted.
+enum class KeptAnchor : uint8_t {
+    Record,          // the end of the record
+    Name,            // under "1 NAME", after GIVN and SURN
+    Sex,             // key 0: a sex line the program does not read, written while the sex stays
+                     // undetermined; key 1: the sub-lines of the SEX line read
+    Birth,           // under "1 BIRT"
+    BirthDate,       // under its "2 DATE"
+    BirthPlace,      // under its "2 PLAC"
+    Death,
+    DeathDate,
+    Picture,         // under a picture's "1 OBJE"; the block's first line is the picture's path
+    SpouseFamily,    // under "1 FAMS" of the family whose kept identity is the key
+    ParentFamily,    // under "1 FAMC" of that family
+    Note,            // under "1 NOTE"
+    Marriage,
+    MarriageDate,
+    MarriagePlace,
+    Divorce,
+    DivorceDate,
+    DivorcePlace,
+    Husband,
+    Wife,
+    Child,           // under "1 CHIL" of the person whose kept identity is the key
+    // The date's text as read, when it says more than the date the program keeps ("ABT 1950",
+    // "BET 1900 AND 1910"): written instead of the date while the date is the one read.
+    BirthDateText,
+    DeathDateText,
+    MarriageDateText,
+    DivorceDateText,
+    // A NAME line's text after the surname ("Jr."), written after it.
+    NameSuffix,
+    // The NAME line as read, when it said more than the names read from it ("Adèle /de
+    // CORNOUAILLES/" beside GIVN and SURN lines), followed by the given names and the surname
+    // read: written instead of the program's own NAME line while both names are unchanged.
+    NameLine,
+    // An event's own line as read when it held a value ("1 BIRT Graydon"); the key is the
+    // event's anchor. Written instead of the bare tag line.
+    EventLine,
+};
+
+enum class KeptPointer : uint8_t { None = 0, Person = 'P', Family = 'F' };
+
+// One kept line as stored: its text, and when it points at a person or a family, the text in
+// front of the pointer and the kept identity of the record it names.
+struct KeptLine {
+    KeptPointer pointer = KeptPointer::None;
+    int32_t target = 0;
+    QByteArrayView text;
+    // The level at the start of the line, -1 when it has none.
+    int level() const;
+};
+
+// Builds the kept lines of one record.
+class KeptBuilder {
+public:
+    void begin(KeptAnchor anchor, int32_t key = 0);
+    void line(QByteArrayView text);
+    void pointerLine(QByteArrayView prefix, KeptPointer kind, int32_t target);
+    bool empty() const { return data_.isEmpty(); }
+    int lines() const { return lines_; }
+    QByteArray take();
+
+private:
+    void endBlock();
+
+    QByteArray data_;
+    qsizetype blockStart_ = -1;
+    int lines_ = 0;
+};
+
+struct KeptBlock {
+    KeptAnchor anchor = KeptAnchor::Record;
+    int32_t key = 0;
+    QByteArrayView lines;  // the stored lines of the block
+};
+
+// Calls fn(const KeptBlock &) for each block of a record's kept lines, in file order.
+template <typename Fn>
+void forEachKeptBlock(QByteArrayView data, Fn fn)
+{
+    qsizetype at = 0;
+    while (at + 9 <= data.size()) {
+        KeptBlock b;
+        b.anchor = KeptAnchor(uint8_t(data[at]));
+        uint32_t key = 0, size = 0;
+        memcpy(&key, data.data() + at + 1, 4);
+        memcpy(&size, data.data() + at + 5, 4);
+        b.key = int32_t(key);
+        b.lines = data.sliced(at + 9, qsizetype(size));
+        fn(b);
+        at += 9 + qsizetype(size);
+    }
+}
+
+// Calls fn(const KeptLine &) for each line of a block's stored lines.
+template <typename Fn>
+void forEachKeptLine(QByteArrayView lines, Fn fn)
+{
+    qsizetype at = 0;
+    while (at < lines.size()) {
+        KeptLine l;
+        l.pointer = KeptPointer(uint8_t(lines[at++]));
+        if (l.pointer != KeptPointer::None) {
+            uint32_t t = 0;
+            memcpy(&t, lines.data() + at, 4);
+            l.target = int32_t(t);
+            at += 4;
+        }
+        qsizetype end = at;
+        while (end < lines.size() && lines[end] != '\n')
+            ++end;
+        l.text = lines.sliced(at, end - at);
+        fn(l);
+        at = end + 1;
+    }
+}
+
+// Everything a file holds that the program does not show. Records find theirs by their kept
+// identity (TTreeData::KeptId, TFamData::KeptId): the number they had when the file was read.
+// Empty, and costing nothing, for a file of this program.
+struct KeptLines {
+    std::vector<QByteArray> persons;   // by kept identity - 1
+    std::vector<QByteArray> families;
+    QByteArray records;                // the kept top-level records, as one block of lines
+    qsizetype lineCount = 0;           // lines kept when the file was read
+
+    bool empty() const { return persons.empty() && families.empty() && records.isEmpty(); }
+    QByteArrayView person(int32_t keptId) const { return at(persons, keptId); }
+    QByteArrayView family(int32_t keptId) const { return at(families, keptId); }
+    void dropPerson(int32_t keptId) { drop(persons, keptId); }
+    void dropFamily(int32_t keptId) { drop(families, keptId); }
+    void clear() { *this = KeptLines(); }
+
+private:
+    static QByteArrayView at(const std::vector<QByteArray> &list, int32_t id)
+    {
+        return id >= 1 && size_t(id) <= list.size() ? QByteArrayView(list[size_t(id - 1)])
+                                                    : QByteArrayView();
+    }
+    static void drop(std::vector<QByteArray> &list, int32_t id)
+    {
+        if (id >= 1 && size_t(id) <= list.size())
+            list[size_t(id - 1)] = QByteArray();
+    }
+};
+
+}  // namespace norvel
