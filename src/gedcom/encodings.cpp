@@ -469,7 +469,7 @@ DetectedEncoding DetectEncoding(const QByteArray &bytes, const EncodingHints &hi
             return d;
         }
         d.distrustedCharset = charset;
-    } else if (saysUtf8 && d.highBytes) {
+    } else if ((saysUtf8 || charset == "ASCII") && d.highBytes) {
         d.distrustedCharset = charset;
     }
     return d;

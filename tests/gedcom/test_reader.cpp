@@ -459,6 +459,9 @@ void TestReader::letters_data()
     QTest::newRow("1251 labelled ansel")
         << onePerson({other, "1 CHAR ANSEL", "1 LANG Russian"}, russian) << 0 << 0 << ivan
         << "ANSI (1251)" << "Encoding : ANSI (1251), not ANSEL as the header says";
+    QTest::newRow("1252 labelled ascii")
+        << onePerson({other, "1 CHAR ASCII"}, icelandic) << 0 << 1252 << thor << "ANSI (1252)"
+        << "Encoding : ANSI (1252), not ASCII as the header says";
     QTest::newRow("ansi with vers")
         << onePerson({other, "1 CHAR ANSI", "2 VERS 1251"}, russian) << 0 << 0 << ivan
         << "ANSI (1251)" << "Encoding : ANSI (1251)";
