@@ -71,6 +71,8 @@ private slots:
     void encodings();
     void letters_data();
     void letters();
+    void localeCodePages_data();
+    void localeCodePages();
     void samplesLoad_data();
     void samplesLoad();
 
@@ -545,6 +547,43 @@ void TestReader::letters()
     QCOMPARE(rest, reportLine.isEmpty() ? QStringList() : QStringList{reportLine});
     if (ownFile)
         QVERIFY(!r.showReport());
+}
+
+void TestReader::localeCodePages_data()
+{
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcCtype");
+    QTest::addColumn<int>("codePage");
+    const QList<QPair<const char *, int>> locales = {
+        {"tr_TR.UTF-8", 1254}, {"ru_RU.UTF-8", 1251}, {"uk_UA.UTF-8", 1251}, {"bg_BG", 1251},
+        {"de_DE.UTF-8", 1252}, {"en_US.UTF-8", 1252}, {"fr_FR@euro", 1252}, {"pl_PL", 1250},
+        {"cs_CZ.UTF-8", 1250}, {"el_GR.UTF-8", 1253}, {"C.UTF-8", 0}, {"POSIX", 0}};
+    for (const auto &[name, cp] : locales)
+        QTest::newRow(name) << QByteArray(name) << QByteArray() << cp;
+    // LC_ALL wins; without it LC_CTYPE, the category of characters, decides.
+    QTest::newRow("lc_all over lc_ctype") << QByteArray("ru_RU.UTF-8") << QByteArray("de_DE") << 1251;
+    QTest::newRow("lc_ctype") << QByteArray() << QByteArray("el_GR.UTF-8") << 1253;
+}
+
+void TestReader::localeCodePages()
+{
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcCtype);
+    QFETCH(int, codePage);
+    const QByteArray savedAll = qgetenv("LC_ALL");
+    const QByteArray savedCtype = qgetenv("LC_CTYPE");
+    auto set = [](const char *name, const QByteArray &value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("LC_ALL", lcAll);
+    set("LC_CTYPE", lcCtype);
+    const int got = processLocaleCodePage();
+    set("LC_ALL", savedAll);
+    set("LC_CTYPE", savedCtype);
+    QCOMPARE(got, codePage);
 }
 
 void TestReader::samplesLoad_data()
