@@ -1,5 +1,7 @@
 #include "clioptions.h"
 
+#include "encodings.h"
+
 namespace norvel {
 
 QString cliUsage()
@@ -7,12 +9,16 @@ QString cliUsage()
     return QStringLiteral(
         "Usage:\n"
         "  norvel-cli info FILE [--lang L] [--ansi-codepage N]\n"
-        "  norvel-cli convert FILE -o OUT [--encoding NAME] [--lang L] [--ansi-codepage N]\n"
+        "  norvel-cli convert FILE -o OUT [--encoding NAME] [--substitute] [--lang L]\n"
+        "                     [--ansi-codepage N]\n"
         "  norvel-cli check FILE [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli repair FILE -o OUT [--lang L] [--ansi-codepage N]\n"
         "\n"
         "L is one of Turkish, English, Russian, Ukrainian, German.\n"
-        "NAME is one of UTF8, UTF7, Unicode, ANSI, BigEndianUnicode, ASCII.\n");
+        "NAME is one of UTF8, UTF7, Unicode, ANSI, BigEndianUnicode, ASCII.\n"
+        "N is a Windows code page number such as 1254, 1251 or 1252.\n"
+        "convert refuses to write ANSI or ASCII when the data holds characters that encoding\n"
+        "cannot hold, unless --substitute is given (then each is written as '?').\n");
 }
 
 CliOptions parseCliOptions(const QStringList &args)
@@ -55,12 +61,14 @@ CliOptions parseCliOptions(const QStringList &args)
             } else {
                 bool ok = false;
                 const int cp = v->toInt(&ok);
-                if (!ok || cp <= 0) {
+                if (!ok || !isKnownCodePage(cp)) {
                     o.error = QStringLiteral("Not a code page number: %1").arg(*v);
                     return o;
                 }
                 o.ansiCodePage = cp;
             }
+        } else if (a == "--substitute") {
+            o.substitute = true;
         } else if (a.startsWith(u'-') && a.size() > 1) {
             o.error = QStringLiteral("Unknown option: %1").arg(a);
             return o;
@@ -77,6 +85,8 @@ CliOptions parseCliOptions(const QStringList &args)
         o.error = QStringLiteral("The %1 command needs -o OUT.").arg(o.command);
     else if (o.encoding && o.command != "convert")
         o.error = QStringLiteral("--encoding is only for convert.");
+    else if (o.substitute && o.command != "convert")
+        o.error = QStringLiteral("--substitute is only for convert.");
     return o;
 }
 

@@ -18,6 +18,7 @@ struct CliOptions {
     std::optional<EncodingChoice> encoding;  // --encoding
     std::optional<Language> lang;          // --lang
     std::optional<int> ansiCodePage;       // --ansi-codepage
+    bool substitute = false;               // --substitute: '?' for what the encoding cannot hold
     QString error;                         // set when the command line is not usable
 };
 

@@ -44,7 +44,7 @@ public:
 struct Session {
     FamilyTree tree;
     LangTextList texts;
-    int ansiCodePage = kDefaultAnsiCodePage;
+    std::optional<int> ansiCodePage;  // --ansi-codepage, else the setting when the user set one
     LoadResult load;
 };
 
@@ -54,7 +54,7 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
 {
     const auto settings = openSettings();
     s.tree.Lang = o.lang.value_or(initialLanguage(*settings, QLocale::system().language()));
-    s.ansiCodePage = o.ansiCodePage.value_or(readAnsiCodePage(*settings));
+    s.ansiCodePage = o.ansiCodePage ? o.ansiCodePage : readAnsiCodePage(*settings);
     s.texts = LoadLangTexts(s.tree.Lang);
     s.tree.GedFile = QFileInfo(o.file).absoluteFilePath();
     if (!QFileInfo(s.tree.GedFile).isFile()) {
@@ -72,10 +72,17 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
     return s.load.ok ? ExitOk : ExitRefused;
 }
 
-int writeFile(const Session &s, const QString &path)
+// The code page a save as ANSI writes in: the one asked for on the command line, else the one
+// the file was read in.
+int saveCodePage(const CliOptions &o, const Session &s)
+{
+    return o.ansiCodePage.value_or(s.load.codePage);
+}
+
+int writeFile(const Session &s, const QString &path, int codePage)
 {
     SaveContext ctx;
-    ctx.ansiCodePage = s.ansiCodePage;
+    ctx.ansiCodePage = codePage;
     QString why;
     FamilyTree copy;  // the header names the written file, not the one read
     const FamilyTree *tree = &s.tree;
@@ -91,13 +98,45 @@ int writeFile(const Session &s, const QString &path)
     return ExitOk;
 }
 
+// The convert command. An encoding that cannot hold every character of the data is refused,
+// naming those characters, unless substitutes were asked for.
+int runConvert(const CliOptions &o, Session &s)
+{
+    if (o.encoding)
+        s.tree.Encoding = *o.encoding;
+    const int codePage = saveCodePage(o, s);
+    const bool narrow =
+        s.tree.Encoding == EncodingChoice::ANSI || s.tree.Encoding == EncodingChoice::ASCII;
+    if (narrow && !o.substitute) {
+        SaveContext ctx;
+        ctx.ansiCodePage = codePage;
+        const QString missing =
+            unencodableCharacters(GedcomText(s.tree, ctx), s.tree.Encoding, codePage);
+        if (!missing.isEmpty()) {
+            QStringList shown;
+            for (qsizetype i = 0; i < missing.size(); ++i) {
+                const bool pair = missing.at(i).isHighSurrogate() && i + 1 < missing.size();
+                shown += missing.mid(i, pair ? 2 : 1);
+                i += pair;
+            }
+            err() << "Cannot write " << o.output << " in "
+                  << encodingDisplayName(s.tree.Encoding, codePage)
+                  << ": the data holds characters it cannot hold: " << shown.join(u' ') << '\n'
+                  << "Choose another encoding, or give --substitute to write '?' for each."
+                  << Qt::endl;
+            return ExitRefused;
+        }
+    }
+    return writeFile(s, o.output, codePage);
+}
+
 int runInfo(const Session &s)
 {
     for (const QString &line : s.load.report)
         out() << line << '\n';
     out() << "persons: " << s.tree.personCount() << '\n'
           << "families: " << s.tree.familyCount() << '\n'
-          << "encoding: " << encodingName(s.tree.Encoding) << '\n';
+          << "encoding: " << encodingDisplayName(s.tree.Encoding, s.load.codePage) << '\n';
     out().flush();
     return ExitOk;
 }
@@ -129,16 +168,13 @@ int main(int argc, char **argv)
 
     if (o.command == "info")
         return runInfo(s);
-    if (o.command == "convert") {
-        if (o.encoding)
-            s.tree.Encoding = *o.encoding;
-        return writeFile(s, o.output);
-    }
+    if (o.command == "convert")
+        return runConvert(o, s);
     if (o.command == "check")
         return runCheck(s.tree, out()) ? ExitOk : ExitCheckFound;
     if (o.command == "repair") {
         runRepair(s.tree, out());
-        return writeFile(s, o.output);
+        return writeFile(s, o.output, saveCodePage(o, s));
     }
     return ExitUsage;
 }

@@ -29,7 +29,48 @@ char16_t combiningMark(unsigned char b)
     return b >= 0xE0 && b <= 0xFE ? kCombining[b - 0xE0] : 0;
 }
 
+// The C1 controls that ANSEL uses (joiners and non-sorting markers).
+bool isAnselControl(unsigned char b)
+{
+    return b == 0x88 || b == 0x89 || b == 0x8D || b == 0x8E;
+}
+
 }  // namespace
+
+AnselCheck checkAnsel(const QByteArray &bytes)
+{
+    AnselCheck c;
+    const qsizetype n = bytes.size();
+    auto flaw = [&](qsizetype at) {
+        if (c.flaws++ == 0)
+            c.firstFlaw = at;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        if (b < 0x80)
+            continue;
+        if (combiningMark(b)) {
+            // The marks of a letter stand before it, one or several.
+            qsizetype j = i + 1;
+            while (j < n && combiningMark(uchar(bytes.at(j))))
+                ++j;
+            const auto next = j < n ? static_cast<unsigned char>(bytes.at(j)) : 0;
+            const bool letter = next > 0x20 && next != 0x7F &&
+                                (next < 0x80 || (next >= 0xA1 && next <= 0xCF && kSpacing[next - 0xA0]));
+            if (letter)
+                ++c.sound;
+            else
+                flaw(i);
+            i = j - 1;
+            continue;
+        }
+        if ((b >= 0xA1 && b <= 0xCF && kSpacing[b - 0xA0]) || isAnselControl(b))
+            ++c.sound;
+        else
+            flaw(i);
+    }
+    return c;
+}
 
 QString decodeAnsel(const QByteArray &bytes)
 {

@@ -5,8 +5,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <mutex>
@@ -28,35 +30,158 @@ bool startsWith(const QByteArray &b, std::initializer_list<unsigned char> prefix
     return true;
 }
 
-// The value of the header's "1 CHAR" line (upper-cased, trimmed), looked for in the lines
-// before the first record after the header. Only ASCII matters here.
-QByteArray declaredCharset(const QByteArray &bytes)
+// What the header says about the text, read from its ASCII bytes: the CHAR line's value and
+// the VERS line under it, the LANG line and whether the SOUR line names this program. Values
+// are trimmed and upper-cased. Only the header record is looked at.
+struct HeaderFacts {
+    QByteArray charset;
+    QByteArray charsetVersion;
+    QByteArray language;
+    bool ownFile = false;
+};
+
+HeaderFacts readHeaderFacts(const QByteArray &bytes, qsizetype from)
 {
-    const qsizetype limit = std::min<qsizetype>(bytes.size(), 1 << 16);
-    qsizetype pos = 0;
+    HeaderFacts h;
+    const qsizetype limit = std::min<qsizetype>(bytes.size(), from + (1 << 16));
+    qsizetype pos = from;
     bool first = true;
+    bool underChar = false;
     while (pos < limit) {
         qsizetype end = pos;
         while (end < limit && bytes.at(end) != '\n' && bytes.at(end) != '\r')
             ++end;
-        const QByteArray line = bytes.mid(pos, end - pos).trimmed();
+        const QByteArray line = bytes.mid(pos, end - pos).trimmed().toUpper();
+        pos = end + 1;
+        if (line.isEmpty())
+            continue;
         if (!first && line.startsWith('0'))
             break;
         first = false;
-        if (line.size() > 6 && line.left(7).toUpper() == "1 CHAR ")
-            return line.mid(7).trimmed().toUpper();
-        pos = end + 1;
+        if (line.startsWith("1 ")) {
+            underChar = false;
+            if (line.startsWith("1 CHAR ")) {
+                h.charset = line.mid(7).trimmed();
+                underChar = true;
+            } else if (line.startsWith("1 LANG ")) {
+                h.language = line.mid(7).trimmed();
+            } else if (line.startsWith("1 SOUR ")) {
+                h.ownFile = line.mid(7).trimmed() == "NORVEL";
+            }
+        } else if (underChar && line.startsWith("2 VERS ")) {
+            h.charsetVersion = line.mid(7).trimmed();
+        }
     }
-    return {};
+    return h;
 }
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing
-// above U+10FFFF); multiByte tells whether any sequence longer than one byte occurs.
-bool isValidUtf8(const QByteArray &bytes, qsizetype from, bool *multiByte)
+// The code page a CHAR value names (with its VERS line for "ANSI"), 0 when it names none.
+int codePageForCharset(const QByteArray &charset, const QByteArray &version)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData()) + from;
-    const auto *end = reinterpret_cast<const unsigned char *>(bytes.constData()) + bytes.size();
-    bool multi = false;
+    auto number = [](QByteArrayView digits) {
+        bool ok = false;
+        const int n = digits.toByteArray().toInt(&ok);
+        return ok && isKnownCodePage(n) ? n : 0;
+    };
+    if (charset == "ANSI")
+        return number(version);
+    static const std::pair<const char *, int> named[] = {
+        {"IBMPC", 437},      {"IBM-PC", 437},   {"IBM PC", 437},    {"MSDOS", 850},
+        {"MS-DOS", 850},     {"MACINTOSH", 10000}, {"MACROMAN", 10000}, {"MAC", 10000},
+        {"KOI8-R", 20866},   {"KOI8-U", 21866}, {"LATIN1", 28591},  {"LATIN-1", 28591},
+    };
+    for (const auto &[name, cp] : named) {
+        if (charset == name)
+            return cp;
+    }
+    for (const char *prefix : {"ISO-8859-", "ISO8859-", "ISO_8859-"}) {
+        if (charset.startsWith(prefix))
+            return number(QByteArray("2859") + charset.mid(qsizetype(strlen(prefix))));
+    }
+    for (const char *prefix : {"WINDOWS-", "WINDOWS", "WIN-", "WIN", "CP-", "CP", "MS-"}) {
+        if (charset.startsWith(prefix))
+            return number(charset.mid(qsizetype(strlen(prefix))));
+    }
+    return 0;
+}
+
+struct LanguageCodePage {
+    QLocale::Language language;
+    int codePage;
+};
+
+// The Windows code page of each language that has one, as Windows sets it for the language.
+constexpr LanguageCodePage kLanguageCodePages[] = {
+    {QLocale::Turkish, 1254},    {QLocale::Azerbaijani, 1254},
+    {QLocale::Russian, 1251},    {QLocale::Ukrainian, 1251},   {QLocale::Bulgarian, 1251},
+    {QLocale::Belarusian, 1251}, {QLocale::Serbian, 1251},     {QLocale::Macedonian, 1251},
+    {QLocale::Kazakh, 1251},     {QLocale::Greek, 1253},
+    {QLocale::Polish, 1250},     {QLocale::Czech, 1250},       {QLocale::Slovak, 1250},
+    {QLocale::Hungarian, 1250},  {QLocale::Slovenian, 1250},   {QLocale::Croatian, 1250},
+    {QLocale::Romanian, 1250},   {QLocale::Albanian, 1250},    {QLocale::Bosnian, 1250},
+    {QLocale::Hebrew, 1255},     {QLocale::Yiddish, 1255},     {QLocale::Arabic, 1256},
+    {QLocale::Persian, 1256},    {QLocale::Urdu, 1256},        {QLocale::Estonian, 1257},
+    {QLocale::Latvian, 1257},    {QLocale::Lithuanian, 1257},  {QLocale::Vietnamese, 1258},
+    {QLocale::Thai, 874},
+    {QLocale::English, 1252},    {QLocale::German, 1252},      {QLocale::French, 1252},
+    {QLocale::Spanish, 1252},    {QLocale::Italian, 1252},     {QLocale::Dutch, 1252},
+    {QLocale::Portuguese, 1252}, {QLocale::Danish, 1252},      {QLocale::Swedish, 1252},
+    {QLocale::NorwegianBokmal, 1252}, {QLocale::NorwegianNynorsk, 1252},
+    {QLocale::Finnish, 1252},    {QLocale::Icelandic, 1252},   {QLocale::Catalan, 1252},
+    {QLocale::Basque, 1252},     {QLocale::Galician, 1252},    {QLocale::Irish, 1252},
+    {QLocale::Welsh, 1252},      {QLocale::Afrikaans, 1252},   {QLocale::Faroese, 1252},
+    {QLocale::Luxembourgish, 1252}, {QLocale::Indonesian, 1252}, {QLocale::Malay, 1252},
+};
+
+int codePageForLanguage(QLocale::Language language)
+{
+    for (const LanguageCodePage &l : kLanguageCodePages) {
+        if (l.language == language)
+            return l.codePage;
+    }
+    return 0;
+}
+
+// The code page of a LANG value: a language name in English, as GEDCOM spells them.
+int codePageForLanguageName(const QByteArray &upperName)
+{
+    static const std::pair<const char *, QLocale::Language> spellings[] = {
+        {"SLOVENE", QLocale::Slovenian},      {"BYELORUSSIAN", QLocale::Belarusian},
+        {"BELORUSIAN", QLocale::Belarusian},  {"NORWEGIAN", QLocale::NorwegianBokmal},
+        {"LETTISH", QLocale::Latvian},        {"SERBO_CROA", QLocale::Croatian},
+    };
+    for (const auto &[name, language] : spellings) {
+        if (upperName == name)
+            return codePageForLanguage(language);
+    }
+    for (const LanguageCodePage &l : kLanguageCodePages) {
+        if (QLocale::languageToString(l.language).toUpper().toLatin1() == upperName)
+            return l.codePage;
+    }
+    return 0;
+}
+
+// What a scan of bytes as UTF-8 found: the well-formed sequences of more than one byte, the
+// invalid ones (no overlong forms, no surrogates, nothing above U+10FFFF) and where the first
+// invalid one starts.
+struct Utf8Scan {
+    qsizetype multiByte = 0;
+    qsizetype invalid = 0;
+    qsizetype firstInvalid = -1;
+    bool highBytes() const { return multiByte > 0 || invalid > 0; }
+};
+
+Utf8Scan scanUtf8(const QByteArray &bytes, qsizetype from)
+{
+    Utf8Scan scan;
+    const auto *begin = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *p = begin + from;
+    const auto *end = begin + bytes.size();
+    auto bad = [&] {
+        if (scan.invalid++ == 0)
+            scan.firstInvalid = p - begin;
+        ++p;
+    };
     while (p < end) {
         // Fast path over plain ASCII, eight bytes at a time.
         while (end - p >= 8) {
@@ -73,7 +198,9 @@ bool isValidUtf8(const QByteArray &bytes, qsizetype from, bool *multiByte)
             ++p;
             continue;
         }
-        multi = true;
+        // Text that is clearly not UTF-8 is not scanned to its end.
+        if (scan.invalid > 4096 && scan.invalid > 4 * scan.multiByte)
+            break;
         int n;
         uint32_t cp;
         if (c >= 0xC2 && c <= 0xDF) {
@@ -86,32 +213,58 @@ bool isValidUtf8(const QByteArray &bytes, qsizetype from, bool *multiByte)
             n = 3;
             cp = c & 0x07;
         } else {
-            return false;
+            bad();
+            continue;
         }
-        if (end - p <= n)
-            return false;
-        for (int i = 1; i <= n; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
+        if (end - p <= n) {
+            bad();
+            continue;
+        }
+        bool formed = true;
+        for (int i = 1; i <= n && formed; ++i) {
+            formed = (p[i] & 0xC0) == 0x80;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
-        if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
+        if (!formed || (n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (n == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
+            bad();
+            continue;
+        }
+        ++scan.multiByte;
         p += n + 1;
     }
-    if (multiByte)
-        *multiByte = multi;
-    return true;
+    return scan;
 }
 
-bool hasHighBytes(const QByteArray &bytes)
+// UTF-8 is taken when its well-formed multi-byte sequences (and a header that says UTF-8)
+// outweigh the invalid ones: a few damaged bytes in a UTF-8 file do not turn it into a code
+// page, while 8-bit text, whose letters rarely form valid sequences, does not pass.
+bool readsAsUtf8(const Utf8Scan &scan, bool saysUtf8)
 {
-    for (char c : bytes) {
-        if (uchar(c) >= 0x80)
-            return true;
+    return scan.multiByte + (saysUtf8 ? 4 : 0) > scan.invalid;
+}
+
+// UTF-16 without a byte-order mark, told by its NULs: the header's ASCII characters have a
+// NUL as their high byte, so nearly every second byte of the first lines is NUL, at odd
+// positions for little-endian, at even ones for big-endian. 8-bit text and UTF-8 hold none.
+std::optional<TextCodec> utf16ByNuls(const QByteArray &bytes)
+{
+    const qsizetype pairs = std::min<qsizetype>(bytes.size(), 512) / 2;
+    qsizetype lowFirst = 0;  // text byte, then NUL
+    qsizetype highFirst = 0; // NUL, then text byte
+    for (qsizetype k = 0; k < pairs; ++k) {
+        const bool evenNul = bytes.at(2 * k) == 0;
+        const bool oddNul = bytes.at(2 * k + 1) == 0;
+        lowFirst += !evenNul && oddNul;
+        highFirst += evenNul && !oddNul;
     }
-    return false;
+    if (pairs == 0)
+        return std::nullopt;
+    if (lowFirst * 2 > pairs && highFirst * 8 <= lowFirst)
+        return TextCodec::UTF16LE;
+    if (highFirst * 2 > pairs && lowFirst * 8 <= highFirst)
+        return TextCodec::UTF16BE;
+    return std::nullopt;
 }
 
 // Runs iconv over the whole input, flushing the converter's state at the end (UTF-7 keeps
@@ -156,6 +309,20 @@ QString fromUtf16LE(const QByteArray &b)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(b.constData()), b.size() / 2);
 }
 
+// The name iconv knows a Windows code page number by.
+QByteArray iconvName(int codePage)
+{
+    if (codePage == 10000)
+        return "MACINTOSH";
+    if (codePage == 20866)
+        return "KOI8-R";
+    if (codePage == 21866)
+        return "KOI8-U";
+    if (codePage > 28590 && codePage < 28606)
+        return "ISO-8859-" + QByteArray::number(codePage - 28590);
+    return "CP" + QByteArray::number(codePage);
+}
+
 // The 256 characters of a single-byte code page, built once per code page with iconv.
 // Bytes the code page leaves undefined keep their own value, so nothing is lost on a round
 // trip through the same code page.
@@ -173,8 +340,7 @@ const AnsiTable &ansiTable(int codePage)
     if (slot)
         return *slot;
     slot = std::make_unique<AnsiTable>();
-    const QByteArray name = "CP" + QByteArray::number(codePage);
-    iconv_t cd = iconv_open("UTF-16LE", name.constData());
+    iconv_t cd = iconv_open("UTF-16LE", iconvName(codePage).constData());
     for (int b = 0; b < 256; ++b) {
         char16_t u = char16_t(b);
         if (cd != iconv_t(-1) && b >= 0x80) {
@@ -231,29 +397,131 @@ QByteArray encodeSingleByte(const QString &text, EncodingChoice choice, int code
 
 }  // namespace
 
-DetectedEncoding DetectEncoding(const QByteArray &bytes)
+DetectedEncoding DetectEncoding(const QByteArray &bytes, const EncodingHints &hints)
 {
     DetectedEncoding d;
+    auto found = [&](TextCodec codec, EncodingChoice choice, int bomLength) {
+        d.codec = codec;
+        d.choice = choice;
+        d.bomLength = bomLength;
+    };
     if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        return {TextCodec::UTF8, EncodingChoice::UTF8, 3};
-    if (startsWith(bytes, {0xFF, 0xFE}))
-        return {TextCodec::UTF16LE, EncodingChoice::Unicode, 2};
-    if (startsWith(bytes, {0xFE, 0xFF}))
-        return {TextCodec::UTF16BE, EncodingChoice::BigEndianUnicode, 2};
-    if (startsWith(bytes, {'0', 0x00}))
-        return {TextCodec::UTF16LE, EncodingChoice::Unicode, 0};
-    if (startsWith(bytes, {0x00, '0'}))
-        return {TextCodec::UTF16BE, EncodingChoice::BigEndianUnicode, 0};
+        found(TextCodec::UTF8, EncodingChoice::UTF8, 3);
+    else if (startsWith(bytes, {0xFF, 0xFE}))
+        found(TextCodec::UTF16LE, EncodingChoice::Unicode, 2);
+    else if (startsWith(bytes, {0xFE, 0xFF}))
+        found(TextCodec::UTF16BE, EncodingChoice::BigEndianUnicode, 2);
+    else if (const auto utf16 = utf16ByNuls(bytes))
+        found(*utf16, *utf16 == TextCodec::UTF16LE ? EncodingChoice::Unicode
+                                                   : EncodingChoice::BigEndianUnicode, 0);
+    const bool utf16 = d.codec == TextCodec::UTF16LE || d.codec == TextCodec::UTF16BE;
 
-    const QByteArray charset = declaredCharset(bytes);
-    bool multiByte = false;
-    if (isValidUtf8(bytes, 0, &multiByte) && (multiByte || charset == "UTF-8" || charset == "UTF8"))
-        return {TextCodec::UTF8, EncodingChoice::UTF8, 0};
-    if (charset == "UTF-7" || charset == "UTF7")
-        return {TextCodec::UTF7, EncodingChoice::UTF7, 0};
-    if (charset == "ANSEL" && hasHighBytes(bytes))
-        return {TextCodec::Ansel, EncodingChoice::UTF8, 0};
+    // The header of UTF-16 is not read as bytes; it then says nothing about a code page.
+    const HeaderFacts header = utf16 ? HeaderFacts() : readHeaderFacts(bytes, d.bomLength);
+    d.ownFile = header.ownFile;
+
+    // The code page, should the text be 8-bit (or be saved as ANSI later). A file of this
+    // program that names its code page was written in it, whatever the setting says now; its
+    // older files (no VERS line) were written in the setting's code page or 1254, never in
+    // the locale's, and their LANG line names the interface language.
+    const int named = codePageForCharset(header.charset, header.charsetVersion);
+    auto choose = [&](int cp, CodePageSource source) {
+        d.codePage = cp;
+        d.codePageSource = source;
+    };
+    if (header.ownFile && named)
+        choose(named, CodePageSource::OwnFile);
+    else if (hints.setting && isKnownCodePage(*hints.setting))
+        choose(*hints.setting, CodePageSource::Setting);
+    else if (named)
+        choose(named, CodePageSource::Header);
+    else if (header.ownFile)
+        choose(kDefaultAnsiCodePage, CodePageSource::Default);
+    else if (const int byLanguage = codePageForLanguageName(header.language))
+        choose(byLanguage, CodePageSource::Language);
+    else if (isKnownCodePage(hints.localeCodePage))
+        choose(hints.localeCodePage, CodePageSource::Locale);
+    else
+        choose(kDefaultAnsiCodePage, CodePageSource::Default);
+
+    if (d.bomLength > 0 || utf16)
+        return d;
+
+    const QByteArray &charset = header.charset;
+    const bool saysUtf8 = charset == "UTF-8" || charset == "UTF8";
+    const Utf8Scan scan = scanUtf8(bytes, 0);
+    d.highBytes = scan.highBytes();
+    if ((scan.multiByte > 0 || saysUtf8) && readsAsUtf8(scan, saysUtf8)) {
+        found(TextCodec::UTF8, EncodingChoice::UTF8, 0);
+        d.firstBadByte = scan.firstInvalid;
+        return d;
+    }
+    if (charset == "UTF-7" || charset == "UTF7") {
+        // UTF-7 is 7-bit throughout; 8-bit bytes mean the label is wrong.
+        if (!d.highBytes) {
+            found(TextCodec::UTF7, EncodingChoice::UTF7, 0);
+            return d;
+        }
+        d.distrustedCharset = charset;
+    } else if (charset == "ANSEL" && d.highBytes) {
+        if (isBelievableAnsel(checkAnsel(bytes))) {
+            found(TextCodec::Ansel, EncodingChoice::UTF8, 0);
+            return d;
+        }
+        d.distrustedCharset = charset;
+    } else if ((saysUtf8 || charset == "ASCII") && d.highBytes) {
+        d.distrustedCharset = charset;
+    }
     return d;
+}
+
+int codePageForLocale(const QLocale &locale)
+{
+    return codePageForLanguage(locale.language());
+}
+
+int processLocaleCodePage()
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return codePageForLocale(QLocale(QString::fromLatin1(value)));
+    }
+    return 0;
+}
+
+bool isKnownCodePage(int codePage)
+{
+    static const int known[] = {437,   737,   775,   850,   852,   855,   857,   860,   861,
+                                862,   863,   864,   865,   866,   869,   874,   1250,  1251,
+                                1252,  1253,  1254,  1255,  1256,  1257,  1258,  10000, 20866,
+                                21866, 28591, 28592, 28593, 28594, 28595, 28596, 28597, 28598,
+                                28599, 28603, 28605};
+    return std::find(std::begin(known), std::end(known), codePage) != std::end(known);
+}
+
+QString encodingDisplayName(EncodingChoice choice, int ansiCodePage)
+{
+    if (choice == EncodingChoice::ANSI)
+        return QStringLiteral("ANSI (%1)").arg(ansiCodePage);
+    return encodingName(choice);
+}
+
+qsizetype lineIndexAt(const QByteArray &bytes, qsizetype from, qsizetype offset)
+{
+    // CR LF and LF CR end one line, as the line split counts them.
+    qsizetype line = 0;
+    const qsizetype end = std::min(offset, bytes.size());
+    for (qsizetype k = from; k < end; ++k) {
+        const char c = bytes.at(k);
+        if (c != '\r' && c != '\n')
+            continue;
+        ++line;
+        if (k + 1 < end && (bytes.at(k + 1) == '\r' || bytes.at(k + 1) == '\n') &&
+            bytes.at(k + 1) != c)
+            ++k;
+    }
+    return line;
 }
 
 QString decodeText(const QByteArray &bytes, TextCodec codec, int ansiCodePage)
@@ -325,6 +593,30 @@ QByteArray encodeText(const QString &text, EncodingChoice choice, int ansiCodePa
                       qsizetype *unmappable)
 {
     return byteOrderMark(choice) + encodeBody(text, choice, ansiCodePage, unmappable);
+}
+
+QString unencodableCharacters(const QString &text, EncodingChoice choice, int ansiCodePage, int max)
+{
+    QString found;
+    int count = 0;
+    if (choice != EncodingChoice::ANSI && choice != EncodingChoice::ASCII)
+        return found;
+    const AnsiTable *table = choice == EncodingChoice::ANSI ? &ansiTable(ansiCodePage) : nullptr;
+    for (qsizetype i = 0; i < text.size() && count < max; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80 || (table && table->fromUnicode.find(c) != table->fromUnicode.end()))
+            continue;
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                          text.at(i + 1).isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (found.contains(character))
+            continue;
+        found += character;
+        ++count;
+    }
+    return found;
 }
 
 bool canEncode(const QString &text, EncodingChoice choice, int ansiCodePage)

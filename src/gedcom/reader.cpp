@@ -154,6 +154,8 @@ private:
     {
         report(QStringLiteral("ERROR in Line - %1 - %2").arg(i).arg(QLatin1String(what)));
     }
+    void noteEncoding(const DetectedEncoding &enc);
+    void reportEncoding();
     bool frameOk();
     bool normalise();
     void scanHeader();
@@ -244,7 +246,31 @@ private:
     QSet<int32_t> childSet_;
     QString dataFolder_;
     int lastPermille_ = -1;
+    QString encodingLine_;         // the load report's encoding line, when it has one
+    qsizetype badUtf8Line_ = -1;  // the first line with bytes that are not UTF-8
 };
+
+// The report tells the code page of 8-bit text where it matters and the user may need to know
+// it: letters of a file of another program, or a header whose CHAR line the bytes belie. Files
+// of this program name their code page (older ones were always read in the same one), so their
+// report stays as short as ever.
+void Reader::noteEncoding(const DetectedEncoding &enc)
+{
+    const QString name = encodingDisplayName(enc.choice, enc.codePage);
+    if (!enc.distrustedCharset.isEmpty())
+        encodingLine_ = QStringLiteral("Encoding : %1, not %2 as the header says")
+                            .arg(name, QString::fromLatin1(enc.distrustedCharset));
+    else if (enc.codec == TextCodec::Ansi && enc.highBytes && !enc.ownFile)
+        encodingLine_ = QStringLiteral("Encoding : ") + name;
+}
+
+void Reader::reportEncoding()
+{
+    if (!encodingLine_.isEmpty())
+        report(encodingLine_);
+    if (badUtf8Line_ >= 0)
+        lineError(badUtf8Line_, "<Bytes that are not UTF-8, read as UTF-8>");
+}
 
 bool Reader::frameOk()
 {
@@ -990,27 +1016,40 @@ LoadResult Reader::run(QByteArray bytes)
 {
     tree_.clear();
     dataFolder_ = QFileInfo(tree_.GedFile).absolutePath();
-    const DetectedEncoding enc = DetectEncoding(bytes);
+    EncodingHints hints;
+    hints.setting = ctx_.ansiCodePage;
+    hints.localeCodePage = ctx_.localeCodePage;
+    const DetectedEncoding enc = DetectEncoding(bytes, hints);
     result_.encoding = enc.choice;
+    result_.codePage = enc.codePage;
     tree_.Encoding = enc.choice;
-    // The byte-order mark is left out through a view of the bytes behind it, so the bytes are
-    // neither moved nor copied; the decoded forms free the bytes as soon as they are done.
-    auto withoutMark = [&] {
-        return QByteArray::fromRawData(bytes.constData() + enc.bomLength,
-                                       bytes.size() - enc.bomLength);
+    noteEncoding(enc);
+    // The text starts after the byte-order mark and any blank lines before the header. It is
+    // left out through a view of the bytes behind it, so the bytes are neither moved nor
+    // copied; the decoded forms free the bytes as soon as they are done.
+    const bool utf16 = enc.codec == TextCodec::UTF16LE || enc.codec == TextCodec::UTF16BE;
+    qsizetype start = enc.bomLength;
+    while (!utf16 && start < bytes.size() && uchar(bytes.at(start)) < 33)
+        ++start;
+    auto fromStart = [&] {
+        return QByteArray::fromRawData(bytes.constData() + start, bytes.size() - start);
     };
     if (enc.codec == TextCodec::UTF8) {
-        if (enc.bomLength == 0) {
+        if (enc.firstBadByte >= 0)
+            badUtf8Line_ = lineIndexAt(bytes, start, enc.firstBadByte);
+        if (start == 0) {
             lines_.split(std::move(bytes));
         } else {
             storage_ = bytes;  // keeps the bytes behind the view alive
-            lines_.split(withoutMark());
+            lines_.split(fromStart());
         }
     } else {
-        QString text = decodeText(enc.bomLength == 0 ? bytes : withoutMark(), enc.codec,
-                                  ctx_.ansiCodePage);
+        QString text = decodeText(start == 0 ? bytes : fromStart(), enc.codec, enc.codePage);
         bytes = QByteArray();
-        lines_.split(text.toUtf8());
+        qsizetype blank = 0;
+        while (blank < text.size() && text.at(blank).unicode() < 33)
+            ++blank;
+        lines_.split(QStringView(text).mid(blank).toUtf8());
     }
     lines_.dropTrailingBlankLines();
 
@@ -1022,6 +1061,7 @@ LoadResult Reader::run(QByteArray bytes)
         return result_;
     }
     scanHeader();
+    reportEncoding();
     indexRecords();
     readFamilies();
     readNotes();

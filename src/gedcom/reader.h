@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace norvel {
 
@@ -17,7 +18,10 @@ QString versionText();
 
 struct LoadContext {
     const LangTextList *texts = nullptr;  // the active language table (report texts)
-    int ansiCodePage = kDefaultAnsiCodePage;
+    // The code page of 8-bit files, only when the user set one (the AnsiCodePage setting or
+    // --ansi-codepage); otherwise the file's header, then the locale decides.
+    std::optional<int> ansiCodePage;
+    int localeCodePage = processLocaleCodePage();  // 0: the locale names none
     // Called while persons are read with (lines done, line count); may repaint the window.
     std::function<void(qsizetype done, qsizetype total)> progress;
 };
@@ -28,6 +32,8 @@ struct LoadResult {
     QString ioErrorText;
     QStringList report;         // the load report lines
     EncodingChoice encoding = EncodingChoice::ANSI;
+    // The code page 8-bit text was read in; a save as ANSI writes in it again.
+    int codePage = kDefaultAnsiCodePage;
     bool showReport() const { return report.size() > 2; }
 };
 

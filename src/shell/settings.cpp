@@ -154,9 +154,12 @@ void writeWindowPlacement(QSettings &settings, int clientWidth, int clientHeight
     settings.setValue(key("Left"), left);
 }
 
-int readAnsiCodePage(const QSettings &settings)
+std::optional<int> readAnsiCodePage(const QSettings &settings)
 {
-    return readInt(settings, key("AnsiCodePage")).value_or(kDefaultAnsiCodePage);
+    const std::optional<int> cp = readInt(settings, key("AnsiCodePage"));
+    if (cp && *cp > 0)
+        return cp;
+    return std::nullopt;
 }
 
 void writeAnsiCodePage(QSettings &settings, int codePage)

@@ -68,8 +68,10 @@ struct WindowPlacement {
 WindowPlacement readWindowPlacement(const QSettings &settings);
 void writeWindowPlacement(QSettings &settings, int clientWidth, int clientHeight, int top, int left);
 
-// AnsiCodePage: the Windows code page that stands for "the system's 8-bit code page".
-int readAnsiCodePage(const QSettings &settings);
+// AnsiCodePage: the Windows code page that stands for "the system's 8-bit code page", only when
+// the user set one (absent, unreadable or not above 0: none). Without it the data file's header
+// and the locale decide.
+std::optional<int> readAnsiCodePage(const QSettings &settings);
 void writeAnsiCodePage(QSettings &settings, int codePage);
 
 }  // namespace norvel

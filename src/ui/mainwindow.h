@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QStackedWidget;
 class QToolButton;
@@ -150,7 +151,8 @@ private:
     QString loadedLanguage_;  // the chooser text the texts were loaded for
     RecentFiles recent_;
     bool backup_ = true;
-    int ansiCodePage_ = kDefaultAnsiCodePage;
+    std::optional<int> ansiCodePage_;           // the AnsiCodePage setting, when the user set one
+    int fileCodePage_ = kDefaultAnsiCodePage;   // the open file's code page, for its next save
     bool fileOpen_ = false;
     bool loadReportShown_ = false;
     bool loading_ = false;

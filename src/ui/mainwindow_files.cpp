@@ -93,6 +93,8 @@ void TForm_Main::OpenDataFile()
     }
     setModified(false);
     galleryDirty_ = true;
+    // A save as ANSI writes in the code page the file was read in.
+    fileCodePage_ = out.read ? out.load.codePage : ansiCodePage_.value_or(kDefaultAnsiCodePage);
     loadReportShown_ = out.read && out.load.showReport();
     panel_.loaded();
     if (loadReportShown_)
@@ -246,7 +248,7 @@ void TForm_Main::SB_SaveClick()
     if (!fileOpen_)
         return;
     SaveContext ctx;
-    ctx.ansiCodePage = ansiCodePage_;
+    ctx.ansiCodePage = fileCodePage_;
     BusyCursor busy;
     norvel::SaveDataFile(tree_, backup_, texts_, *messenger_, ctx);
     setModified(tree_.Modified);

@@ -25,7 +25,7 @@ struct StartSettings {
     QList<SettingsFile> recentInAddOrder;  // put each at the top in this order
     Language language = Language::English;
     std::optional<QString> fontName;
-    int ansiCodePage = kDefaultAnsiCodePage;
+    std::optional<int> ansiCodePage;  // the AnsiCodePage setting, only when the user set one
 };
 StartSettings ReadStartSettings(QLocale::Language systemLanguage);
 

@@ -30,6 +30,21 @@ QString sample(const char *name)
     return QStringLiteral(NORVEL_SAMPLES) + "/" + name;
 }
 
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 }  // namespace
 
 class TestCli : public QObject {
@@ -40,6 +55,9 @@ private slots:
     void exitCodes();
     void languageFromSettings();
     void convertAllEncodings();
+    void codePageShownAndKept();
+    void narrowConvertRefuses_data();
+    void narrowConvertRefuses();
     void checkAndRepair();
 };
 
@@ -68,6 +86,8 @@ void TestCli::exitCodes_data()
     QTest::newRow("bad language") << QStringList{"info", sample("gk_empty.ged"), "--lang", "Klingon"} << 2 << "Klingon";
     QTest::newRow("convert needs -o") << QStringList{"convert", sample("gk_empty.ged")} << 2 << "-o";
     QTest::newRow("bad encoding") << QStringList{"convert", sample("gk_empty.ged"), "-o", "/tmp/x.ged", "--encoding", "EBCDIC"} << 2 << "EBCDIC";
+    QTest::newRow("substitute is for convert") << QStringList{"info", sample("gk_empty.ged"), "--substitute"} << 2 << "--substitute";
+    QTest::newRow("unknown code page") << QStringList{"info", sample("gk_empty.ged"), "--ansi-codepage", "932"} << 2 << "932";
     QTest::newRow("plain messages on stderr") << QStringList{"info", QStringLiteral(NORVEL_TEST_DATA "/empty_reference.ged")} << 0 << "ERROR_9";
 }
 
@@ -125,6 +145,69 @@ void TestCli::convertAllEncodings()
         const Run twice = cli({"info", again, "--lang", "English"});
         QCOMPARE(twice.out.split('\n').mid(1), back.out.split('\n').mid(1));
     }
+}
+
+void TestCli::codePageShownAndKept()
+{
+    // A Russian file of another program in Windows-1251: ИВАН ПЕТРОВ.
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "ru.ged",
+                                   "0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR ANSI\r\n1 LANG Russian\r\n"
+                                   "0 @I1@ INDI\r\n1 NAME \xC8\xC2\xC0\xCD /\xCF\xC5\xD2\xD0\xCE\xC2/\r\n"
+                                   "0 TRLR\r\n");
+    const Run info = cli({"info", file, "--lang", "English"});
+    QCOMPARE(info.code, 0);
+    const QStringList lines = info.out.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains("Encoding : ANSI (1251)"), qPrintable(info.out));
+    QCOMPARE(lines.last(), "encoding: ANSI (1251)");
+    // The option is the user's setting and wins over the header.
+    QCOMPARE(cli({"info", file, "--ansi-codepage", "1252"}).out.split('\n', Qt::SkipEmptyParts).last(),
+             "encoding: ANSI (1252)");
+
+    // Saved as ANSI again, the names keep their code page.
+    const QString out = dir.filePath("out.ged");
+    const Run convert = cli({"convert", file, "-o", out});
+    QCOMPARE(convert.code, 0);
+    QVERIFY(readFile(out).contains("\xC8\xC2\xC0\xCD /\xCF\xC5\xD2\xD0\xCE\xC2/"));
+}
+
+void TestCli::narrowConvertRefuses_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::addColumn<QByteArray>("written");  // a part of the written name line
+    QTest::newRow("ascii refuses") << "ASCII" << QStringList() << 1 << "Ş Ü Ç" << QByteArray();
+    QTest::newRow("ascii substitutes") << "ASCII" << QStringList{"--substitute"} << 0 << ""
+                                       << QByteArray("1 NAME ?ULE /G?L/");
+    QTest::newRow("ansi 1251 refuses") << "ANSI" << QStringList{"--ansi-codepage", "1251"} << 1
+                                       << "Ş Ü Ç" << QByteArray();
+    QTest::newRow("ansi 1254 holds them") << "ANSI" << QStringList() << 0 << ""
+                                          << QByteArray("1 NAME \xDEULE /G\xDCL/");
+}
+
+void TestCli::narrowConvertRefuses()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, extra);
+    QFETCH(int, code);
+    QFETCH(QString, stderrHas);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "tr.ged",
+                                   "\xEF\xBB\xBF" "0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR UTF-8\r\n"
+                                   "0 @I1@ INDI\r\n1 NAME ŞULE /GÜL/\r\n1 BIRT\r\n2 PLAC çeşme\r\n"
+                                   "0 TRLR\r\n");
+    const QString out = dir.filePath("out.ged");
+    const Run r = cli(QStringList{"convert", file, "-o", out, "--encoding", encoding} + extra);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+    if (code != 0) {
+        QVERIFY(!QFile::exists(out));
+        return;
+    }
+    QVERIFY(readFile(out).contains(written));
 }
 
 void TestCli::checkAndRepair()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,20 @@ QStringList framed(const QStringList &records)
     l += records;
     l += "0 TRLR";
     return l;
+}
+
+// A file of one person with the given header lines (after "0 HEAD") and name line, as bytes.
+QByteArray onePerson(const QByteArrayList &header, const QByteArray &name)
+{
+    QByteArray b = "0 HEAD\r\n";
+    for (const QByteArray &l : header)
+        b += l + "\r\n";
+    return b + "0 @I1@ INDI\r\n" + name + "\r\n0 TRLR\r\n";
+}
+
+QByteArray utf16(const QString &text, QStringEncoder::Encoding e)
+{
+    return QStringEncoder(e, QStringEncoder::Flag::Stateless)(text);
 }
 
 }  // namespace
@@ -56,12 +71,17 @@ private slots:
     void referenceRule();
     void encodings_data();
     void encodings();
+    void letters_data();
+    void letters();
+    void localeCodePages_data();
+    void localeCodePages();
     void samplesLoad_data();
     void samplesLoad();
 
 private:
     LoadResult load(const QByteArray &bytes, Language lang = Language::English,
-                    const QString &path = "/tmp/norvel-test.ged");
+                    const QString &path = "/tmp/norvel-test.ged",
+                    std::optional<int> setting = std::nullopt, int localeCodePage = 0);
     LangTextList english_;
     LangTextList turkish_;
     FamilyTree tree_;
@@ -75,7 +95,8 @@ void TestReader::initTestCase()
     QVERIFY(english_.size() > 200);
 }
 
-LoadResult TestReader::load(const QByteArray &bytes, Language lang, const QString &path)
+LoadResult TestReader::load(const QByteArray &bytes, Language lang, const QString &path,
+                            std::optional<int> setting, int localeCodePage)
 {
     tree_ = FamilyTree();
     tree_.Lang = lang;
@@ -83,6 +104,8 @@ LoadResult TestReader::load(const QByteArray &bytes, Language lang, const QStrin
     messenger_ = ScriptedMessenger();
     LoadContext ctx;
     ctx.texts = lang == Language::Turkish ? &turkish_ : &english_;
+    ctx.ansiCodePage = setting;
+    ctx.localeCodePage = localeCodePage;
     return LoadGedcomBytes(tree_, bytes, ctx, messenger_);
 }
 
@@ -461,6 +484,162 @@ void TestReader::encodings()
     const LoadResult r = load(bytes);
     QVERIFY(r.ok);
     QCOMPARE(encodingName(tree_.Encoding), encoding);
+}
+
+void TestReader::letters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("setting");  // the AnsiCodePage setting, 0 when the user set none
+    QTest::addColumn<int>("locale");   // the locale's code page, 0 when it names none
+    QTest::addColumn<QString>("name");     // given name and surname as read
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("reportLine");  // empty: the report holds only its first two lines
+
+    // The names in their code pages: ŞULE GÜL (1254), ИВАН ПЕТРОВ (1251), ÞOR JÓNSSON (1252).
+    const QByteArray turkish = "1 NAME \xDEULE /G\xDCL/";
+    const QByteArray russian = "1 NAME \xC8\xC2\xC0\xCD /\xCF\xC5\xD2\xD0\xCE\xC2/";
+    const QByteArray icelandic = "1 NAME \xDEOR /J\xD3NSSON/";
+    const QString sule = "ŞULE GÜL";
+    const QString ivan = "ИВАН ПЕТРОВ";
+    const QString thor = "ÞOR JÓNSSON";
+    const QByteArray other = "1 SOUR OTHER";
+    const QByteArray own = "1 SOUR Norvel";
+
+    QTest::newRow("utf-7 that is utf-7")
+        << onePerson({own, "1 CHAR UTF-7"}, "1 NAME +AV4-ULE /G+ANw-L/") << 0 << 0 << sule
+        << "UTF7" << "";
+    QTest::newRow("1254 labelled utf-7")
+        << onePerson({other, "1 CHAR UTF-7"}, turkish) << 0 << 0 << sule << "ANSI (1254)"
+        << "Encoding : ANSI (1254), not UTF-7 as the header says";
+    QTest::newRow("ansel that is ansel")
+        << onePerson({other, "1 CHAR ANSEL"}, "1 NAME JOS\xE2""E /M\xE8ULLER/") << 0 << 0
+        << "JOSÉ MÜLLER" << "UTF8" << "";
+    QTest::newRow("1251 labelled ansel")
+        << onePerson({other, "1 CHAR ANSEL", "1 LANG Russian"}, russian) << 0 << 0 << ivan
+        << "ANSI (1251)" << "Encoding : ANSI (1251), not ANSEL as the header says";
+    QTest::newRow("1252 labelled ascii")
+        << onePerson({other, "1 CHAR ASCII"}, icelandic) << 0 << 1252 << thor << "ANSI (1252)"
+        << "Encoding : ANSI (1252), not ASCII as the header says";
+    QTest::newRow("ansi with vers")
+        << onePerson({other, "1 CHAR ANSI", "2 VERS 1251"}, russian) << 0 << 0 << ivan
+        << "ANSI (1251)" << "Encoding : ANSI (1251)";
+    QTest::newRow("windows-1251") << onePerson({other, "1 CHAR WINDOWS-1251"}, russian) << 0 << 0
+                                  << ivan << "ANSI (1251)" << "Encoding : ANSI (1251)";
+    QTest::newRow("cp1252") << onePerson({other, "1 CHAR CP1252"}, icelandic) << 0 << 0 << thor
+                            << "ANSI (1252)" << "Encoding : ANSI (1252)";
+    QTest::newRow("ibmpc") << onePerson({other, "1 CHAR IBMPC"}, "1 NAME \x99ZIL /K\x9A\x80\x9AK/")
+                           << 0 << 0 << "ÖZIL KÜÇÜK" << "ANSI (437)" << "Encoding : ANSI (437)";
+    QTest::newRow("msdos") << onePerson({other, "1 CHAR MSDOS"}, "1 NAME \x99ZIL /K\x9A\x80\x9AK/")
+                           << 0 << 0 << "ÖZIL KÜÇÜK" << "ANSI (850)" << "Encoding : ANSI (850)";
+    QTest::newRow("macintosh") << onePerson({other, "1 CHAR MACINTOSH"}, "1 NAME HANS /M\x86LLER/")
+                               << 0 << 0 << "HANS MÜLLER" << "ANSI (10000)"
+                               << "Encoding : ANSI (10000)";
+    QTest::newRow("lang russian") << onePerson({other, "1 CHAR ANSI", "1 LANG Russian"}, russian)
+                                  << 0 << 1252 << ivan << "ANSI (1251)" << "Encoding : ANSI (1251)";
+    QTest::newRow("lang greek")
+        << onePerson({other, "1 CHAR ANSI", "1 LANG Greek"}, "1 NAME \xCD\xC9\xCA\xCF\xD3 /\xD0\xC1\xD0\xC1\xD3/")
+        << 0 << 0 << "ΝΙΚΟΣ ΠΑΠΑΣ" << "ANSI (1253)" << "Encoding : ANSI (1253)";
+    QTest::newRow("lang polish") << onePerson({other, "1 LANG Polish"}, "1 NAME \xA3UKASZ /\x8CWI\xA5TEK/")
+                                 << 0 << 0 << "ŁUKASZ ŚWIĄTEK" << "ANSI (1250)"
+                                 << "Encoding : ANSI (1250)";
+    QTest::newRow("header beats lang")
+        << onePerson({other, "1 CHAR CP1252", "1 LANG Russian"}, icelandic) << 0 << 0 << thor
+        << "ANSI (1252)" << "Encoding : ANSI (1252)";
+    // This program's LANG line names its interface language, never the code page.
+    QTest::newRow("own file lang ignored")
+        << onePerson({own, "1 CHAR ANSI", "1 LANG Russian"}, turkish) << 0 << 1251 << sule
+        << "ANSI (1254)" << "";
+    QTest::newRow("own file vers") << onePerson({own, "1 CHAR ANSI", "2 VERS 1251", "1 LANG Turkish"}, russian)
+                                   << 0 << 0 << ivan << "ANSI (1251)" << "";
+    // A file of this program says what it was written in, whatever the setting says now.
+    QTest::newRow("own file vers beats setting")
+        << onePerson({own, "1 CHAR ANSI", "2 VERS 1254"}, turkish) << 1251 << 0 << sule
+        << "ANSI (1254)" << "";
+    QTest::newRow("old own file with setting")
+        << onePerson({own, "1 CHAR ANSI"}, russian) << 1251 << 0 << ivan << "ANSI (1251)" << "";
+    QTest::newRow("from locale") << onePerson({other, "1 CHAR ANSI"}, russian) << 0 << 1251 << ivan
+                                 << "ANSI (1251)" << "Encoding : ANSI (1251)";
+    QTest::newRow("nothing says") << onePerson({other, "1 CHAR ANSI"}, turkish) << 0 << 0 << sule
+                                  << "ANSI (1254)" << "Encoding : ANSI (1254)";
+    QTest::newRow("setting wins")
+        << onePerson({other, "1 CHAR CP1252", "1 LANG Greek"}, russian) << 1251 << 1250 << ivan
+        << "ANSI (1251)" << "Encoding : ANSI (1251)";
+    // Line 4, counted from 0 as the reader's other diagnostics count.
+    QTest::newRow("utf-8 with one bad byte")
+        << onePerson({other, "1 CHAR UTF-8"}, "1 NAME ŞULE /G\xDCL/") << 0 << 0 << "ŞULE G\uFFFDL"
+        << "UTF8" << "ERROR in Line - 4 - <Bytes that are not UTF-8, read as UTF-8>";
+    QTest::newRow("unlabelled utf-8 with one bad byte")
+        << onePerson({other, "1 NOTE Ça ça", "1 CHAR ASCII"}, "1 NAME ŞULE /G\xDCL/") << 0 << 0
+        << "ŞULE G\uFFFDL" << "UTF8" << "ERROR in Line - 5 - <Bytes that are not UTF-8, read as UTF-8>";
+    QTest::newRow("1254 labelled utf-8")
+        << onePerson({other, "1 CHAR UTF-8"}, "1 NAME \xDE\xDDR\xDDN AY\xDE""E /G\xDC\xDE/")
+        << 0 << 0 << "ŞİRİN AYŞE GÜŞ" << "ANSI (1254)"
+        << "Encoding : ANSI (1254), not UTF-8 as the header says";
+    const QString text = "\r\n0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n"
+                         "1 NAME ŞULE /GÜL/\r\n0 TRLR\r\n";
+    QTest::newRow("utf-16le without mark after a blank line")
+        << utf16(text, QStringEncoder::Utf16LE) << 0 << 0 << sule << "Unicode" << "";
+    QTest::newRow("utf-16be without mark after a blank line")
+        << utf16(" \r\n" + text, QStringEncoder::Utf16BE) << 0 << 0 << sule << "BigEndianUnicode" << "";
+}
+
+void TestReader::letters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, setting);
+    QFETCH(int, locale);
+    QFETCH(QString, name);
+    QFETCH(QString, encoding);
+    QFETCH(QString, reportLine);
+    const LoadResult r = load(bytes, Language::English, "/tmp/norvel-test.ged",
+                              setting ? std::optional<int>(setting) : std::nullopt, locale);
+    QVERIFY(r.ok);
+    QCOMPARE(tree_.personCount(), 1);
+    QCOMPARE(tree_.IndiList.at(0).Ad + " " + tree_.IndiList.at(0).Soyad, name);
+    QCOMPARE(encodingDisplayName(r.encoding, r.codePage), encoding);
+    const bool ownFile = bytes.contains("1 SOUR Norvel");
+    // The report's first lines: the file name, the program, and "another program" for others.
+    const QStringList rest = r.report.mid(ownFile ? 2 : 3);
+    QCOMPARE(rest, reportLine.isEmpty() ? QStringList() : QStringList{reportLine});
+    if (ownFile)
+        QVERIFY(!r.showReport());
+}
+
+void TestReader::localeCodePages_data()
+{
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcCtype");
+    QTest::addColumn<int>("codePage");
+    const QList<QPair<const char *, int>> locales = {
+        {"tr_TR.UTF-8", 1254}, {"ru_RU.UTF-8", 1251}, {"uk_UA.UTF-8", 1251}, {"bg_BG", 1251},
+        {"de_DE.UTF-8", 1252}, {"en_US.UTF-8", 1252}, {"fr_FR@euro", 1252}, {"pl_PL", 1250},
+        {"cs_CZ.UTF-8", 1250}, {"el_GR.UTF-8", 1253}, {"C.UTF-8", 0}, {"POSIX", 0}};
+    for (const auto &[name, cp] : locales)
+        QTest::newRow(name) << QByteArray(name) << QByteArray() << cp;
+    // LC_ALL wins; without it LC_CTYPE, the category of characters, decides.
+    QTest::newRow("lc_all over lc_ctype") << QByteArray("ru_RU.UTF-8") << QByteArray("de_DE") << 1251;
+    QTest::newRow("lc_ctype") << QByteArray() << QByteArray("el_GR.UTF-8") << 1253;
+}
+
+void TestReader::localeCodePages()
+{
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcCtype);
+    QFETCH(int, codePage);
+    const QByteArray savedAll = qgetenv("LC_ALL");
+    const QByteArray savedCtype = qgetenv("LC_CTYPE");
+    auto set = [](const char *name, const QByteArray &value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("LC_ALL", lcAll);
+    set("LC_CTYPE", lcCtype);
+    const int got = processLocaleCodePage();
+    set("LC_ALL", savedAll);
+    set("LC_CTYPE", savedCtype);
+    QCOMPARE(got, codePage);
 }
 
 void TestReader::samplesLoad_data()

@@ -442,7 +442,7 @@ void TestShell::settingsDefaults()
     QCOMPARE(readFontName(settings), std::nullopt);
     QCOMPARE(readBackupFile(settings), true);
     QCOMPARE(readWindowPlacement(settings), WindowPlacement{});
-    QCOMPARE(readAnsiCodePage(settings), 1254);
+    QCOMPARE(readAnsiCodePage(settings), std::nullopt);
 }
 
 void TestShell::settingsRoundTrip()
@@ -463,7 +463,7 @@ void TestShell::settingsRoundTrip()
     QCOMPARE(readFontName(s), QStringLiteral("DejaVu Sans"));
     QCOMPARE(readBackupFile(s), false);
     QCOMPARE(readWindowPlacement(s), (WindowPlacement{800, 600, -5, 40}));
-    QCOMPARE(readAnsiCodePage(s), 1251);
+    QCOMPARE(readAnsiCodePage(s), std::optional<int>(1251));
 
     // The values sit in the group "Last Values" under their own names and kinds.
     s.beginGroup(QStringLiteral("Last Values"));
@@ -481,7 +481,7 @@ void TestShell::settingsRoundTrip()
     s.setValue("Last Values/ClientHeight", "tall");
     s.setValue("Last Values/AnsiCodePage", "");
     QCOMPARE(readWindowPlacement(s).clientHeight, 0);
-    QCOMPARE(readAnsiCodePage(s), 1254);
+    QCOMPARE(readAnsiCodePage(s), std::nullopt);
 }
 
 void TestShell::recentFiles()
@@ -537,7 +537,7 @@ void TestShell::openSettingsHonoursEnvironment()
         QCOMPARE(s->fileName(), file);
         writeAnsiCodePage(*s, 1252);
     }
-    QCOMPARE(readAnsiCodePage(QSettings(file, QSettings::IniFormat)), 1252);
+    QCOMPARE(readAnsiCodePage(QSettings(file, QSettings::IniFormat)), std::optional<int>(1252));
 
     qunsetenv("NORVEL_SETTINGS_FILE");
     std::unique_ptr<QSettings> native = openSettings();

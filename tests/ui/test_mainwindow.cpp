@@ -620,6 +620,30 @@ private slots:
         QCOMPARE(messenger_->questions.last().kind, int(MsgError));
     }
 
+    void saveKeepsCodePage()
+    {
+        // A Russian file of another program in Windows-1251 (ИВАН ПЕТРОВ): saved again as ANSI,
+        // its names keep their letters and their code page.
+        const QString file = path("ru1251.ged");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR ANSI\r\n1 LANG Russian\r\n0 @I1@ INDI\r\n"
+                    "1 NAME \xC8\xC2\xC0\xCD /\xCF\xC5\xD2\xD0\xCE\xC2/\r\n1 SEX M\r\n0 TRLR\r\n");
+        }
+        auto w = makeWindow();
+        open(*w, file);
+        QCOMPARE(w->tree().IndiList.at(0).Ad, QString("ИВАН"));
+        QCOMPARE(w->tree().Encoding, EncodingChoice::ANSI);
+        w->setModified(true);
+        w->SB_SaveClick();
+        QVERIFY(!w->SB_Save->isEnabled());
+        QVERIFY(messenger_->questions.isEmpty());
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("\xC8\xC2\xC0\xCD /\xCF\xC5\xD2\xD0\xCE\xC2/"));
+    }
+
     // ------------------------------------------------------------ settings and closing
 
     void startReadsSettings()
