@@ -75,7 +75,7 @@ public:
     void begin(KeptAnchor anchor, int32_t key = 0);
     void line(QByteArrayView text);
     void pointerLine(QByteArrayView prefix, KeptPointer kind, int32_t target);
-    bool empty() const { return data_.isEmpty(); }
+    bool empty() const { return lines_ == 0; }
     int lines() const { return lines_; }
     QByteArray take();
 

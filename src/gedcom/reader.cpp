@@ -812,7 +812,7 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
         written += QStringLiteral(" /") + p.Soyad + u'/';
     if (!suffix.isEmpty())
         written += u' ' + suffix;
-    if (UpCaseTr(value, tree_.Lang).simplified() != written.simplified()) {
+    if (UpCaseTr(value, tree_.Lang).simplified() != UpCaseTr(written, tree_.Lang).simplified()) {
         kept.begin(KeptAnchor::NameLine);
         kept.line(l);
         kept.line(p.Ad.toUtf8());

@@ -1,0 +1,196 @@
+// Lines the program does not show come back from a save where they stood, and follow the
+// records they belong to or point at through edits.
+
+#include "addrelative.h"
+#include "deletion.h"
+#include "langtexts.h"
+#include "reader.h"
+#include "scriptedmessenger.h"
+#include "writer.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace norvel;
+
+namespace {
+
+const QStringList kHeader = {"0 HEAD", "1 SOUR OTHER", "2 VERS 1", "1 CHAR UTF-8", "1 GEDC",
+                             "2 VERS 5.5"};
+
+QByteArray fileOf(const QStringList &records)
+{
+    return ((kHeader + records + QStringList{"0 TRLR"}).join("\r\n") + "\r\n").toUtf8();
+}
+
+LoadResult load(FamilyTree &tree, const QByteArray &bytes)
+{
+    static const LangTextList texts = LoadLangTexts(Language::English);
+    tree = FamilyTree();
+    tree.Lang = Language::English;
+    tree.GedFile = "/tmp/kept.ged";
+    ScriptedMessenger messenger;
+    LoadContext ctx;
+    ctx.texts = &texts;
+    return LoadGedcomBytes(tree, bytes, ctx, messenger);
+}
+
+QByteArray save(FamilyTree tree)
+{
+    tree.Encoding = EncodingChoice::UTF8;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveContext ctx;
+    ctx.today = QDate(2026, 3, 5);
+    SaveGedcom(tree, buffer, ctx);
+    return buffer.data().mid(3);  // without the byte-order mark
+}
+
+// The written file from its first person record to the trailer (without it).
+QStringList recordsOf(const QByteArray &written)
+{
+    QStringList lines = QString::fromUtf8(written).split("\r\n");
+    lines.removeAll(QString());
+    const qsizetype first = lines.indexOf(QRegularExpression("^0 @I\\d+@ INDI$"));
+    return lines.mid(first, lines.size() - 1 - first);
+}
+
+}  // namespace
+
+class TestKeptLines : public QObject {
+    Q_OBJECT
+private slots:
+    void keptWhereTheyStood_data();
+    void keptWhereTheyStood();
+    void reportCountsKeptLines();
+    void ownFileKeepsNothing();
+    void editsKeepOtherLines();
+};
+
+void TestKeptLines::keptWhereTheyStood_data()
+{
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("sub-lines of read lines")
+        << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 NICK Aliş", "1 BIRT", "2 DATE 1950",
+                       "3 TIME 10:00", "2 SOUR @S1@", "3 PAGE 12", "2 PLAC İzmir", "3 MAP",
+                       "4 LATI N38.4", "1 SEX M", "2 SOUR @S1@"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA", "2 NICK Aliş",
+                       "1 SEX M", "2 SOUR @S1@", "1 BIRT", "2 DATE 1950", "3 TIME 10:00",
+                       "2 PLAC İZMIR", "3 MAP", "4 LATI N38.4", "2 SOUR @S1@", "3 PAGE 12"};
+    QTest::newRow("unknown level-1 lines and own tags at the end")
+        << QStringList{"0 @I1@ INDI", "1 OCCU Farmer", "2 DATE 1970", "1 NAME Ali /Kaya/",
+                       "1 _UID 12AB", "1 NAME Ali /Veli/"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA",
+                       "1 OCCU Farmer", "2 DATE 1970", "1 _UID 12AB", "1 NAME Ali /Veli/"};
+    // @I7@ becomes person 2: a pointer in a kept line follows the record.
+    QTest::newRow("pointers follow renumbering")
+        << QStringList{"0 @I7@ INDI", "1 NAME B //", "0 @I2@ INDI", "1 NAME A //",
+                       "1 ASSO @I7@", "2 RELA Godfather", "1 ASSO @I99@"}
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "2 GIVN A", "2 SURN ", "1 ASSO @I2@",
+                       "2 RELA Godfather", "1 ASSO @I99@", "0 @I2@ INDI", "1 NAME B //",
+                       "2 GIVN B", "2 SURN "};
+    QTest::newRow("records of other kinds before the trailer, clashing names changed")
+        << QStringList{"0 @I1@ INDI", "1 SOUR @S0@", "1 OBJE @I5@", "0 @S0@ SOUR", "1 TITL Census",
+                       "0 @I5@ OBJE", "1 FILE x.jpg", "0 @N1@ NOTE A note", "1 CONT of another program"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 SOUR @X1@", "1 OBJE @X2@",
+                       "0 @X1@ SOUR", "1 TITL Census", "0 @X2@ OBJE", "1 FILE x.jpg",
+                       "0 @N1@ NOTE A note", "1 CONT of another program"};
+    QTest::newRow("a date that says more, an event line with a value")
+        << QStringList{"0 @I1@ INDI", "1 BIRT", "2 DATE ABT 1950", "1 DEAT Y", "2 DATE 3 mar 2001",
+                       "2 PLAC Bursa"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE ABT 1950",
+                       "1 DEAT Y", "2 DATE 03 MAR 2001", "2 PLAC Bursa"};
+    QTest::newRow("a name line that says more than its names")
+        << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN Adèle", "2 SPFX de",
+                       "2 SURN Cornouailles", "0 @I2@ INDI", "1 NAME John /Smith/ Jr."}
+        << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN ADÈLE",
+                       "2 SURN CORNOUAILLES", "2 SPFX de", "0 @I2@ INDI", "1 NAME JOHN /SMITH/ Jr.",
+                       "2 GIVN JOHN", "2 SURN SMITH"};
+    // A picture whose file is not there (a tree moved to another folder) keeps its lines.
+    QTest::newRow("a picture not found")
+        << QStringList{"0 @I1@ INDI", "1 OBJE", "2 FORM jpg", "2 FILE /nowhere/dede.jpg", "2 TITL Dede"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 OBJE", "2 FORM jpg",
+                       "2 FILE /nowhere/dede.jpg", "2 TITL Dede"};
+    QTest::newRow("family lines")
+        << QStringList{"0 @I1@ INDI", "1 SEX M", "1 FAMS @F1@", "2 NOTE first marriage",
+                       "0 @I2@ INDI", "1 FAMC @F1@", "2 PEDI birth", "1 FAMC @F2@",
+                       "0 @F1@ FAM", "1 HUSB @I1@", "2 AGE 30", "1 MARR", "2 DATE 1970",
+                       "2 SOUR @S1@", "1 CHIL @I2@", "2 _FREL Natural", "1 CHIL @I2@", "1 WIFE",
+                       "1 _STAT", "0 @F2@ FAM", "1 CHIL @I2@"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 SEX M", "1 FAMS @F1@",
+                       "2 NOTE first marriage", "0 @I2@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ",
+                       "1 FAMC @F1@", "2 PEDI birth", "1 FAMC @F2@", "0 @F1@ FAM", "1 MARR",
+                       "2 DATE 1970", "2 SOUR @S1@", "1 HUSB @I1@", "2 AGE 30", "1 CHIL @I2@",
+                       "2 _FREL Natural", "1 WIFE", "1 _STAT", "0 @F2@ FAM", "1 CHIL @I2@"};
+}
+
+void TestKeptLines::keptWhereTheyStood()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QStringList, written);
+    FamilyTree tree;
+    QVERIFY(load(tree, fileOf(records)).ok);
+    const QByteArray once = save(tree);
+    QCOMPARE(recordsOf(once), written);
+    // What was written reads back to the same file.
+    FamilyTree again;
+    QVERIFY(load(again, once).ok);
+    QCOMPARE(recordsOf(save(again)), written);
+}
+
+void TestKeptLines::reportCountsKeptLines()
+{
+    FamilyTree tree;
+    const LoadResult r = load(tree, fileOf({"0 @I1@ INDI", "1 OCCU Farmer", "2 DATE 1970",
+                                            "0 @S1@ SOUR", "1 TITL Census"}));
+    QVERIFY(r.ok);
+    QCOMPARE(r.report.last(), "Lines kept unchanged but not shown (sources, events and other data): 4");
+    QCOMPARE(tree.Kept.lineCount, 4);
+}
+
+void TestKeptLines::ownFileKeepsNothing()
+{
+    FamilyTree tree;
+    QFile f(QStringLiteral(NORVEL_TEST_DATA "/clean_family.ged"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const LoadResult r = load(tree, f.readAll());
+    QVERIFY(r.ok);
+    QVERIFY2(tree.Kept.empty(), qPrintable(QString("%1 %2 [%3]").arg(tree.Kept.persons.size()).arg(tree.Kept.families.size()).arg(QString::fromUtf8(tree.Kept.records))));
+    for (const TTreeData &p : tree.IndiList)
+        QCOMPARE(p.KeptId, 0);
+    QVERIFY(!r.showReport());
+}
+
+void TestKeptLines::editsKeepOtherLines()
+{
+    FamilyTree tree;
+    QVERIFY(load(tree, fileOf({"0 @I1@ INDI", "1 NAME Ali /Kaya/", "1 SEX M", "1 FAMS @F1@",
+                               "1 OCCU Farmer", "0 @I2@ INDI", "1 NAME Ayşe /Kaya/", "1 SEX F",
+                               "1 FAMS @F1@", "1 EDUC School", "2 SOUR @S1@", "1 ASSO @I3@",
+                               "2 RELA Witness", "0 @I3@ INDI", "1 NAME Can /Kaya/", "1 FAMC @F1@",
+                               "1 RESI", "2 PLAC Bursa", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
+                               "1 CHIL @I3@", "2 _FREL Natural", "1 _MSTAT Married",
+                               "0 @S1@ SOUR", "1 TITL Census", "1 _REF @I3@"}))
+                .ok);
+    // A name changed, the third person deleted, a child added.
+    tree.IndiList[0].Ad = QStringLiteral("ALİ RIZA");
+    QVERIFY(DeletePerson(tree, 3));
+    TTreeData child;
+    child.ID = tree.personCount() + 1;
+    child.Ad = QStringLiteral("DENİZ");
+    tree.IndiList.push_back(child);
+    ScriptedMessenger messenger;
+    QVERIFY(LinkPickedPerson(tree, EditMode::AddingChild, 1, 3, 2, messenger));
+    QCOMPARE(recordsOf(save(tree)),
+             QStringList({"0 @I1@ INDI", "1 NAME ALİ RIZA /KAYA/", "2 GIVN ALİ RIZA", "2 SURN KAYA",
+                          "1 SEX M", "1 FAMS @F1@", "1 OCCU Farmer", "0 @I2@ INDI",
+                          "1 NAME AYŞE /KAYA/", "2 GIVN AYŞE", "2 SURN KAYA", "1 SEX F",
+                          "1 FAMS @F1@", "1 EDUC School", "2 SOUR @S1@", "0 @I3@ INDI",
+                          "1 NAME DENİZ", "2 GIVN DENİZ", "2 SURN ", "1 FAMC @F1@", "0 @F1@ FAM",
+                          "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 _MSTAT Married",
+                          "0 @S1@ SOUR", "1 TITL Census"}));
+}
+
+QTEST_GUILESS_MAIN(TestKeptLines)
+#include "test_keptlines.moc"
