@@ -11,6 +11,7 @@ QString cliUsage()
         "  norvel-cli check FILE [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli repair FILE -o OUT [--lang L] [--ansi-codepage N]\n"
         "\n"
+        "OUT is a new or regular file, or - for standard output; no backup copy is made.\n"
         "L is one of Turkish, English, Russian, Ukrainian, German.\n"
         "NAME is one of UTF8, UTF7, Unicode, ANSI, BigEndianUnicode, ASCII.\n");
 }

@@ -1,9 +1,11 @@
 #include "writer.h"
 
 #include "dates.h"
+#include "filesafety.h"
 #include "reader.h"
 #include "textrules.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
@@ -11,9 +13,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace norvel {
@@ -368,51 +373,188 @@ bool SaveGedcom(const FamilyTree &tree, QIODevice &out, const SaveContext &ctx)
     return writeAll(sink, tree, ctx);
 }
 
+namespace {
+
+// The previous content of the data file kept as the backup copy: prepared beside the backup
+// under a temporary name before anything is replaced, put in place just before the new file
+// takes the data file's name, and undone when that fails, so a failed save leaves the data
+// file and any older backup as they were.
+class BackupCopy {
+public:
+    explicit BackupCopy(QString backupPath)
+        : backup_(std::move(backupPath)), pending_(backup_ + QStringLiteral(".new")),
+          aside_(backup_ + QStringLiteral(".old"))
+    {
+    }
+    ~BackupCopy()
+    {
+        if (!pending_.isEmpty())
+            QFile::remove(pending_);
+    }
+    BackupCopy(const BackupCopy &) = delete;
+    BackupCopy &operator=(const BackupCopy &) = delete;
+
+    // A hard link of the real file (never of a symbolic link to it), else a copy.
+    bool prepare(const QString &realFile, QString *why)
+    {
+        struct stat st;
+        if (::lstat(QFile::encodeName(backup_).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return failed(EISDIR, why);
+        QFile::remove(pending_);
+        if (::link(QFile::encodeName(realFile).constData(), QFile::encodeName(pending_).constData()) == 0)
+            return true;
+        QFile from(realFile);
+        QFile to(pending_);
+        if (!from.open(QIODevice::ReadOnly))
+            return failed(errno, why);
+        if (!to.open(QIODevice::WriteOnly)) {
+            const int e = errno;
+            return failed(e, why);
+        }
+        char buf[1 << 16];
+        for (;;) {
+            const qint64 n = from.read(buf, sizeof buf);
+            if (n < 0)
+                return failed(EIO, why);
+            if (n == 0)
+                break;
+            if (to.write(buf, n) != n || !to.flush()) {
+                const QString reason = to.errorString();
+                to.close();
+                QFile::remove(pending_);
+                *why = reason;
+                return false;
+            }
+        }
+        to.close();
+        return true;
+    }
+    // Puts the prepared copy in the backup's place, keeping the older backup aside.
+    bool install(QString *why)
+    {
+        QFile::remove(aside_);
+        struct stat st;
+        hadOlder_ = ::lstat(QFile::encodeName(backup_).constData(), &st) == 0;
+        if (hadOlder_ && ::link(QFile::encodeName(backup_).constData(), QFile::encodeName(aside_).constData()) != 0)
+            hadOlder_ = false;  // the older backup cannot be kept aside; it is replaced anyway
+        if (::rename(QFile::encodeName(pending_).constData(), QFile::encodeName(backup_).constData()) != 0) {
+            const int e = errno;
+            if (hadOlder_)
+                QFile::remove(aside_);
+            return failed(e, why);
+        }
+        pending_.clear();
+        installed_ = true;
+        return true;
+    }
+    // The save went through: the older backup is dropped.
+    void keep()
+    {
+        if (hadOlder_)
+            QFile::remove(aside_);
+    }
+    // The save failed after install(): the backup goes back to what it was.
+    void undo()
+    {
+        if (!installed_)
+            return;
+        if (hadOlder_)
+            ::rename(QFile::encodeName(aside_).constData(), QFile::encodeName(backup_).constData());
+        else
+            QFile::remove(backup_);
+    }
+
+private:
+    bool failed(int error, QString *why)
+    {
+        *why = SystemErrorText(error);
+        return false;
+    }
+
+    QString backup_, pending_, aside_;
+    bool hadOlder_ = false;
+    bool installed_ = false;
+};
+
+// Writes straight to a file descriptor and keeps the system's reason of a failed write: the
+// buffered file device reports a full disk or the file-size limit as "Unknown error", and can
+// take a short write for a whole one.
+class DescriptorDevice : public QIODevice {
+public:
+    explicit DescriptorDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        qint64 done = 0;
+        while (done < len) {
+            const ssize_t n = ::write(fd_, data + done, size_t(len - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                setErrorString(SystemErrorText(n < 0 ? errno : ENOSPC));
+                return -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
 bool SaveGedcomFile(const FamilyTree &tree, const QString &path, const SaveContext &ctx,
-                    const QString &backupPath, QString *errorText)
+                    const QString &backupPath, QString *errorText, SaveFailure *failure)
 {
-    auto fail = [&](const QString &why) {
+    auto fail = [&](SaveFailure kind, const QString &why) {
         if (errorText)
             *errorText = why;
+        if (failure)
+            *failure = kind;
         return false;
     };
-    QSaveFile file(path);
+    if (failure)
+        *failure = SaveFailure::None;
+    // Only a regular file is replaced: a pipe, a device or a folder of that name stays.
+    const TargetKind target = SaveTargetKind(path);
+    if (target == TargetKind::NotRegular)
+        return fail(SaveFailure::Target, QStringLiteral("%1: not a regular file").arg(path));
+
+    // A symbolic link stays a link: the new content replaces the file it points to.
+    QSaveFile file(RealFilePath(path));
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (!SaveGedcom(tree, file, ctx)) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
-    }
-    // The backup is made beside the old file before the new one takes its name, under a
-    // temporary name, so that a failed save leaves both the data file and an older backup
-    // as they were.
-    QString pendingBackup;
-    if (!backupPath.isEmpty() && QFileInfo::exists(path)) {
-        pendingBackup = backupPath + QStringLiteral(".new");
-        QFile::remove(pendingBackup);
-        const QByteArray from = QFile::encodeName(path);
-        const QByteArray to = QFile::encodeName(pendingBackup);
-        if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(path, pendingBackup)) {
+        return fail(SaveFailure::Write, file.errorString());
+    {
+        DescriptorDevice out(file.handle());
+        if (file.handle() < 0 || !SaveGedcom(tree, out, ctx)) {
+            const QString why = out.errorString();
             file.cancelWriting();
-            return fail(QStringLiteral("The backup copy %1 could not be made.").arg(backupPath));
+            return fail(SaveFailure::Write, why);
+        }
+    }
+    // The backup is made once the new content is safely written, so a folder or disk that
+    // takes nothing is reported as the write failure it is.
+    std::optional<BackupCopy> backup;
+    if (!backupPath.isEmpty() && target == TargetKind::Regular) {
+        backup.emplace(backupPath);
+        QString why;
+        if (!backup->prepare(RealFilePath(path), &why) || !backup->install(&why)) {
+            file.cancelWriting();
+            return fail(SaveFailure::Backup, why);
         }
     }
     if (!file.commit()) {
         const QString why = file.errorString();
-        if (!pendingBackup.isEmpty())
-            QFile::remove(pendingBackup);
-        return fail(why);
+        if (backup)
+            backup->undo();
+        return fail(SaveFailure::Write, why);
     }
-    if (!pendingBackup.isEmpty()) {
-        const QByteArray from = QFile::encodeName(pendingBackup);
-        const QByteArray to = QFile::encodeName(backupPath);
-        if (::rename(from.constData(), to.constData()) != 0) {
-            QFile::remove(pendingBackup);
-            if (errorText)
-                *errorText = QStringLiteral("The backup copy %1 could not be made.").arg(backupPath);
-        }
-    }
+    if (backup)
+        backup->keep();
     return true;
 }
 
