@@ -183,48 +183,60 @@ QStringView fitted(QStringView s, qsizetype max)
     return s.first(max);
 }
 
-// Where to cut a note line that is too long: as near the limit as possible, never next to a
-// blank (the reader trims lines and would glue or lose the words around the cut) and never
-// inside a surrogate pair.
-qsizetype noteCut(const QString &s, qsizetype prefix)
+// Where to cut the rest of a note line that is too long for one line after its 7-character
+// tag: as near the limit as possible, never next to a blank (the reader trims lines and would
+// glue or lose the words around the cut) and never inside a surrogate pair. Returns how many
+// characters of rest go on this line; only the first 250 characters are looked at, so each
+// piece costs the same however long the line is.
+qsizetype noteCut(QStringView rest)
 {
-    for (qsizetype cut = kNoteLineLength; cut > prefix + 1; --cut) {
-        if (!isBlank(s.at(cut - 1)) && !isBlank(s.at(cut)) && !s.at(cut - 1).isHighSurrogate())
+    constexpr qsizetype tag = 7;
+    constexpr qsizetype most = kNoteLineLength - tag;
+    for (qsizetype cut = most; cut > 1; --cut) {
+        const QChar before = rest.at(cut - 1);
+        if (!isBlank(before) && !isBlank(rest.at(cut)) && !before.isHighSurrogate())
             return cut;
     }
     // Nothing but blanks near the end: any cut outside a surrogate pair.
-    return s.at(kNoteLineLength - 1).isHighSurrogate() ? kNoteLineLength - 1 : kNoteLineLength;
+    return rest.at(most - 1).isHighSurrogate() ? most - 1 : most;
 }
 
+// One line of a note: "1 CONC " or "1 CONT " and the line, cut into pieces of at most 256
+// characters; the pieces after the first go on "1 CONC " lines.
+void writeNoteLine(LineSink &out, QLatin1String tag, QStringView line)
+{
+    constexpr qsizetype most = kNoteLineLength - 7;
+    while (line.size() > most) {
+        const qsizetype cut = noteCut(line);
+        out.line(tag, line.first(cut));
+        line = line.sliced(cut);
+        tag = QLatin1String("1 CONC ");
+    }
+    out.line(tag, line);
+}
+
+// The note's lines, split at CR LF, LF or CR, each written as it is found: one pass over the
+// note, whatever its size. An empty last line (the note ends with a line break) is not written.
 void writeNote(LineSink &out, const QString &notes)
 {
-    // The note's lines, split at CR LF, LF or CR; done by hand, since a pattern compiled for
-    // every note would cost more than all the rest of a save.
-    QStringList lines;
+    const QStringView all(notes);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        const QChar c = notes.at(i);
+    bool first = true;
+    auto put = [&](QStringView line) {
+        writeNoteLine(out, first ? QLatin1String("1 CONC ") : QLatin1String("1 CONT "), line);
+        first = false;
+    };
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all.at(i);
         if (c != u'\r' && c != u'\n')
             continue;
-        lines.append(notes.mid(start, i - start));
-        if (c == u'\r' && i + 1 < notes.size() && notes.at(i + 1) == u'\n')
+        put(all.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < all.size() && all.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
-    lines.append(notes.mid(start));
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    static const QString conc = QStringLiteral("1 CONC ");
-    static const QString cont = QStringLiteral("1 CONT ");
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        QString s = (k == 0 ? conc : cont) + lines.at(k);
-        while (s.size() > kNoteLineLength) {
-            const qsizetype cut = noteCut(s, conc.size());
-            out.line(QStringView(s).first(cut));
-            s = conc + s.mid(cut);
-        }
-        out.line(s);
-    }
+    if (first || start < all.size())
+        put(all.sliced(start));
 }
 
 void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &place)
