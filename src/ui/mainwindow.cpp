@@ -261,6 +261,9 @@ void TForm_Main::FormActivate()
         ComboBox_LangChange();
     const ActivateSettings a = ReadActivateSettings();
     backup_ = a.backup;
+    // Back in this window: a change another program made to the open file is told once.
+    if (fileOpen_ && !loading_)
+        TellOutsideChange(tree_, texts_, *messenger_, guard_);
     // The stored placement is applied when the window first becomes active; applying it at
     // every activation would undo the user's own resizing each time a dialog closes.
     if (!firstActivation_)

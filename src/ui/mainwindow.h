@@ -146,6 +146,7 @@ private:
     FileDialogs *dialogs_;
 
     FamilyTree tree_;
+    DataFileGuard guard_;  // the open file's lock and how it stood on disk
     LangTextList texts_;
     QString loadedLanguage_;  // the chooser text the texts were loaded for
     RecentFiles recent_;

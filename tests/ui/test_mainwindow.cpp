@@ -751,6 +751,76 @@ private slots:
         QVERIFY(QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
     }
 
+    // Another program writes the open file: the window says so once when it becomes active,
+    // and the save button asks before overwriting; "No" saves under a name from the dialog and
+    // leaves the other program's file as it is.
+    void fileChangedOnDisk()
+    {
+        auto w = makeWindow();
+        const QString file = copyFixture("ui_family.ged", path("outside.ged"));
+        open(*w, file);
+        const QByteArray theirs = "0 HEAD\r\n1 SOUR Other\r\n0 TRLR\r\n";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(theirs);
+        }
+        const qsizetype before = messenger_->questions.size();
+        w->FormActivate();
+        w->FormActivate();
+        QCOMPARE(messenger_->questions.size(), before + 1);
+        QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextChangedOutside)));
+
+        w->tree().Encoding = EncodingChoice::UTF8;
+        w->setModified(true);
+        const QString other = path("outside-mine.ged");
+        QFile::remove(other);
+        dialogs_->dataFiles << other;
+        messenger_->answer(ResNo);
+        w->SB_Save->click();
+        QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextChangedOnDisk)));
+        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
+        QVERIFY(!w->SB_Save->isEnabled());
+        QFile mine(other);
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QVERIFY(mine.readAll().contains("AHMET"));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), theirs);
+        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + other);
+        QCOMPARE(w->recentFiles().top().path, other);
+    }
+
+    // A second window opening a file that the first holds is told so and shows it read-only
+    // unless the user insists; once the first closes, the file opens for editing.
+    void secondWindowOpensReadOnly()
+    {
+        const QString file = copyFixture("ui_family.ged", path("shared.ged"));
+        auto first = makeWindow();
+        open(*first, file);
+        QVERIFY(first->SB_Duzelt->isEnabled());
+
+        auto second = makeWindow();
+        messenger_->answer(ResNo);
+        open(*second, file);
+        QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextFileInUse)));
+        QVERIFY(second->windowTitle().endsWith(" - Read Only !!!!!"));
+        QVERIFY(!second->SB_Duzelt->isEnabled());
+        QVERIFY(second->card()->Edit_Ad->isReadOnly());
+
+        messenger_->answer(ResYes);
+        open(*second, file);
+        QVERIFY(second->SB_Duzelt->isEnabled());
+
+        first.reset();
+        const qsizetype asked = messenger_->questions.size();
+        auto third = makeWindow();
+        second.reset();
+        open(*third, file);
+        QCOMPARE(messenger_->questions.size(), asked);
+        QVERIFY(third->SB_Duzelt->isEnabled());
+    }
+
     void failedSaveAtCloseKeepsTheWindow()
     {
         QTemporaryDir locked;
