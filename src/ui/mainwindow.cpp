@@ -9,6 +9,7 @@
 #include "messageboxmessenger.h"
 #include "personcard.h"
 #include "personlabel.h"
+#include "picturedecode.h"
 #include "picturelogic.h"
 #include "picturepanel.h"
 #include "relativelist.h"
@@ -85,6 +86,8 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     setCentralWidget(central);
 
     imageList_ = new ImageListDialog(this);
+    pictureLoader_ = new PictureLoader(this);
+    connect(pictureLoader_, &PictureLoader::decoded, this, &TForm_Main::pictureDecoded);
 
     // Fonts that the pages set themselves scale with the window like the rest.
     QList<QWidget *> all = PageControl_Main->findChildren<QWidget *>();

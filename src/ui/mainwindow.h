@@ -7,7 +7,9 @@
 #include "langtext.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <QMap>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -22,7 +24,9 @@ class FileDialogs;
 class ImageListDialog;
 class Messenger;
 class PersonCard;
+class PictureLoader;
 class PicturePanel;
+struct DecodedPicture;
 
 // What the window is started with; tests put fakes in.
 struct MainOptions {
@@ -99,6 +103,9 @@ public:
     void SB_ResimNoClick();
     void Image_ResimClick();
     QString pictureInfo() const { return pictureInfo_; }
+    // Pictures are decoded off the window's thread; true while the panel waits for one.
+    bool pictureBeingDecoded(PicturePanel *panel) const;
+    PictureLoader *pictureLoader() const { return pictureLoader_; }
 
     // The structure check (a click on the title line) and its repair, shown in the report panel.
     void ErrorCheckClick();
@@ -162,6 +169,15 @@ private:
     QString lastPictureFile_;
     bool galleryDirty_ = true;
     QMap<int, PicturePanel *> picturePanels_;
+    void pictureDecoded(quint64 ticket, const DecodedPicture &picture);
+    struct PendingPicture {
+        quint64 ticket = 0;
+        QString stored, path;
+        QPointer<PicturePanel> panel;  // a page's panel may go before its picture comes
+    };
+    PictureLoader *pictureLoader_;
+    QHash<PicturePanel *, PendingPicture> pendingPictures_;
+    quint64 infoTicket_ = 0;  // the decoding whose size the picture information tells
 
     QSize reference_{644, 442};
     int lastScaledWidth_ = 644;
