@@ -7,7 +7,9 @@
 //   long note   one person with a note of 8 MB: a single line of words without a line break,
 //               held in the file as 1 CONC lines of 248 characters;
 //   shared note 100 000 persons that each refer to the same 200-character note record
-//               (the saved file holds the note once for every person: about 20 MB of notes).
+//               (the saved file holds the note once for every person: about 20 MB of notes);
+//   many notes  a 20 MB file of 50 000 persons, each with a note of its own: a paragraph of
+//               about 400 bytes in CONC pieces and a second line under CONT.
 // Each file is loaded with LoadGedcom and saved with SaveGedcomFile (UTF-8); the saved file is
 // loaded again and compared. Printed: file size, load seconds, save seconds, save÷load.
 
@@ -79,6 +81,27 @@ bool writeSharedNote(const QString &path, int persons, qsizetype noteChars)
     return f.write(out) == out.size();
 }
 
+// persons persons, each with a note of its own of about noteBytes bytes in two lines.
+bool writeManyNotes(const QString &path, int persons, qsizetype noteBytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray out(kHeader);
+    const QByteArray text = words(noteBytes * 2);
+    for (int i = 1; i <= persons; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        out += "0 @I" + n + "@ INDI\r\n1 NAME Kişi" + n + " /Aile/\r\n1 NOTE @NI" + n + "@\r\n";
+        out += "0 @NI" + n + "@ NOTE\r\n";
+        const QByteArray note = text.mid(i % 97, noteBytes - 40);
+        for (qsizetype at = 0; at < note.size(); at += 200)
+            out += "1 CONC " + note.mid(at, 200) + "\r\n";
+        out += "1 CONT second line of note " + n + "\r\n";
+    }
+    out += "0 TRLR\r\n";
+    return f.write(out) == out.size();
+}
+
 bool run(const char *name, const QString &in, const QString &out)
 {
     const LangTextList texts = LoadLangTexts(Language::English);
@@ -138,7 +161,9 @@ int main(int argc, char **argv)
     QDir().mkpath(dir);
     const QString longIn = dir + QStringLiteral("/long-note.ged");
     const QString sharedIn = dir + QStringLiteral("/shared-note.ged");
-    if (!writeLongNote(longIn, 8 << 20) || !writeSharedNote(sharedIn, 100000, 200)) {
+    const QString manyIn = dir + QStringLiteral("/many-notes.ged");
+    if (!writeLongNote(longIn, 8 << 20) || !writeSharedNote(sharedIn, 100000, 200) ||
+        !writeManyNotes(manyIn, 50000, 400)) {
         std::fprintf(stderr, "cannot write the files in %s\n", qPrintable(dir));
         return 1;
     }
@@ -146,6 +171,7 @@ int main(int argc, char **argv)
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
     bool ok = run("long note", longIn, dir + QStringLiteral("/long-note-saved.ged"));
     ok = run("shared note", sharedIn, dir + QStringLiteral("/shared-note-saved.ged")) && ok;
+    ok = run("many notes", manyIn, dir + QStringLiteral("/many-notes-saved.ged")) && ok;
     if (!keep)
         QDir(dir).removeRecursively();
     return ok ? 0 : 1;

@@ -28,6 +28,13 @@ QString RealFilePath(const QString &path)
     return real.isEmpty() ? path : real;
 }
 
+QString EntryPath(const QString &path)
+{
+    const QFileInfo info(QFileInfo(path).absoluteFilePath());
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName());
+}
+
 QString SystemErrorText(int error)
 {
     return qt_error_string(error);

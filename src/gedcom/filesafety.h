@@ -17,6 +17,10 @@ TargetKind SaveTargetKind(const QString &path);
 // names nothing yet.
 QString RealFilePath(const QString &path);
 
+// The path with its folder's links resolved but not its last part: the name of the folder entry
+// itself, a link left as it is.
+QString EntryPath(const QString &path);
+
 // The system's text for an error number (errno), in the process's language where the system
 // has a translation.
 QString SystemErrorText(int error);

@@ -415,26 +415,40 @@ public:
         QFile::remove(pending_);
         if (::link(QFile::encodeName(realFile).constData(), QFile::encodeName(pending_).constData()) == 0)
             return true;
+        // No hard link here (another file system, or links not allowed): a copy, written
+        // straight to the descriptor so that a full disk is told as such.
         QFile from(realFile);
         QFile to(pending_);
-        if (!from.open(QIODevice::ReadOnly))
-            return failed(errno, why);
-        if (!to.open(QIODevice::WriteOnly)) {
-            const int e = errno;
-            return failed(e, why);
+        if (!from.open(QIODevice::ReadOnly)) {
+            *why = from.errorString();
+            return false;
+        }
+        if (!to.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            *why = to.errorString();
+            return false;
         }
         char buf[1 << 16];
         for (;;) {
             const qint64 n = from.read(buf, sizeof buf);
-            if (n < 0)
-                return failed(EIO, why);
             if (n == 0)
                 break;
-            if (to.write(buf, n) != n || !to.flush()) {
-                const QString reason = to.errorString();
+            qint64 done = 0;
+            while (n > 0 && done < n) {
+                const ssize_t w = ::write(to.handle(), buf + done, size_t(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    const int e = w < 0 ? errno : ENOSPC;
+                    to.close();
+                    QFile::remove(pending_);
+                    return failed(e, why);
+                }
+                done += w;
+            }
+            if (n < 0) {
+                *why = from.errorString();
                 to.close();
                 QFile::remove(pending_);
-                *why = reason;
                 return false;
             }
         }
@@ -552,6 +566,13 @@ bool SaveGedcomFile(const FamilyTree &tree, const QString &path, const SaveConte
     // takes nothing is reported as the write failure it is.
     std::optional<BackupCopy> backup;
     if (!backupPath.isEmpty() && target == TargetKind::Regular) {
+        // A data file named like its backup (or a link to a file of that name) cannot keep its
+        // previous content there: the backup would be the file being replaced.
+        const QString backupName = EntryPath(backupPath);
+        if (backupName == EntryPath(path) || backupName == RealFilePath(path)) {
+            file.cancelWriting();
+            return fail(SaveFailure::Backup, QStringLiteral("%1 is the data file itself").arg(backupPath));
+        }
         backup.emplace(backupPath);
         QString why;
         if (!backup->prepare(RealFilePath(path), &why) || !backup->install(&why)) {

@@ -219,6 +219,26 @@ private slots:
         QCOMPARE(tree.GedFile, blocker + "/child.ged");
     }
 
+    // A pipe or a folder with a data file's name is no data file: opening it would wait for
+    // ever or read nothing, so it counts as inaccessible and is left as it is.
+    void openRefusesWhatIsNoFile()
+    {
+        QTemporaryDir folder;
+        const QString pipe = folder.filePath("pipe.ged");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        QVERIFY(QDir().mkdir(folder.filePath("folder.ged")));
+        for (const QString &name : {pipe, folder.filePath("folder.ged")}) {
+            FamilyTree tree;
+            tree.GedFile = name;
+            ScriptedMessenger m;
+            DataFileGuard guard;
+            QCOMPARE(OpenDataFile(tree, context(), m, &guard).status, OpenStatus::Inaccessible);
+            QCOMPARE(m.plain, QStringList{"InAccessible Area !!!"});
+            QVERIFY(!guard.holdsLock());
+        }
+        QCOMPARE(kindOf(pipe), mode_t(S_IFIFO));
+    }
+
     void otherExtensionIsNotRead()
     {
         FamilyTree tree;
@@ -334,7 +354,7 @@ private slots:
         QTest::addColumn<SaveStatus>("status");
         QTest::addColumn<int>("question");
         QTest::addColumn<bool>("oldKept");
-        QTest::addColumn<QString>("backup");  // "older", "previous", "folder"
+        QTest::addColumn<QString>("backup");  // "older", "previous", "folder", "self" (the data file)
         QTest::addColumn<QString>("reason");
         const QList<int> none;
         QTest::newRow("data file became a pipe") << "pipe" << none << SaveStatus::Failed << 0 << true << "older" << "not a regular file";
@@ -343,6 +363,8 @@ private slots:
         QTest::newRow(".bak is a folder, yes") << "bakFolder" << QList<int>{ResYes} << SaveStatus::Saved << kTextSaveWithoutBackup << false << "folder" << qt_error_string(EISDIR);
         QTest::newRow(".bak not replaceable, no") << "bakLocked" << QList<int>{ResNo} << SaveStatus::Cancelled << kTextSaveWithoutBackup << true << "older" << qt_error_string(EPERM);
         QTest::newRow(".bak not replaceable, yes") << "bakLocked" << QList<int>{ResYes} << SaveStatus::Saved << kTextSaveWithoutBackup << false << "older" << qt_error_string(EPERM);
+        QTest::newRow("data file links to its backup's name, no") << "linkToBak" << QList<int>{ResNo} << SaveStatus::Cancelled << kTextSaveWithoutBackup << true << "self" << "the data file itself";
+        QTest::newRow("data file links to its backup's name, yes") << "linkToBak" << QList<int>{ResYes} << SaveStatus::Saved << kTextSaveWithoutBackup << false << "self" << "the data file itself";
         QTest::newRow("symbolic link data file") << "symlink" << none << SaveStatus::Saved << 0 << false << "previous" << "";
         QTest::newRow("file-size limit (disk full)") << "sizeLimit" << none << SaveStatus::Failed << 0 << true << "older" << qt_error_string(EFBIG);
         QTest::newRow("changed on disk, overwrite") << "changed" << QList<int>{ResYes} << SaveStatus::Saved << kTextChangedOnDisk << false << "previous" << "";
@@ -362,16 +384,16 @@ private slots:
 
         QTemporaryDir folder;
         makeOpen(folder.path(), true);
-        const QString real = folder.filePath(fault == "symlink" ? "real.ged" : "family.ged");
+        const QString real = folder.filePath(fault == "symlink" ? "real.ged" : fault == "linkToBak" ? "family.bak" : "family.ged");
         const QString data = folder.filePath("family.ged");
         const QString bak = folder.filePath("family.bak");
         const QByteArray older = "an older backup";
         writeFile(real, fixture("ui_family.ged"));
-        if (fault == "symlink")
+        if (fault == "symlink" || fault == "linkToBak")
             QVERIFY(QFile::link(real, data));
         if (fault == "bakFolder") {
             QVERIFY(QDir().mkpath(bak + "/inside"));
-        } else {
+        } else if (fault != "linkToBak") {
             writeFile(bak, older);
         }
 
@@ -439,7 +461,7 @@ private slots:
             QCOMPARE(kindOf(data), mode_t(S_IFIFO));
         else if (fault == "device")
             QCOMPARE(kindOf(data), mode_t(S_IFCHR));
-        else if (fault == "symlink")
+        else if (fault == "symlink" || fault == "linkToBak")
             QCOMPARE(QFileInfo(data).symLinkTarget(), real);
         else
             QCOMPARE(kindOf(data), mode_t(S_IFREG));
@@ -451,7 +473,7 @@ private slots:
         }
         if (backup == "folder") {
             QVERIFY(QFileInfo(bak + "/inside").isDir());
-        } else {
+        } else if (backup != "self") {
             QCOMPARE(kindOf(bak), mode_t(S_IFREG));
             QCOMPARE(readAll(bak), backup == "older" ? older : before);
         }
@@ -464,7 +486,7 @@ private slots:
         // No temporary or half-made copy is left beside the file.
         const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString &name : left)
-            QVERIFY2(name == "family.ged" || name == "family.bak" || name == "real.ged" || name == ".family.ged.lock" || name == ".real.ged.lock",
+            QVERIFY2(name == "family.ged" || name == "family.bak" || name == "real.ged" || name.endsWith(".lock"),
                      qPrintable(name));
     }
 
