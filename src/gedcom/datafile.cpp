@@ -76,6 +76,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
             tree.FileAccessMode = 0;
     }
 
+    // The stamp is taken before the file is read: a change made while it is read counts too.
+    if (guard)
+        guard->remember(tree.GedFile);
+
     const QFileInfo info(tree.GedFile);
     QDir::setCurrent(info.absolutePath());
 
@@ -84,8 +88,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         out.load = LoadGedcom(tree, ctx, messenger);
         if (!out.load.ok) {
             tree.clear();
-            if (guard)
+            if (guard) {
                 guard->release();
+                guard->forget();
+            }
             out.status = OpenStatus::Refused;
             return out;
         }
@@ -94,13 +100,13 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
 
     if (tree.readOnly() && tree.personCount() == 0) {
         messenger.ShowPlain(QStringLiteral("No Records find in File and it can not open !!!"));
-        if (guard)
+        if (guard) {
             guard->release();
+            guard->forget();
+        }
         out.status = OpenStatus::ReadOnlyEmpty;
         return out;
     }
-    if (guard)
-        guard->remember(tree.GedFile);
     if (!tree.validPerson(tree.RecNoMain))
         tree.RecNoMain = 1;
     out.status = OpenStatus::Opened;
