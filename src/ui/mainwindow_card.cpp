@@ -114,6 +114,7 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     PicturePanel *cardPanel = card_->Panel_Resim;
     panel->clearPicture();
     pendingPictures_.remove(panel);
+    infoTicket_ = 0;  // the information text now speaks for this call alone
     const TTreeData *p = tree_.person(siraNo);
     if (!p)
         return;
