@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <csignal>
+
 #include "aboutpage.h"
 #include "cardeditor.h"
 
@@ -53,6 +55,8 @@ void scheduleScreenshots(norvel::TForm_Main &w, const QString &folder)
 
 int main(int argc, char *argv[])
 {
+    // A save beyond the file-size limit must fail with its reason, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QDV"));
     QApplication::setApplicationName(QStringLiteral("Norvel"));

@@ -14,6 +14,7 @@ QString cliUsage()
         "  norvel-cli check FILE [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli repair FILE -o OUT [--lang L] [--ansi-codepage N]\n"
         "\n"
+        "OUT is a new or regular file, or - for standard output; no backup copy is made.\n"
         "L is one of Turkish, English, Russian, Ukrainian, German.\n"
         "NAME is one of UTF8, UTF7, Unicode, ANSI, BigEndianUnicode, ASCII.\n"
         "N is a Windows code page number such as 1254, 1251 or 1252.\n"

@@ -1,6 +1,7 @@
 // norvel-cli: the command-line companion for batch work on data files without a window.
 #include "clicheck.h"
 #include "clioptions.h"
+#include "filesafety.h"
 #include "langtexts.h"
 #include "messenger.h"
 #include "reader.h"
@@ -10,10 +11,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace norvel;
@@ -79,10 +82,26 @@ int saveCodePage(const CliOptions &o, const Session &s)
     return o.ansiCodePage.value_or(s.load.codePage);
 }
 
+// Writes the result to path, or to standard output for "-". Only a regular file (or a link to
+// one) is replaced; no backup copy is made here.
 int writeFile(const Session &s, const QString &path, int codePage)
 {
     SaveContext ctx;
     ctx.ansiCodePage = codePage;
+    if (path == QLatin1String("-")) {
+        QFile stdOut;
+        if (!stdOut.open(stdout, QIODevice::WriteOnly) || !SaveGedcom(s.tree, stdOut, ctx) ||
+            !stdOut.flush()) {
+            err() << "Cannot write to standard output: " << stdOut.errorString() << Qt::endl;
+            return ExitUsage;
+        }
+        return ExitOk;
+    }
+    if (SaveTargetKind(path) == TargetKind::NotRegular) {
+        err() << "Cannot write " << path
+              << ": not a regular file (use -o - to write to standard output)" << Qt::endl;
+        return ExitUsage;
+    }
     QString why;
     FamilyTree copy;  // the header names the written file, not the one read
     const FamilyTree *tree = &s.tree;
@@ -145,6 +164,8 @@ int runInfo(const Session &s)
 
 int main(int argc, char **argv)
 {
+    // A file larger than the process may write must fail with its reason, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QDV"));
     QCoreApplication::setApplicationName(QStringLiteral("Norvel"));

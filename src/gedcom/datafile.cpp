@@ -29,6 +29,9 @@ bool RecentFiles::add(const QString &path, int32_t recNo)
 
 ProbeResult ProbeDataFile(const QString &path)
 {
+    // A pipe, a device or a folder is no data file: opening or reading it could wait forever.
+    if (SaveTargetKind(path) == TargetKind::NotRegular)
+        return ProbeResult::Missing;
     QFile f(path);
     const bool existed = QFileInfo(path).isFile();
     // Opening for reading and writing never truncates; a missing file is created empty.
@@ -41,7 +44,8 @@ ProbeResult ProbeDataFile(const QString &path)
     return ok ? ProbeResult::Writable : ProbeResult::ReadOnly;
 }
 
-OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger)
+OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger,
+                         DataFileGuard *guard)
 {
     OpenOutcome out;
     // The family list goes with the persons: a failed open must not leave old families behind.
@@ -49,6 +53,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
     tree.Encoding = EncodingChoice::ANSI;
     tree.FileAccessMode = 2;
     tree.Modified = false;
+    if (guard) {
+        guard->release();
+        guard->forget();
+    }
 
     const ProbeResult probe = ProbeDataFile(tree.GedFile);
     if (probe == ProbeResult::Missing) {
@@ -58,6 +66,19 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
     }
     if (probe == ProbeResult::ReadOnly)
         tree.FileAccessMode = 0;
+    // Another window holds the file: its changes and ours would overwrite each other, so this
+    // one only reads it, unless the user insists.
+    if (guard && !tree.readOnly() &&
+        guard->acquire(tree.GedFile) == DataFileLock::Result::HeldElsewhere) {
+        const QString question = tree.GedFile + QStringLiteral("\r\r") +
+                                 (ctx.texts ? langText(*ctx.texts, kTextFileInUse) : QString());
+        if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo) != ResYes)
+            tree.FileAccessMode = 0;
+    }
+
+    // The stamp is taken before the file is read: a change made while it is read counts too.
+    if (guard)
+        guard->remember(tree.GedFile);
 
     const QFileInfo info(tree.GedFile);
     QDir::setCurrent(info.absolutePath());
@@ -67,6 +88,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         out.load = LoadGedcom(tree, ctx, messenger);
         if (!out.load.ok) {
             tree.clear();
+            if (guard) {
+                guard->release();
+                guard->forget();
+            }
             out.status = OpenStatus::Refused;
             return out;
         }
@@ -75,6 +100,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
 
     if (tree.readOnly() && tree.personCount() == 0) {
         messenger.ShowPlain(QStringLiteral("No Records find in File and it can not open !!!"));
+        if (guard) {
+            guard->release();
+            guard->forget();
+        }
         out.status = OpenStatus::ReadOnlyEmpty;
         return out;
     }
@@ -102,10 +131,20 @@ QString BackupPathFor(const QString &gedFile)
 }
 
 SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts,
-                        Messenger &messenger, const SaveContext &ctx)
+                        Messenger &messenger, const SaveContext &ctx, DataFileGuard *guard)
 {
     if (tree.readOnly())
         return SaveStatus::NotWritable;
+
+    if (guard && guard->changedOnDisk(tree.GedFile)) {
+        const int answer = messenger.MyMessageDialog(tree.GedFile + QStringLiteral("\r\r") +
+                                                         langText(texts, kTextChangedOnDisk),
+                                                     MsgWarning, BtnsYesNoCancel);
+        if (answer == ResNo)
+            return SaveStatus::SaveAsWanted;
+        if (answer != ResYes)
+            return SaveStatus::Cancelled;
+    }
 
     if (!canEncode(GedcomText(tree, ctx), tree.Encoding, ctx.ansiCodePage)) {
         const int answer = messenger.MyMessageDialog(langText(texts, kTextSaveAsUtf8), MsgWarning,
@@ -117,13 +156,35 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
     }
 
     QString why;
+    SaveFailure failure = SaveFailure::None;
     const QString backupPath = backup ? BackupPathFor(tree.GedFile) : QString();
-    if (!SaveGedcomFile(tree, tree.GedFile, ctx, backupPath, &why)) {
+    bool saved = SaveGedcomFile(tree, tree.GedFile, ctx, backupPath, &why, &failure);
+    if (!saved && failure == SaveFailure::Backup) {
+        // The previous content could not be kept: nothing is written unless the user agrees.
+        const int answer = messenger.MyMessageDialog(
+            langText(texts, kTextSaveWithoutBackup) + why, MsgWarning, BtnsYesNo);
+        if (answer != ResYes)
+            return SaveStatus::Cancelled;
+        saved = SaveGedcomFile(tree, tree.GedFile, ctx, QString(), &why, &failure);
+    }
+    if (!saved) {
         messenger.MyMessageDialog(langText(texts, kTextSaveFailed) + why, MsgError, BtnsOk);
         return SaveStatus::Failed;
     }
     tree.Modified = false;
+    if (guard)
+        guard->remember(tree.GedFile);
     return SaveStatus::Saved;
+}
+
+bool TellOutsideChange(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,
+                       DataFileGuard &guard)
+{
+    if (!guard.takeNewOutsideChange(tree.GedFile))
+        return false;
+    messenger.MyMessageDialog(tree.GedFile + QStringLiteral("\r\r") + langText(texts, kTextChangedOutside),
+                              MsgWarning, BtnsOk);
+    return true;
 }
 
 bool AskToSave(const FamilyTree &tree, const QString &question, Messenger &messenger,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "familytree.h"
+#include "filesafety.h"
 #include "langtext.h"
 #include "reader.h"
 #include "writer.h"
@@ -18,6 +19,10 @@ class Messenger;
 constexpr int kTextSaveFailed = 71;         // "...|Reason: " followed by the cause
 constexpr int kTextSaveAsUtf8 = 72;         // Yes / No / Cancel
 constexpr int kTextPicturePathTooLong = 73;
+constexpr int kTextSaveWithoutBackup = 76;  // the reason follows; Yes / No
+constexpr int kTextChangedOnDisk = 78;      // at save: Yes overwrite / No another name / Cancel
+constexpr int kTextFileInUse = 163;         // at open: Yes open for editing / No read-only
+constexpr int kTextChangedOutside = 164;    // on activation, OK
 
 // The recent-files list of the file menu: at most eight entries, most recent first, no two
 // with the same path.
@@ -62,8 +67,12 @@ struct OpenOutcome {
 
 // Opens tree.GedFile: empties the lists, probes the access, makes the file's folder the
 // current folder, reads a .ged file (any other extension counts as an empty data file) and
-// brings RecNoMain into range. The plain messages go through messenger.
-OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger);
+// brings RecNoMain into range. The plain messages go through messenger. With a guard, a
+// writable file is locked for this window: when another window holds it the user is asked
+// (text 163) and it opens read-only unless the user insists; the guard then remembers how the
+// file stood on disk.
+OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger,
+                         DataFileGuard *guard = nullptr);
 
 // The main window's title for the open file.
 QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree);
@@ -71,14 +80,29 @@ QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree);
 // The name of the backup copy: the data file's name with the extension ".bak".
 QString BackupPathFor(const QString &gedFile);
 
-enum class SaveStatus { Saved, Cancelled, Failed, NotWritable };
+enum class SaveStatus {
+    Saved,
+    Cancelled,
+    Failed,
+    NotWritable,
+    SaveAsWanted,  // the file changed on disk and the user chose to save under another name
+};
 
-// The save command: asks before an encoding that cannot hold every character (Yes switches
-// to UTF-8, No writes substitutes, Cancel stops), then writes through a temporary file and,
-// with backup on, keeps the previous file as the .bak copy. Success switches the
-// unsaved-changes mark off; a failure keeps it on and tells the user why.
+// The save command: with a guard, asks first when the file changed on disk since it was
+// opened or last saved (text 78: Yes overwrites, No asks for another name, Cancel stops); asks
+// before an encoding that cannot hold every character (Yes switches to UTF-8, No writes
+// substitutes, Cancel stops), then writes through a temporary file and, with backup on, keeps
+// the previous content as the .bak copy; when that copy cannot be made the user is asked
+// whether to save without it (text 76). Success switches the unsaved-changes mark off and
+// lets the guard remember the file; a failure keeps the mark on and tells the user why.
 SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts,
-                        Messenger &messenger, const SaveContext &ctx = SaveContext());
+                        Messenger &messenger, const SaveContext &ctx = SaveContext(),
+                        DataFileGuard *guard = nullptr);
+
+// On activation of the window: tells the user once about each change made to the open file
+// from outside (text 164). Returns true when it did.
+bool TellOutsideChange(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,
+                       DataFileGuard &guard);
 
 // The question about unsaved changes before the file is left; returns true when the user
 // cancelled. save runs on Yes. question is the message shown (text 95 by default).

@@ -743,7 +743,9 @@ bool Reader::readPicture(qsizetype i, QString *stored)
 {
     const QString path = valueFrom8th(lines_.at(i));
     const QString resolved = resolvePicturePath(path, dataFolder_);
-    if (!QFileInfo::exists(resolved)) {
+    // Only a regular file can be a picture: a pipe, a device or a folder of that name would
+    // be opened and read by the picture box, and a pipe would never end.
+    if (!QFileInfo(resolved).isFile()) {
         report(text(TextObjeMissing) + QString::number(i) + QStringLiteral(" - ") + path);
         return false;
     }

@@ -2,9 +2,11 @@
 
 #include "dates.h"
 #include "gedcomlines.h"
+#include "filesafety.h"
 #include "reader.h"
 #include "textrules.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
@@ -12,10 +14,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <system_error>
 #include <utility>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace norvel {
@@ -187,48 +192,60 @@ QStringView fitted(QStringView s, qsizetype max)
     return s.first(max);
 }
 
-// Where to cut a note line that is too long: as near the limit as possible, never next to a
-// blank (the reader trims lines and would glue or lose the words around the cut) and never
-// inside a surrogate pair.
-qsizetype noteCut(const QString &s, qsizetype prefix)
+// Where to cut the rest of a note line that is too long for one line after its 7-character
+// tag: as near the limit as possible, never next to a blank (the reader trims lines and would
+// glue or lose the words around the cut) and never inside a surrogate pair. Returns how many
+// characters of rest go on this line; only the first 250 characters are looked at, so each
+// piece costs the same however long the line is.
+qsizetype noteCut(QStringView rest)
 {
-    for (qsizetype cut = kNoteLineLength; cut > prefix + 1; --cut) {
-        if (!isBlank(s.at(cut - 1)) && !isBlank(s.at(cut)) && !s.at(cut - 1).isHighSurrogate())
+    constexpr qsizetype tag = 7;
+    constexpr qsizetype most = kNoteLineLength - tag;
+    for (qsizetype cut = most; cut > 1; --cut) {
+        const QChar before = rest.at(cut - 1);
+        if (!isBlank(before) && !isBlank(rest.at(cut)) && !before.isHighSurrogate())
             return cut;
     }
     // Nothing but blanks near the end: any cut outside a surrogate pair.
-    return s.at(kNoteLineLength - 1).isHighSurrogate() ? kNoteLineLength - 1 : kNoteLineLength;
+    return rest.at(most - 1).isHighSurrogate() ? most - 1 : most;
 }
 
+// One line of a note: "1 CONC " or "1 CONT " and the line, cut into pieces of at most 256
+// characters; the pieces after the first go on "1 CONC " lines.
+void writeNoteLine(LineSink &out, QLatin1String tag, QStringView line)
+{
+    constexpr qsizetype most = kNoteLineLength - 7;
+    while (line.size() > most) {
+        const qsizetype cut = noteCut(line);
+        out.line(tag, line.first(cut));
+        line = line.sliced(cut);
+        tag = QLatin1String("1 CONC ");
+    }
+    out.line(tag, line);
+}
+
+// The note's lines, split at CR LF, LF or CR, each written as it is found: one pass over the
+// note, whatever its size. An empty last line (the note ends with a line break) is not written.
 void writeNote(LineSink &out, const QString &notes)
 {
-    // The note's lines, split at CR LF, LF or CR; done by hand, since a pattern compiled for
-    // every note would cost more than all the rest of a save.
-    QStringList lines;
+    const QStringView all(notes);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        const QChar c = notes.at(i);
+    bool first = true;
+    auto put = [&](QStringView line) {
+        writeNoteLine(out, first ? QLatin1String("1 CONC ") : QLatin1String("1 CONT "), line);
+        first = false;
+    };
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all.at(i);
         if (c != u'\r' && c != u'\n')
             continue;
-        lines.append(notes.mid(start, i - start));
-        if (c == u'\r' && i + 1 < notes.size() && notes.at(i + 1) == u'\n')
+        put(all.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < all.size() && all.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
-    lines.append(notes.mid(start));
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    static const QString conc = QStringLiteral("1 CONC ");
-    static const QString cont = QStringLiteral("1 CONT ");
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        QString s = (k == 0 ? conc : cont) + lines.at(k);
-        while (s.size() > kNoteLineLength) {
-            const qsizetype cut = noteCut(s, conc.size());
-            out.line(QStringView(s).first(cut));
-            s = conc + s.mid(cut);
-        }
-        out.line(s);
-    }
+    if (first || start < all.size())
+        put(all.sliced(start));
 }
 
 // Writes the kept lines of records: each pointer to a person or family through the record's
@@ -615,51 +632,209 @@ bool SaveGedcom(const FamilyTree &tree, QIODevice &out, const SaveContext &ctx)
     return writeAll(sink, tree, ctx);
 }
 
+namespace {
+
+// The previous content of the data file kept as the backup copy: prepared beside the backup
+// under a temporary name before anything is replaced, put in place just before the new file
+// takes the data file's name, and undone when that fails, so a failed save leaves the data
+// file and any older backup as they were.
+class BackupCopy {
+public:
+    explicit BackupCopy(QString backupPath)
+        : backup_(std::move(backupPath)), pending_(backup_ + QStringLiteral(".new")),
+          aside_(backup_ + QStringLiteral(".old"))
+    {
+    }
+    ~BackupCopy()
+    {
+        if (!pending_.isEmpty())
+            QFile::remove(pending_);
+    }
+    BackupCopy(const BackupCopy &) = delete;
+    BackupCopy &operator=(const BackupCopy &) = delete;
+
+    // A hard link of the real file (never of a symbolic link to it), else a copy.
+    bool prepare(const QString &realFile, QString *why)
+    {
+        struct stat st;
+        if (::lstat(QFile::encodeName(backup_).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return failed(EISDIR, why);
+        QFile::remove(pending_);
+        if (::link(QFile::encodeName(realFile).constData(), QFile::encodeName(pending_).constData()) == 0)
+            return true;
+        // No hard link here (another file system, or links not allowed): a copy, written
+        // straight to the descriptor so that a full disk is told as such.
+        QFile from(realFile);
+        QFile to(pending_);
+        if (!from.open(QIODevice::ReadOnly)) {
+            *why = from.errorString();
+            return false;
+        }
+        if (!to.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            *why = to.errorString();
+            return false;
+        }
+        char buf[1 << 16];
+        for (;;) {
+            const qint64 n = from.read(buf, sizeof buf);
+            if (n == 0)
+                break;
+            qint64 done = 0;
+            while (n > 0 && done < n) {
+                const ssize_t w = ::write(to.handle(), buf + done, size_t(n - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    const int e = w < 0 ? errno : ENOSPC;
+                    to.close();
+                    QFile::remove(pending_);
+                    return failed(e, why);
+                }
+                done += w;
+            }
+            if (n < 0) {
+                *why = from.errorString();
+                to.close();
+                QFile::remove(pending_);
+                return false;
+            }
+        }
+        to.close();
+        return true;
+    }
+    // Puts the prepared copy in the backup's place, keeping the older backup aside.
+    bool install(QString *why)
+    {
+        QFile::remove(aside_);
+        struct stat st;
+        hadOlder_ = ::lstat(QFile::encodeName(backup_).constData(), &st) == 0;
+        if (hadOlder_ && ::link(QFile::encodeName(backup_).constData(), QFile::encodeName(aside_).constData()) != 0)
+            hadOlder_ = false;  // the older backup cannot be kept aside; it is replaced anyway
+        if (::rename(QFile::encodeName(pending_).constData(), QFile::encodeName(backup_).constData()) != 0) {
+            const int e = errno;
+            if (hadOlder_)
+                QFile::remove(aside_);
+            return failed(e, why);
+        }
+        pending_.clear();
+        installed_ = true;
+        return true;
+    }
+    // The save went through: the older backup is dropped.
+    void keep()
+    {
+        if (hadOlder_)
+            QFile::remove(aside_);
+    }
+    // The save failed after install(): the backup goes back to what it was.
+    void undo()
+    {
+        if (!installed_)
+            return;
+        if (hadOlder_)
+            ::rename(QFile::encodeName(aside_).constData(), QFile::encodeName(backup_).constData());
+        else
+            QFile::remove(backup_);
+    }
+
+private:
+    bool failed(int error, QString *why)
+    {
+        *why = SystemErrorText(error);
+        return false;
+    }
+
+    QString backup_, pending_, aside_;
+    bool hadOlder_ = false;
+    bool installed_ = false;
+};
+
+// Writes straight to a file descriptor and keeps the system's reason of a failed write: the
+// buffered file device reports a full disk or the file-size limit as "Unknown error", and can
+// take a short write for a whole one.
+class DescriptorDevice : public QIODevice {
+public:
+    explicit DescriptorDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        qint64 done = 0;
+        while (done < len) {
+            const ssize_t n = ::write(fd_, data + done, size_t(len - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                setErrorString(SystemErrorText(n < 0 ? errno : ENOSPC));
+                return -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
 bool SaveGedcomFile(const FamilyTree &tree, const QString &path, const SaveContext &ctx,
-                    const QString &backupPath, QString *errorText)
+                    const QString &backupPath, QString *errorText, SaveFailure *failure)
 {
-    auto fail = [&](const QString &why) {
+    auto fail = [&](SaveFailure kind, const QString &why) {
         if (errorText)
             *errorText = why;
+        if (failure)
+            *failure = kind;
         return false;
     };
-    QSaveFile file(path);
+    if (failure)
+        *failure = SaveFailure::None;
+    // Only a regular file is replaced: a pipe, a device or a folder of that name stays.
+    const TargetKind target = SaveTargetKind(path);
+    if (target == TargetKind::NotRegular)
+        return fail(SaveFailure::Target, QStringLiteral("%1: not a regular file").arg(path));
+
+    // A symbolic link stays a link: the new content replaces the file it points to.
+    QSaveFile file(RealFilePath(path));
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (!SaveGedcom(tree, file, ctx)) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
-    }
-    // The backup is made beside the old file before the new one takes its name, under a
-    // temporary name, so that a failed save leaves both the data file and an older backup
-    // as they were.
-    QString pendingBackup;
-    if (!backupPath.isEmpty() && QFileInfo::exists(path)) {
-        pendingBackup = backupPath + QStringLiteral(".new");
-        QFile::remove(pendingBackup);
-        const QByteArray from = QFile::encodeName(path);
-        const QByteArray to = QFile::encodeName(pendingBackup);
-        if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(path, pendingBackup)) {
+        return fail(SaveFailure::Write, file.errorString());
+    {
+        DescriptorDevice out(file.handle());
+        if (file.handle() < 0 || !SaveGedcom(tree, out, ctx)) {
+            const QString why = out.errorString();
             file.cancelWriting();
-            return fail(QStringLiteral("The backup copy %1 could not be made.").arg(backupPath));
+            return fail(SaveFailure::Write, why);
+        }
+    }
+    // The backup is made once the new content is safely written, so a folder or disk that
+    // takes nothing is reported as the write failure it is.
+    std::optional<BackupCopy> backup;
+    if (!backupPath.isEmpty() && target == TargetKind::Regular) {
+        // A data file named like its backup (or a link to a file of that name) cannot keep its
+        // previous content there: the backup would be the file being replaced.
+        const QString backupName = EntryPath(backupPath);
+        if (backupName == EntryPath(path) || backupName == RealFilePath(path)) {
+            file.cancelWriting();
+            return fail(SaveFailure::Backup, QStringLiteral("%1 is the data file itself").arg(backupPath));
+        }
+        backup.emplace(backupPath);
+        QString why;
+        if (!backup->prepare(RealFilePath(path), &why) || !backup->install(&why)) {
+            file.cancelWriting();
+            return fail(SaveFailure::Backup, why);
         }
     }
     if (!file.commit()) {
         const QString why = file.errorString();
-        if (!pendingBackup.isEmpty())
-            QFile::remove(pendingBackup);
-        return fail(why);
+        if (backup)
+            backup->undo();
+        return fail(SaveFailure::Write, why);
     }
-    if (!pendingBackup.isEmpty()) {
-        const QByteArray from = QFile::encodeName(pendingBackup);
-        const QByteArray to = QFile::encodeName(backupPath);
-        if (::rename(from.constData(), to.constData()) != 0) {
-            QFile::remove(pendingBackup);
-            if (errorText)
-                *errorText = QStringLiteral("The backup copy %1 could not be made.").arg(backupPath);
-        }
-    }
+    if (backup)
+        backup->keep();
     return true;
 }
 

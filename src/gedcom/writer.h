@@ -19,11 +19,22 @@ QString GedcomText(const FamilyTree &tree, const SaveContext &ctx);
 // in pieces from a helper thread while the next piece is formatted, so out must not be used
 // elsewhere until the call returns.
 bool SaveGedcom(const FamilyTree &tree, QIODevice &out, const SaveContext &ctx);
-// Writes the tree to path. The new content goes completely into a temporary file in the same
-// folder first; only then does the old file become backupPath (when not empty, replacing an
-// older backup) and the temporary file take the name. On any failure the data file and the
-// backup stay as they were, the result is false and errorText tells why.
+// Why writing a data file failed.
+enum class SaveFailure {
+    None,
+    Target,  // the path names something other than a regular file (pipe, device, folder)
+    Backup,  // the backup copy could not be made; nothing was written
+    Write,   // creating or writing the new file failed
+};
+
+// Writes the tree to path. The new content goes completely into a temporary file beside the
+// file path finally names (a symbolic link stays a link) first; only then does the previous
+// content become backupPath (when not empty, replacing an older backup) and the temporary file
+// take the name. A path that names anything but a regular file is refused. On any failure the
+// data file and the backup stay as they were, the result is false, errorText tells why (with
+// the system's reason) and failure which step failed.
 bool SaveGedcomFile(const FamilyTree &tree, const QString &path, const SaveContext &ctx,
-                    const QString &backupPath = QString(), QString *errorText = nullptr);
+                    const QString &backupPath = QString(), QString *errorText = nullptr,
+                    SaveFailure *failure = nullptr);
 
 }  // namespace norvel

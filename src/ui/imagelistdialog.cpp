@@ -1,5 +1,6 @@
 #include "imagelistdialog.h"
 
+#include "picturedecode.h"
 #include "picturelogic.h"
 
 #include <QKeyEvent>
@@ -75,25 +76,43 @@ void ImageListDialog::keyPressEvent(QKeyEvent *e)
     QDialog::keyPressEvent(e);
 }
 
-PictureWindow::PictureWindow(const QPixmap &picture, QWidget *parent) : QDialog(parent)
+PictureWindow::PictureWindow(const QPixmap &preview, QSize natural, const QString &source,
+                             QWidget *parent)
+    : QDialog(parent), image_(new QLabel)
 {
     setObjectName(QStringLiteral("PictureWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setWindowTitle(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
-    auto *image = new QLabel;
-    image->setObjectName(QStringLiteral("Image_Big"));
-    image->setPixmap(picture);
+    if (!natural.isValid())
+        natural = preview.size();
+    setWindowTitle(QStringLiteral("%1x%2").arg(natural.width()).arg(natural.height()));
+    image_->setObjectName(QStringLiteral("Image_Big"));
+    image_->setScaledContents(true);
+    image_->setPixmap(preview);
+    image_->resize(natural);
     auto *scroll = new QScrollArea(this);
-    scroll->setWidget(image);
+    scroll->setWidget(image_);
     scroll->setAlignment(Qt::AlignCenter);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(scroll);
-    resize(PictureWindowClientSize(picture.size()));
+    resize(PictureWindowClientSize(natural));
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
+
+    full_ = preview.size() == natural;
+    if (full_ || source.isEmpty())
+        return;
+    auto *loader = new PictureLoader(this);
+    connect(loader, &PictureLoader::decoded, this, [this](quint64, const DecodedPicture &picture) {
+        if (picture.image.isNull())
+            return;
+        image_->setPixmap(QPixmap::fromImage(picture.image));
+        image_->resize(picture.image.size());
+        full_ = true;
+    });
+    loader->request(source, ShownSize(), true);
 }
 
 }  // namespace norvel

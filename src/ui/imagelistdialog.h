@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 
@@ -36,12 +37,21 @@ private:
     std::function<QString(int)> select_;
 };
 
-// The picture window: a copy of the card's picture at natural size, in a window of at most
-// 600 x 400 that scrolls, titled width + "x" + height.
+// The picture window: the card's picture at natural size, in a window of at most 600 x 400
+// that scrolls, titled width + "x" + height. The card holds the picture only as large as it
+// shows it, so the window shows that copy at first and decodes the file whole on a thread of
+// its own; until it comes (or when it cannot be decoded whole) the copy stays.
 class PictureWindow : public QDialog {
     Q_OBJECT
 public:
-    PictureWindow(const QPixmap &picture, QWidget *parent = nullptr);
+    PictureWindow(const QPixmap &preview, QSize natural, const QString &source,
+                  QWidget *parent = nullptr);
+    // True once the whole picture is shown.
+    bool showsFullPicture() const { return full_; }
+
+private:
+    QLabel *image_;
+    bool full_ = false;
 };
 
 }  // namespace norvel

@@ -9,6 +9,7 @@
 #include "messageboxmessenger.h"
 #include "personcard.h"
 #include "personlabel.h"
+#include "picturedecode.h"
 #include "picturelogic.h"
 #include "picturepanel.h"
 #include "relativelist.h"
@@ -85,6 +86,8 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     setCentralWidget(central);
 
     imageList_ = new ImageListDialog(this);
+    pictureLoader_ = new PictureLoader(this);
+    connect(pictureLoader_, &PictureLoader::decoded, this, &TForm_Main::pictureDecoded);
 
     // Fonts that the pages set themselves scale with the window like the rest.
     QList<QWidget *> all = PageControl_Main->findChildren<QWidget *>();
@@ -261,6 +264,9 @@ void TForm_Main::FormActivate()
         ComboBox_LangChange();
     const ActivateSettings a = ReadActivateSettings();
     backup_ = a.backup;
+    // Back in this window: a change another program made to the open file is told once.
+    if (fileOpen_ && !loading_)
+        TellOutsideChange(tree_, texts_, *messenger_, guard_);
     // The stored placement is applied when the window first becomes active; applying it at
     // every activation would undo the user's own resizing each time a dialog closes.
     if (!firstActivation_)

@@ -7,7 +7,9 @@
 #include "langtext.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <QMap>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -23,7 +25,9 @@ class FileDialogs;
 class ImageListDialog;
 class Messenger;
 class PersonCard;
+class PictureLoader;
 class PicturePanel;
+struct DecodedPicture;
 
 // What the window is started with; tests put fakes in.
 struct MainOptions {
@@ -100,6 +104,9 @@ public:
     void SB_ResimNoClick();
     void Image_ResimClick();
     QString pictureInfo() const { return pictureInfo_; }
+    // Pictures are decoded off the window's thread; true while the panel waits for one.
+    bool pictureBeingDecoded(PicturePanel *panel) const;
+    PictureLoader *pictureLoader() const { return pictureLoader_; }
 
     // The structure check (a click on the title line) and its repair, shown in the report panel.
     void ErrorCheckClick();
@@ -147,6 +154,7 @@ private:
     FileDialogs *dialogs_;
 
     FamilyTree tree_;
+    DataFileGuard guard_;  // the open file's lock and how it stood on disk
     LangTextList texts_;
     QString loadedLanguage_;  // the chooser text the texts were loaded for
     RecentFiles recent_;
@@ -163,6 +171,15 @@ private:
     QString lastPictureFile_;
     bool galleryDirty_ = true;
     QMap<int, PicturePanel *> picturePanels_;
+    void pictureDecoded(quint64 ticket, const DecodedPicture &picture);
+    struct PendingPicture {
+        quint64 ticket = 0;
+        QString stored, path;
+        QPointer<PicturePanel> panel;  // a page's panel may go before its picture comes
+    };
+    PictureLoader *pictureLoader_;
+    QHash<PicturePanel *, PendingPicture> pendingPictures_;
+    quint64 infoTicket_ = 0;  // the decoding whose size the picture information tells
 
     QSize reference_{644, 442};
     int lastScaledWidth_ = 644;

@@ -9,6 +9,7 @@
 #include "messageboxmessenger.h"
 #include "personcard.h"
 #include "personlabel.h"
+#include "picturedecode.h"
 #include "picturelogic.h"
 #include "picturepanel.h"
 #include "relativelist.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -113,6 +113,8 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     PicturePanel *panel = picturePanels_.value(pictureTarget, card_->Panel_Resim);
     PicturePanel *cardPanel = card_->Panel_Resim;
     panel->clearPicture();
+    pendingPictures_.remove(panel);
+    infoTicket_ = 0;  // the information text now speaks for this call alone
     const TTreeData *p = tree_.person(siraNo);
     if (!p)
         return;
@@ -130,21 +132,54 @@ void TForm_Main::ResimGoster(int32_t siraNo)
         return;
     }
     cardPanel->setCaption(QString());
-    const QString path = StoredPathToLocal(p->Obje.at(b.current - 1));
-    if (!QFileInfo::exists(path)) {
+    const QString stored = p->Obje.at(b.current - 1);
+    const QString path = StoredPathToLocal(stored);
+    if (!IsPictureFile(path)) {
         panel->image()->setToolTip(pictureInfo_);
         return;
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage img = reader.read();
-    if (img.isNull()) {
-        messenger_->ShowPlain(reader.errorString() + QStringLiteral("\n") + path);
+    // The header gives the size at once; the pixels are decoded on a thread of their own and
+    // only as large as the panel could show them, with room for a larger window.
+    const QSize natural = PictureHeaderSize(path);
+    if (natural.isValid()) {
+        pictureInfo_ = PictureInfoText(stored, natural, FileSizeOf(path));
+        panel->image()->setToolTip(tip(pictureInfo_));
+    }
+    const QSize room = panel->size() * 2;
+    const quint64 ticket = pictureLoader_->request(path, [room](QSize n) { return FitPicture(n, room).size(); });
+    pendingPictures_.insert(panel, {ticket, stored, path, panel});
+    infoTicket_ = ticket;
+}
+
+void TForm_Main::pictureDecoded(quint64 ticket, const DecodedPicture &picture)
+{
+    PicturePanel *panel = nullptr;
+    for (auto it = pendingPictures_.begin(); it != pendingPictures_.end(); ++it) {
+        if (it.value().ticket == ticket) {
+            panel = it.key();
+            break;
+        }
+    }
+    if (!panel)
+        return;  // the panel has been given another picture since
+    const PendingPicture pending = pendingPictures_.take(panel);
+    if (!pending.panel)
+        return;
+    if (picture.image.isNull()) {
+        messenger_->ShowPlain(picture.error + QStringLiteral("\n") + pending.path);
         return;
     }
-    pictureInfo_ = PictureInfoText(p->Obje.at(b.current - 1), img.size(), FileSizeOf(path));
-    panel->showPicture(QPixmap::fromImage(img), FitPicture(img.size(), panel->size()));
-    panel->image()->setToolTip(tip(pictureInfo_));
+    if (ticket == infoTicket_) {
+        pictureInfo_ = PictureInfoText(pending.stored, picture.natural, FileSizeOf(pending.path));
+        panel->image()->setToolTip(tip(pictureInfo_));
+    }
+    panel->showPicture(QPixmap::fromImage(picture.image), FitPicture(picture.natural, panel->size()),
+                       picture.natural, pending.path);
+}
+
+bool TForm_Main::pictureBeingDecoded(PicturePanel *panel) const
+{
+    return pendingPictures_.contains(panel);
 }
 
 void TForm_Main::setPicturePanel(int target, PicturePanel *panel)
@@ -239,11 +274,15 @@ void TForm_Main::SB_ResimNoClick()
 
 void TForm_Main::Image_ResimClick()
 {
+    // While the card's picture is being decoded a click does nothing.
+    if (pictureBeingDecoded(card_->Panel_Resim))
+        return;
     if (!card_->Panel_Resim->hasPicture()) {
         SB_ResimEkleClick();
         return;
     }
-    auto *w = new PictureWindow(card_->Panel_Resim->picture(), this);
+    PicturePanel *shown = card_->Panel_Resim;
+    auto *w = new PictureWindow(shown->picture(), shown->naturalSize(), shown->source(), this);
     w->setModal(true);
     w->show();
 }

@@ -142,7 +142,7 @@ void TForm_Main::adoptTree(FamilyTree tree)
 
 OpenOutcome TForm_Main::OpenDataFile_(const LoadContext &ctx)
 {
-    return norvel::OpenDataFile(tree_, ctx, *messenger_);
+    return norvel::OpenDataFile(tree_, ctx, *messenger_, &guard_);
 }
 
 void TForm_Main::prepareFirstPerson()
@@ -249,8 +249,24 @@ void TForm_Main::SB_SaveClick()
         return;
     SaveContext ctx;
     ctx.ansiCodePage = fileCodePage_;
-    BusyCursor busy;
-    norvel::SaveDataFile(tree_, backup_, texts_, *messenger_, ctx);
+    SaveStatus status;
+    {
+        BusyCursor busy;
+        status = norvel::SaveDataFile(tree_, backup_, texts_, *messenger_, ctx, &guard_);
+    }
+    if (status == SaveStatus::SaveAsWanted) {
+        // The file changed on disk and the user keeps it: this tree goes under another name.
+        const QString chosen = dialogs_->chooseDataFile(this, langText(texts_, 3), QFileInfo(tree_.GedFile).absolutePath());
+        if (!chosen.isEmpty()) {
+            tree_.GedFile = QFileInfo(chosen).absoluteFilePath();
+            guard_.acquire(tree_.GedFile);
+            BusyCursor busy;
+            if (norvel::SaveDataFile(tree_, backup_, texts_, *messenger_, ctx, &guard_) == SaveStatus::Saved) {
+                setWindowTitle(DataFileTitle(texts_, tree_));
+                AddRecentFile(tree_.GedFile, tree_.RecNoMain);
+            }
+        }
+    }
     setModified(tree_.Modified);
 }
 

@@ -30,7 +30,7 @@ void PicturePanel::setPanelSize(QSize s)
     if (!hasPicture())
         image_->setGeometry(rect());
     else
-        showPicture(pixmap_, FitPicture(pixmap_.size(), s));
+        showPicture(pixmap_, FitPicture(natural_, s), natural_, source_);
 }
 
 void PicturePanel::setCaption(const QString &c)
@@ -39,9 +39,12 @@ void PicturePanel::setCaption(const QString &c)
     update();
 }
 
-void PicturePanel::showPicture(const QPixmap &pixmap, const QRect &box)
+void PicturePanel::showPicture(const QPixmap &pixmap, const QRect &box, QSize natural,
+                               const QString &source)
 {
     pixmap_ = pixmap;
+    natural_ = natural.isValid() ? natural : pixmap.size();
+    source_ = source;
     box_ = box;
     image_->setPixmap(pixmap);
     image_->setGeometry(box);
@@ -50,6 +53,8 @@ void PicturePanel::showPicture(const QPixmap &pixmap, const QRect &box)
 void PicturePanel::clearPicture()
 {
     pixmap_ = QPixmap();
+    natural_ = QSize();
+    source_.clear();
     image_->clear();
     // An empty box still takes clicks over the whole panel: a click adds a picture.
     image_->setGeometry(rect());

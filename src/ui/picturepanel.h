@@ -15,12 +15,16 @@ public:
     QLabel *image() const { return image_; }
     void setCaption(const QString &c);
     QString caption() const { return caption_; }
-    // Shows pixmap at the given rectangle inside the panel (stretched when smaller than the
-    // pixmap); an empty pixmap clears the box.
-    void showPicture(const QPixmap &pixmap, const QRect &box);
+    // Shows pixmap at the given rectangle inside the panel (scaled to it); an empty pixmap
+    // clears the box. The pixmap may be decoded smaller than the picture: natural is the
+    // picture's own size (the pixmap's when not given) and source the file it came from.
+    void showPicture(const QPixmap &pixmap, const QRect &box, QSize natural = QSize(),
+                     const QString &source = QString());
     void clearPicture();
     bool hasPicture() const { return !pixmap_.isNull(); }
     const QPixmap &picture() const { return pixmap_; }
+    QSize naturalSize() const { return natural_; }
+    QString source() const { return source_; }
     void setPanelSize(QSize s);
 
 signals:
@@ -35,6 +39,8 @@ private:
     QString caption_;
     QPixmap pixmap_;
     QRect box_;
+    QSize natural_;
+    QString source_;
     QSize fitted_;  // the panel size the picture was last fitted to
 };
 

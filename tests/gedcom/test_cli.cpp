@@ -1,8 +1,14 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,14 +18,19 @@ struct Run {
     QString err;
 };
 
-Run cli(const QStringList &args, const QString &settingsFile = QString())
+// fileSizeBlocks > 0 runs the program under that file-size limit (ulimit -f, 1024-byte blocks).
+Run cli(const QStringList &args, const QString &settingsFile = QString(), int fileSizeBlocks = 0)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!settingsFile.isEmpty())
         env.insert("NORVEL_SETTINGS_FILE", settingsFile);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(NORVEL_CLI), args);
+    if (fileSizeBlocks > 0)
+        p.start("/bin/sh", QStringList{"-c", QStringLiteral("ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeBlocks),
+                                       QStringLiteral(NORVEL_CLI)} + args);
+    else
+        p.start(QStringLiteral(NORVEL_CLI), args);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -59,6 +70,9 @@ private slots:
     void narrowConvertRefuses_data();
     void narrowConvertRefuses();
     void checkAndRepair();
+    void convertTargets_data();
+    void convertTargets();
+    void convertToStandardOutput();
 };
 
 void TestCli::infoPrintsReport()
@@ -234,6 +248,95 @@ void TestCli::checkAndRepair()
     const Run clean = cli({"check", QStringLiteral(NORVEL_TEST_DATA) + "/clean_family.ged"});
     QCOMPARE(clean.code, 0);
     QCOMPARE(clean.out, QString());
+}
+
+// What convert does with the target it is given: only a regular file (or a link to one) is
+// replaced, never by a backup-making save, and a failed write names the system's reason and
+// leaves the old file as it was.
+void TestCli::convertTargets_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::newRow("named pipe") << "pipe" << 2 << "not a regular file";
+    QTest::newRow("device node") << "device" << 2 << "not a regular file";
+    QTest::newRow("folder") << "folder" << 2 << "not a regular file";
+    QTest::newRow("dangling link") << "dangling" << 2 << "not a regular file";
+    QTest::newRow("link to a regular file") << "link" << 0 << "";
+    QTest::newRow("file-size limit") << "limit" << 2 << qt_error_string(EFBIG);
+    QTest::newRow("regular file") << "regular" << 0 << "";
+}
+
+void TestCli::convertTargets()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    QFETCH(QString, stderrHas);
+    QTemporaryDir dir;
+    const QString source = QStringLiteral(NORVEL_TEST_DATA) + "/ui_family.ged";
+    const QString target = dir.filePath("out.ged");
+    const QString real = dir.filePath("real.ged");
+    const QByteArray old = "0 HEAD\r\n0 TRLR\r\n";
+    auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray t = QFile::encodeName(target);
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(t.constData(), 0644), 0);
+    else if (kind == "device" && ::mknod(t.constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+        QSKIP("no right to make a device node here");
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(target));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link(dir.filePath("nothing.ged"), target));
+    else if (kind == "link")
+        QVERIFY(put(real, old) && QFile::link(real, target));
+    else if (kind == "regular" || kind == "limit")
+        QVERIFY(put(target, old));
+    struct stat before;
+    QCOMPARE(::lstat(t.constData(), &before), 0);
+
+    const Run r = cli({"convert", source, "-o", target, "--encoding", "UTF8"}, QString(), kind == "limit" ? 1 : 0);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+
+    struct stat after;
+    QCOMPARE(::lstat(t.constData(), &after), 0);
+    // The target keeps its kind: no pipe, device, folder or link is replaced by a file.
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    if (kind == "limit")
+        QCOMPARE(QFile(target).size(), old.size());
+    if (code == 0) {
+        const Run back = cli({"info", target});
+        QCOMPARE(back.code, 0);
+        QVERIFY(back.out.contains("persons: 7"));
+    }
+    if (kind == "link")
+        QCOMPARE(QFileInfo(target).symLinkTarget(), real);
+    // The command line never makes a backup copy, and no temporary file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+             kind == "link" ? 2 : 1);
+}
+
+void TestCli::convertToStandardOutput()
+{
+    const QString source = QStringLiteral(NORVEL_TEST_DATA) + "/ui_family.ged";
+    QTemporaryDir dir;
+    const QString file = dir.filePath("file.ged");
+    QCOMPARE(cli({"convert", source, "-o", file}).code, 0);
+    const Run r = cli({"convert", source, "-o", "-"});
+    QCOMPARE(r.code, 0);
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    // The same bytes, but for the header's file name line.
+    QStringList a = QString::fromUtf8(written.readAll()).split("\r\n");
+    QStringList b = r.out.split("\r\n");
+    QCOMPARE(a.size(), b.size());
+    QCOMPARE(a.filter("1 FILE ").size(), 1);
+    a.removeIf([](const QString &l) { return l.startsWith("1 FILE "); });
+    b.removeIf([](const QString &l) { return l.startsWith("1 FILE "); });
+    QCOMPARE(b, a);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -11,6 +11,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace norvel;
 
 namespace {
@@ -35,7 +42,39 @@ QByteArray fixture(const char *name)
     return readAll(QStringLiteral(NORVEL_TEST_DATA "/") + QLatin1String(name));
 }
 
+// The kind of what stands at path (a link is not followed).
+mode_t kindOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// Lowers the file-size limit of this process for a block; a write beyond it fails with EFBIG
+// instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = old_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_;
+    void (*oldHandler_)(int);
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(SaveStatus)
 
 class TestDataFile : public QObject {
     Q_OBJECT
@@ -180,6 +219,26 @@ private slots:
         QCOMPARE(tree.GedFile, blocker + "/child.ged");
     }
 
+    // A pipe or a folder with a data file's name is no data file: opening it would wait for
+    // ever or read nothing, so it counts as inaccessible and is left as it is.
+    void openRefusesWhatIsNoFile()
+    {
+        QTemporaryDir folder;
+        const QString pipe = folder.filePath("pipe.ged");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        QVERIFY(QDir().mkdir(folder.filePath("folder.ged")));
+        for (const QString &name : {pipe, folder.filePath("folder.ged")}) {
+            FamilyTree tree;
+            tree.GedFile = name;
+            ScriptedMessenger m;
+            DataFileGuard guard;
+            QCOMPARE(OpenDataFile(tree, context(), m, &guard).status, OpenStatus::Inaccessible);
+            QCOMPARE(m.plain, QStringList{"InAccessible Area !!!"});
+            QVERIFY(!guard.holdsLock());
+        }
+        QCOMPARE(kindOf(pipe), mode_t(S_IFIFO));
+    }
+
     void otherExtensionIsNotRead()
     {
         FamilyTree tree;
@@ -280,6 +339,240 @@ private slots:
         QCOMPARE(m.questions[0].buttons, BtnsOk);
         QVERIFY(m.questions[0].msg.startsWith(langText(texts_, kTextSaveFailed)));
         QVERIFY(m.questions[0].msg.size() > langText(texts_, kTextSaveFailed).size());
+    }
+
+
+    // ------------------------------------------------------------ saving under faults
+
+    // Each fault with what must come of it: the save's result, the question asked (its
+    // language text, 0 for none), whether the data file still holds its old bytes, what the
+    // backup holds afterwards, and a part of the message shown (the system's reason).
+    void saveFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<SaveStatus>("status");
+        QTest::addColumn<int>("question");
+        QTest::addColumn<bool>("oldKept");
+        QTest::addColumn<QString>("backup");  // "older", "previous", "folder", "self" (the data file)
+        QTest::addColumn<QString>("reason");
+        const QList<int> none;
+        QTest::newRow("data file became a pipe") << "pipe" << none << SaveStatus::Failed << 0 << true << "older" << "not a regular file";
+        QTest::newRow("data file became a device") << "device" << none << SaveStatus::Failed << 0 << true << "older" << "not a regular file";
+        QTest::newRow(".bak is a folder, no") << "bakFolder" << QList<int>{ResNo} << SaveStatus::Cancelled << kTextSaveWithoutBackup << true << "folder" << qt_error_string(EISDIR);
+        QTest::newRow(".bak is a folder, yes") << "bakFolder" << QList<int>{ResYes} << SaveStatus::Saved << kTextSaveWithoutBackup << false << "folder" << qt_error_string(EISDIR);
+        QTest::newRow(".bak not replaceable, no") << "bakLocked" << QList<int>{ResNo} << SaveStatus::Cancelled << kTextSaveWithoutBackup << true << "older" << qt_error_string(EPERM);
+        QTest::newRow(".bak not replaceable, yes") << "bakLocked" << QList<int>{ResYes} << SaveStatus::Saved << kTextSaveWithoutBackup << false << "older" << qt_error_string(EPERM);
+        QTest::newRow("data file links to its backup's name, no") << "linkToBak" << QList<int>{ResNo} << SaveStatus::Cancelled << kTextSaveWithoutBackup << true << "self" << "the data file itself";
+        QTest::newRow("data file links to its backup's name, yes") << "linkToBak" << QList<int>{ResYes} << SaveStatus::Saved << kTextSaveWithoutBackup << false << "self" << "the data file itself";
+        QTest::newRow("symbolic link data file") << "symlink" << none << SaveStatus::Saved << 0 << false << "previous" << "";
+        QTest::newRow("file-size limit (disk full)") << "sizeLimit" << none << SaveStatus::Failed << 0 << true << "older" << qt_error_string(EFBIG);
+        QTest::newRow("changed on disk, overwrite") << "changed" << QList<int>{ResYes} << SaveStatus::Saved << kTextChangedOnDisk << false << "previous" << "";
+        QTest::newRow("changed on disk, other name") << "changed" << QList<int>{ResNo} << SaveStatus::SaveAsWanted << kTextChangedOnDisk << true << "older" << "";
+        QTest::newRow("changed on disk, cancel") << "changed" << QList<int>{ResCancel} << SaveStatus::Cancelled << kTextChangedOnDisk << true << "older" << "";
+        QTest::newRow("no fault") << "none" << none << SaveStatus::Saved << 0 << false << "previous" << "";
+    }
+    void saveFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QList<int>, answers);
+        QFETCH(SaveStatus, status);
+        QFETCH(int, question);
+        QFETCH(bool, oldKept);
+        QFETCH(QString, backup);
+        QFETCH(QString, reason);
+
+        QTemporaryDir folder;
+        makeOpen(folder.path(), true);
+        const QString real = folder.filePath(fault == "symlink" ? "real.ged" : fault == "linkToBak" ? "family.bak" : "family.ged");
+        const QString data = folder.filePath("family.ged");
+        const QString bak = folder.filePath("family.bak");
+        const QByteArray older = "an older backup";
+        writeFile(real, fixture("ui_family.ged"));
+        if (fault == "symlink" || fault == "linkToBak")
+            QVERIFY(QFile::link(real, data));
+        if (fault == "bakFolder") {
+            QVERIFY(QDir().mkpath(bak + "/inside"));
+        } else if (fault != "linkToBak") {
+            writeFile(bak, older);
+        }
+
+        FamilyTree tree;
+        tree.GedFile = data;
+        DataFileGuard guard;
+        ScriptedMessenger m;
+        QCOMPARE(OpenDataFile(tree, context(), m, &guard).status, OpenStatus::Opened);
+        QVERIFY(guard.holdsLock());
+        tree.IndiList[0].Notlar = QString(3000, u'x');  // the new file is larger than 1 KB
+        tree.Encoding = EncodingChoice::UTF8;
+        tree.Modified = true;
+        QByteArray before = readAll(real);
+
+        const QByteArray target = QFile::encodeName(data);
+        if (fault == "pipe" || fault == "device") {
+            // Another program put something else there: it is not replaced by a file.
+            QFile::remove(data);
+            if (fault == "pipe")
+                QCOMPARE(::mkfifo(target.constData(), 0644), 0);
+            else if (::mknod(target.constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+                QSKIP("no right to make a device node here");
+            guard.remember(data);
+        } else if (fault == "changed") {
+            before = "0 HEAD\r\n1 SOUR Other\r\n0 TRLR\r\n";
+            writeFile(data, before);
+        }
+        for (int a : answers)
+            m.answer(a);
+
+        SaveStatus got;
+        if (fault == "bakLocked") {
+            // A folder where each may only replace his own files, the backup being another's.
+            if (::geteuid() != 0)
+                QSKIP("needs root to hand the files to another user");
+            QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 01777) == 0);
+            QVERIFY(::chown(target.constData(), 65534, 65534) == 0);
+            Unprivileged nobody;
+            got = SaveDataFile(tree, true, texts_, m, SaveContext(), &guard);
+        } else if (fault == "sizeLimit") {
+            FileSizeLimit limit(1024);
+            got = SaveDataFile(tree, true, texts_, m, SaveContext(), &guard);
+        } else {
+            got = SaveDataFile(tree, true, texts_, m, SaveContext(), &guard);
+        }
+
+        QCOMPARE(got, status);
+        QCOMPARE(tree.Modified, status != SaveStatus::Saved);
+        if (question) {
+            QVERIFY(!m.questions.isEmpty());
+            QVERIFY2(m.questions.first().msg.contains(langText(texts_, question)), qPrintable(m.questions.first().msg));
+        } else if (status != SaveStatus::Failed) {
+            QVERIFY(m.questions.isEmpty());
+        }
+        if (!reason.isEmpty()) {
+            QVERIFY(!m.questions.isEmpty());
+            QVERIFY2(m.questions.first().msg.contains(reason), qPrintable(m.questions.first().msg));
+        }
+        if (status == SaveStatus::Failed) {
+            QCOMPARE(m.questions.last().kind, int(MsgError));
+            QVERIFY(m.questions.last().msg.startsWith(langText(texts_, kTextSaveFailed)));
+        }
+
+        if (fault == "pipe")
+            QCOMPARE(kindOf(data), mode_t(S_IFIFO));
+        else if (fault == "device")
+            QCOMPARE(kindOf(data), mode_t(S_IFCHR));
+        else if (fault == "symlink" || fault == "linkToBak")
+            QCOMPARE(QFileInfo(data).symLinkTarget(), real);
+        else
+            QCOMPARE(kindOf(data), mode_t(S_IFREG));
+        if (kindOf(real) == S_IFREG) {
+            if (oldKept)
+                QCOMPARE(readAll(real), before);
+            else
+                QVERIFY(readAll(real) != before);
+        }
+        if (backup == "folder") {
+            QVERIFY(QFileInfo(bak + "/inside").isDir());
+        } else if (backup != "self") {
+            QCOMPARE(kindOf(bak), mode_t(S_IFREG));
+            QCOMPARE(readAll(bak), backup == "older" ? older : before);
+        }
+        if (status == SaveStatus::Saved) {
+            FamilyTree again;
+            again.GedFile = data;
+            QCOMPARE(OpenDataFile(again, context(), m).status, OpenStatus::Opened);
+            QCOMPARE(again.IndiList[0].Notlar, QString(3000, u'x'));
+        }
+        // No temporary or half-made copy is left beside the file.
+        const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : left)
+            QVERIFY2(name == "family.ged" || name == "family.bak" || name == "real.ged" || name.endsWith(".lock"),
+                     qPrintable(name));
+    }
+
+    // A saved file is this window's again: a second save does not ask about outside changes,
+    // and the window is told of an outside change once.
+    void outsideChangeIsToldOnce()
+    {
+        QTemporaryDir folder;
+        FamilyTree tree;
+        tree.GedFile = writeFile(folder.filePath("family.ged"), fixture("ui_family.ged"));
+        DataFileGuard guard;
+        ScriptedMessenger m;
+        QCOMPARE(OpenDataFile(tree, context(), m, &guard).status, OpenStatus::Opened);
+        tree.Encoding = EncodingChoice::UTF8;
+        QVERIFY(!TellOutsideChange(tree, texts_, m, guard));
+        QCOMPARE(SaveDataFile(tree, false, texts_, m, SaveContext(), &guard), SaveStatus::Saved);
+        QCOMPARE(SaveDataFile(tree, false, texts_, m, SaveContext(), &guard), SaveStatus::Saved);
+        QVERIFY(m.questions.isEmpty());
+
+        // The same size, written by another program: the stamp still tells.
+        QByteArray bytes = readAll(tree.GedFile);
+        bytes[bytes.size() - 3] = 'X';
+        QFile::remove(tree.GedFile);
+        writeFile(tree.GedFile, bytes);
+        QVERIFY(TellOutsideChange(tree, texts_, m, guard));
+        QVERIFY(!TellOutsideChange(tree, texts_, m, guard));
+        QCOMPARE(m.questions.size(), 1);
+        QVERIFY(m.questions[0].msg.contains(langText(texts_, kTextChangedOutside)));
+        m.answer(ResCancel);
+        QCOMPARE(SaveDataFile(tree, false, texts_, m, SaveContext(), &guard), SaveStatus::Cancelled);
+        QCOMPARE(readAll(tree.GedFile), bytes);
+    }
+
+    // A second window that opens a file held by a first one is told so and reads it only,
+    // unless the user insists; a lock left by a process that has ended is taken over.
+    void secondWindow_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("access");
+        QTest::newRow("held, read only") << "live" << int(ResNo) << true << 0;
+        QTest::newRow("held, insists") << "live" << int(ResYes) << true << 2;
+        QTest::newRow("stale lock of an ended process") << "dead" << int(ResNo) << false << 2;
+        QTest::newRow("no other window") << "none" << int(ResNo) << false << 2;
+    }
+    void secondWindow()
+    {
+        QFETCH(QString, holder);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(int, access);
+        QTemporaryDir folder;
+        const QString file = writeFile(folder.filePath("family.ged"), fixture("ui_family.ged"));
+        FamilyTree first;
+        first.GedFile = file;
+        DataFileGuard firstGuard;
+        ScriptedMessenger m;
+        if (holder == "live") {
+            QCOMPARE(OpenDataFile(first, context(), m, &firstGuard).status, OpenStatus::Opened);
+            QVERIFY(firstGuard.holdsLock());
+        } else if (holder == "dead") {
+            // The lock file of a process that has ended: a number above the largest the
+            // system gives out is no running process.
+            QFile max("/proc/sys/kernel/pid_max");
+            const qint64 pid = max.open(QIODevice::ReadOnly) ? max.readAll().trimmed().toLongLong() + 1 : 4194305;
+            writeFile(DataFileLock::lockPathFor(file), QByteArray::number(pid) + "\nnorvel\n" +
+                                                           QSysInfo::machineHostName().toUtf8() + "\n");
+        }
+        FamilyTree second;
+        second.GedFile = file;
+        DataFileGuard secondGuard;
+        m.answer(answer);
+        QCOMPARE(OpenDataFile(second, context(), m, &secondGuard).status, OpenStatus::Opened);
+        QCOMPARE(m.questions.size(), asked ? 1 : 0);
+        if (asked) {
+            QVERIFY(m.questions[0].msg.contains(langText(texts_, kTextFileInUse)));
+            QCOMPARE(m.questions[0].buttons, BtnsYesNo);
+        }
+        QCOMPARE(second.FileAccessMode, access);
+        QCOMPARE(second.personCount(), 7);
+        QCOMPARE(secondGuard.holdsLock(), holder != "live");
+        // The first window gives the file up: the lock goes with it.
+        firstGuard.release();
+        secondGuard.release();
+        QVERIFY(!QFileInfo::exists(DataFileLock::lockPathFor(file)));
     }
 
     void saveAsksBeforeLosingCharacters_data()

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace norvel;
 
 namespace {
@@ -368,12 +370,16 @@ void TestReader::pictures()
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+    // Names of pictures that are no files: a pipe would never end when read.
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("tree/pipe.jpg")).constData(), 0644) == 0);
+    QDir(dir.path()).mkpath("tree/folder.jpg");
     const LoadResult r = load(crlf(framed({"0 @I1@ INDI", "1 OBJE", "2 FORM jpg", "2 FILE a.jpg",
                                            "1 OBJE", "2 FILE " + dir.filePath("tree/pics/B.PNG"),
                                            "1 OBJE", "2 FILE pics\\B.PNG", "1 OBJE", "2 FILE c.gif",
                                            "2 FILE d.tiff", "1 OBJE", "2 FILE e.txt", "1 OBJE",
                                            "2 FILE missing.jpg", "1 OBJE",
-                                           "2 FILE " + dir.filePath("other/f.jpeg")})),
+                                           "2 FILE " + dir.filePath("other/f.jpeg"), "1 OBJE",
+                                           "2 FILE pipe.jpg", "1 OBJE", "2 FILE folder.jpg"})),
                               Language::English, dir.filePath("tree/tree.ged"));
     QVERIFY(r.ok);
     // Absolute paths on the data file's own file system are kept relative to its folder.
@@ -381,6 +387,8 @@ void TestReader::pictures()
                                                      "c.gif", "d.tiff", "..\\other\\f.jpeg"}));
     QVERIFY(r.report.contains("Obje format is not accepted. Line => 18 - e.txt"));
     QVERIFY(r.report.contains("Obje file couln not found. Line => 20 - missing.jpg"));
+    QVERIFY(r.report.contains("Obje file couln not found. Line => 24 - pipe.jpg"));
+    QVERIFY(r.report.contains("Obje file couln not found. Line => 26 - folder.jpg"));
 }
 
 void TestReader::eventBlocksSkipDeeperLevels()

@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "personcard.h"
 #include "personlabel.h"
+#include "picturelogic.h"
 #include "picturepanel.h"
 #include "relativelist.h"
 #include "scriptedmessenger.h"
@@ -28,6 +29,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace norvel;
 
@@ -491,7 +494,7 @@ private slots:
         QImage(216, 100, QImage::Format_RGB32).save(path("scale.png"));
         w->tree().IndiList[0].Obje = QStringList{"scale.png"};
         w->ShowPerson(1);
-        QCOMPARE(c->Panel_Resim->image()->geometry(), QRect(1, 43, 108, 50));
+        QTRY_COMPARE(c->Panel_Resim->image()->geometry(), QRect(1, 43, 108, 50));
         // 1288 x 884 is twice the reference size.
         w->resize(1288, 884);
         w->RescaleLayout();
@@ -542,7 +545,7 @@ private slots:
         w->clearGalleryFlag();
         w->pictureTarget = 1;
         w->ResimGoster(2);
-        QVERIFY(other.hasPicture());
+        QTRY_VERIFY(other.hasPicture());
         QCOMPARE(other.image()->geometry(), QRect(25, 48, 60, 40));
         // The card's box stays as it was; its counter speaks for the shown person.
         QVERIFY(!w->card()->Panel_Resim->hasPicture());
@@ -775,6 +778,76 @@ private slots:
         QVERIFY(QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
     }
 
+    // Another program writes the open file: the window says so once when it becomes active,
+    // and the save button asks before overwriting; "No" saves under a name from the dialog and
+    // leaves the other program's file as it is.
+    void fileChangedOnDisk()
+    {
+        auto w = makeWindow();
+        const QString file = copyFixture("ui_family.ged", path("outside.ged"));
+        open(*w, file);
+        const QByteArray theirs = "0 HEAD\r\n1 SOUR Other\r\n0 TRLR\r\n";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(theirs);
+        }
+        const qsizetype before = messenger_->questions.size();
+        w->FormActivate();
+        w->FormActivate();
+        QCOMPARE(messenger_->questions.size(), before + 1);
+        QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextChangedOutside)));
+
+        w->tree().Encoding = EncodingChoice::UTF8;
+        w->setModified(true);
+        const QString other = path("outside-mine.ged");
+        QFile::remove(other);
+        dialogs_->dataFiles << other;
+        messenger_->answer(ResNo);
+        w->SB_Save->click();
+        QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextChangedOnDisk)));
+        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
+        QVERIFY(!w->SB_Save->isEnabled());
+        QFile mine(other);
+        QVERIFY(mine.open(QIODevice::ReadOnly));
+        QVERIFY(mine.readAll().contains("AHMET"));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), theirs);
+        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + other);
+        QCOMPARE(w->recentFiles().top().path, other);
+    }
+
+    // A second window opening a file that the first holds is told so and shows it read-only
+    // unless the user insists; once the first closes, the file opens for editing.
+    void secondWindowOpensReadOnly()
+    {
+        const QString file = copyFixture("ui_family.ged", path("shared.ged"));
+        auto first = makeWindow();
+        open(*first, file);
+        QVERIFY(first->SB_Duzelt->isEnabled());
+
+        auto second = makeWindow();
+        messenger_->answer(ResNo);
+        open(*second, file);
+        QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextFileInUse)));
+        QVERIFY(second->windowTitle().endsWith(" - Read Only !!!!!"));
+        QVERIFY(!second->SB_Duzelt->isEnabled());
+        QVERIFY(second->card()->Edit_Ad->isReadOnly());
+
+        messenger_->answer(ResYes);
+        open(*second, file);
+        QVERIFY(second->SB_Duzelt->isEnabled());
+
+        first.reset();
+        const qsizetype asked = messenger_->questions.size();
+        auto third = makeWindow();
+        second.reset();
+        open(*third, file);
+        QCOMPARE(messenger_->questions.size(), asked);
+        QVERIFY(third->SB_Duzelt->isEnabled());
+    }
+
     void failedSaveAtCloseKeepsTheWindow()
     {
         QTemporaryDir locked;
@@ -828,7 +901,7 @@ private slots:
         QVERIFY(w->SB_Save->isEnabled());
         QCOMPARE(c->SB_ResimNo->text(), QString("1"));
         QVERIFY(!c->SB_ResimPrior->isEnabled() && !c->SB_ResimNext->isEnabled());
-        QVERIFY(c->Panel_Resim->hasPicture());
+        QTRY_VERIFY(c->Panel_Resim->hasPicture());
         QVERIFY(c->Panel_Resim->caption().isEmpty());
         QVERIFY(w->pictureInfo().contains("W x H : 216 x 100 Pixels"));
 
@@ -863,6 +936,7 @@ private slots:
         QCOMPARE(w->currentPicture(), 2);
 
         // The picture window shows the picture at its size.
+        QTRY_VERIFY(c->Panel_Resim->hasPicture());
         w->Image_ResimClick();
         auto *pw = w->findChild<PictureWindow *>();
         QVERIFY(pw);
@@ -885,6 +959,55 @@ private slots:
         QVERIFY(w->tree().IndiList[0].Obje.isEmpty());
         QVERIFY(!c->SB_ResimNo->isEnabled());
         QCOMPARE(c->Panel_Resim->caption(), langText(en_, 42));
+    }
+
+    // A picture path naming a pipe and a 49-megapixel photo: neither stops the window. The pipe
+    // is never opened; the photo is decoded off the window's thread at the size the card shows
+    // it, and whole only for the picture window.
+    void picturesNeverStopTheWindow()
+    {
+        QVERIFY(::mkfifo(QFile::encodeName(path("pipe.jpg")).constData(), 0644) == 0);
+        {
+            QImage big(7000, 7000, QImage::Format_RGB32);
+            big.fill(Qt::darkBlue);
+            QVERIFY(big.save(path("photo.png")));
+        }
+        auto w = makeWindow();
+        w->show();
+        open(*w, copyFixture("ui_family.ged", path("freeze.ged")), 1);
+        FamilyTree t = w->tree();
+        t.IndiList[0].Obje = QStringList{"pipe.jpg"};
+        t.IndiList[1].Obje = QStringList{"photo.png"};
+        const qsizetype plainBefore = messenger_->plain.size();
+        w->adoptTree(t);
+        PersonCard *c = w->card();
+        QVERIFY(!c->Panel_Resim->hasPicture());
+        QVERIFY(!w->pictureBeingDecoded(c->Panel_Resim));
+        QCOMPARE(w->pictureInfo(), PictureInvitation());
+        QCOMPARE(c->SB_ResimNo->text(), QString("1"));
+
+        w->tree().RecNoMain = 2;
+        w->ShowPerson(2);
+        // The size comes from the header at once; the pixels follow while the window runs on.
+        QVERIFY(w->pictureInfo().contains("W x H : 7000 x 7000 Pixels"));
+        QVERIFY(w->pictureBeingDecoded(c->Panel_Resim));
+        bool tickedWhileDecoding = false;
+        QTimer::singleShot(0, w.get(), [&] { tickedWhileDecoding = w->pictureBeingDecoded(c->Panel_Resim); });
+        QTRY_VERIFY_WITH_TIMEOUT(c->Panel_Resim->hasPicture(), 30000);
+        QVERIFY(tickedWhileDecoding);
+        QCOMPARE(c->Panel_Resim->naturalSize(), QSize(7000, 7000));
+        QCOMPARE(c->Panel_Resim->image()->geometry(), FitPicture(QSize(7000, 7000), c->Panel_Resim->size()));
+        QVERIFY(c->Panel_Resim->picture().width() <= 2 * c->Panel_Resim->width());
+        QCOMPARE(messenger_->plain.size(), plainBefore);
+
+        w->Image_ResimClick();
+        auto *pw = w->findChild<PictureWindow *>();
+        QVERIFY(pw);
+        QCOMPARE(pw->windowTitle(), QString("7000x7000"));
+        QTRY_VERIFY_WITH_TIMEOUT(pw->showsFullPicture(), 30000);
+        QCOMPARE(pw->findChild<QLabel *>("Image_Big")->pixmap().size(), QSize(7000, 7000));
+        pw->close();
+        QCOMPARE(messenger_->plain.size(), plainBefore);
     }
 
     void tooLongPicturePathIsRefused()
@@ -913,7 +1036,7 @@ private slots:
         FamilyTree t = w->tree();
         t.IndiList[0].Obje = QStringList{"Foto\\x.png"};
         w->adoptTree(t);
-        QVERIFY(w->card()->Panel_Resim->hasPicture());
+        QTRY_VERIFY(w->card()->Panel_Resim->hasPicture());
         QVERIFY(w->pictureInfo().contains("40 x 30"));
     }
 };
