@@ -1,6 +1,6 @@
 // Load and save timings of the GEDCOM reader and writer on generated files.
 //
-//   bench_gedcom [--sizes 10000,100000,1000000] [--dir DIR] [--keep]
+//   bench_gedcom [--sizes 10000,100000,1000000] [--dir DIR] [--keep] [--rich]
 //
 // For each size the generator writes DIR/bench-N.ged (UTF-8 with BOM, CR LF). A fresh child
 // process then loads it (LoadGedcom), saves it (SaveGedcomFile, UTF-8) and loads the saved file
@@ -159,6 +159,7 @@ int main(int argc, char **argv)
     QList<int> sizes = {10000, 100000, 1000000};
     QString dir = QDir::tempPath() + QStringLiteral("/norvel-bench");
     bool keep = false;
+    bool rich = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--sizes") && i + 1 < argc) {
             sizes.clear();
@@ -168,8 +169,10 @@ int main(int argc, char **argv)
             dir = QFile::decodeName(argv[++i]);
         } else if (!std::strcmp(argv[i], "--keep")) {
             keep = true;
+        } else if (!std::strcmp(argv[i], "--rich")) {
+            rich = true;
         } else {
-            std::fprintf(stderr, "usage: bench_gedcom [--sizes N,N,...] [--dir DIR] [--keep]\n");
+            std::fprintf(stderr, "usage: bench_gedcom [--sizes N,N,...] [--dir DIR] [--keep] [--rich]\n");
             return 2;
         }
     }
@@ -182,10 +185,12 @@ int main(int argc, char **argv)
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
     int failures = 0;
     for (int n : sizes) {
-        const QString in = dir + QStringLiteral("/bench-%1.ged").arg(n);
-        const QString out = dir + QStringLiteral("/bench-%1-saved.ged").arg(n);
+        const QString stem = rich ? QStringLiteral("/bench-rich-%1") : QStringLiteral("/bench-%1");
+        const QString in = dir + stem.arg(n) + QStringLiteral(".ged");
+        const QString out = dir + stem.arg(n) + QStringLiteral("-saved.ged");
         GeneratorOptions o;
         o.persons = n;
+        o.rich = rich;
         GeneratedFile info;
         QString error;
         Stopwatch genClock;

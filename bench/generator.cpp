@@ -228,6 +228,7 @@ bool generateGedcom(const GeneratorOptions &o, const QString &path, GeneratedFil
                     QString *errorText)
 {
     Random rnd(o.seed);
+    Random extra(o.seed * 7919 + 17);  // the rich lines draw from their own sequence
     const int n = std::max(0, o.persons);
     std::vector<Person> persons;
     std::vector<Family> families;
@@ -341,6 +342,7 @@ bool generateGedcom(const GeneratorOptions &o, const QString &path, GeneratedFil
             out << (p.male ? "1 SEX M" : "1 SEX F");
             out.endLine();
         }
+        const int sources = std::max(1, n / 100);
         if (rnd.chance(92)) {
             out << "1 BIRT"; out.endLine();
             if (rnd.chance(95))
@@ -349,6 +351,25 @@ bool generateGedcom(const GeneratorOptions &o, const QString &path, GeneratedFil
                 out << "2 PLAC " << rnd.pick(c.places);
                 out.endLine();
             }
+            if (o.rich) {
+                out << "2 SOUR @S" << 1 + extra.below(sources) << "@"; out.endLine();
+                out << "3 PAGE p. " << 1 + extra.below(400); out.endLine();
+            }
+        }
+        if (o.rich) {
+            out << "1 BAPM"; out.endLine();
+            writeDate(out, extra, p.birthYear);
+            out << "2 PLAC " << extra.pick(c.places); out.endLine();
+            out << "2 SOUR @S" << 1 + extra.below(sources) << "@"; out.endLine();
+            out << "3 PAGE p. " << 1 + extra.below(400); out.endLine();
+            out << "1 OCCU " << extra.pick(kNoteWords); out.endLine();
+            out << "1 RESI"; out.endLine();
+            out << "2 ADDR " << extra.pick(c.places); out.endLine();
+            out << "2 DATE " << p.birthYear + 20 + extra.below(30); out.endLine();
+            out << "1 _UID " << int64_t(1000000000 + k * 7 + extra.below(7)); out.endLine();
+            out << "1 CHAN"; out.endLine();
+            out << "2 DATE 1 SEP 2024"; out.endLine();
+            out << "3 TIME 12:" << 10 + extra.below(50) << ":00"; out.endLine();
         }
         if (p.birthYear < 1950 && rnd.chance(70)) {
             out << "1 DEAT"; out.endLine();
@@ -393,6 +414,20 @@ bool generateGedcom(const GeneratorOptions &o, const QString &path, GeneratedFil
             out << "1 DIV"; out.endLine();
             writeDate(out, rnd, f.year + 2 + rnd.below(20));
         }
+        if (o.rich) {
+            out << "1 _MSTAT married"; out.endLine();
+            out << "1 CHAN"; out.endLine();
+            out << "2 DATE 1 SEP 2024"; out.endLine();
+        }
+    }
+    if (o.rich) {
+        for (int s = 1; s <= std::max(1, n / 100); ++s) {
+            out << "0 @S" << s << "@ SOUR"; out.endLine();
+            out << "1 TITL Parish register " << s; out.endLine();
+            out << "1 REPO @R1@"; out.endLine();
+        }
+        out << "0 @R1@ REPO"; out.endLine();
+        out << "1 NAME State archive"; out.endLine();
     }
 
     // Note records after all others, as many programs write them.

@@ -13,6 +13,10 @@ struct GeneratorOptions {
     uint64_t seed = 1;
     EncodingChoice encoding = EncodingChoice::UTF8;
     int ansiCodePage = kDefaultAnsiCodePage;
+    // Also write what other programs keep beside the shown data: baptisms, residences,
+    // occupations, source citations under events, change stamps, programs' own tags, and
+    // source and repository records; about half of the file's lines.
+    bool rich = false;
 };
 
 struct GeneratedFile {

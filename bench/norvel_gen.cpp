@@ -1,4 +1,4 @@
-// norvel-gen N OUT.ged [--encoding NAME] [--seed S] [--ansi-codepage N]
+// norvel-gen N OUT.ged [--encoding NAME] [--seed S] [--ansi-codepage N] [--rich]
 // Writes a synthetic data file of N persons (see generator.h).
 
 #include "generator.h"
@@ -15,7 +15,7 @@ static int usage()
 {
     std::fprintf(stderr,
                  "usage: norvel-gen N OUT.ged [--encoding UTF8|UTF7|Unicode|ANSI|BigEndianUnicode|ASCII]"
-                 " [--seed S] [--ansi-codepage N]\n");
+                 " [--seed S] [--ansi-codepage N] [--rich]\n");
     return 2;
 }
 
@@ -38,6 +38,8 @@ int main(int argc, char **argv)
             o.encoding = *e;
         } else if (!std::strcmp(argv[i], "--seed") && hasValue) {
             o.seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (!std::strcmp(argv[i], "--rich")) {
+            o.rich = true;
         } else if (!std::strcmp(argv[i], "--ansi-codepage") && hasValue) {
             o.ansiCodePage = int(std::strtol(argv[++i], nullptr, 10));
         } else {

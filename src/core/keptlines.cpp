@@ -64,6 +64,40 @@ void KeptBuilder::endBlock()
     blockStart_ = -1;
 }
 
+QByteArrayView KeptBuilder::finish()
+{
+    endBlock();
+    return data_;
+}
+
+void KeptBuilder::reset()
+{
+    data_.resize(0);
+    blockStart_ = -1;
+    lines_ = 0;
+}
+
+QByteArrayView KeptLines::Store::slice(size_t offset) const
+{
+    uint32_t size = 0;
+    memcpy(&size, data.constData() + offset, 4);
+    return QByteArrayView(data.constData() + offset + 4, qsizetype(size));
+}
+
+void KeptLines::Store::set(int32_t id, size_t count, QByteArrayView lines)
+{
+    if (id < 1)
+        return;
+    if (offsets.size() < count)
+        offsets.resize(count, 0);
+    if (size_t(id) > offsets.size())
+        offsets.resize(size_t(id), 0);
+    offsets[size_t(id - 1)] = uint32_t(data.size() + 1);
+    const uint32_t size = uint32_t(lines.size());
+    data.append(reinterpret_cast<const char *>(&size), 4);
+    data.append(lines);
+}
+
 QByteArray KeptBuilder::take()
 {
     endBlock();

@@ -77,6 +77,9 @@ public:
     void pointerLine(QByteArrayView prefix, KeptPointer kind, int32_t target);
     bool empty() const { return lines_ == 0; }
     int lines() const { return lines_; }
+    // The lines built so far, then ready for the next record (the buffer is reused).
+    QByteArrayView finish();
+    void reset();
     QByteArray take();
 
 private:
@@ -136,31 +139,44 @@ void forEachKeptLine(QByteArrayView lines, Fn fn)
 
 // Everything a file holds that the program does not show. Records find theirs by their kept
 // identity (TTreeData::KeptId, TFamData::KeptId): the number they had when the file was read.
-// Empty, and costing nothing, for a file of this program.
-struct KeptLines {
-    std::vector<QByteArray> persons;   // by kept identity - 1
-    std::vector<QByteArray> families;
-    QByteArray records;                // the kept top-level records, as one block of lines
-    qsizetype lineCount = 0;           // lines kept when the file was read
-
-    bool empty() const { return persons.empty() && families.empty() && records.isEmpty(); }
-    QByteArrayView person(int32_t keptId) const { return at(persons, keptId); }
-    QByteArrayView family(int32_t keptId) const { return at(families, keptId); }
-    void dropPerson(int32_t keptId) { drop(persons, keptId); }
-    void dropFamily(int32_t keptId) { drop(families, keptId); }
+// The kept lines of all persons lie in one buffer, and those of all families in another, so a
+// file rich in them costs little more than their bytes. Empty, and costing nothing, for a file
+// of this program.
+class KeptLines {
+public:
+    bool empty() const { return persons_.empty() && families_.empty() && records.isEmpty(); }
+    QByteArrayView person(int32_t keptId) const { return persons_.at(keptId); }
+    QByteArrayView family(int32_t keptId) const { return families_.at(keptId); }
+    void setPerson(int32_t keptId, size_t count, QByteArrayView data) { persons_.set(keptId, count, data); }
+    void setFamily(int32_t keptId, size_t count, QByteArrayView data) { families_.set(keptId, count, data); }
+    // A deleted record's lines are never written again.
+    void dropPerson(int32_t keptId) { persons_.drop(keptId); }
+    void dropFamily(int32_t keptId) { families_.drop(keptId); }
     void clear() { *this = KeptLines(); }
 
+    QByteArray records;      // the kept top-level records, as one block of lines
+    qsizetype lineCount = 0; // lines kept when the file was read
+
 private:
-    static QByteArrayView at(const std::vector<QByteArray> &list, int32_t id)
-    {
-        return id >= 1 && size_t(id) <= list.size() ? QByteArrayView(list[size_t(id - 1)])
-                                                    : QByteArrayView();
-    }
-    static void drop(std::vector<QByteArray> &list, int32_t id)
-    {
-        if (id >= 1 && size_t(id) <= list.size())
-            list[size_t(id - 1)] = QByteArray();
-    }
+    struct Store {
+        QByteArray data;             // each record's lines: a 4-byte size, then the lines
+        std::vector<uint32_t> offsets;  // by kept identity - 1: offset + 1 into data, 0 for none
+        bool empty() const { return offsets.empty(); }
+        QByteArrayView slice(size_t offset) const;
+        QByteArrayView at(int32_t id) const
+        {
+            if (id < 1 || size_t(id) > offsets.size() || offsets[size_t(id - 1)] == 0)
+                return {};
+            return slice(offsets[size_t(id - 1)] - 1);
+        }
+        void set(int32_t id, size_t count, QByteArrayView lines);
+        void drop(int32_t id)
+        {
+            if (id >= 1 && size_t(id) <= offsets.size())
+                offsets[size_t(id - 1)] = 0;
+        }
+    };
+    Store persons_, families_;
 };
 
 }  // namespace norvel

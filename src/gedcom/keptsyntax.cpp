@@ -2,6 +2,8 @@
 
 #include "dates.h"
 
+#include <cstring>
+
 namespace norvel {
 
 namespace {
@@ -62,22 +64,27 @@ bool dateTextSaysMore(QByteArrayView value, TSpDate parsed)
         return true;
     static const char *const kWords[] = {"ABT", "BEF", "AFT", "BET", "AND", "FROM", "TO",
                                          "EST", "CAL", "INT"};
+    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     qsizetype k = 0;
     while (k < value.size()) {
         const char c = value[k];
         if (c == '(' || c == '@')
             return true;
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+        if (!isLetter(c)) {
             ++k;
             continue;
         }
         qsizetype end = k;
-        while (end < value.size() && ((value[end] >= 'A' && value[end] <= 'Z') ||
-                                      (value[end] >= 'a' && value[end] <= 'z')))
+        while (end < value.size() && isLetter(value[end]))
             ++end;
-        const QByteArray word = value.sliced(k, end - k).toByteArray().toUpper();
+        const qsizetype len = end - k;
         for (const char *w : kWords) {
-            if (word == w)
+            if (qsizetype(strlen(w)) != len)
+                continue;
+            bool same = true;
+            for (qsizetype i = 0; i < len && same; ++i)
+                same = (value[k + i] & ~0x20) == w[i];
+            if (same)
                 return true;
         }
         k = end;

@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace norvel {
@@ -177,6 +178,8 @@ private:
     int32_t familyOf(QByteArrayView line) const;
     static QByteArrayView ownReference(QByteArrayView line);
     bool isKeptRecordStart(qsizetype i, QByteArrayView line) const;
+    void classifyStarts();
+    enum class StartKind : uint8_t { None, Family, Person, Note, Other };
 
     // The lines of an event's block and which of them were read.
     struct EventLines {
@@ -190,34 +193,10 @@ private:
     void keepLine(KeptBuilder &kept, qsizetype k);
     void keepLines(KeptBuilder &kept, qsizetype from, qsizetype to);
     void keepEvent(KeptBuilder &kept, const EventLines &e, KeptAnchor event);
-    void storeKept(KeptBuilder &kept, std::vector<QByteArray> &list, size_t count, int32_t number);
+    void storeKept(KeptBuilder &kept, bool person, int32_t number);
     // The end of the block of lines under line i that belong to it: the following lines of a
     // deeper level.
     qsizetype subBlockEnd(qsizetype i) const;
-    // The first line from i on that starts a record of the kind, the line count when none.
-    // Each pass asks for ascending lines, so the search goes on from where the last one ended
-    // in the list of record starts; passes restart it.
-    template <typename IsStart>
-    qsizetype nextStart(qsizetype i, IsStart isStart)
-    {
-        const std::vector<uint32_t> &starts = lines_.recordStarts();
-        if (startCursor_ > 0 && starts[startCursor_ - 1] >= i)
-            startCursor_ = 0;
-        while (startCursor_ < starts.size() && starts[startCursor_] < i)
-            ++startCursor_;
-        while (startCursor_ < starts.size() && !isStart(lines_.at(starts[startCursor_])))
-            ++startCursor_;
-        return startCursor_ < starts.size() ? starts[startCursor_] : lines_.size();
-    }
-    // The number of records of the kind, so that their list is allocated once.
-    template <typename IsStart>
-    size_t countRecords(IsStart isStart) const
-    {
-        size_t records = 0;
-        for (const uint32_t k : lines_.recordStarts())
-            records += isStart(lines_.at(k));
-        return records;
-    }
     QString upperValue(QByteArrayView line);
     void progress(qsizetype done);
 
@@ -229,7 +208,6 @@ private:
     GedcomLines lines_;
     QHash<int32_t, QString> notes_;
     QHash<QByteArray, QString> upperValues_;
-    size_t startCursor_ = 0;
     bool ownFile_ = false;  // the header names this program
     RefIndex families_;
     RefIndex persons_;
@@ -242,6 +220,9 @@ private:
     qsizetype personFormatError_ = -1;
     QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
     qsizetype keptCount_ = 0;
+    KeptBuilder recordKept_;  // the kept lines of the record being read
+    std::vector<StartKind> startKinds_;  // by record start: what the record is
+    std::array<size_t, 5> kindCounts_{};
     TFamData *childSetOwner_ = nullptr;
     QSet<int32_t> childSet_;
     QString dataFolder_;
@@ -363,9 +344,12 @@ qsizetype Reader::subBlockEnd(qsizetype i) const
 void Reader::readNotes()
 {
     const qsizetype n = lines_.size();
-    notes_.reserve(qsizetype(countRecords(isNoteStart)));
-    qsizetype i = 0;
-    while ((i = nextStart(i, isNoteStart)) < n) {
+    notes_.reserve(qsizetype(kindCounts_[size_t(StartKind::Note)]));
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Note)
+            continue;
+        qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 5) < 0) {
             lineError(i, "<Note Format is Wrong>");
@@ -424,19 +408,44 @@ void Reader::reportDuplicate(qsizetype i, QByteArrayView text)
            toQString(text) + u'@');
 }
 
+void Reader::classifyStarts()
+{
+    // Each record start is looked at once: the passes below walk the kinds, not the lines.
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    startKinds_.resize(starts.size());
+    for (size_t s = 0; s < starts.size(); ++s) {
+        const qsizetype i = qsizetype(starts[s]);
+        const QByteArrayView line = lines_.at(i);
+        StartKind kind = StartKind::Other;
+        if (isFamilyStart(line))
+            kind = StartKind::Family;
+        else if (isPersonStart(line))
+            kind = StartKind::Person;
+        else if (isNoteStart(line))
+            kind = StartKind::Note;
+        else if (!isKeptRecordStart(i, line))
+            kind = StartKind::None;
+        startKinds_[s] = kind;
+        ++kindCounts_[size_t(kind)];
+    }
+}
+
 void Reader::indexRecords()
 {
     // Families, then persons: each record by the text of its reference. A second record under
     // a text that is taken is read without links, since every reference to the text means the
     // first one.
-    const qsizetype n = lines_.size();
-    const size_t familyRecords = countRecords(isFamilyStart);
+    classifyStarts();
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    const size_t familyRecords = kindCounts_[size_t(StartKind::Family)];
     families_ = RefIndex(&lines_, familyRecords);
     familyStarts_.reserve(familyRecords);
     std::vector<int32_t> refNumbers;
     refNumbers.reserve(familyRecords);
-    qsizetype i = 0;
-    while ((i = nextStart(i, isFamilyStart)) < n) {
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Family)
+            continue;
+        const qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 3) < 0) {
             lineError(i, "<Family ID Number is Wrong>");
@@ -444,7 +453,6 @@ void Reader::indexRecords()
         }
         if (referenceText(line).isEmpty()) {
             report(QStringLiteral("- FAM Sıra No Hatalı. Satır => ") + QString::number(i));
-            ++i;
             continue;
         }
         const int32_t index = int32_t(familyStarts_.size());
@@ -453,18 +461,19 @@ void Reader::indexRecords()
             reportDuplicate(i, referenceText(line));
         familyStarts_.push_back(uint32_t(i));
         refNumbers.push_back(referenceNumber(line));
-        ++i;
     }
     bool renumbered = false;
     familyNumber_ = denseNumbers(refNumbers, &renumbered);
 
-    const size_t personRecords = countRecords(isPersonStart);
+    const size_t personRecords = kindCounts_[size_t(StartKind::Person)];
     persons_ = RefIndex(&lines_, personRecords);
     personStarts_.reserve(personRecords);
     refNumbers.clear();
     refNumbers.reserve(personRecords);
-    i = 0;
-    while ((i = nextStart(i, isPersonStart)) < n) {
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Person)
+            continue;
+        const qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 3) < 0) {
             personFormatError_ = i;
@@ -477,7 +486,6 @@ void Reader::indexRecords()
             reportDuplicate(i, referenceText(line));
         personStarts_.push_back(uint32_t(i));
         refNumbers.push_back(referenceNumber(line));
-        ++i;
     }
     personNumber_ = denseNumbers(refNumbers, &personsRenumbered_);
 
@@ -485,11 +493,10 @@ void Reader::indexRecords()
     // renamed, so that no pointer of the saved file can mean two records.
     QSet<QByteArray> taken;
     std::vector<QByteArray> clashing;
-    for (const uint32_t k : lines_.recordStarts()) {
-        const QByteArrayView line = lines_.at(k);
-        if (!isKeptRecordStart(k, line))
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Other)
             continue;
-        const QByteArrayView ref = ownReference(line);
+        const QByteArrayView ref = ownReference(lines_.at(qsizetype(starts[s])));
         if (ref.isEmpty())
             continue;
         taken.insert(ref.toByteArray());
@@ -521,8 +528,7 @@ int32_t Reader::familyOf(QByteArrayView line) const
 
 bool Reader::isKeptRecordStart(qsizetype i, QByteArrayView line) const
 {
-    if (i == 0 || line == QByteArrayView(" ") || isFamilyStart(line) || isPersonStart(line) ||
-        isNoteStart(line))
+    if (i == 0 || line == QByteArrayView(" "))
         return false;
     if (startsWithUpper(line, "0 TRLR"))
         return false;
@@ -624,14 +630,16 @@ Reader::EventLines Reader::readEvent(qsizetype i, TSpDate &date, QString *place)
     return e;
 }
 
-void Reader::storeKept(KeptBuilder &kept, std::vector<QByteArray> &list, size_t count, int32_t number)
+void Reader::storeKept(KeptBuilder &kept, bool person, int32_t number)
 {
-    if (kept.empty())
-        return;
-    keptCount_ += kept.lines();
-    if (list.empty())
-        list.resize(count);
-    list[size_t(number - 1)] = kept.take();
+    if (!kept.empty()) {
+        keptCount_ += kept.lines();
+        if (person)
+            tree_.Kept.setPerson(number, personStarts_.size(), kept.finish());
+        else
+            tree_.Kept.setFamily(number, familyStarts_.size(), kept.finish());
+    }
+    kept.reset();
 }
 
 void Reader::readFamilies()
@@ -653,7 +661,7 @@ void Reader::readFamilies()
 qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t number)
 {
     const qsizetype n = lines_.size();
-    KeptBuilder kept;
+    KeptBuilder &kept = recordKept_;
     childSetOwner_ = nullptr;
     bool marriage = false, divorce = false, husband = false, wife = false;
     qsizetype j = i + 1;
@@ -711,7 +719,7 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
         }
         j = end;
     }
-    storeKept(kept, tree_.Kept.families, familyStarts_.size(), number);
+    storeKept(kept, false, number);
     return j;
 }
 
@@ -777,6 +785,26 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
         else if (surn < 0 && equals(st, "SURN"))
             surn = k;
     }
+    // The usual name line is the GIVN and SURN values in the form the writer gives it: then the
+    // line says nothing more and is not taken apart.
+    if (givn >= 0 && surn >= 0) {
+        const QByteArrayView g = midv(lines_.at(givn), 7);
+        const QByteArrayView f = midv(lines_.at(surn), 7);
+        const QByteArrayView v = midv(l, 7);
+        if (!f.isEmpty() && v.size() == g.size() + f.size() + 3 && v.startsWith(g) &&
+            v.sliced(g.size(), 2) == QByteArrayView(" /") && v.endsWith('/') &&
+            v.sliced(g.size() + 2, f.size()) == f) {
+            p.Ad = upperValue(lines_.at(givn));
+            p.Soyad = upperValue(lines_.at(surn));
+            for (qsizetype k = j + 1; k < end;) {
+                const qsizetype subEnd = subBlockEnd(k);
+                kept.begin(KeptAnchor::Name);
+                keepLines(kept, (k == givn || k == surn) ? k + 1 : k, subEnd);
+                k = subEnd;
+            }
+            return;
+        }
+    }
     const QString value = toQString(midv(l, 6));
     const qsizetype s1 = value.indexOf(u'/');
     const qsizetype s2 = s1 < 0 ? -1 : value.indexOf(u'/', s1 + 1);
@@ -831,7 +859,7 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
 qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t number)
 {
     const qsizetype n = lines_.size();
-    KeptBuilder kept;
+    KeptBuilder &kept = recordKept_;
     NumberList unsexedFams;
     bool name = false, sex = false, birth = false, death = false, famc = false;
     qsizetype j = i + 1;
@@ -914,7 +942,7 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
     }
     if (!p.isMale() && !p.isFemale())
         p.Fams = unsexedFams;
-    storeKept(kept, tree_.Kept.persons, personStarts_.size(), number);
+    storeKept(kept, true, number);
     return j;
 }
 
@@ -990,10 +1018,10 @@ void Reader::keepRecords()
     KeptBuilder kept;
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Other)
+            continue;
         const qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
-        if (!isKeptRecordStart(i, line))
-            continue;
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
         const QByteArrayView ref = ownReference(line);
         if (const auto it = renamed_.constFind(ref.toByteArray()); !ref.isEmpty() && it != renamed_.constEnd())

@@ -37,9 +37,12 @@ private:
         return referenceText(lines_->at(qsizetype(starts_[size_t(index)])));
     }
 
+    bool same(int32_t index, QByteArrayView text, uint32_t packed) const;
+
     const GedcomLines *lines_ = nullptr;
     std::vector<int32_t> byNumber_;  // record index + 1 by the reference's number
     std::vector<uint32_t> starts_;   // the line that starts each record, by its index
+    std::vector<uint32_t> packed_;   // the short form of each record's text, 0 when it has none
     QHash<QByteArray, int32_t> others_;
 };
 

@@ -156,7 +156,7 @@ void TestKeptLines::ownFileKeepsNothing()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const LoadResult r = load(tree, f.readAll());
     QVERIFY(r.ok);
-    QVERIFY2(tree.Kept.empty(), qPrintable(QString("%1 %2 [%3]").arg(tree.Kept.persons.size()).arg(tree.Kept.families.size()).arg(QString::fromUtf8(tree.Kept.records))));
+    QVERIFY(tree.Kept.empty());
     for (const TTreeData &p : tree.IndiList)
         QCOMPARE(p.KeptId, 0);
     QVERIFY(!r.showReport());
