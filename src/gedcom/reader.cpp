@@ -328,17 +328,24 @@ QString Reader::upperValue(QByteArrayView line)
 
 qsizetype Reader::subBlockEnd(qsizetype i) const
 {
+    // Blank lines are not there for the structure: the saved file has none, and must read as
+    // this one does.
     const char level = lines_.at(i)[0];
     qsizetype j = i + 1;
     if (level < '0' || level > '9')
         return j;
+    qsizetype end = j;
     while (j < lines_.size()) {
         const QByteArrayView l = lines_.at(j);
+        if (l == QByteArrayView(" ")) {
+            ++j;
+            continue;
+        }
         if (l.isEmpty() || l[0] <= level || l[0] > '9')
             break;
-        ++j;
+        end = ++j;
     }
-    return j;
+    return end;
 }
 
 void Reader::readNotes()
@@ -741,7 +748,7 @@ bool Reader::hasChild(TFamData &f, int32_t c)
 
 QByteArrayView Reader::ownReference(QByteArrayView line)
 {
-    if (line.size() < 4 || line[2] != '@')
+    if (line.size() < 4 || line[1] != ' ' || line[2] != '@')
         return {};
     const qsizetype close = line.indexOf('@', 3);
     return close < 0 ? QByteArrayView() : line.sliced(3, close - 3);
