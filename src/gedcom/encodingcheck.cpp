@@ -59,4 +59,9 @@ EncodingCheck CheckEncoding(const FamilyTree &tree, EncodingChoice choice, const
     return r;
 }
 
+bool EncodingChangeMarksFile(const FamilyTree &tree, EncodingChoice atOpening, EncodingChoice now)
+{
+    return atOpening != now && !tree.GedFile.isEmpty() && !tree.readOnly();
+}
+
 }  // namespace norvel

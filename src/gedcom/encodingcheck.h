@@ -23,4 +23,9 @@ struct EncodingCheck {
 EncodingCheck CheckEncoding(const FamilyTree &tree, EncodingChoice choice, const SaveContext &ctx,
                             const EncodingHints &hints = {});
 
+// Whether an encoding changed in the options marks the data file as changed: only when it
+// differs from the one in force when the options opened and a writable file is open (a mark
+// with no file open would let a later save write an empty tree over the last file).
+bool EncodingChangeMarksFile(const FamilyTree &tree, EncodingChoice atOpening, EncodingChoice now);
+
 }  // namespace norvel

@@ -56,6 +56,7 @@ class TestEncodingCheck : public QObject {
 private slots:
     void agreesWithSaveAndLoad_data();
     void agreesWithSaveAndLoad();
+    void changeMarksOnlyAnOpenWritableFile();
 };
 
 void TestEncodingCheck::agreesWithSaveAndLoad_data()
@@ -99,6 +100,18 @@ void TestEncodingCheck::agreesWithSaveAndLoad()
     QCOMPARE(c.readsBack, readsBack);
     QCOMPARE(c.lostCharacters, lost);
     QCOMPARE(c.firstPerson, readsBack ? 0 : 2);
+}
+
+void TestEncodingCheck::changeMarksOnlyAnOpenWritableFile()
+{
+    FamilyTree t = treeOf({});
+    QVERIFY(EncodingChangeMarksFile(t, EncodingChoice::ASCII, EncodingChoice::UTF8));
+    QVERIFY(!EncodingChangeMarksFile(t, EncodingChoice::UTF8, EncodingChoice::UTF8));
+    t.FileAccessMode = 0;
+    QVERIFY(!EncodingChangeMarksFile(t, EncodingChoice::ASCII, EncodingChoice::UTF8));
+    t.FileAccessMode = 2;
+    t.GedFile.clear();
+    QVERIFY(!EncodingChangeMarksFile(t, EncodingChoice::ASCII, EncodingChoice::UTF8));
 }
 
 QTEST_GUILESS_MAIN(TestEncodingCheck)
