@@ -2,6 +2,7 @@
 #include "picturefile.h"
 #include "picturefixtures.h"
 #include "picturereport.h"
+#include "thumbnail.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -48,6 +49,8 @@ private slots:
     void thumbnailPlaces();
     void reportLines();
     void reportOrderAndUndecodable();
+    void thumbnails_data();
+    void thumbnails();
 };
 
 // Files of chosen sizes and times: a.png and c.png are of one size, a.png and Resimler/d.png of
@@ -252,6 +255,35 @@ void TestGallery::reportOrderAndUndecodable()
     QCOMPARE(r.lines.size(), 8 + 6);
     QCOMPARE(r.lines.at(8), QStringLiteral("1 (1)- a.png - 100 bytes - 01.01.2020 12:00 - ?"));
     QCOMPARE(r.lines.last(), QStringLiteral("6 (4)- big.png - 4768.37 Mb - 31.12.2019 08:00 - ?"));
+}
+
+void TestGallery::thumbnails_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("natural");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("wide PNG scaled down") << "wide.png" << QSize(400, 200) << QSize(120, 60);
+    QTest::newRow("tall JPEG scaled down") << "tall.jpg" << QSize(300, 600) << QSize(60, 120);
+    QTest::newRow("small BMP never enlarged") << "small.bmp" << QSize(50, 30) << QSize(50, 30);
+    QTest::newRow("no picture in it") << "bozuk.png" << QSize() << QSize();
+    QTest::newRow("a pipe is never opened") << "boru.png" << QSize() << QSize();
+    QTest::newRow("a folder") << "klasor.png" << QSize() << QSize();
+}
+
+void TestGallery::thumbnails()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, natural);
+    QFETCH(QSize, shown);
+    const QString path = dirs.aile + u'/' + file;
+    if (natural.isValid())
+        dirs.picture(QStringLiteral("Aile/") + file, natural);
+    else if (file == QLatin1String("bozuk.png"))
+        dirs.bytes(QStringLiteral("Aile/bozuk.png"), "no picture");
+    const QImage img = DecodeThumbnail(path, QSize(120, 120));
+    QCOMPARE(img.isNull() ? QSize() : img.size(), shown);
+    QCOMPARE(img.isNull(), !shown.isValid());
+    QCOMPARE(ThumbnailKeyFor(path, QSize(120, 120)).path.isEmpty(), file != "bozuk.png" && !natural.isValid());
 }
 
 QTEST_GUILESS_MAIN(TestGallery)
