@@ -198,6 +198,11 @@ GedAssociation::Result GedAssociation::associate(const QString &programPath)
         state.setValue(QStringLiteral("createdMime"), true);
     }
     state.sync();
+    if (state.status() != QSettings::NoError) {
+        // Without the note of what was there before, the association could not be undone.
+        r.error = QStringLiteral("The file %1 could not be written.").arg(stateFile());
+        return r;
+    }
     QString ignored;
     // The system's database already knows *.ged; the user's own one is only brought up to date.
     run(QStringLiteral("update-mime-database"), {dataHome() + QStringLiteral("/mime")}, nullptr, &ignored);
@@ -245,6 +250,7 @@ GedAssociation::Result GedAssociation::dissociate()
     state.clear();
     state.sync();
     QFile::remove(stateFile());
+    QDir().rmdir(QFileInfo(stateFile()).absolutePath());  // only when nothing else is in it
     r.ok = true;
     return r;
 }

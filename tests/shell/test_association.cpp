@@ -140,6 +140,7 @@ void TestAssociation::associateAndRemove()
     QVERIFY(!QFile::exists(a.desktopFile()));
     QVERIFY(!QFile::exists(a.mimePackage()));
     QVERIFY(!QFile::exists(a.stateFile()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(a.stateFile()).absolutePath()));
     QVERIFY(!readFile(a.mimeappsList()).contains("x-gedcom"));
 }
 
