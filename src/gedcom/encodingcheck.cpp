@@ -44,9 +44,16 @@ EncodingCheck CheckEncoding(const FamilyTree &tree, EncodingChoice choice, const
     if (ownEnd >= 0 && newEnd >= 0)
         text.replace(0, ownEnd, header.left(newEnd));
 
-    const QByteArray bytes = encodeText(text, choice, ctx.ansiCodePage);
+    qsizetype unmappable = 0;
+    const QByteArray bytes = encodeText(text, choice, ctx.ansiCodePage, &unmappable);
     const DetectedEncoding enc = DetectEncoding(bytes, hints);
     r.readAs = enc.choice;
+    // Every character had its byte and the reader takes the bytes for the same code page (any
+    // code page reads 7-bit bytes alike): the table maps back one for one, no need to decode.
+    if (unmappable == 0 && enc.codec == TextCodec::Ansi &&
+        (choice == EncodingChoice::ASCII ||
+         (choice == EncodingChoice::ANSI && enc.codePage == ctx.ansiCodePage)))
+        return r;
     const QString back = decodeText(bytes.mid(enc.bomLength), enc.codec, enc.codePage);
     if (back == text)
         return r;
