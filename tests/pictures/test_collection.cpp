@@ -33,10 +33,10 @@ Run collect(FamilyTree &t, bool move, bool saveOk = true, const PictureCopier &c
 
 // "rel|size|colour" makes a picture of that size and colour (BMP files of one size have one
 // length whatever their colour); "rel|link" makes a link that points nowhere.
-void makeFiles(const PictureFolders &d, const QStringList &specs)
+void makeFiles(const PictureFolders &d, const QStringList &descriptions)
 {
-    for (const QString &spec : specs) {
-        const QStringList f = spec.split(u'|');
+    for (const QString &desc : descriptions) {
+        const QStringList f = desc.split(u'|');
         if (f.at(1) == QLatin1String("link")) {
             QVERIFY(QFile::link(d.path(QStringLiteral("nowhere.png")), d.path(f.at(0))));
             continue;
@@ -46,11 +46,11 @@ void makeFiles(const PictureFolders &d, const QStringList &specs)
     }
 }
 
-QMap<QString, QByteArray> contents(const PictureFolders &d, const QStringList &specs)
+QMap<QString, QByteArray> contents(const PictureFolders &d, const QStringList &descriptions)
 {
     QMap<QString, QByteArray> out;
-    for (const QString &spec : specs)
-        out.insert(spec.section(u'|', 0, 0), PictureFolders::read(d.path(spec.section(u'|', 0, 0))));
+    for (const QString &desc : descriptions)
+        out.insert(desc.section(u'|', 0, 0), PictureFolders::read(d.path(desc.section(u'|', 0, 0))));
     return out;
 }
 
@@ -159,11 +159,11 @@ void TestCollection::targetNames()
     QCOMPARE(run.result.plan.collected(), int(stored.size()));
     QCOMPARE(run.saves, 1);
     QCOMPARE(run.result.deleted(), int(deleted.size()));
-    for (const QString &spec : files) {
-        const QString rel = spec.section(u'|', 0, 0);
+    for (const QString &desc : files) {
+        const QString rel = desc.section(u'|', 0, 0);
         if (deleted.contains(rel))
             QVERIFY2(!QFileInfo::exists(d.path(rel)), qPrintable(rel));
-        else if (!spec.endsWith(QLatin1String("|link")))  // every other file as it was
+        else if (!desc.endsWith(QLatin1String("|link")))  // every other file as it was
             QCOMPARE(PictureFolders::read(d.path(rel)), before.value(rel));
     }
     // Every entry names a file in the data folder holding its source's bytes.
