@@ -66,7 +66,7 @@ struct TImgData {
     int32_t OrderNo = 0;
     QString FileName;
     QString ImgDims;
-    int32_t FileSize = 0;
+    int64_t FileSize = 0;  // 64-bit, so that large scans and the totals summed from them fit
     QDateTime FileTime;
 };
 

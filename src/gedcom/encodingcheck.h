@@ -1,0 +1,31 @@
+#pragma once
+
+#include "encodings.h"
+#include "familytree.h"
+#include "writer.h"
+
+namespace norvel {
+
+// Whether the tree, saved in an encoding, would be read back by this program's reader with
+// every character unchanged.
+struct EncodingCheck {
+    bool readsBack = true;
+    QString lostCharacters;  // characters the encoding cannot hold, in order of first use
+    int32_t firstPerson = 0; // the first person whose lines would change; 0 when none is known
+    EncodingChoice readAs = EncodingChoice::UTF8;  // what the reader would take the file for
+};
+
+// Encodes the text the writer makes for choice, lets the reader's detection choose how to
+// decode those bytes and compares the result with the text. This catches letters the
+// encoding cannot hold (ASCII, a code page without Cyrillic) and bytes the reader takes for
+// another encoding (8-bit text that happens to read as UTF-8). The Unicode encodings hold
+// every character and carry a byte-order mark, so they are not written out to be checked.
+EncodingCheck CheckEncoding(const FamilyTree &tree, EncodingChoice choice, const SaveContext &ctx,
+                            const EncodingHints &hints = {});
+
+// Whether an encoding changed in the options marks the data file as changed: only when it
+// differs from the one in force when the options opened and a writable file is open (a mark
+// with no file open would let a later save write an empty tree over the last file).
+bool EncodingChangeMarksFile(const FamilyTree &tree, EncodingChoice atOpening, EncodingChoice now);
+
+}  // namespace norvel

@@ -1,0 +1,59 @@
+#include "picturereport.h"
+
+#include "picturefile.h"
+
+#include <QFileInfo>
+
+namespace norvel {
+
+PictureReport BuildPictureReport(const FamilyTree &tree, const QString &gedFile, ImageOrder order,
+                                 const QLocale &locale)
+{
+    PictureReport r;
+    const QString dataFolder = QFileInfo(gedFile).absolutePath();
+    const std::optional<FolderId> folder = FolderIdentity(dataFolder);
+    for (const TTreeData &p : tree.IndiList) {
+        for (qsizetype k = 0; k < p.Obje.size(); ++k) {
+            const PictureFile f = StatStoredPicture(p.Obje.at(k), dataFolder);
+            if (!f.exists)
+                continue;
+            TImgData e;
+            e.IndiID = p.ID;
+            e.OrderNo = int32_t(k);
+            e.FileName = p.Obje.at(k);
+            e.FileSize = f.size;
+            e.FileTime = f.modified;
+            e.ImgDims = DimensionsText(PictureDimensions(f.path));
+            r.total += f.size;
+            if (!folder || !LiesDirectlyIn(f, *folder)) {
+                ++r.outsideCount;
+                r.outsideTotal += f.size;
+            }
+            r.entries.push_back(std::move(e));
+        }
+    }
+    SortImages(r.entries, tree, order, locale);
+
+    const QString dashes(25, u'-');
+    r.lines << QStringLiteral("NORVEL Bilgi Dosyası : ") + gedFile
+            << QStringLiteral("Resim dosyası sayısı : ") + QString::number(r.entries.size())
+            << QStringLiteral("Resimlerin toplam boyutu : ") + FileSizeText(r.total, locale)
+            << dashes;
+    if (r.outsideCount > 0) {
+        r.lines << QStringLiteral("Bilgi Dosyası Klasörü Haricinde Bulunan")
+                << QStringLiteral("Resim dosyası sayısı : ") + QString::number(r.outsideCount)
+                << QStringLiteral("Resimlerin toplam boyutu : ") + FileSizeText(r.outsideTotal, locale)
+                << dashes;
+    }
+    int k = 0;
+    for (const TImgData &e : r.entries) {
+        r.lines << QString::number(++k) + QStringLiteral(" (") + QString::number(e.IndiID) +
+                       QStringLiteral(")- ") + e.FileName + QStringLiteral(" - ") +
+                       FileSizeText(e.FileSize, locale) + QStringLiteral(" - ") +
+                       e.FileTime.toString(QStringLiteral("dd.MM.yyyy hh:mm")) +
+                       QStringLiteral(" - ") + e.ImgDims;
+    }
+    return r;
+}
+
+}  // namespace norvel
