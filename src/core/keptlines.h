@@ -55,6 +55,9 @@ enum class KeptAnchor : uint8_t {
     // An event's own line as read when it held a value ("1 BIRT Graydon"); the key is the
     // event's anchor. Written instead of the bare tag line.
     EventLine,
+    // Lines between the record's first line and its first level-1 line, written right after
+    // the record's first line.
+    RecordStart,
 };
 
 enum class KeptPointer : uint8_t { None = 0, Person = 'P', Family = 'F' };

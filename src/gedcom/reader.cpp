@@ -165,6 +165,7 @@ private:
     void readFamilies();
     qsizetype readFamily(qsizetype i, TFamData &f, bool linked, int32_t number);
     bool hasChild(TFamData &f, int32_t c);
+    qsizetype keepRecordStart(qsizetype i, KeptBuilder &kept);
     void readNotes();
     void readPersons();
     qsizetype readPerson(qsizetype i, TTreeData &p, bool linked, int32_t number);
@@ -328,8 +329,8 @@ QString Reader::upperValue(QByteArrayView line)
 
 qsizetype Reader::subBlockEnd(qsizetype i) const
 {
-    // Blank lines are not there for the structure: the saved file has none, and must read as
-    // this one does.
+    // Blank lines and lines without a level are not there for the structure: the saved file
+    // must read as this one does, wherever such a line ends up in it.
     const char level = lines_.at(i)[0];
     qsizetype j = i + 1;
     if (level < '0' || level > '9')
@@ -337,11 +338,11 @@ qsizetype Reader::subBlockEnd(qsizetype i) const
     qsizetype end = j;
     while (j < lines_.size()) {
         const QByteArrayView l = lines_.at(j);
-        if (l == QByteArrayView(" ")) {
+        if (l.isEmpty() || l[0] < '0' || l[0] > '9') {
             ++j;
             continue;
         }
-        if (l.isEmpty() || l[0] <= level || l[0] > '9')
+        if (l[0] <= level)
             break;
         end = ++j;
     }
@@ -624,14 +625,23 @@ Reader::EventLines Reader::readEvent(qsizetype i, TSpDate &date, QString *place)
         if (s[0] != '2')
             continue;
         const QByteArrayView st = tagOf(s);
+        // A DATE or PLAC line counts as read only when it gives something the writer writes
+        // back; an empty one is kept as it stands, so the saved file reads the same.
         if (e.date < 0 && equals(st, "DATE")) {
-            e.date = k;
-            date = dateValue(s);
-            if (dateTextSaysMore(midv(s, 7), date))
-                e.dateText = k;
+            const TSpDate d = dateValue(s);
+            const bool more = dateTextSaysMore(midv(s, 7), d);
+            if (SpDateDolu(d) || more) {
+                e.date = k;
+                date = d;
+                if (more)
+                    e.dateText = k;
+            }
         } else if (place && e.place < 0 && equals(st, "PLAC")) {
-            e.place = k;
-            *place = upperValue(s);
+            const QString value = upperValue(s);
+            if (!value.isEmpty()) {
+                e.place = k;
+                *place = value;
+            }
         }
     }
     return e;
@@ -671,7 +681,7 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
     KeptBuilder &kept = recordKept_;
     childSetOwner_ = nullptr;
     bool marriage = false, divorce = false, husband = false, wife = false;
-    qsizetype j = i + 1;
+    qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
         const QByteArrayView l = lines_.at(j);
         const qsizetype end = subBlockEnd(j);
@@ -727,6 +737,20 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
         j = end;
     }
     storeKept(kept, false, number);
+    return j;
+}
+
+qsizetype Reader::keepRecordStart(qsizetype i, KeptBuilder &kept)
+{
+    // Lines before the record's first level-1 line belong to no line the program writes: they
+    // stay right after the record's first line.
+    qsizetype j = i + 1;
+    while (j < lines_.size() && !isRecordStart(lines_.at(j)) && lines_.at(j)[0] != '1')
+        ++j;
+    if (j > i + 1) {
+        kept.begin(KeptAnchor::RecordStart);
+        keepLines(kept, i + 1, j);
+    }
     return j;
 }
 
@@ -869,7 +893,7 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
     KeptBuilder &kept = recordKept_;
     NumberList unsexedFams;
     bool name = false, sex = false, birth = false, death = false, famc = false;
-    qsizetype j = i + 1;
+    qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
         const QByteArrayView l = lines_.at(j);
         const qsizetype end = subBlockEnd(j);

@@ -507,6 +507,7 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
 {
     const QByteArrayView data = kept.person(p.KeptId);
     out.line(QLatin1String("0 @I"), n, QLatin1String("@ INDI"));
+    kept.write(out, data, KeptAnchor::RecordStart);
     // The GIVN and SURN lines carry the names whole; the NAME line may be shortened. A line
     // that fits is written in its pieces, without building it first. What the name line held
     // after the surname when it was read follows it again.
@@ -580,6 +581,7 @@ void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
 {
     const QByteArrayView data = kept.family(f.KeptId);
     out.line(QLatin1String("0 @F"), f.ID, QLatin1String("@ FAM"));
+    kept.write(out, data, KeptAnchor::RecordStart);
     writeEvent(out, QLatin1String("1 MARR"), f.MarTarih, f.MarPlace, kept, data,
                KeptAnchor::Marriage, KeptAnchor::MarriageDateText);
     writeEvent(out, QLatin1String("1 DIV"), f.DivTarih, f.DivPlace, kept, data,
