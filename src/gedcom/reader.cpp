@@ -180,7 +180,16 @@ private:
     static QByteArrayView ownReference(QByteArrayView line);
     bool isKeptRecordStart(qsizetype i, QByteArrayView line) const;
     void classifyStarts();
-    enum class StartKind : uint8_t { None, Family, Person, Note, Other };
+    // Unread: a family or person record the reader cannot take (no reference, or after one
+    // whose first line is broken), kept as it stands.
+    enum class StartKind : uint8_t { None, Family, Person, Note, Other, Unread };
+    void markUnread(size_t from, StartKind kind)
+    {
+        for (size_t s = from; s < startKinds_.size(); ++s) {
+            if (startKinds_[s] == kind)
+                startKinds_[s] = StartKind::Unread;
+        }
+    }
 
     // The lines of an event's block and which of them were read.
     struct EventLines {
@@ -223,7 +232,7 @@ private:
     qsizetype keptCount_ = 0;
     KeptBuilder recordKept_;  // the kept lines of the record being read
     std::vector<StartKind> startKinds_;  // by record start: what the record is
-    std::array<size_t, 5> kindCounts_{};
+    std::array<size_t, 6> kindCounts_{};
     TFamData *childSetOwner_ = nullptr;
     QSet<int32_t> childSet_;
     QString dataFolder_;
@@ -457,10 +466,12 @@ void Reader::indexRecords()
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 3) < 0) {
             lineError(i, "<Family ID Number is Wrong>");
+            markUnread(s, StartKind::Family);
             break;
         }
         if (referenceText(line).isEmpty()) {
             report(QStringLiteral("- FAM Sıra No Hatalı. Satır => ") + QString::number(i));
+            startKinds_[s] = StartKind::Unread;
             continue;
         }
         const int32_t index = int32_t(familyStarts_.size());
@@ -485,6 +496,7 @@ void Reader::indexRecords()
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 3) < 0) {
             personFormatError_ = i;
+            markUnread(s, StartKind::Person);
             break;
         }
         const int32_t index = int32_t(personStarts_.size());
@@ -1049,12 +1061,12 @@ void Reader::keepRecords()
     KeptBuilder kept;
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Other)
+        if (startKinds_[s] != StartKind::Other && startKinds_[s] != StartKind::Unread)
             continue;
         const qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
-        const QByteArrayView ref = ownReference(line);
+        const QByteArrayView ref = startKinds_[s] == StartKind::Other ? ownReference(line) : QByteArrayView();
         if (const auto it = renamed_.constFind(ref.toByteArray()); !ref.isEmpty() && it != renamed_.constEnd())
             kept.line("0 @" + *it + line.sliced(3 + ref.size()).toByteArray());
         else

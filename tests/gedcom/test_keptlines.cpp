@@ -107,6 +107,11 @@ void TestKeptLines::keptWhereTheyStood_data()
         << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN ADÈLE",
                        "2 SURN CORNOUAILLES", "2 SPFX de", "0 @I2@ INDI", "1 NAME JOHN /SMITH/ Jr.",
                        "2 GIVN JOHN", "2 SURN SMITH"};
+    // A family record without a reference cannot be read; it is kept as it stands.
+    QTest::newRow("a record the reader cannot take")
+        << QStringList{"0 @I7@ INDI", "1 SEX M", "0 @@ FAM", "1 HUSB @I7@", "1 _NOTE x"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 SEX M", "0 @@ FAM",
+                       "1 HUSB @I1@", "1 _NOTE x"};
     // A picture whose file is not there (a tree moved to another folder) keeps its lines.
     QTest::newRow("a picture not found")
         << QStringList{"0 @I1@ INDI", "1 OBJE", "2 FORM jpg", "2 FILE /nowhere/dede.jpg", "2 TITL Dede"}
