@@ -127,16 +127,13 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
 }
 
 bool AskToSave(const FamilyTree &tree, const QString &question, Messenger &messenger,
-               const std::function<void()> &save)
+               const std::function<bool()> &save)
 {
     if (!tree.Modified)
         return false;
     const int answer = messenger.MyMessageDialog(question, MsgWarning, BtnsYesNoCancel);
-    if (answer == ResYes) {
-        if (save)
-            save();
-        return false;
-    }
+    if (answer == ResYes)
+        return !(save && save());
     return answer != ResNo;
 }
 

@@ -80,10 +80,12 @@ enum class SaveStatus { Saved, Cancelled, Failed, NotWritable };
 SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts,
                         Messenger &messenger, const SaveContext &ctx = SaveContext());
 
-// The question about unsaved changes before the file is left; returns true when the user
-// cancelled. save runs on Yes. question is the message shown (text 95 by default).
+// The question about unsaved changes before the file is left; returns true when the file must
+// stay open: the user cancelled, or answered Yes and the save did not succeed (save runs on Yes
+// and returns whether the file was saved), so no edit is lost. question is the message shown
+// (text 95 by default).
 bool AskToSave(const FamilyTree &tree, const QString &question, Messenger &messenger,
-               const std::function<void()> &save);
+               const std::function<bool()> &save);
 
 // True when the two paths lie on the same mounted file system (paths that do not exist are
 // looked up through their nearest existing folder).

@@ -42,14 +42,14 @@ CardParent parentOf(const FamilyTree &tree, int32_t n)
 
 }  // namespace
 
-CardContent BuildCard(FamilyTree &tree, int32_t n, const LangTextList &texts, Messenger &messenger,
+CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &texts, Messenger &messenger,
                       const Clock &today)
 {
     CardContent c;
     const TTreeData *pp = tree.person(n);
     if (!pp)
         return c;
-    const TTreeData p = *pp;  // the repairs below touch families only
+    const TTreeData &p = *pp;
     c.person = n;
     c.ad = p.Ad;
     c.soyad = p.Soyad;
@@ -60,16 +60,11 @@ CardContent BuildCard(FamilyTree &tree, int32_t n, const LangTextList &texts, Me
     c.sex = p.Cinsiyet;
     c.sexState = p.isMale() ? 1 : p.isFemale() ? 2 : 0;
 
-    if (TFamData *f = p.Famc >= 1 ? tree.family(p.Famc) : nullptr) {
+    if (const TFamData *f = p.Famc >= 1 ? tree.family(p.Famc) : nullptr) {
         for (int32_t TFamData::*member : {&TFamData::Anne, &TFamData::Baba}) {
+            // A number outside the list is shown as nobody; RepairOriginParents mends it.
             const int32_t parent = f->*member;
-            if (parent < 0 || parent > tree.personCount()) {
-                messenger.ShowPlain(QStringLiteral("Database Error repaired.\nID: ") +
-                                    QString::number(parent));
-                f->*member = 0;
-                continue;
-            }
-            if (parent == 0)
+            if (parent <= 0 || parent > tree.personCount())
                 continue;
             (member == &TFamData::Anne ? c.anne : c.baba) = parentOf(tree, parent);
             for (int32_t g : tree.person(parent)->Fams) {
@@ -83,15 +78,15 @@ CardContent BuildCard(FamilyTree &tree, int32_t n, const LangTextList &texts, Me
         }
     }
 
-    // The add and remove buttons of the parents follow the family after its repair, so a
-    // broken number never leaves the card without either button.
-    TFamData origin = NewFamily(0);
-    if (p.Famc >= 1 && tree.family(p.Famc))
-        origin = *tree.family(p.Famc);
-    c.anneEkle = origin.Anne == 0;
-    c.anneSil = origin.Anne > 0;
-    c.babaEkle = origin.Baba == 0;
-    c.babaSil = origin.Baba > 0;
+    // The add and remove buttons of the parents count a number outside the list as nobody, so
+    // a broken number never leaves the card without either button.
+    const TFamData *origin = p.Famc >= 1 ? tree.family(p.Famc) : nullptr;
+    const int32_t anne = origin && tree.validPerson(origin->Anne) ? origin->Anne : 0;
+    const int32_t baba = origin && tree.validPerson(origin->Baba) ? origin->Baba : 0;
+    c.anneEkle = anne == 0;
+    c.anneSil = anne > 0;
+    c.babaEkle = baba == 0;
+    c.babaSil = baba > 0;
     c.esiSil = c.marr = !p.Fams.isEmpty();
 
     for (int32_t g : p.Fams) {

@@ -45,7 +45,7 @@ const QColor kEditYellow(0xff, 0xff, 0x80);
 CardEditor::CardEditor(TForm_Main &window)
     : QObject(&window), execDialog([](QDialog &d) { return d.exec(); }), w_(window), card_(window.card())
 {
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     Messenger &m = w_.messenger();
     auto lang = [&tree] { return tree.Lang; };
     auto readOnly = [&tree] { return tree.readOnly(); };
@@ -96,6 +96,13 @@ CardEditor::CardEditor(TForm_Main &window)
         }
     });
 
+    // A change of the records during an edit of the current person (the sex of a spouse group)
+    // shows the relatives anew and keeps what is typed.
+    connect(&w_.document(), &TreeDocument::treeChanged, this, [this] {
+        if (mode() == EditMode::Editing && !keepRows_)
+            refreshRelativesKeepingTypedData();
+    });
+
     w_.onPrepareFirstPerson = [this] { PrepareFirstPersonEdit(); };
     qApp->installEventFilter(this);
 }
@@ -107,7 +114,7 @@ CardEditor::~CardEditor()
 
 EditMode CardEditor::mode() const
 {
-    return editModeFromText(w_.EditState);
+    return w_.document().mode();
 }
 
 void CardEditor::relabel()
@@ -128,14 +135,14 @@ QList<QToolButton *> CardEditor::speedButtons() const
 
 void CardEditor::SB_DuzeltClick()
 {
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     if (tree.readOnly() || !w_.SB_Duzelt->isEnabled() || mode() != EditMode::Browsing)
         return;
     const TTreeData *p = tree.person(tree.RecNoMain);
     if (!p)
         return;
     card_->Lb_Info->setText(p->Ad + u' ' + p->Soyad + u' ' + langText(w_.texts(), 110));
-    w_.EditState = editStateText(EditMode::Editing);
+    w_.document().setMode(EditMode::Editing);
     RelativeList *esi = card_->ListBox_Esi;
     spouseRowBefore_ = esi->selectedItems().isEmpty() ? -1 : esi->currentRow();
     BeginEdit();
@@ -184,17 +191,14 @@ void CardEditor::EndEdit()
     enabledBefore_.clear();
     card_->SB_Sex->setEnabled(true);
     w_.SB_Liste->setEnabled(true);
-    // The save button is the unsaved-changes mark: on after a commit or a change made during
-    // the edit, as it was otherwise.
-    w_.setModified(w_.tree().Modified);
-    if (w_.tree().personCount() > 0)
-        w_.ResimGoster(w_.tree().RecNoMain);
     colourFields(false);
     for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
                            card_->SB_Cocuklari_Down})
         b->setEnabled(false);
-    w_.EditState.clear();
     card_->ComboBox_Parent->hide();
+    // Back to browsing: the save button follows the mark again (on after a commit or a change
+    // made during the edit) and the card shows the current person as the data have it.
+    w_.document().setMode(EditMode::Browsing);
 }
 
 void CardEditor::colourFields(bool editing)
@@ -229,10 +233,10 @@ void CardEditor::PrepareFirstPersonEdit()
     // without an edit.
     relative_ = {};
     if (!PrepareFirstPerson(w_.tree(), w_.texts(), w_.messenger())) {
-        w_.EditState.clear();
+        w_.document().setMode(EditMode::Browsing);
         return;
     }
-    w_.EditState = editStateText(EditMode::AddingFirst);
+    w_.document().setMode(EditMode::AddingFirst);
     BeginEdit();
     card_->Edit_Ad->setFocus(Qt::OtherFocusReason);
 }
@@ -242,7 +246,6 @@ void CardEditor::SB_TamamClick()
     const EditMode m = mode();
     if (!isEditOpen(m))
         return;
-    FamilyTree &tree = w_.tree();
     PersonFields f;
     f.ad = card_->Edit_Ad->text();
     f.soyad = card_->Edit_Soyad->text();
@@ -254,7 +257,13 @@ void CardEditor::SB_TamamClick()
     CommitResult r;
     {
         BusyCursor busy;
-        r = CommitEdit(tree, m, f, isAddingRelative(m) ? &relative_ : nullptr, w_.texts(), w_.messenger());
+        // The card is shown anew when the edit ends, not while the typed fields still stand.
+        keepRows_ = true;
+        w_.document().edit([&](FamilyTree &t) {
+            r = CommitEdit(t, m, f, isAddingRelative(m) ? &relative_ : nullptr, w_.texts(), w_.messenger());
+            return r.stored;
+        });
+        keepRows_ = false;
     }
     // The fields show what was stored or refused: trimmed and in capitals.
     card_->Edit_Ad->setText(f.ad);
@@ -273,25 +282,21 @@ void CardEditor::SB_TamamClick()
         return;
     }
     const bool first = m == EditMode::AddingFirst;
-    EndEdit();
     if (first)
         w_.PageControl_Main->setCurrentWidget(w_.TabSheet_Main);
-    w_.ShowPerson(tree.RecNoMain);
-    w_.setModified(true);
+    EndEdit();
 }
 
 void CardEditor::SB_IptalClick()
 {
     if (!isEditOpen(mode()))
         return;
-    FamilyTree &tree = w_.tree();
-    if (tree.personCount() == 0) {
+    if (w_.tree().personCount() == 0) {
         w_.PageControl_Main->setCurrentWidget(w_.TabSheet_About);
         EndEdit();
         return;
     }
     const int remembered = mode() == EditMode::Editing ? spouseRowBefore_ : -1;
-    w_.ShowPerson(tree.RecNoMain);
     EndEdit();
     if (remembered >= 0 && remembered < card_->ListBox_Esi->count())
         selectSpouseRow(remembered);
@@ -310,7 +315,7 @@ void CardEditor::selectSpouseRow(int row)
 
 void CardEditor::startAdding(EditMode m)
 {
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     if (mode() != EditMode::Browsing || !tree.validPerson(tree.RecNoMain))
         return;
     RelativeList *esi = card_->ListBox_Esi;
@@ -322,9 +327,9 @@ void CardEditor::startAdding(EditMode m)
         return;
     relative_ = std::move(prep.card);
     const QString info = card_->Lb_Info->text();
-    w_.EditState = editStateText(m);
+    w_.document().setMode(m);
     if (!PrepareNewPerson()) {
-        w_.EditState.clear();
+        w_.document().setMode(EditMode::Browsing);
         return;
     }
     card_->Lb_Info->setText(info + relative_.infoSuffix);
@@ -407,7 +412,7 @@ void CardEditor::SB_CocuklariEkleClick() { startAdding(EditMode::AddingChild); }
 
 void CardEditor::SB_ListeClick()
 {
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     const EditMode m = mode();
     if (!w_.SB_Liste->isEnabled() || tree.personCount() == 0)
         return;
@@ -423,8 +428,7 @@ void CardEditor::SB_ListeClick()
         const int32_t chosen = picker_->chosenPerson();
         if (!tree.validPerson(chosen))
             return;
-        tree.RecNoMain = chosen;
-        w_.ShowPerson(chosen);
+        w_.document().setCurrentPerson(chosen);
         return;
     }
 
@@ -448,10 +452,9 @@ void CardEditor::SB_ListeClick()
     const int32_t picked = picker_->chosenPerson();
     if (!tree.validPerson(picked))
         return;
-    if (!LinkExistingPerson(tree, m, current, picked, otherParent, caption, w_.messenger()))
-        return;
-    w_.ShowPerson(current);
-    w_.setModified(true);
+    w_.document().edit([&](FamilyTree &t) {
+        return LinkExistingPerson(t, m, current, picked, otherParent, caption, w_.messenger());
+    });
 }
 
 // ---------------------------------------------------------------- sex and order
@@ -468,7 +471,7 @@ void CardEditor::refreshRelativesKeepingTypedData()
     const QString notes = card_->Memo_Notlar->toPlainText();
     const QString info = card_->Lb_Info->text();
     const int esiRow = card_->ListBox_Esi->selectedItems().isEmpty() ? -1 : card_->ListBox_Esi->currentRow();
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     card_->showContent(BuildCard(tree, tree.RecNoMain, w_.texts(), w_.messenger()));
     for (int i = 0; i < 5; ++i)
         fields[i]->setText(typed.at(i));
@@ -517,59 +520,58 @@ void CardEditor::shakeTitle()
 
 void CardEditor::SB_SexClick()
 {
-    FamilyTree &tree = w_.tree();
+    TreeDocument &doc = w_.document();
     const EditMode m = mode();
     const bool cardHasRows = card_->ListBox_Esi->count() + card_->ListBox_Cocuklari->count() > 0;
-    const SexClickResult r = SexButtonClick(tree, m, tree.RecNoMain, card_->sexState(), cardHasRows,
-                                            w_.texts(), w_.messenger());
+    SexClickResult r;
+    // A changed group is in the data at once: the card follows the document (during an edit
+    // keeping what is typed) and the save button waits for the edit's end.
+    doc.edit([&](FamilyTree &t) {
+        r = SexButtonClick(t, m, t.RecNoMain, card_->sexState(), cardHasRows, w_.texts(), w_.messenger());
+        return r.groupChanged;
+    });
     if (!r.handled)
         return;
-    if (r.groupChanged && m == EditMode::Browsing)
-        w_.ShowPerson(tree.RecNoMain);  // the relatives' colours and places follow the data
-    if (r.groupChanged && m == EditMode::Editing)
-        refreshRelativesKeepingTypedData();
     card_->setSexState(r.sexState);
     setTitleColourForSex(r.sexState);
     shakeTitle();
-    if (r.enableSave || r.groupChanged) {
-        // The change is in the data at once; during an edit the save button waits for its end.
-        if (isEditOpen(m))
-            tree.Modified = true;
-        else
-            w_.setModified(true);
-    }
+    // With spouses or children listed the new sex is a change to save even before the commit.
+    if (r.enableSave)
+        doc.setModified(true);
     if (r.startEdit)
         SB_DuzeltClick();
 }
 
 void CardEditor::afterListChange(int32_t list, int row)
 {
-    FamilyTree &tree = w_.tree();
-    w_.ShowPerson(tree.RecNoMain);
+    // The document has shown the card anew; the moved row stays selected.
     RelativeList *l = list == 0 ? card_->ListBox_Esi : card_->ListBox_Cocuklari;
     if (row >= 0 && row < l->count()) {
         l->setCurrentRow(row);
         emit l->rowClicked();
     }
-    w_.setModified(true);
 }
 
 void CardEditor::SB_EsiUpDownClick(int step)
 {
-    FamilyTree &tree = w_.tree();
     RelativeList *esi = card_->ListBox_Esi;
-    if (tree.readOnly() || isAdding(mode()) || esi->selectedItems().isEmpty())
+    if (w_.tree().readOnly() || isAdding(mode()) || esi->selectedItems().isEmpty())
         return;
     const int row = esi->currentRow();
-    if (!MoveSpouse(tree, tree.RecNoMain, esi->personAt(row), step, w_.messenger()))
+    const int32_t spouse = esi->personAt(row);
+    // During an edit the typed data stay and only the rows change places.
+    keepRows_ = mode() == EditMode::Editing;
+    const bool moved = w_.document().edit([&](FamilyTree &t) {
+        return MoveSpouse(t, t.RecNoMain, spouse, step, w_.messenger());
+    });
+    keepRows_ = false;
+    if (!moved)
         return;
     if (mode() == EditMode::Editing) {
-        // The typed data stay: only the rows change places.
         QListWidgetItem *item = esi->takeItem(row);
         esi->insertItem(row + step, item);
         esi->setCurrentRow(row + step);
         emit esi->rowClicked();
-        w_.tree().Modified = true;
         return;
     }
     afterListChange(0, row + step);
@@ -577,12 +579,12 @@ void CardEditor::SB_EsiUpDownClick(int step)
 
 void CardEditor::SB_CocuklariMoveClick(bool up)
 {
-    FamilyTree &tree = w_.tree();
     RelativeList *coc = card_->ListBox_Cocuklari;
-    if (tree.readOnly() || mode() != EditMode::Browsing || coc->selectedItems().isEmpty())
+    if (w_.tree().readOnly() || mode() != EditMode::Browsing || coc->selectedItems().isEmpty())
         return;
     const int row = coc->currentRow();
-    if (!MoveChild(tree, tree.RecNoMain, coc->personAt(row), up, w_.messenger()))
+    const int32_t child = coc->personAt(row);
+    if (!w_.document().edit([&](FamilyTree &t) { return MoveChild(t, t.RecNoMain, child, up, w_.messenger()); }))
         return;
     afterListChange(1, up ? row - 1 : row + 1);
 }
@@ -591,72 +593,64 @@ void CardEditor::SB_CocuklariMoveClick(bool up)
 
 void CardEditor::SB_SilClick()
 {
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     if (mode() != EditMode::Browsing || tree.readOnly() || !tree.validPerson(tree.RecNoMain))
         return;
-    {
-        BusyCursor busy;
-        if (!DeleteCurrentPerson(tree, card_->Lb_Info->text(), w_.texts(), w_.messenger()))
-            return;
-    }
-    w_.setModified(true);
-    w_.ShowPerson(tree.RecNoMain);
+    const QString info = card_->Lb_Info->text();
+    BusyCursor busy;
+    w_.document().edit([&](FamilyTree &t) { return DeleteCurrentPerson(t, info, w_.texts(), w_.messenger()); });
 }
 
 void CardEditor::SB_AnneSilClick()
 {
-    FamilyTree &tree = w_.tree();
-    if (mode() != EditMode::Browsing || tree.readOnly())
-        return;
-    if (RemoveParentLinkCommand(tree, tree.RecNoMain, ParentSide::Mother, card_->Lb_Info->text(),
-                                card_->Lb_Anne->text(), w_.texts(), w_.messenger())) {
-        w_.setModified(true);
-        w_.ShowPerson(tree.RecNoMain);
-    }
+    removeParentLink(ParentSide::Mother, card_->Lb_Anne->text());
 }
 
 void CardEditor::SB_BabaSilClick()
 {
-    FamilyTree &tree = w_.tree();
-    if (mode() != EditMode::Browsing || tree.readOnly())
+    removeParentLink(ParentSide::Father, card_->Lb_Baba->text());
+}
+
+void CardEditor::removeParentLink(ParentSide side, const QString &parentCaption)
+{
+    if (mode() != EditMode::Browsing || w_.tree().readOnly())
         return;
-    if (RemoveParentLinkCommand(tree, tree.RecNoMain, ParentSide::Father, card_->Lb_Info->text(),
-                                card_->Lb_Baba->text(), w_.texts(), w_.messenger())) {
-        w_.setModified(true);
-        w_.ShowPerson(tree.RecNoMain);
-    }
+    const QString info = card_->Lb_Info->text();
+    w_.document().edit([&](FamilyTree &t) {
+        return RemoveParentLinkCommand(t, t.RecNoMain, side, info, parentCaption, w_.texts(), w_.messenger());
+    });
 }
 
 void CardEditor::SB_EsiSilClick()
 {
-    FamilyTree &tree = w_.tree();
     RelativeList *esi = card_->ListBox_Esi;
-    if (mode() != EditMode::Browsing || tree.readOnly())
+    if (mode() != EditMode::Browsing || w_.tree().readOnly())
         return;
     const int row = SpouseRowToRemove(esi->count(), esi->selectedItems().isEmpty() ? -1 : esi->currentRow());
     if (row < 0)
         return;
     esi->setCurrentRow(row);
-    if (RemoveSpouseLinkCommand(tree, tree.RecNoMain, esi->personAt(row), card_->Lb_Info->text(),
-                                esi->item(row)->text(), w_.texts(), w_.messenger())) {
-        w_.setModified(true);
-        w_.ShowPerson(tree.RecNoMain);
-    }
+    const int32_t spouse = esi->personAt(row);
+    const QString info = card_->Lb_Info->text();
+    const QString rowText = esi->item(row)->text();
+    w_.document().edit([&](FamilyTree &t) {
+        return RemoveSpouseLinkCommand(t, t.RecNoMain, spouse, info, rowText, w_.texts(), w_.messenger());
+    });
 }
 
 // ---------------------------------------------------------------- dialogs
 
 void CardEditor::SB_MarrClick()
 {
-    FamilyTree &tree = w_.tree();
     RelativeList *esi = card_->ListBox_Esi;
-    if (tree.readOnly() || esi->count() == 0 || mode() != EditMode::Browsing)
+    if (w_.tree().readOnly() || esi->count() == 0 || mode() != EditMode::Browsing)
         return;
     if (esi->selectedItems().isEmpty())
         esi->setCurrentRow(0);
     const int row = esi->currentRow();
+    const int32_t spouse = esi->personAt(row);
     relabel();
-    if (!RunMarriageDialog(*marr_, tree, tree.RecNoMain, esi->personAt(row), execDialog))
+    if (!w_.document().edit([&](FamilyTree &t) { return RunMarriageDialog(*marr_, t, t.RecNoMain, spouse, execDialog); }))
         return;
     afterListChange(0, row);
 }

@@ -2,6 +2,7 @@
 
 #include "addrelative.h"
 #include "editstate.h"
+#include "linkremoval.h"
 
 #include <QObject>
 #include <QPointer>
@@ -87,6 +88,7 @@ private:
     void selectSpouseRow(int row);
     void colourFields(bool editing);
     void afterListChange(int32_t keepRowList, int row);
+    void removeParentLink(ParentSide side, const QString &parentCaption);
     bool handleKey(QKeyEvent *k);
     QList<QToolButton *> speedButtons() const;
 
@@ -99,7 +101,10 @@ private:
     // What the edit found: the enabled state of every speed button and the spouse selection.
     QList<QPair<QPointer<QToolButton>, bool>> enabledBefore_;
     int spouseRowBefore_ = -1;
-    QPointer<QWidget> chooserAnchor_;  // the parent label the other-parent chooser covers
+    QPointer<QWidget> chooserAnchor_;
+    // Set while this object keeps the card's rows itself (a commit, a spouse move in an edit),
+    // so a change of the records does not draw them anew under it.
+    bool keepRows_ = false;  // the parent label the other-parent chooser covers
 };
 
 }  // namespace norvel

@@ -116,7 +116,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     connect(card_->ListBox_Esi, &RelativeList::rowClicked, this, &TForm_Main::ListBox_EsiClick);
     connect(card_->ListBox_Cocuklari, &RelativeList::rowClicked, this,
             &TForm_Main::ListBox_CocuklariClick);
-    card_->setBulletRule([this](int32_t child, int32_t spouse) { return IsChildOf(tree_, child, spouse); });
+    card_->setBulletRule([this](int32_t child, int32_t spouse) { return IsChildOf(tree(), child, spouse); });
 
     connect(card_->SB_ResimEkle, &QToolButton::clicked, this, &TForm_Main::SB_ResimEkleClick);
     connect(card_->SB_ResimSil, &QToolButton::clicked, this, &TForm_Main::SB_ResimSilClick);
@@ -132,7 +132,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
         auto *memo = new QPlainTextEdit(&dlg);
         memo->setFont(QFont(QStringLiteral("Courier")));
         memo->setPlainText(card_->Memo_Notlar->toPlainText());
-        memo->setReadOnly(tree_.readOnly() || !fileOpen_);
+        memo->setReadOnly(tree().readOnly() || !doc_.isOpen());
         auto *lay = new QVBoxLayout(&dlg);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(memo);
@@ -144,6 +144,23 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     });
 
     connect(SB_Save, &QToolButton::clicked, this, &TForm_Main::SB_SaveClick);
+
+    // --- what follows the document ---
+    connect(&doc_, &TreeDocument::fileChanged, this, &TForm_Main::followFile);
+    connect(&doc_, &TreeDocument::modifiedChanged, this, &TForm_Main::followSaveState);
+    connect(&doc_, &TreeDocument::fileChanged, this, &TForm_Main::followSaveState);
+    connect(&doc_, &TreeDocument::modeChanged, this, &TForm_Main::followSaveState);
+    connect(&doc_, &TreeDocument::treeChanged, this, &TForm_Main::followCard);
+    connect(&doc_, &TreeDocument::currentPersonChanged, this, &TForm_Main::followCard);
+    connect(&doc_, &TreeDocument::picturesChanged, this, [this] {
+        galleryDirty_ = true;
+        followCard();
+    });
+    // The end of an edit shows the current person as the data now have it.
+    connect(&doc_, &TreeDocument::modeChanged, this, [this](EditMode m) {
+        if (m == EditMode::Browsing)
+            followCard();
+    });
     connect(SB_About, &QToolButton::clicked, this, &TForm_Main::showAboutPage);
     connect(SB_Exit, &QToolButton::clicked, this, &QWidget::close);
 
@@ -152,7 +169,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     ansiCodePage_ = start.ansiCodePage;
     for (const SettingsFile &f : start.recentInAddOrder)
         recent_.add(f.path, f.recNo);
-    setModified(false);
+    followSaveState();
     about_->ComboBox_Lang->setCurrentIndex(int(start.language));
     if (start.fontName && !start.fontName->isEmpty())
         ApplyScreenFont(*start.fontName);
@@ -161,19 +178,16 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
         if (docs.isEmpty())
             docs = QDir::homePath();
         QDir().mkpath(docs);
-        tree_.GedFile = QDir(docs).absolutePath() + u'/';
-        tree_.RecNoMain = 1;
+        doc_.setFile(QDir(docs).absolutePath() + u'/', 1);
     } else {
-        tree_.GedFile = recent_.top().path;
-        tree_.RecNoMain = recent_.top().recNo;
+        doc_.setFile(recent_.top().path, recent_.top().recNo);
     }
     const CommandLine cmd = ParseCommandLine(options_.arguments);
     if (cmd.given) {
-        tree_.GedFile = cmd.gedFile;
-        tree_.RecNoMain = cmd.recNo;
+        doc_.setFile(cmd.gedFile, cmd.recNo);
         recent_.add(cmd.gedFile, cmd.recNo);
     }
-    QDir::setCurrent(QFileInfo(tree_.GedFile).absolutePath());
+    QDir::setCurrent(QFileInfo(tree().GedFile).absolutePath());
     rebuildRecentMenu();
 
     PageControl_Main->setCurrentWidget(about_);
@@ -234,11 +248,6 @@ QWidget *TForm_Main::buildTopBar()
     for (QToolButton *b : {SB_Tamam, SB_Iptal, SB_Liste, SB_Yaz, SB_Tree, SB_TView, SB_Options})
         b->setEnabled(false);
     return bar;
-}
-
-bool TForm_Main::editOpen() const
-{
-    return !EditState.isEmpty() || (!SB_Duzelt->isEnabled() && SB_Tamam->isEnabled());
 }
 
 // ---------------------------------------------------------------- start-up and geometry
@@ -367,28 +376,12 @@ void TForm_Main::closeEvent(QCloseEvent *e)
         e->ignore();
         return;
     }
-    if (editOpen()) {
-        messenger_->MyMessageDialog(langText(texts_, 94), MsgInformation, BtnsOk);
+    if (!AskToLeave(langText(texts_, 95))) {
         e->ignore();
         return;
     }
-    if (tree_.Modified) {
-        const int answer = messenger_->MyMessageDialog(langText(texts_, 95), MsgWarning, BtnsYesNoCancel);
-        if (answer != ResYes && answer != ResNo) {
-            e->ignore();
-            return;
-        }
-        if (answer == ResYes) {
-            SB_SaveClick();
-            // A save that failed keeps the window open, so the changes are not lost.
-            if (tree_.Modified) {
-                e->ignore();
-                return;
-            }
-        }
-    }
     CloseSettings s;
-    s.current = {tree_.GedFile, tree_.RecNoMain};
+    s.current = {tree().GedFile, tree().RecNoMain};
     for (const RecentEntry &r : recent_.entries())
         s.recent.append({r.path, r.recNo});
     s.lang = about_->ComboBox_Lang->currentText();
@@ -421,16 +414,16 @@ void TForm_Main::ComboBox_LangChange()
     texts_ = std::move(loaded);
     loadedLanguage_ = name;
     if (const auto lang = languageFromName(name))
-        tree_.Lang = *lang;
+        doc_.setLanguage(*lang);
     relabel();
-    if (tree_.personCount() > 0 && fileOpen_ && !editOpen())
-        ShowPerson(tree_.RecNoMain);
+    if (tree().personCount() > 0 && doc_.isOpen() && !editOpen())
+        ShowPerson(tree().RecNoMain);
 }
 
 void TForm_Main::relabel()
 {
     const LangTextList &t = texts_;
-    setWindowTitle(fileOpen_ ? DataFileTitle(t, tree_) : langText(t, 1));
+    setWindowTitle(doc_.isOpen() ? DataFileTitle(t, tree()) : langText(t, 1));
     about_->relabel(t, AboutText(t));
     card_->relabel(t);
     const QList<QPair<QToolButton *, int>> captions = {

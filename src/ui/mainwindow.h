@@ -5,6 +5,7 @@
 #include "familytree.h"
 #include "checkpanel.h"
 #include "langtext.h"
+#include "treedocument.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -42,15 +43,15 @@ public:
     ~TForm_Main() override;
 
     // --- state ---
-    FamilyTree &tree() { return tree_; }
+    // The open tree; every change goes through the document, which the window follows.
+    TreeDocument &document() { return doc_; }
+    const FamilyTree &tree() const { return doc_.tree(); }
     const LangTextList &texts() const { return texts_; }
     const RecentFiles &recentFiles() const { return recent_; }
     Messenger &messenger() { return *messenger_; }
     bool backupOption() const { return backup_; }
     void setBackupOption(bool on) { backup_ = on; }
-    // The editing mode text ("" while browsing); the editing cycle sets it.
-    QString EditState;
-    bool editOpen() const;
+    bool editOpen() const { return doc_.editOpen(); }
 
     // --- the start-up, activation and close of the window ---
     void FormActivate();
@@ -67,18 +68,22 @@ public:
     bool ChooseDataFile();
     void OpenDataFile();
     void AddRecentFile(const QString &path, int32_t recNo);
-    bool AskToSave();
+    // The one question before the open file is left (close, open, new file, recent files, the
+    // command line): true when the caller may go on. Yes saves and goes on only when the save
+    // succeeded; an open edit keeps the file.
+    bool AskToLeave(const QString &question);
     void BitBtn_DosyaClick();
     void YeniDosyaClick();
     void LastFilesClick(const QString &path, int32_t recNo);
     void Button_DevamClick();
     void SB_SaveClick();
-    // The unsaved-changes mark and the save button together.
-    void setModified(bool on);
+    SaveStatus Save();
+    // The unsaved-changes mark; the save button follows it through the document.
+    void setModified(bool on) { doc_.setModified(on); }
     // Shows a tree that is already in memory as the open file (a tree built or repaired
     // elsewhere): access, title and card follow it.
     void adoptTree(FamilyTree tree);
-    bool fileOpen() const { return fileOpen_; }
+    bool fileOpen() const { return doc_.isOpen(); }
 
     // --- person card ---
     void ShowPerson(int32_t n);
@@ -135,7 +140,12 @@ private:
     void ListBox_EsiClick();
     void ListBox_CocuklariClick();
     void prepareFirstPerson();
-    OpenOutcome OpenDataFile_(const LoadContext &ctx);
+    // What follows the document: the title and the access of the commands (fileChanged), the
+    // save button (modifiedChanged, modeChanged), the card (treeChanged, currentPersonChanged,
+    // picturesChanged, and the end of an edit).
+    void followFile();
+    void followSaveState();
+    void followCard();
     bool pictureCommandsAllowed() const;
     void scaleFonts(double factor);
 
@@ -145,13 +155,12 @@ private:
     Messenger *messenger_;
     FileDialogs *dialogs_;
 
-    FamilyTree tree_;
+    TreeDocument doc_;
     LangTextList texts_;
     QString loadedLanguage_;  // the chooser text the texts were loaded for
     RecentFiles recent_;
     bool backup_ = true;
     int ansiCodePage_ = kDefaultAnsiCodePage;
-    bool fileOpen_ = false;
     bool loadReportShown_ = false;
     bool loading_ = false;
     CheckPanelLogic panel_;

@@ -4,6 +4,7 @@
 #include "aboutpage.h"
 #include "cardcontent.h"
 #include "filedialogs.h"
+#include "familylinks.h"
 #include "imagelistdialog.h"
 #include "langtexts.h"
 #include "messageboxmessenger.h"
@@ -46,22 +47,34 @@ using detail::tip;
 
 // ---------------------------------------------------------------- person card
 
+void TForm_Main::followCard()
+{
+    // While an edit is open the card shows what is typed; the editing cycle keeps it.
+    if (!doc_.isOpen() || editOpen() || tree().personCount() == 0)
+        return;
+    ShowPerson(tree().RecNoMain);
+}
+
 void TForm_Main::ShowPerson(int32_t n)
 {
-    if (!tree_.validPerson(n))
+    if (!tree().validPerson(n))
         return;
-    const CardContent c = BuildCard(tree_, n, texts_, *messenger_, options_.clock);
+    // A parent number out of range is repaired before the card shows the person; the repair
+    // is an edit like any other, and its announcement shows the card.
+    if (n == tree().RecNoMain &&
+        doc_.edit([&](FamilyTree &t) { return RepairOriginParents(t, n, *messenger_); }))
+        return;
+    const CardContent c = BuildCard(tree(), n, texts_, *messenger_, options_.clock);
     card_->showContent(c);
     pictureTarget = 0;
-    ResimGoster(tree_.RecNoMain);
+    ResimGoster(tree().RecNoMain);
 }
 
 void TForm_Main::SB_GosterFromLabel(int32_t person)
 {
     if (editOpen() || person <= 0)
         return;
-    tree_.RecNoMain = person;
-    ShowPerson(tree_.RecNoMain);
+    doc_.setCurrentPerson(person);
 }
 
 void TForm_Main::SB_GosterFromList(RelativeList *list)
@@ -72,8 +85,7 @@ void TForm_Main::SB_GosterFromList(RelativeList *list)
         list->setCurrentRow(0);
         return;
     }
-    tree_.RecNoMain = list->selectedPerson();
-    ShowPerson(tree_.RecNoMain);
+    doc_.setCurrentPerson(list->selectedPerson());
 }
 
 void TForm_Main::ListBox_EsiClick()
@@ -82,7 +94,7 @@ void TForm_Main::ListBox_EsiClick()
     if (esi->count() == 0)
         return;
     card_->ListBox_Cocuklari->viewport()->update();
-    if (tree_.readOnly())
+    if (tree().readOnly())
         return;
     const bool selected = !esi->selectedItems().isEmpty();
     const int row = selected ? esi->currentRow() : -1;
@@ -93,7 +105,7 @@ void TForm_Main::ListBox_EsiClick()
 void TForm_Main::ListBox_CocuklariClick()
 {
     RelativeList *coc = card_->ListBox_Cocuklari;
-    if (tree_.readOnly() || !SB_Duzelt->isEnabled())
+    if (tree().readOnly() || !SB_Duzelt->isEnabled())
         return;
     const bool selected = !coc->selectedItems().isEmpty();
     const int row = selected ? coc->currentRow() : -1;
@@ -105,7 +117,7 @@ void TForm_Main::ListBox_CocuklariClick()
 
 void TForm_Main::ResimGoster(int32_t siraNo)
 {
-    if (tree_.personCount() == 0)
+    if (tree().personCount() == 0)
         return;
     pictureInfo_ = PictureInvitation();
     // The box of the picture target; the caption of the card's panel, the counter and the
@@ -113,7 +125,7 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     PicturePanel *panel = picturePanels_.value(pictureTarget, card_->Panel_Resim);
     PicturePanel *cardPanel = card_->Panel_Resim;
     panel->clearPicture();
-    const TTreeData *p = tree_.person(siraNo);
+    const TTreeData *p = tree().person(siraNo);
     if (!p)
         return;
     const PictureButtons b = PictureState(int(p->Obje.size()), currentPicture_);
@@ -154,7 +166,7 @@ void TForm_Main::setPicturePanel(int target, PicturePanel *panel)
 
 bool TForm_Main::pictureCommandsAllowed() const
 {
-    return fileOpen_ && !tree_.readOnly() && !editOpen() && tree_.validPerson(tree_.RecNoMain);
+    return doc_.isOpen() && !tree().readOnly() && !editOpen() && tree().validPerson(tree().RecNoMain);
 }
 
 void TForm_Main::SB_ResimEkleClick()
@@ -166,34 +178,36 @@ void TForm_Main::SB_ResimEkleClick()
     lastPictureFile_ = dialogs_->choosePicture(this, langText(texts_, 2), folder);
     if (lastPictureFile_.isEmpty())
         return;
-    const QString stored = RelativePicturePath(lastPictureFile_, tree_.GedFile);
+    const QString stored = RelativePicturePath(lastPictureFile_, tree().GedFile);
     if (!PicturePathFits(stored)) {
         messenger_->MyMessageDialog(langText(texts_, kTextPicturePathTooLong) + QStringLiteral("\r\r") + stored,
                                     MsgError, BtnsOk);
         return;
     }
-    TTreeData *p = tree_.person(tree_.RecNoMain);
+    const TTreeData *p = tree().person(tree().RecNoMain);
     qsizetype at = -1;
     for (qsizetype i = 0; i < p->Obje.size(); ++i)
         if (p->Obje.at(i).compare(stored, Qt::CaseInsensitive) == 0) {
             at = i;
             break;
         }
-    if (at < 0) {
-        p->Obje.append(stored);
-        at = p->Obje.size() - 1;
-        setModified(true);
-    }
-    currentPicture_ = int(at) + 1;
-    galleryDirty_ = true;
-    ShowPerson(tree_.RecNoMain);
+    // The picture already in the list is shown; a new one is added and shown.
+    currentPicture_ = int(at < 0 ? p->Obje.size() : at) + 1;
+    const bool added = at < 0 && doc_.edit(
+                                     [&stored](FamilyTree &t) {
+                                         t.person(t.RecNoMain)->Obje.append(stored);
+                                         return true;
+                                     },
+                                     TreeDocument::Kind::Pictures);
+    if (!added)
+        ResimGoster(tree().RecNoMain);
 }
 
 void TForm_Main::SB_ResimSilClick()
 {
     if (!pictureCommandsAllowed())
         return;
-    TTreeData *p = tree_.person(tree_.RecNoMain);
+    const TTreeData *p = tree().person(tree().RecNoMain);
     if (currentPicture_ < 1 || currentPicture_ > p->Obje.size())
         return;
     const QString path = p->Obje.at(currentPicture_ - 1);
@@ -204,10 +218,13 @@ void TForm_Main::SB_ResimSilClick()
         return;
     if (answer == ResYes)
         QFile::remove(StoredPathToLocal(path));
-    p->Obje.removeAt(currentPicture_ - 1);
-    setModified(true);
-    galleryDirty_ = true;
-    ShowPerson(tree_.RecNoMain);
+    const int at = currentPicture_ - 1;
+    doc_.edit(
+        [at](FamilyTree &t) {
+            t.person(t.RecNoMain)->Obje.removeAt(at);
+            return true;
+        },
+        TreeDocument::Kind::Pictures);
 }
 
 void TForm_Main::SB_ResimPriorClick()
@@ -215,23 +232,23 @@ void TForm_Main::SB_ResimPriorClick()
     --currentPicture_;
     if (currentPicture_ < 1)
         currentPicture_ = 1;
-    ShowPerson(tree_.RecNoMain);
+    ShowPerson(tree().RecNoMain);
 }
 
 void TForm_Main::SB_ResimNextClick()
 {
     ++currentPicture_;
-    ShowPerson(tree_.RecNoMain);
+    ShowPerson(tree().RecNoMain);
 }
 
 void TForm_Main::SB_ResimNoClick()
 {
-    const TTreeData *p = tree_.person(tree_.RecNoMain);
+    const TTreeData *p = tree().person(tree().RecNoMain);
     if (!p || p->Obje.isEmpty())
         return;
     imageList_->fill(p->Obje, currentPicture_, pictureInfo_, texts_, [this](int row) {
         currentPicture_ = row + 1;
-        ShowPerson(tree_.RecNoMain);
+        ShowPerson(tree().RecNoMain);
         return pictureInfo_;
     });
     imageList_->exec();

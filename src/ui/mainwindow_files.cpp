@@ -46,10 +46,19 @@ using detail::tip;
 
 // ---------------------------------------------------------------- data file handling
 
-void TForm_Main::setModified(bool on)
+void TForm_Main::followSaveState()
 {
-    tree_.Modified = on;
-    SB_Save->setEnabled(on);
+    SB_Save->setEnabled(doc_.canSave());
+}
+
+void TForm_Main::followFile()
+{
+    // A failed read leaves the previous title standing.
+    if (doc_.isOpen())
+        setWindowTitle(DataFileTitle(texts_, tree()));
+    // The commands an open edit switched off stay off until it ends.
+    if (!editOpen())
+        applyAccess();
 }
 
 bool TForm_Main::ChooseDataFile()
@@ -57,15 +66,12 @@ bool TForm_Main::ChooseDataFile()
     const QString chosen = dialogs_->chooseDataFile(this, langText(texts_, 3), QDir::currentPath());
     if (chosen.isEmpty())
         return false;
-    tree_.GedFile = QFileInfo(chosen).absoluteFilePath();
+    doc_.setFileName(QFileInfo(chosen).absoluteFilePath());
     return true;
 }
 
 void TForm_Main::OpenDataFile()
 {
-    const QString previousTitle = windowTitle();
-    fileOpen_ = false;
-    EditState.clear();
     LoadContext ctx;
     ctx.texts = &texts_;
     ctx.ansiCodePage = ansiCodePage_;
@@ -81,72 +87,50 @@ void TForm_Main::OpenDataFile()
     };
 
     OpenOutcome out;
-    {
-        BusyCursor busy;
-        showAboutPage();
-        about_->setBusy(true);
-        loading_ = true;
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        out = OpenDataFile_(ctx);
+    BusyCursor busy;
+    showAboutPage();
+    about_->setBusy(true);
+    loading_ = true;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    doc_.reload([&](FamilyTree &t) {
+        out = norvel::OpenDataFile(t, ctx, *messenger_);
         loading_ = false;
         about_->setBusy(false);
-    }
-    setModified(false);
-    galleryDirty_ = true;
-    loadReportShown_ = out.read && out.load.showReport();
-    panel_.loaded();
-    if (loadReportShown_)
-        about_->showReport(out.load.report, palette().color(QPalette::Base));
-    else
-        about_->hideReport();
-
-    if (out.status != OpenStatus::Opened) {
-        // Nothing is open now: the card's commands go off with the old file.
-        applyAccess();
-        setWindowTitle(previousTitle);
-        showAboutPage();
+        // The load report and the page are in place before the document announces the new
+        // tree, so the card fills the lists at the size they are shown.
+        galleryDirty_ = true;
+        loadReportShown_ = out.read && out.load.showReport();
+        panel_.loaded();
+        if (loadReportShown_)
+            about_->showReport(out.load.report, palette().color(QPalette::Base));
+        else
+            about_->hideReport();
+        const bool opened = out.status == OpenStatus::Opened;
+        if (opened && !loadReportShown_)
+            showMainPage();
+        return opened;
+    });
+    // A file that did not open leaves nothing open: the card's commands went off with the old
+    // file and the About page stays.
+    if (out.status != OpenStatus::Opened)
         return;
-    }
-    fileOpen_ = true;
-    setWindowTitle(DataFileTitle(texts_, tree_));
-    applyAccess();
-    if (!loadReportShown_)
-        showMainPage();
-    AddRecentFile(tree_.GedFile, tree_.RecNoMain);
-    if (tree_.personCount() > 0)
-        ShowPerson(tree_.RecNoMain);
-    else
+    AddRecentFile(tree().GedFile, tree().RecNoMain);
+    if (tree().personCount() == 0)
         prepareFirstPerson();
 }
 
 void TForm_Main::adoptTree(FamilyTree tree)
 {
-    tree_ = std::move(tree);
-    if (const auto lang = languageFromName(about_->ComboBox_Lang->currentText()))
-        tree_.Lang = *lang;
-    if (!tree_.validPerson(tree_.RecNoMain))
-        tree_.RecNoMain = 1;
-    EditState.clear();
-    fileOpen_ = true;
-    setModified(tree_.Modified);
-    setWindowTitle(DataFileTitle(texts_, tree_));
-    applyAccess();
     showMainPage();
-    if (tree_.personCount() > 0)
-        ShowPerson(tree_.RecNoMain);
-    else
+    doc_.adopt(std::move(tree));
+    if (this->tree().personCount() == 0)
         prepareFirstPerson();
-}
-
-OpenOutcome TForm_Main::OpenDataFile_(const LoadContext &ctx)
-{
-    return norvel::OpenDataFile(tree_, ctx, *messenger_);
 }
 
 void TForm_Main::prepareFirstPerson()
 {
     // The first person of an empty file: the editing cycle takes over from here.
-    EditState = QStringLiteral("ilkEklenmektedir");
+    doc_.setMode(EditMode::AddingFirst);
     card_->clearForNewPerson(texts_);
     card_->Lb_Info->setText(langText(texts_, 109));
     card_->Lb_RecAdet->setText(langText(texts_, 135) + QStringLiteral("0"));
@@ -158,11 +142,11 @@ void TForm_Main::prepareFirstPerson()
 
 void TForm_Main::applyAccess()
 {
-    const bool writable = !tree_.readOnly();
-    SB_Duzelt->setEnabled(writable && fileOpen_);
-    SB_Sil->setEnabled(writable && fileOpen_);
+    const bool writable = !tree().readOnly();
+    SB_Duzelt->setEnabled(writable && doc_.isOpen());
+    SB_Sil->setEnabled(writable && doc_.isOpen());
     // The picker jumps to any person, also in a read-only file.
-    SB_Liste->setEnabled(fileOpen_ && tree_.personCount() > 0);
+    SB_Liste->setEnabled(doc_.isOpen() && tree().personCount() > 0);
     card_->applyAccess(writable);
 }
 
@@ -188,9 +172,17 @@ void TForm_Main::rebuildRecentMenu()
     menu->setEnabled(!recent_.isEmpty());
 }
 
-bool TForm_Main::AskToSave()
+bool TForm_Main::AskToLeave(const QString &question)
 {
-    return norvel::AskToSave(tree_, langText(texts_, 95), *messenger_, [this] { SB_SaveClick(); });
+    // An open edit is committed or cancelled first; leaving would drop what was typed.
+    if (editOpen()) {
+        messenger_->MyMessageDialog(langText(texts_, 94), MsgInformation, BtnsOk);
+        return false;
+    }
+    // Yes goes on only when the save succeeded: a failed save keeps the file, the edits and
+    // the mark.
+    return !norvel::AskToSave(tree(), question, *messenger_,
+                              [this] { return Save() == SaveStatus::Saved; });
 }
 
 void TForm_Main::BitBtn_DosyaClick()
@@ -204,8 +196,8 @@ void TForm_Main::BitBtn_DosyaClick()
 
 void TForm_Main::YeniDosyaClick()
 {
-    const QString question = tree_.GedFile + QStringLiteral("\r\r") + langText(texts_, 79);
-    if (norvel::AskToSave(tree_, question, *messenger_, [this] { SB_SaveClick(); }))
+    const QString question = tree().GedFile + QStringLiteral("\r\r") + langText(texts_, 79);
+    if (!AskToLeave(question))
         return;
     if (ChooseDataFile())
         OpenDataFile();
@@ -213,23 +205,22 @@ void TForm_Main::YeniDosyaClick()
 
 void TForm_Main::LastFilesClick(const QString &path, int32_t recNo)
 {
-    if (AskToSave())
+    if (!AskToLeave(langText(texts_, 95)))
         return;
-    tree_.GedFile = path;
-    tree_.RecNoMain = recNo;
+    doc_.setFile(path, recNo);
     AddRecentFile(path, recNo);
     OpenDataFile();
 }
 
 void TForm_Main::Button_DevamClick()
 {
-    if (fileOpen_ && tree_.personCount() > 0) {
+    if (doc_.isOpen() && tree().personCount() > 0) {
         showMainPage();
         return;
     }
-    const QFileInfo info(tree_.GedFile);
-    if (tree_.GedFile.endsWith(u'/') || info.isDir()) {
-        tree_.GedFile = QDir(tree_.GedFile).filePath(QStringLiteral("Norvel.ged"));
+    const QFileInfo info(tree().GedFile);
+    if (tree().GedFile.endsWith(u'/') || info.isDir()) {
+        doc_.setFileName(QDir(tree().GedFile).filePath(QStringLiteral("Norvel.ged")));
         OpenDataFile();
         return;
     }
@@ -243,13 +234,17 @@ void TForm_Main::Button_DevamClick()
 
 void TForm_Main::SB_SaveClick()
 {
-    if (!fileOpen_)
-        return;
+    Save();
+}
+
+SaveStatus TForm_Main::Save()
+{
+    if (!doc_.isOpen())
+        return SaveStatus::NotWritable;
     SaveContext ctx;
     ctx.ansiCodePage = ansiCodePage_;
     BusyCursor busy;
-    norvel::SaveDataFile(tree_, backup_, texts_, *messenger_, ctx);
-    setModified(tree_.Modified);
+    return doc_.updateFile([&](FamilyTree &t) { return norvel::SaveDataFile(t, backup_, texts_, *messenger_, ctx); });
 }
 
 // ---------------------------------------------------------------- pages
@@ -268,12 +263,12 @@ void TForm_Main::SB_ErrorCloseClick()
 {
     about_->hideReport();
     loadReportShown_ = false;
-    if (fileOpen_)
+    if (doc_.isOpen())
         showMainPage();
     // Leaving the load report of a writable file: the reader may have renumbered or cleaned
     // the data, so it counts as changed and is checked at once.
-    if (fileOpen_ && panel_.closeStartsCheck(!tree_.readOnly())) {
-        setModified(true);
+    if (doc_.isOpen() && panel_.closeStartsCheck(!tree().readOnly())) {
+        doc_.setModified(true);
         ErrorCheckClick();
     }
 }
@@ -282,7 +277,7 @@ void TForm_Main::ErrorCheckClick()
 {
     if (!SB_Duzelt->isEnabled() || editOpen())
         return;
-    const QStringList lines = ReportLines(CheckStructure(tree_));
+    const QStringList lines = ReportLines(CheckStructure(tree()));
     const CheckPanelLogic::CheckOutcome o = panel_.afterCheck(!lines.isEmpty());
     if (o.showPanel) {
         showAboutPage();
@@ -297,14 +292,14 @@ void TForm_Main::SB_FixErrorsClick()
 {
     if (!SB_Duzelt->isEnabled() || editOpen())
         return;
-    bool changed = false;
-    const int n = RepairStructure(tree_, &changed);
+    int n = 0;
+    doc_.edit([&n](FamilyTree &t) {
+        bool changed = false;
+        n = RepairStructure(t, &changed);
+        return n > 0 || changed;
+    });
     messenger_->ShowPlain(RepairDoneText(n));
     SB_ErrorCloseClick();
-    if (n > 0 || changed) {
-        setModified(true);
-        ShowPerson(tree_.RecNoMain);
-    }
 }
 
 }  // namespace norvel

@@ -339,10 +339,12 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("nothing changed") << false << int(ResYes) << false << false;
-        QTest::newRow("yes saves") << true << int(ResYes) << false << true;
-        QTest::newRow("no goes on") << true << int(ResNo) << false << false;
-        QTest::newRow("cancel stops") << true << int(ResCancel) << true << false;
+        QTest::addColumn<bool>("saveSucceeds");
+        QTest::newRow("nothing changed") << false << int(ResYes) << false << false << true;
+        QTest::newRow("yes saves") << true << int(ResYes) << false << true << true;
+        QTest::newRow("yes with a failed save stays") << true << int(ResYes) << true << true << false;
+        QTest::newRow("no goes on") << true << int(ResNo) << false << false << true;
+        QTest::newRow("cancel stops") << true << int(ResCancel) << true << false << true;
     }
     void askToSave()
     {
@@ -350,12 +352,13 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, cancelled);
         QFETCH(bool, saved);
+        QFETCH(bool, saveSucceeds);
         FamilyTree tree;
         tree.Modified = modified;
         ScriptedMessenger m;
         m.answer(answer);
         bool didSave = false;
-        QCOMPARE(AskToSave(tree, "question", m, [&] { didSave = true; }), cancelled);
+        QCOMPARE(AskToSave(tree, "question", m, [&] { didSave = true; return saveSucceeds; }), cancelled);
         QCOMPARE(didSave, saved);
         QCOMPARE(m.questions.size(), modified ? 1 : 0);
         if (modified) {

@@ -1,5 +1,6 @@
 #include "cardcontent.h"
 #include "cardtext.h"
+#include "familylinks.h"
 #include "langtexts.h"
 #include "picturelogic.h"
 #include "scriptedmessenger.h"
@@ -144,17 +145,25 @@ private slots:
         t.FamList[0].Anne = anne;
         t.FamList[0].Baba = baba;
         ScriptedMessenger m;
-        const CardContent c = BuildCard(t, 4, en_, m, kToday);
+        // The card shows a broken number as nobody and leaves the tree as it is.
+        const FamilyTree before = t;
+        const CardContent shown = BuildCard(t, 4, en_, m, kToday);
+        QVERIFY(m.plain.isEmpty());
+        QCOMPARE(t.FamList, before.FamList);
+        QCOMPARE(shown.anneEkle, anne > 9 || anne < 0);
+        QCOMPARE(shown.babaEkle, baba > 9 || baba < 0);
+        // The repair that runs before the card is shown mends it with a message.
+        QVERIFY(RepairOriginParents(t, 4, m));
         QCOMPARE(m.plain, messages);
         QCOMPARE(t.FamList[0].Anne, anne > 9 || anne < 0 ? 0 : anne);
         QCOMPARE(t.FamList[0].Baba, baba > 9 || baba < 0 ? 0 : baba);
-        QVERIFY(!t.Modified);
         // After the repair the card offers to add the missing parent.
+        const CardContent c = BuildCard(t, 4, en_, m, kToday);
         QCOMPARE(c.anneEkle, t.FamList[0].Anne == 0);
         QCOMPARE(c.babaEkle, t.FamList[0].Baba == 0);
-        // Shown a second time there is nothing left to repair.
+        // A second time there is nothing left to repair.
         m.plain.clear();
-        BuildCard(t, 4, en_, m, kToday);
+        QVERIFY(!RepairOriginParents(t, 4, m));
         QVERIFY(m.plain.isEmpty());
     }
 

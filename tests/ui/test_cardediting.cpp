@@ -146,7 +146,7 @@ void TestCardEditing::typeFirstPersonIntoEmptyFile()
     CardEditor *ed = editorOf(*w);
     PersonCard *c = w->card();
     QCOMPARE(ed->mode(), EditMode::AddingFirst);
-    QCOMPARE(w->EditState, QStringLiteral("ilkEklenmektedir"));
+    QCOMPARE(w->document().mode(), EditMode::AddingFirst);
     QVERIFY(w->SB_Tamam->isEnabled() && w->SB_Iptal->isEnabled());
     QVERIFY(!w->SB_Duzelt->isEnabled() && !w->SB_Sil->isEnabled() && !w->SB_Save->isEnabled());
     QVERIFY(!c->SB_EsiEkle->isEnabled());
@@ -163,7 +163,7 @@ void TestCardEditing::typeFirstPersonIntoEmptyFile()
     QCOMPARE(c->Edit_DogTarih->text(), QStringLiteral("12.03.1950"));
     w->SB_Tamam->click();
 
-    FamilyTree &t = w->tree();
+    const FamilyTree &t = w->tree();
     QCOMPARE(t.personCount(), 1);
     const TTreeData &p = t.IndiList[0];
     QCOMPARE(p.Ad, QStringLiteral("AHMET"));
@@ -186,7 +186,7 @@ void TestCardEditing::cancelFirstPersonShowsAbout()
     auto w = windowWith(FamilyTree{}, QStringLiteral("cancel-first.ged"));
     typeText(w->card()->Edit_Ad, QStringLiteral("x"));
     QTest::keyClick(w->card()->Edit_Ad, Qt::Key_Escape);
-    QCOMPARE(w->EditState, QString());
+    QCOMPARE(w->document().mode(), EditMode::Browsing);
     QCOMPARE(w->tree().personCount(), 0);
     QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
     QVERIFY(!w->SB_Tamam->isEnabled());
@@ -531,8 +531,7 @@ void TestCardEditing::removalsFromTheCard()
     QCOMPARE(rowPeople(c->ListBox_Esi), (QList<int32_t>{2}));
 
     // The child's mother link: the father is shown, so the child alone moves to his family.
-    w->tree().RecNoMain = 4;
-    w->ShowPerson(4);
+    w->document().setCurrentPerson(4);
     messenger_->answer(ResYes);
     c->SB_AnneSil->click();
     QCOMPARE(c->Lb_Anne->personNumber(), 0);
@@ -679,8 +678,7 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
         [&] { QCOMPARE(ed->mode(), EditMode::Browsing); }();
     };
     auto go = [&](int32_t n) {
-        w->tree().RecNoMain = n;
-        w->ShowPerson(n);
+        w->document().setCurrentPerson(n);
     };
     // Generation 2: the first person, his wife; generation 1: his parents; generation 3: two
     // children of the couple and one of him alone.

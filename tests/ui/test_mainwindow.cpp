@@ -41,6 +41,16 @@ QString copyFixture(const QString &name, const QString &to)
     return to;
 }
 
+// Changes the open tree in memory through the document, as an edit would.
+template <class F>
+void change(TForm_Main &w, F f)
+{
+    w.document().edit([&f](FamilyTree &t) {
+        f(t);
+        return true;
+    });
+}
+
 QStringList menuCaptions(QMenu *menu)
 {
     QStringList out;
@@ -170,7 +180,7 @@ private slots:
         dialogs_->dataFiles << path("new-tree.ged");
         w->BitBtn_DosyaClick();  // no recent files yet: acts as "open or create"
         QVERIFY(QFileInfo::exists(path("new-tree.ged")));
-        QCOMPARE(w->EditState, QString("ilkEklenmektedir"));
+        QCOMPARE(w->document().mode(), EditMode::AddingFirst);
         QCOMPARE(w->card()->Lb_Info->text(), langText(en_, 109));
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
         QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + path("new-tree.ged"));
@@ -193,7 +203,7 @@ private slots:
         QFile blocker(path("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        w->EditState.clear();
+        w->document().setMode(EditMode::Browsing);
         dialogs_->dataFiles << path("blocker/x.ged");
         w->YeniDosyaClick();
         QCOMPARE(messenger_->plain.last(), QString("InAccessible Area !!!"));
@@ -212,14 +222,14 @@ private slots:
         w->Button_DevamClick();
         QVERIFY(w->tree().GedFile.endsWith("/Norvel.ged"));
         QVERIFY(QFileInfo::exists(w->tree().GedFile));
-        QCOMPARE(w->EditState, QString("ilkEklenmektedir"));
+        QCOMPARE(w->document().mode(), EditMode::AddingFirst);
 
         // After a load report DEVAM goes on to the card without reading the file again.
         auto w2 = makeWindow();
         const QString file = copyFixture("ui_family.ged", path("devam.ged"));
         w2->LastFilesClick(file, 4);
         w2->showNormal();
-        w2->tree().IndiList[3].Ad = "CHANGED IN MEMORY";
+        change(*w2, [](FamilyTree &t) { t.IndiList[3].Ad = "CHANGED IN MEMORY"; });
         w2->Button_DevamClick();
         QCOMPARE(w2->PageControl_Main->currentWidget(), w2->TabSheet_Main);
         QCOMPARE(w2->tree().IndiList[3].Ad, QString("CHANGED IN MEMORY"));
@@ -317,10 +327,10 @@ private slots:
         w->LastFilesClick(b, 1);
         QVERIFY(QFileInfo::exists(b));
         QCOMPARE(w->recentFiles().top().path, b);
-        QCOMPARE(w->EditState, QString("ilkEklenmektedir"));
+        QCOMPARE(w->document().mode(), EditMode::AddingFirst);
 
         // The menu's items open their file.
-        w->EditState.clear();
+        w->document().setMode(EditMode::Browsing);
         w->about()->LastFiles->actions().at(1)->trigger();
         QCOMPARE(w->tree().GedFile, a);
     }
@@ -429,7 +439,7 @@ private slots:
         QTest::mouseDClick(c->ListBox_Cocuklari->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(w->tree().RecNoMain, 1);
         // An open edit detaches navigation.
-        w->EditState = "Düzeltilmektedir";
+        w->document().setMode(EditMode::Editing);
         QTest::mouseDClick(c->Lb_Baba, Qt::LeftButton);
         QCOMPARE(w->tree().RecNoMain, 1);
     }
@@ -454,7 +464,9 @@ private slots:
         QCOMPARE(c->Lb_Anne->personNumber(), 0);
         QVERIFY(c->SB_AnneEkle->isVisibleTo(c));
         QCOMPARE(rowPeople(c->ListBox_Kardesleri), (QList<int32_t>{5, 6}));  // through the father
-        QVERIFY(!w->SB_Save->isEnabled());
+        // The repair is an edit: the file is marked to be saved.
+        QVERIFY(w->tree().Modified);
+        QVERIFY(w->SB_Save->isEnabled());
     }
 
     void activationDoesNotRepeatCardMessages()
@@ -489,7 +501,7 @@ private slots:
         QCOMPARE(c->Lb_Ad->font().family(), QString("DejaVu Serif"));
         QCOMPARE(c->Panel_Resim->size(), QSize(111, 136));
         QImage(216, 100, QImage::Format_RGB32).save(path("scale.png"));
-        w->tree().IndiList[0].Obje = QStringList{"scale.png"};
+        change(*w, [](FamilyTree &t) { t.IndiList[0].Obje = QStringList{"scale.png"}; });
         w->ShowPerson(1);
         QCOMPARE(c->Panel_Resim->image()->geometry(), QRect(1, 43, 108, 50));
         // 1288 x 884 is twice the reference size.
@@ -521,7 +533,7 @@ private slots:
         open(*w, copyFixture("ui_family.ged", path("fields.ged")), 1);
         PersonCard *c = w->card();
         QSignalSpy spy(c, &PersonCard::fieldEdited);
-        w->tree().RecNoMain = 4;
+        w->document().setCurrentPerson(4);
         w->ShowPerson(4);
         QCOMPARE(spy.count(), 0);  // the card's own filling starts nothing
         QTest::keyClicks(c->Edit_Ad, "X");
@@ -538,7 +550,7 @@ private slots:
         open(*w, copyFixture("ui_family.ged", path("target.ged")), 1);
         PicturePanel other("Panel_T", "Image_T");
         w->setPicturePanel(1, &other);
-        w->tree().IndiList[1].Obje = QStringList{"target.png"};
+        change(*w, [](FamilyTree &t) { t.IndiList[1].Obje = QStringList{"target.png"}; });
         w->clearGalleryFlag();
         w->pictureTarget = 1;
         w->ResimGoster(2);
@@ -594,8 +606,8 @@ private slots:
         auto w = makeWindow();
         const QString file = copyFixture("ui_family.ged", path("save.ged"));
         open(*w, file);
-        w->tree().IndiList[0].Notlar = "note";
-        w->tree().Encoding = EncodingChoice::UTF8;
+        change(*w, [](FamilyTree &t) { t.IndiList[0].Notlar = "note"; });
+        w->document().setEncoding(EncodingChoice::UTF8);
         w->setModified(true);
         w->setBackupOption(true);
         w->SB_SaveClick();
@@ -607,7 +619,7 @@ private slots:
         makeOpen(locked.path(), true);
         const QString lockedFile = copyFixture("ui_family.ged", locked.filePath("f.ged"));
         open(*w, lockedFile);
-        w->tree().Encoding = EncodingChoice::UTF8;
+        w->document().setEncoding(EncodingChoice::UTF8);
         w->setModified(true);
         makeReadOnly(locked.path(), true);
         {
@@ -697,7 +709,7 @@ private slots:
         open(*w, c, 1);
         open(*w, b, 2);
         open(*w, a, 3);
-        w->tree().RecNoMain = 6;
+        w->document().setCurrentPerson(6);
         w->selectLanguage("Ukrainian");
         w->setBackupOption(false);
         QVERIFY(w->close());
@@ -730,11 +742,11 @@ private slots:
         w->show();
         open(*w, copyFixture("ui_family.ged", path("q.ged")));
         // An open edit keeps the window open.
-        w->EditState = "Düzeltilmektedir";
+        w->document().setMode(EditMode::Editing);
         QVERIFY(!w->close());
         QCOMPARE(messenger_->questions.last().msg, langText(en_, 94));
         QCOMPARE(messenger_->questions.last().kind, int(MsgInformation));
-        w->EditState.clear();
+        w->document().setMode(EditMode::Browsing);
         // Unsaved changes and Cancel: still open, nothing written.
         w->setModified(true);
         messenger_->answer(ResCancel);
@@ -744,34 +756,88 @@ private slots:
         QVERIFY(!QFileInfo::exists(settingsFile_) ||
                 !QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
         // Yes saves, then closes.
-        w->tree().Encoding = EncodingChoice::UTF8;
+        w->document().setEncoding(EncodingChoice::UTF8);
         messenger_->answer(ResYes);
         QVERIFY(w->close());
         QVERIFY(!w->tree().Modified);
         QVERIFY(QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
     }
 
-    void failedSaveAtCloseKeepsTheWindow()
+    // Every way of leaving the file asks the one question; Yes with a save that fails keeps the
+    // file open with its edits and the mark, and says why.
+    void failedSaveKeepsTheFile_data()
     {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close") << "close";
+        QTest::newRow("open") << "open";
+        QTest::newRow("new file") << "new";
+        QTest::newRow("recent file") << "recent";
+    }
+    void failedSaveKeepsTheFile()
+    {
+        QFETCH(QString, way);
         QTemporaryDir locked;
         makeOpen(locked.path(), true);
+        const QString other = copyFixture("ui_family.ged", path("leave-other.ged"));
+        const QString file = copyFixture("ui_family.ged", locked.filePath("f.ged"));
         auto w = makeWindow();
         w->show();
-        open(*w, copyFixture("ui_family.ged", locked.filePath("f.ged")));
-        w->tree().Encoding = EncodingChoice::UTF8;
-        w->setModified(true);
+        open(*w, other);
+        open(*w, file);
+        w->document().setEncoding(EncodingChoice::UTF8);
+        change(*w, [](FamilyTree &t) { t.IndiList[0].Ad = "EDITED"; });
+        QVERIFY(w->SB_Save->isEnabled());
         makeReadOnly(locked.path(), true);
-        messenger_->answer(ResYes);  // save before closing
-        bool closed;
+        messenger_->answer(ResYes);  // save before leaving
+        bool closed = false;
         {
             Unprivileged guard;
-            closed = w->close();
+            if (way == "close") {
+                closed = w->close();
+            } else if (way == "open") {
+                dialogs_->dataFiles << other;
+                w->about()->YeniDosya->trigger();
+            } else if (way == "new") {
+                dialogs_->dataFiles << path("leave-new.ged");
+                w->about()->YeniDosya->trigger();
+            } else {
+                QCOMPARE(w->about()->LastFiles->actions().at(1)->text(), other);
+                w->about()->LastFiles->actions().at(1)->trigger();
+            }
         }
         makeOpen(locked.path(), true);
         QVERIFY(!closed);
+        QCOMPARE(w->tree().GedFile, file);
+        QCOMPARE(w->tree().IndiList[0].Ad, QString("EDITED"));
+        QVERIFY(w->tree().Modified);
         QVERIFY(w->SB_Save->isEnabled());
+        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + file);
         QVERIFY(messenger_->questions.last().msg.startsWith(langText(en_, kTextSaveFailed)));
+        QVERIFY(!QFileInfo::exists(path("leave-new.ged")));
         QVERIFY(!QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
+    }
+
+    // The save button, the title and the card follow the document, whoever changes it.
+    void windowFollowsTheDocument()
+    {
+        auto w = makeWindow();
+        const QString file = copyFixture("ui_family.ged", path("follow.ged"));
+        open(*w, file);
+        QVERIFY(!w->SB_Save->isEnabled());
+        change(*w, [](FamilyTree &t) { t.IndiList[0].Ad = "CHANGED"; });
+        QCOMPARE(w->card()->Edit_Ad->text(), QString("CHANGED"));
+        QVERIFY(w->SB_Save->isEnabled());
+        // An open edit holds the save button off until it ends.
+        w->document().setMode(EditMode::Editing);
+        QVERIFY(!w->SB_Save->isEnabled());
+        w->document().setMode(EditMode::Browsing);
+        QVERIFY(w->SB_Save->isEnabled());
+        w->document().setCurrentPerson(4);
+        QCOMPARE(w->card()->Lb_RecNoMain->text(), langText(en_, 134) + "4");
+        w->SB_Save->click();
+        QVERIFY(!w->SB_Save->isEnabled());
+        QVERIFY(!w->tree().Modified);
+        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + file);
     }
 
     // ------------------------------------------------------------ pictures
@@ -791,10 +857,10 @@ private slots:
         QVERIFY(!c->SB_ResimNo->isEnabled());
 
         // Nothing while an edit is open.
-        w->EditState = "Düzeltilmektedir";
+        w->document().setMode(EditMode::Editing);
         w->SB_ResimEkleClick();
         QVERIFY(dialogs_->titles.isEmpty());
-        w->EditState.clear();
+        w->document().setMode(EditMode::Browsing);
 
         // A click on the empty box adds a picture.
         dialogs_->pictures << p1;
