@@ -1,5 +1,6 @@
 #include "datafile.h"
 
+#include "encodecheck.h"
 #include "encodings.h"
 #include "messenger.h"
 
@@ -107,7 +108,7 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
     if (tree.readOnly())
         return SaveStatus::NotWritable;
 
-    if (!canEncode(GedcomText(tree, ctx), tree.Encoding, ctx.ansiCodePage)) {
+    if (!TreeFitsEncoding(tree, tree.Encoding, ctx.ansiCodePage)) {
         const int answer = messenger.MyMessageDialog(langText(texts, kTextSaveAsUtf8), MsgWarning,
                                                      BtnsYesNoCancel);
         if (answer == ResYes)

@@ -1,4 +1,5 @@
 #include "datafile.h"
+#include "encodecheck.h"
 
 #include "langtexts.h"
 #include "reader.h"
@@ -331,6 +332,63 @@ private slots:
         ScriptedMessenger m;
         QCOMPARE(SaveDataFile(tree, false, texts_, m), SaveStatus::Saved);
         QVERIFY(m.questions.isEmpty());
+    }
+
+    // The check walks the texts the writer puts into the file: a character that does not fit,
+    // wherever it stands, is found; one that fits is not. The reference is the whole written
+    // text, checked character by character.
+    void encodabilityWalksEveryText_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<EncodingChoice>("encoding");
+        QTest::addColumn<bool>("fits");
+        const QString cyrillic = QStringLiteral("ЖАННА"), turkish = QStringLiteral("AYŞE");
+        for (const QString field : {"name", "surname", "place", "notes", "picture", "marriage place",
+                                    "divorce place", "file name"}) {
+            const QByteArray f = field.toUtf8();
+            QTest::newRow(f + ", not in the code page") << field << cyrillic << EncodingChoice::ANSI << false;
+            QTest::newRow(f + ", in the code page") << field << turkish << EncodingChoice::ANSI << true;
+            QTest::newRow(f + ", ASCII") << field << turkish << EncodingChoice::ASCII << false;
+        }
+        QTest::newRow("UTF-8 holds everything") << "name" << cyrillic << EncodingChoice::UTF8 << true;
+        QTest::newRow("UTF-16 holds everything") << "notes" << cyrillic << EncodingChoice::Unicode << true;
+        QTest::newRow("plain ASCII fits ASCII") << "place" << "IZMIR" << EncodingChoice::ASCII << true;
+    }
+    void encodabilityWalksEveryText()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(EncodingChoice, encoding);
+        QFETCH(bool, fits);
+        TreeBuilder b;
+        b.person(QStringLiteral("AHMET"), u'E').person(QStringLiteral("FATMA"), u'K').family(2, 1);
+        FamilyTree tree = b.tree;
+        tree.GedFile = QStringLiteral("/tmp/plain.ged");
+        tree.Encoding = encoding;
+        TTreeData &p = tree.IndiList[1];
+        TFamData &f = tree.FamList[0];
+        if (field == "name")
+            p.Ad = text;
+        else if (field == "surname")
+            p.Soyad = text;
+        else if (field == "place")
+            p.DogYer = text;
+        else if (field == "notes")
+            p.Notlar = QStringLiteral("first line\r\n") + text;
+        else if (field == "picture")
+            p.Obje << QStringLiteral("Resimler\\") + text + QStringLiteral(".jpg");
+        else if (field == "marriage place")
+            f.MarPlace = text;
+        else if (field == "divorce place")
+            f.DivPlace = text;
+        else
+            tree.GedFile = QStringLiteral("/tmp/") + text + QStringLiteral(".ged");
+        const int codePage = 1254;
+        SaveContext ctx;
+        ctx.ansiCodePage = codePage;
+        QCOMPARE(canEncode(GedcomText(tree, ctx), encoding, codePage), fits);
+        QCOMPARE(TreeFitsEncoding(tree, encoding, codePage), fits);
     }
 
     void askToSave_data()
