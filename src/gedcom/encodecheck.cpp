@@ -4,14 +4,55 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace norvel {
 
 namespace {
 
-bool plainAscii(const QString &s)
+// Tells whether texts fit one 8-bit encoding. Plain ASCII always fits; each other character is
+// looked up in the code page once and remembered, so a walk over a large tree asks the table
+// only for the few different letters it meets.
+class Fitter {
+public:
+    Fitter(EncodingChoice choice, int codePage) : choice_(choice), codePage_(codePage) {}
+
+    bool fits(const QString &s)
+    {
+        for (const QChar ch : s) {
+            const char16_t c = ch.unicode();
+            if (c < 0x80)
+                continue;
+            if (choice_ == EncodingChoice::ASCII)
+                return false;
+            if (known_.empty())
+                known_.assign(0x10000, kUnknown);
+            int8_t &k = known_[c];
+            if (k == kUnknown)
+                k = canEncode(QString(ch), choice_, codePage_) ? kFits : kMisfit;
+            if (k == kMisfit)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int8_t kUnknown = -1, kMisfit = 0, kFits = 1;
+    EncodingChoice choice_;
+    int codePage_;
+    std::vector<int8_t> known_;
+};
+
+bool personFits(Fitter &fitter, const TTreeData &p)
 {
-    for (const QChar ch : s)
-        if (ch.unicode() >= 0x80)
+    if (!fitter.fits(p.Ad) || !fitter.fits(p.Soyad) || !fitter.fits(p.DogYer) || !fitter.fits(p.Notlar))
+        return false;
+    for (const QString &path : p.Obje)
+        if (!fitter.fits(path))
             return false;
     return true;
 }
@@ -22,24 +63,39 @@ bool TreeFitsEncoding(const FamilyTree &tree, EncodingChoice choice, int ansiCod
 {
     if (choice != EncodingChoice::ANSI && choice != EncodingChoice::ASCII)
         return true;
-    // Most texts are plain ASCII, which every code page holds: only the others go to the
-    // code page's table.
-    auto fits = [choice, ansiCodePage](const QString &s) {
-        return plainAscii(s) || canEncode(s, choice, ansiCodePage);
-    };
-    if (!fits(QFileInfo(tree.GedFile).fileName()))
+    Fitter fitter(choice, ansiCodePage);
+    if (!fitter.fits(QFileInfo(tree.GedFile).fileName()))
         return false;
-    for (const TTreeData &p : tree.IndiList) {
-        if (!fits(p.Ad) || !fits(p.Soyad) || !fits(p.DogYer) || !fits(p.Notlar))
-            return false;
-        for (const QString &path : p.Obje)
-            if (!fits(path))
-                return false;
-    }
     for (const TFamData &f : tree.FamList)
-        if (!fits(f.MarPlace) || !fits(f.DivPlace))
+        if (!fitter.fits(f.MarPlace) || !fitter.fits(f.DivPlace))
             return false;
-    return true;
+
+    // The persons hold nearly all the text. A large tree is read by several threads, each
+    // through its own part; the first part that finds a misfit stops the others.
+    constexpr int kPerThread = 1 << 17;
+    const int count = tree.personCount();
+    const int parts = int(std::clamp<int64_t>(count / kPerThread, 1,
+                                              std::max(1u, std::min(4u, std::thread::hardware_concurrency()))));
+    std::atomic<bool> misfit = false;
+    auto part = [&](int k) {
+        Fitter own(choice, ansiCodePage);
+        const int from = int(int64_t(count) * k / parts), to = int(int64_t(count) * (k + 1) / parts);
+        for (int i = from; i < to && !misfit.load(std::memory_order_relaxed); ++i)
+            if (!personFits(own, tree.IndiList[size_t(i)]))
+                misfit = true;
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < parts; ++k) {
+        try {
+            helpers.emplace_back(part, k);
+        } catch (const std::system_error &) {
+            part(k);  // no thread to be had: read here
+        }
+    }
+    part(0);
+    for (std::thread &h : helpers)
+        h.join();
+    return !misfit;
 }
 
 }  // namespace norvel

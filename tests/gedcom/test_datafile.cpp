@@ -391,6 +391,27 @@ private slots:
         QCOMPARE(TreeFitsEncoding(tree, encoding, codePage), fits);
     }
 
+    // A large tree is walked in parts: a misfit in the last person is found as well as in the
+    // first.
+    void encodabilityOfALargeTree_data()
+    {
+        QTest::addColumn<int>("misfitAt");  // -1: none
+        QTest::newRow("none") << -1;
+        QTest::newRow("first person") << 0;
+        QTest::newRow("last person") << 299999;
+    }
+    void encodabilityOfALargeTree()
+    {
+        QFETCH(int, misfitAt);
+        FamilyTree tree;
+        tree.IndiList.resize(300000);
+        for (TTreeData &p : tree.IndiList)
+            p.Ad = QStringLiteral("AYŞE");
+        if (misfitAt >= 0)
+            tree.IndiList[size_t(misfitAt)].Notlar = QStringLiteral("ЖАННА");
+        QCOMPARE(TreeFitsEncoding(tree, EncodingChoice::ANSI, 1254), misfitAt < 0);
+    }
+
     void askToSave_data()
     {
         QTest::addColumn<bool>("modified");
