@@ -1,6 +1,7 @@
 #include "marrdlg.h"
 
 #include "cardtext.h"
+#include "personlines.h"
 #include "keyfilters.h"
 #include "keyfilterwiring.h"
 #include "personcolors.h"
@@ -46,7 +47,7 @@ void showPersonIn(QLabel *l, const FamilyTree &tree, int32_t n, bool own)
         l->setToolTip(QString());
         return;
     }
-    l->setText(NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad);
+    l->setText(NameLine(*p, tree.Lang));
     l->setToolTip(tip(FillHint(tree, *p)));
 }
 

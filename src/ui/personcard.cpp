@@ -1,6 +1,8 @@
 #include "personcard.h"
 
 #include "cardtext.h"
+#include "namefit.h"
+#include "personcommit.h"
 #include "personcolors.h"
 #include "personlabel.h"
 #include "picturepanel.h"
@@ -459,7 +461,7 @@ void PersonCard::clearForNewPerson(const LangTextList &texts)
     siblingRows_.clear();
     for (RelativeList *l : {ListBox_Esi, ListBox_Cocuklari, ListBox_Kardesleri})
         l->clear();
-    Memo_Notlar->setPlainText(langText(texts, 108) + QStringLiteral(" :"));
+    Memo_Notlar->setPlainText(newPersonNotesPlaceholder(texts));
     Panel_Resim->clearPicture();
     Lb_Esi->setText(langText(texts, 45));
     Lb_Cocuklari->setText(langText(texts, 46));

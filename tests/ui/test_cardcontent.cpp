@@ -1,6 +1,8 @@
 #include "cardcontent.h"
 #include "cardtext.h"
 #include "familylinks.h"
+#include "namefit.h"
+#include "personlines.h"
 #include "langtexts.h"
 #include "picturelogic.h"
 #include "scriptedmessenger.h"
@@ -183,8 +185,8 @@ private slots:
     void listDataAndHint()
     {
         FamilyTree t = family();
-        QCOMPARE(ListData(t.IndiList[0], Language::Turkish), QString("Ahmet YILMAZ - 1920 & ----"));
-        QCOMPARE(ListData(t.IndiList[1], Language::Turkish), QString("Ayşe YILMAZ"));
+        QCOMPARE(ListDataText(t.IndiList[0], Language::Turkish), QString("Ahmet YILMAZ - 1920 & ----"));
+        QCOMPARE(ListDataText(t.IndiList[1], Language::Turkish), QString("Ayşe YILMAZ"));
         t.IndiList[3].DogYer = "İSTANBUL";
         QCOMPARE(FillHint(t, t.IndiList[3]),
                  QString("4 - Ali Yılmaz\r  İstanbul\r  12 03 1950 & ----\r  Ayşe & Ahmet"));

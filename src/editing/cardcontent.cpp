@@ -2,6 +2,7 @@
 
 #include "cardtext.h"
 #include "messenger.h"
+#include "personlines.h"
 #include "textrules.h"
 
 namespace norvel {
@@ -21,7 +22,7 @@ void addPerson(const FamilyTree &tree, const TTreeData &p, QList<CardRow> &rows,
 {
     if (hasRow(rows, p.ID))
         return;
-    QString text = ListData(p, tree.Lang);
+    QString text = ListDataText(p, tree.Lang);
     if (spouseRow)
         text += MarriageSuffix(tree, p, current);
     rows.append({p.ID, p.Cinsiyet, text, FillHint(tree, p)});
@@ -35,7 +36,7 @@ CardParent parentOf(const FamilyTree &tree, int32_t n)
         return cp;
     cp.person = n;
     cp.sex = p->Cinsiyet;
-    cp.caption = NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad;
+    cp.caption = NameLine(*p, tree.Lang);
     cp.hint = FillHint(tree, *p);
     return cp;
 }
@@ -118,7 +119,7 @@ CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &tex
     c.headingEsi = HeadingText(langText(texts, 45), int(c.spouses.size()), 2);
     c.headingCocuklari = HeadingText(langText(texts, 46), int(c.children.size()), 1);
     c.headingKardesleri = HeadingText(langText(texts, 47), int(c.siblings.size()), 1);
-    c.info = NameLowerCase(p.Ad, tree.Lang) + u' ' + p.Soyad;
+    c.info = NameLine(p, tree.Lang);
     c.recAdet = langText(texts, 135) + QString::number(tree.personCount());
     c.recNoMain = langText(texts, 134) + QString::number(tree.RecNoMain);
     return c;
