@@ -10,6 +10,7 @@
 #include "messageboxmessenger.h"
 #include "personcard.h"
 #include "personlabel.h"
+#include "picturecommands.h"
 #include "picturelogic.h"
 #include "picturepanel.h"
 #include "relativelist.h"
@@ -179,27 +180,18 @@ void TForm_Main::SB_ResimEkleClick()
     if (lastPictureFile_.isEmpty())
         return;
     const QString stored = RelativePicturePath(lastPictureFile_, tree().GedFile);
-    if (!PicturePathFits(stored)) {
-        messenger_->MyMessageDialog(langText(texts_, kTextPicturePathTooLong) + QStringLiteral("\r\r") + stored,
-                                    MsgError, BtnsOk);
-        return;
-    }
-    const TTreeData *p = tree().person(tree().RecNoMain);
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < p->Obje.size(); ++i)
-        if (p->Obje.at(i).compare(stored, Qt::CaseInsensitive) == 0) {
-            at = i;
-            break;
-        }
-    // The picture already in the list is shown; a new one is added and shown.
-    currentPicture_ = int(at < 0 ? p->Obje.size() : at) + 1;
-    const bool added = at < 0 && doc_.edit(
-                                     [&stored](FamilyTree &t) {
-                                         t.person(t.RecNoMain)->Obje.append(stored);
-                                         return true;
-                                     },
-                                     TreeDocument::Kind::Pictures);
-    if (!added)
+    // The picture already in the list is shown; a new one is added, and the document's
+    // announcement shows it.
+    AddPictureResult r;
+    const bool added = doc_.edit(
+        [&](FamilyTree &t) {
+            r = AddPictureCommand(t, t.RecNoMain, stored, texts_, *messenger_);
+            if (r.ok)
+                currentPicture_ = r.shown;
+            return r.added;
+        },
+        TreeDocument::Kind::Pictures);
+    if (r.ok && !added)
         ResimGoster(tree().RecNoMain);
 }
 
@@ -207,22 +199,10 @@ void TForm_Main::SB_ResimSilClick()
 {
     if (!pictureCommandsAllowed())
         return;
-    const TTreeData *p = tree().person(tree().RecNoMain);
-    if (currentPicture_ < 1 || currentPicture_ > p->Obje.size())
-        return;
-    const QString path = p->Obje.at(currentPicture_ - 1);
-    const QString msg = card_->Lb_Info->text() + QStringLiteral(" - ") + langText(texts_, 100) +
-                        QStringLiteral("\r\r  ") + path + QStringLiteral("\r\r") + langText(texts_, 101);
-    const int answer = messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNoCancel);
-    if (answer != ResYes && answer != ResNo)
-        return;
-    if (answer == ResYes)
-        QFile::remove(StoredPathToLocal(path));
-    const int at = currentPicture_ - 1;
+    const QString info = card_->Lb_Info->text();
     doc_.edit(
-        [at](FamilyTree &t) {
-            t.person(t.RecNoMain)->Obje.removeAt(at);
-            return true;
+        [&](FamilyTree &t) {
+            return RemovePictureCommand(t, t.RecNoMain, currentPicture_, info, texts_, *messenger_);
         },
         TreeDocument::Kind::Pictures);
 }

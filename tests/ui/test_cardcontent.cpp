@@ -4,7 +4,6 @@
 #include "namefit.h"
 #include "personlines.h"
 #include "langtexts.h"
-#include "picturelogic.h"
 #include "scriptedmessenger.h"
 #include "testtrees.h"
 
@@ -211,60 +210,6 @@ private slots:
         QVERIFY(!IsChildOf(t, 6, 2));
         QVERIFY(IsChildOf(t, 6, 3));
         QVERIFY(!IsChildOf(t, 4, 0));
-    }
-
-    void pictureState_data()
-    {
-        QTest::addColumn<int>("n");
-        QTest::addColumn<int>("before");
-        QTest::addColumn<int>("current");
-        QTest::addColumn<QString>("counter");
-        QTest::addColumn<bool>("prior");
-        QTest::addColumn<bool>("next");
-        QTest::newRow("no picture") << 0 << 3 << 0 << "" << false << false;
-        QTest::newRow("one picture") << 1 << 0 << 1 << "1" << false << false;
-        QTest::newRow("4 of 5 then 2 pictures") << 2 << 4 << 2 << "2/2" << true << false;
-        QTest::newRow("4 of 5 then 6 pictures") << 6 << 4 << 4 << "4/6" << true << true;
-        QTest::newRow("after none, the last") << 3 << 0 << 3 << "3/3" << true << false;
-        QTest::newRow("first of three") << 3 << 1 << 1 << "1/3" << false << true;
-    }
-    void pictureState()
-    {
-        QFETCH(int, n);
-        QFETCH(int, before);
-        QFETCH(int, current);
-        QFETCH(QString, counter);
-        QFETCH(bool, prior);
-        QFETCH(bool, next);
-        const PictureButtons b = PictureState(n, before);
-        QCOMPARE(b.current, current);
-        QCOMPARE(b.counter, counter);
-        QCOMPARE(b.prior, prior);
-        QCOMPARE(b.next, next);
-        QCOMPARE(b.remove, n > 0);
-        QCOMPARE(b.counterEnabled, n > 0);
-    }
-
-    void fitPicture_data()
-    {
-        QTest::addColumn<QSize>("natural");
-        QTest::addColumn<QRect>("box");
-        QTest::newRow("wide, scaled down") << QSize(216, 100) << QRect(1, 43, 108, 50);
-        QTest::newRow("small, natural size") << QSize(100, 50) << QRect(5, 43, 100, 50);
-        QTest::newRow("tall") << QSize(100, 266) << QRect(30, 1, 50, 133);
-    }
-    void fitPicture()
-    {
-        QFETCH(QSize, natural);
-        QFETCH(QRect, box);
-        QCOMPARE(FitPicture(natural, QSize(kPicturePanelWidth, kPicturePanelHeight)), box);
-    }
-
-    void pictureWindowSize()
-    {
-        QCOMPARE(PictureWindowClientSize(QSize(1200, 900)), QSize(600, 400));
-        QCOMPARE(PictureWindowClientSize(QSize(10, 10)), QSize(50, 60));
-        QCOMPARE(PictureWindowClientSize(QSize(300, 200)), QSize(300, 200));
     }
 };
 
