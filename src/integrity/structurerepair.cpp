@@ -1,6 +1,6 @@
 #include "structurerepair.h"
 
-#include "deletion.h"
+#include "familyremoval.h"
 #include "numberlists.h"
 
 #include <algorithm>
@@ -76,7 +76,7 @@ int RepairFamilies(FamilyTree &tree, bool &uncounted)
             f.Baba = 0;
             ++changes;
         }
-        if ((f.Anne == 0 || f.Baba == 0) && (f.Cocuklari.isEmpty() || (f.Anne == 0 && f.Baba == 0))) {
+        if (IsMeaninglessFamily(f.Anne, f.Baba, f.Cocuklari.isEmpty())) {
             const size_t last = tree.FamList.size() - 1;
             motherHolds[at] = motherHolds[last];
             fatherHolds[at] = fatherHolds[last];
