@@ -29,7 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QThread>
+#include <QPropertyAnimation>
 #include <QToolButton>
 
 namespace norvel {
@@ -104,13 +104,9 @@ CardEditor::CardEditor(TForm_Main &window)
     });
 
     w_.onPrepareFirstPerson = [this] { PrepareFirstPersonEdit(); };
-    qApp->installEventFilter(this);
 }
 
-CardEditor::~CardEditor()
-{
-    qApp->removeEventFilter(this);
-}
+CardEditor::~CardEditor() = default;
 
 EditMode CardEditor::mode() const
 {
@@ -377,6 +373,12 @@ void CardEditor::showNewRelative()
     PersonLabel *other = relative_.chooserListsMothers ? card_->Lb_Anne : card_->Lb_Baba;
     if (chooser->parentWidget() != other->parentWidget())
         chooser->setParent(other->parentWidget());
+    // The chooser keeps covering its label when the card is laid out anew.
+    if (chooserAnchor_ != other) {
+        if (chooserAnchor_)
+            chooserAnchor_->removeEventFilter(this);
+        other->installEventFilter(this);
+    }
     chooserAnchor_ = other;
     placeChooser();
     chooser->setCurrentIndex(qBound(0, relative_.chooserIndex, chooser->count() - 1));
@@ -501,21 +503,27 @@ void CardEditor::setTitleColourForSex(int sexState)
 
 void CardEditor::shakeTitle()
 {
+    // The title moves 11 pixels to the left, 21 to the right and 11 back, a pixel a step, as
+    // an animation: the window keeps answering meanwhile.
     QLabel *l = card_->Lb_Info;
-    const QPoint home = l->pos();
-    auto step = [&](int dx, int times) {
-        for (int i = 0; i < times; ++i) {
-            l->move(l->pos() + QPoint(dx, 0));
-            l->repaint();
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (shakeDelayMs > 0)
-                QThread::msleep(ulong(shakeDelayMs));
-        }
-    };
-    step(-1, 11);
-    step(+1, 21);
-    step(-1, 11);
-    l->move(home);
+    if (shake_) {
+        shake_->stop();
+        l->move(shakeHome_);
+    } else {
+        shakeHome_ = l->pos();
+    }
+    if (shakeDelayMs <= 0)
+        return;
+    const QPoint home = shakeHome_;
+    shake_ = new QPropertyAnimation(l, "pos", this);
+    constexpr int steps = 11 + 21 + 11;
+    shake_->setDuration(steps * shakeDelayMs);
+    shake_->setStartValue(home);
+    shake_->setKeyValueAt(11.0 / steps, home + QPoint(-11, 0));
+    shake_->setKeyValueAt(32.0 / steps, home + QPoint(10, 0));
+    shake_->setEndValue(home + QPoint(-1, 0));
+    connect(shake_, &QPropertyAnimation::finished, l, [l, home] { l->move(home); });
+    shake_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CardEditor::SB_SexClick()
@@ -663,63 +671,14 @@ void CardEditor::SB_BigNoteClick()
                             w_.tree().readOnly(), execDialog);
 }
 
-// ---------------------------------------------------------------- keys
+// ---------------------------------------------------------------- the chooser's place
 
 bool CardEditor::eventFilter(QObject *o, QEvent *e)
 {
-    // The other-parent chooser keeps covering its label when the card is laid out anew.
-    if (o == chooserAnchor_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
-        if (card_->ComboBox_Parent->isVisible())
-            placeChooser();
-        return false;
-    }
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
-        return false;
-    auto *target = static_cast<QWidget *>(o);
-    if (target->window() != &w_)
-        return false;
-    // A key the handler leaves alone travels on to the parents and comes here again; the
-    // handler acts only on the keys it consumes, so that does no harm.
-    return handleKey(static_cast<QKeyEvent *>(e));
-}
-
-bool CardEditor::handleKey(QKeyEvent *k)
-{
-    const bool onMain = w_.PageControl_Main->currentWidget() == w_.TabSheet_Main;
-    QWidget *focus = QApplication::focusWidget();
-    switch (k->key()) {
-    case Qt::Key_F6:
-        if (onMain && w_.SB_Liste->isEnabled())
-            w_.SB_Liste->click();
-        return true;
-    case Qt::Key_F9:
-        if (onMain && w_.SB_Options->isEnabled())
-            w_.SB_Options->click();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QLineEdit *>(focus) && focus->window() == &w_) {
-            // Like Tab: the focus moves on to the next control.
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QApplication::sendEvent(focus, &tab);
-            return true;
-        }
-        return false;
-    case Qt::Key_Escape: {
-        // A selected spouse or child row takes Escape itself to drop the selection.
-        auto *list = qobject_cast<RelativeList *>(focus);
-        if (list && !list->selectedItems().isEmpty() && !w_.SB_Iptal->isEnabled())
-            return false;
-        if (w_.SB_Iptal->isEnabled())
-            w_.SB_Iptal->click();
-        else if (w_.about()->SB_ErrorClose->isVisible())
-            w_.about()->SB_ErrorClose->click();
-        else if (!onMain && w_.PageControl_Main->currentWidget() != w_.TabSheet_About)
-            w_.PageControl_Main->setCurrentWidget(w_.TabSheet_Main);
-        return true;
-    }
-    default: return false;
-    }
+    if (o == chooserAnchor_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) &&
+        card_->ComboBox_Parent->isVisible())
+        placeChooser();
+    return false;
 }
 
 }  // namespace norvel

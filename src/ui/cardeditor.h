@@ -5,12 +5,13 @@
 #include "linkremoval.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
 
 class QDialog;
-class QKeyEvent;
+class QPropertyAnimation;
 class QToolButton;
 
 namespace norvel {
@@ -24,8 +25,8 @@ class TForm_Main;
 // The editing cycle of the person card: opening an edit (the "Düzelt" button or typing into a
 // field), the four "Ekle" preparations, the commit and the cancel, the picker ("Liste", F6),
 // the sex button, the moves, the link removals, the delete command, the marriage dialog and
-// the notes window, and the window's keys (Enter, Escape, F6, F9). The window owns the tree
-// and the card; this object drives them.
+// the notes window. The window owns the document and the card; this object drives the card
+// and changes the tree through the document.
 class CardEditor : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
     EditMode mode() const;
     // Shows a modal dialog; tests replace it to answer without a running loop.
     std::function<int(QDialog &)> execDialog;
-    // Milliseconds between the steps of the title shake (tests set 0).
+    // Milliseconds per pixel of the title shake, an animation of 43 steps (0: no shake).
     int shakeDelayMs = 15;
 
     // --- the cycle ---
@@ -89,7 +90,6 @@ private:
     void colourFields(bool editing);
     void afterListChange(int32_t keepRowList, int row);
     void removeParentLink(ParentSide side, const QString &parentCaption);
-    bool handleKey(QKeyEvent *k);
     QList<QToolButton *> speedButtons() const;
 
     TForm_Main &w_;
@@ -104,7 +104,9 @@ private:
     QPointer<QWidget> chooserAnchor_;
     // Set while this object keeps the card's rows itself (a commit, a spouse move in an edit),
     // so a change of the records does not draw them anew under it.
-    bool keepRows_ = false;  // the parent label the other-parent chooser covers
+    bool keepRows_ = false;
+    QPointer<QPropertyAnimation> shake_;
+    QPoint shakeHome_;  // the parent label the other-parent chooser covers
 };
 
 }  // namespace norvel

@@ -16,6 +16,7 @@
 #include "structurecheck.h"
 #include "structurerepair.h"
 #include "textrules.h"
+#include "windowkeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,6 +86,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     setCentralWidget(central);
 
     imageList_ = new ImageListDialog(this);
+    keys_ = new WindowKeys(*this);
 
     // Fonts that the pages set themselves scale with the window like the rest.
     QList<QWidget *> all = PageControl_Main->findChildren<QWidget *>();

@@ -24,6 +24,7 @@ class ImageListDialog;
 class Messenger;
 class PersonCard;
 class PicturePanel;
+class WindowKeys;
 
 // What the window is started with; tests put fakes in.
 struct MainOptions {
@@ -115,6 +116,7 @@ public:
     PersonCard *card() const { return card_; }
     AboutPage *about() const { return about_; }
     ImageListDialog *imageList() const { return imageList_; }
+    WindowKeys *keys() const { return keys_; }
 
     QStackedWidget *PageControl_Main;
     QWidget *TabSheet_About, *TabSheet_Main;
@@ -185,6 +187,7 @@ private:
     PersonCard *card_;
     AboutPage *about_;
     ImageListDialog *imageList_;
+    WindowKeys *keys_;
 };
 
 }  // namespace norvel

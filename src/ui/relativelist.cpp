@@ -142,12 +142,17 @@ void RelativeList::mouseDoubleClickEvent(QMouseEvent *e)
 void RelativeList::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape && !selectedItems().isEmpty()) {
-        clearSelection();
-        setCurrentRow(-1, QItemSelectionModel::Clear);
-        emit rowClicked();
+        dropSelection();
         return;
     }
     QListWidget::keyPressEvent(e);
+}
+
+void RelativeList::dropSelection()
+{
+    clearSelection();
+    setCurrentRow(-1, QItemSelectionModel::Clear);
+    emit rowClicked();
 }
 
 }  // namespace norvel

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -133,6 +134,7 @@ private slots:
     void movesFromTheCard();
     void removalsFromTheCard();
     void keysOfTheWindow();
+    void titleShakeDoesNotBlock();
     void fieldsFollowTheInterfaceLanguage_data();
     void fieldsFollowTheInterfaceLanguage();
     void readOnlyFileTakesNoEdit();
@@ -584,6 +586,29 @@ void TestCardEditing::keysOfTheWindow()
     QTest::keyClick(c->Edit_Soyad, Qt::Key_Escape);
     QCOMPARE(ed->mode(), EditMode::Browsing);
     QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AHMET"));
+    // In the notes Enter makes a new line, as everywhere but in a one-line field.
+    c->Memo_Notlar->setFocus();
+    QTest::keyClick(c->Memo_Notlar, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), c->Memo_Notlar);
+    QVERIFY(c->Memo_Notlar->toPlainText().contains(u'\n'));
+    QTest::keyClick(c->Memo_Notlar, Qt::Key_Escape);
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+}
+
+void TestCardEditing::titleShakeDoesNotBlock()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("shake.ged"));
+    CardEditor *ed = editorOf(*w);
+    ed->shakeDelayMs = 15;
+    QLabel *title = w->card()->Lb_Info;
+    const QPoint home = title->pos();
+    w->document().setCurrentPerson(4);  // can has no spouse or child: the click opens an edit
+    w->card()->SB_Sex->click();
+    // The click is back while the title still moves; the window goes on meanwhile.
+    QCOMPARE(ed->mode(), EditMode::Editing);
+    QVERIFY(ed->findChild<QPropertyAnimation *>());
+    QTRY_COMPARE(title->pos(), home);
+    QTRY_VERIFY(!ed->findChild<QPropertyAnimation *>());
 }
 
 void TestCardEditing::fieldsFollowTheInterfaceLanguage_data()
