@@ -14,4 +14,12 @@ inline QString langText(const LangTextList &texts, int n)
     return (n >= 0 && n < texts.size()) ? texts.at(n) : QString();
 }
 
+// The tables and the hint builders break lines with CR; Qt's hints, labels and message boxes
+// break them with LF. The one conversion for every text shown that way.
+inline QString HintText(QString s)
+{
+    s.replace(u'\r', u'\n');
+    return s;
+}
+
 }  // namespace norvel

@@ -1,6 +1,7 @@
 #include "aboutpage.h"
 
 #include "personlabel.h"
+#include "reader.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -65,7 +66,8 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
         pal.setColor(QPalette::WindowText, QColor(0x1f, 0x3f, 0x8f));
         Lb_Title->setPalette(pal);
     }
-    Lb_Version = new QLabel(QStringLiteral("Version 3.12 b016 - 01.09.2024"), this);
+    // The one version text, the one the data files' header carries.
+    Lb_Version = new QLabel(QStringLiteral("Version ") + versionText(), this);
     Lb_Version->setObjectName(QStringLiteral("Lb_Version"));
 
     RichEdit_About = new QTextEdit(this);
@@ -196,19 +198,14 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
 
 void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)
 {
-    auto tip = [](const QString &s) {
-        QString r = s;
-        r.replace(u'\r', u'\n');
-        return r;
-    };
     Lb_Lang->setText(langText(t, 17));
     Lb_Title->setText(langText(t, 1));
     BitBtn_Dosya->setText(langText(t, 3));
     YeniDosya->setText(langText(t, 3));
     LastFiles->setTitle(langText(t, 194));
     BitBtn_Devam->setText(langText(t, 4));
-    Lb_www->setToolTip(tip(langText(t, 155)));
-    Lb_Mail->setToolTip(tip(langText(t, 156)));
+    Lb_www->setToolTip(HintText(langText(t, 155)));
+    Lb_Mail->setToolTip(HintText(langText(t, 156)));
     SB_ErrorClose->setText(langText(t, 4));
     RichEdit_About->setHtml(aboutHtml);
 }

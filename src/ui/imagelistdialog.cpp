@@ -61,9 +61,7 @@ void ImageListDialog::fitWidth()
 
 void ImageListDialog::setInfo(const QString &info)
 {
-    QString t = info;
-    t.replace(u'\r', u'\n');
-    Memo_Info->setPlainText(t);
+    Memo_Info->setPlainText(HintText(info));
 }
 
 void ImageListDialog::keyPressEvent(QKeyEvent *e)

@@ -44,7 +44,6 @@
 namespace norvel {
 
 using detail::BusyCursor;
-using detail::tip;
 
 TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options))
@@ -432,18 +431,18 @@ void TForm_Main::relabel()
         {SB_Duzelt, 18}, {SB_Tamam, 19}, {SB_Iptal, 20}, {SB_Sil, 21}, {SB_Liste, 22}, {SB_Yaz, 23}};
     for (const auto &[b, n] : captions)
         b->setText(langText(t, n));
-    SB_Duzelt->setToolTip(tip(langText(t, 24)));
-    SB_Tamam->setToolTip(tip(langText(t, 25)));
-    SB_Iptal->setToolTip(tip(langText(t, 26)));
-    SB_Sil->setToolTip(tip(langText(t, 27)));
-    SB_Liste->setToolTip(tip(langText(t, 28)) + QStringLiteral(" <F6>"));
-    SB_Yaz->setToolTip(tip(langText(t, 29)));
-    SB_Save->setToolTip(tip(langText(t, 30)));
-    SB_Options->setToolTip(tip(langText(t, 172)) + QStringLiteral(" <F9>"));
-    SB_Tree->setToolTip(tip(langText(t, 31)));
-    SB_TView->setToolTip(tip(langText(t, 32)));
-    SB_About->setToolTip(tip(langText(t, 33)));
-    SB_Exit->setToolTip(tip(langText(t, 34)));
+    SB_Duzelt->setToolTip(HintText(langText(t, 24)));
+    SB_Tamam->setToolTip(HintText(langText(t, 25)));
+    SB_Iptal->setToolTip(HintText(langText(t, 26)));
+    SB_Sil->setToolTip(HintText(langText(t, 27)));
+    SB_Liste->setToolTip(HintText(langText(t, 28)) + QStringLiteral(" <F6>"));
+    SB_Yaz->setToolTip(HintText(langText(t, 29)));
+    SB_Save->setToolTip(HintText(langText(t, 30)));
+    SB_Options->setToolTip(HintText(langText(t, 172)) + QStringLiteral(" <F9>"));
+    SB_Tree->setToolTip(HintText(langText(t, 31)));
+    SB_TView->setToolTip(HintText(langText(t, 32)));
+    SB_About->setToolTip(HintText(langText(t, 33)));
+    SB_Exit->setToolTip(HintText(langText(t, 34)));
     fitTopBar();
     if (card_->Panel_Resim->hasPicture())
         card_->Panel_Resim->setCaption(QString());

@@ -44,7 +44,6 @@
 namespace norvel {
 
 using detail::BusyCursor;
-using detail::tip;
 
 // ---------------------------------------------------------------- person card
 
@@ -157,7 +156,7 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     }
     pictureInfo_ = PictureInfoText(p->Obje.at(b.current - 1), img.size(), FileSizeOf(path));
     panel->showPicture(QPixmap::fromImage(img), FitPicture(img.size(), panel->size()));
-    panel->image()->setToolTip(tip(pictureInfo_));
+    panel->image()->setToolTip(HintText(pictureInfo_));
 }
 
 void TForm_Main::setPicturePanel(int target, PicturePanel *panel)

@@ -42,7 +42,6 @@
 namespace norvel {
 
 using detail::BusyCursor;
-using detail::tip;
 
 // ---------------------------------------------------------------- data file handling
 

@@ -25,12 +25,6 @@ W *named(W *w, const char *name)
     return w;
 }
 
-QString tip(QString s)
-{
-    s.replace(u'\r', u'\n');
-    return s;
-}
-
 void showPersonIn(QLabel *l, const FamilyTree &tree, int32_t n, bool own)
 {
     const TTreeData *p = tree.person(n);
@@ -48,7 +42,7 @@ void showPersonIn(QLabel *l, const FamilyTree &tree, int32_t n, bool own)
         return;
     }
     l->setText(NameLine(*p, tree.Lang));
-    l->setToolTip(tip(FillHint(tree, *p)));
+    l->setToolTip(HintText(FillHint(tree, *p)));
 }
 
 }  // namespace
@@ -127,8 +121,8 @@ void TForm_MarrDlg::relabel(const LangTextList &t)
     Lb_MarTarih->setText(langText(t, 197));
     Lb_DivPlace->setText(langText(t, 198));
     Lb_DivTarih->setText(langText(t, 199));
-    Edit_MarTarih->setToolTip(tip(langText(t, 195)));
-    Edit_DivTarih->setToolTip(tip(langText(t, 195)));
+    Edit_MarTarih->setToolTip(HintText(langText(t, 195)));
+    Edit_DivTarih->setToolTip(HintText(langText(t, 195)));
     OKBtn->setText(langText(t, 19));
     CancelBtn->setText(langText(t, 20));
 }

@@ -45,8 +45,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
     auto box = std::make_unique<QMessageBox>(parent);
     QString text = msg;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    box->setText(text);
+    box->setText(HintText(text));
     box->setTextFormat(Qt::PlainText);
     switch (dlgType) {
     case 0: box->setIcon(QMessageBox::Warning); break;

@@ -481,13 +481,8 @@ void PersonCard::showNewPersonRows(const QList<CardRow> &spouses, const QList<Ca
 
 void PersonCard::relabel(const LangTextList &t)
 {
-    auto tip = [](const QString &s) {
-        QString r = s;
-        r.replace(u'\r', u'\n');
-        return r;
-    };
-    SB_Sex->setToolTip(tip(langText(t, 40)));
-    SB_ResimNo->setToolTip(tip(langText(t, 166)));
+    SB_Sex->setToolTip(HintText(langText(t, 40)));
+    SB_ResimNo->setToolTip(HintText(langText(t, 166)));
     Lb_Ad->setText(langText(t, 35));
     Lb_Soyad->setText(langText(t, 36));
     Lb_DogYer->setText(langText(t, 37));
@@ -502,8 +497,8 @@ void PersonCard::relabel(const LangTextList &t)
         const qsizetype at = cur.indexOf(QStringLiteral(" : "));
         Lb_Age->setText(langText(t, 149) + (at >= 0 ? cur.mid(at) : QString()));
     }
-    Edit_DogTarih->setToolTip(tip(langText(t, 195)));
-    Edit_OlTarih->setToolTip(tip(langText(t, 195)));
+    Edit_DogTarih->setToolTip(HintText(langText(t, 195)));
+    Edit_OlTarih->setToolTip(HintText(langText(t, 195)));
     Lb_AnneX->setText(langText(t, 43));
     Lb_BabaX->setText(langText(t, 44));
     Lb_Esi->setText(langText(t, 45));
@@ -511,21 +506,21 @@ void PersonCard::relabel(const LangTextList &t)
     Lb_Kardesleri->setText(langText(t, 47));
     for (QToolButton *b : {SB_AnneEkle, SB_BabaEkle, SB_EsiEkle, SB_CocuklariEkle}) {
         b->setText(langText(t, 49));
-        b->setToolTip(tip(langText(t, 69)));
+        b->setToolTip(HintText(langText(t, 69)));
     }
     for (QToolButton *b : {SB_AnneSil, SB_BabaSil, SB_EsiSil}) {
         b->setText(langText(t, 50));
-        b->setToolTip(tip(langText(t, 154)));
+        b->setToolTip(HintText(langText(t, 154)));
     }
     for (QToolButton *b : {SB_Esi_Up, SB_Esi_Down, SB_Cocuklari_Up, SB_Cocuklari_Down})
-        b->setToolTip(tip(langText(t, 48)));
-    SB_BigNote->setToolTip(tip(langText(t, 108)));
-    ListBox_Cocuklari->setToolTip(QStringLiteral("Ctrl + Mouse => ") + tip(langText(t, 48)));
-    SB_Marr->setToolTip(tip(langText(t, 169)));
-    SB_ResimEkle->setToolTip(tip(langText(t, 64)));
-    SB_ResimSil->setToolTip(tip(langText(t, 65)));
-    SB_ResimPrior->setToolTip(tip(langText(t, 66)));
-    SB_ResimNext->setToolTip(tip(langText(t, 67)));
+        b->setToolTip(HintText(langText(t, 48)));
+    SB_BigNote->setToolTip(HintText(langText(t, 108)));
+    ListBox_Cocuklari->setToolTip(QStringLiteral("Ctrl + Mouse => ") + HintText(langText(t, 48)));
+    SB_Marr->setToolTip(HintText(langText(t, 169)));
+    SB_ResimEkle->setToolTip(HintText(langText(t, 64)));
+    SB_ResimSil->setToolTip(HintText(langText(t, 65)));
+    SB_ResimPrior->setToolTip(HintText(langText(t, 66)));
+    SB_ResimNext->setToolTip(HintText(langText(t, 67)));
 }
 
 void PersonCard::applyAccess(bool writable)

@@ -1,5 +1,7 @@
 #include "relativelist.h"
 
+#include "langtext.h"
+
 #include "personcolors.h"
 
 #include <QKeyEvent>
@@ -67,9 +69,7 @@ void RelativeList::addRow(int32_t person, QChar sex, const QString &text, const 
     auto *item = new QListWidgetItem(text, this);
     item->setData(PersonRole, person);
     item->setData(SexRole, sex);
-    QString tip = hint;
-    tip.replace(u'\r', u'\n');
-    item->setToolTip(tip);
+    item->setToolTip(HintText(hint));
 }
 
 int32_t RelativeList::personAt(int row) const

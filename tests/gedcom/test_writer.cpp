@@ -86,6 +86,8 @@ void TestWriter::emptyTree()
     QCOMPARE(l.size(), 20);
     QCOMPARE(l.at(0), "0 HEAD");
     QCOMPARE(l.at(2), "2 VERS 3.12 b016 - 01.09.2024");
+    // The version text and the build's version are the same number.
+    QVERIFY(versionText().startsWith(QStringLiteral(NORVEL_PROJECT_VERSION " ")));
     QCOMPARE(l.at(8), "1 DATE 05 MAR 2026");
     QCOMPARE(l.at(9), "1 FILE aile.ged");
     QCOMPARE(l.at(11), "2 VERS");
