@@ -85,8 +85,7 @@ CardEditor::CardEditor(TForm_Main &window)
     connect(card_->SB_BabaSil, &QToolButton::clicked, this, &CardEditor::SB_BabaSilClick);
     connect(card_->SB_EsiSil, &QToolButton::clicked, this, &CardEditor::SB_EsiSilClick);
     connect(card_->SB_Marr, &QToolButton::clicked, this, &CardEditor::SB_MarrClick);
-    // The notes window writes back into the card, which the window's own viewer does not.
-    disconnect(card_->SB_BigNote, &QToolButton::clicked, &w_, nullptr);
+    // The notes window writes a changed text back into the card.
     connect(card_->SB_BigNote, &QToolButton::clicked, this, &CardEditor::SB_BigNoteClick);
     // While a new relative is typed the spouse rows are the new person's: nothing to move.
     connect(card_->ListBox_Esi, &RelativeList::rowClicked, this, [this] {

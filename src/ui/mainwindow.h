@@ -19,7 +19,10 @@ class QToolButton;
 namespace norvel {
 
 class AboutPage;
+class DataFileController;
 class FileDialogs;
+class LayoutScaler;
+class TopBar;
 class ImageListDialog;
 class Messenger;
 class PersonCard;
@@ -35,8 +38,10 @@ struct MainOptions {
     QLocale::Language systemLanguage = QLocale::system().language();
 };
 
-// TForm_Main: the main window with the top bar and its pages (About, Main), holding the open
-// tree and wiring the controls to the data file handling and the person card.
+// TForm_Main: the main window with the top bar and its pages (About, Main). It owns the
+// document of the open tree and follows it: the title, the save button and the card show what
+// the document announces. The data file commands are the DataFileController's, the scaling is
+// the LayoutScaler's, the keys are WindowKeys, and the editing cycle is the CardEditor.
 class TForm_Main : public QMainWindow {
     Q_OBJECT
 public:
@@ -48,10 +53,11 @@ public:
     TreeDocument &document() { return doc_; }
     const FamilyTree &tree() const { return doc_.tree(); }
     const LangTextList &texts() const { return texts_; }
-    const RecentFiles &recentFiles() const { return recent_; }
+    const RecentFiles &recentFiles() const;
     Messenger &messenger() { return *messenger_; }
-    bool backupOption() const { return backup_; }
-    void setBackupOption(bool on) { backup_ = on; }
+    bool backupOption() const;
+    void setBackupOption(bool on);
+    DataFileController &files() const { return *files_; }
     bool editOpen() const { return doc_.editOpen(); }
 
     // --- the start-up, activation and close of the window ---
@@ -59,16 +65,14 @@ public:
     void RescaleLayout();
     // The screen font of the window and of every control; sizes and styles stay.
     void ApplyScreenFont(const QString &family);
-    QSize referenceSize() const { return reference_; }
+    QSize referenceSize() const;
 
     // --- language ---
     void ComboBox_LangChange();
     void selectLanguage(const QString &chooserText);
 
-    // --- data file handling ---
-    bool ChooseDataFile();
+    // --- data file handling (the DataFileController's commands) ---
     void OpenDataFile();
-    void AddRecentFile(const QString &path, int32_t recNo);
     // The one question before the open file is left (close, open, new file, recent files, the
     // command line): true when the caller may go on. Yes saves and goes on only when the save
     // succeeded; an open edit keeps the file.
@@ -78,7 +82,6 @@ public:
     void LastFilesClick(const QString &path, int32_t recNo);
     void Button_DevamClick();
     void SB_SaveClick();
-    SaveStatus Save();
     // The unsaved-changes mark; the save button follows it through the document.
     void setModified(bool on) { doc_.setModified(on); }
     // Shows a tree that is already in memory as the open file (a tree built or repaired
@@ -113,6 +116,13 @@ public:
     // Called after the card was emptied for the first person of an empty file.
     std::function<void()> onPrepareFirstPerson;
 
+    // --- pages ---
+    void showMainPage();
+    void showAboutPage();
+    // The card emptied for the first person of an empty file; the editing cycle takes over.
+    void prepareFirstPerson();
+    CheckPanelLogic &checkPanel() { return panel_; }
+
     PersonCard *card() const { return card_; }
     AboutPage *about() const { return about_; }
     ImageListDialog *imageList() const { return imageList_; }
@@ -129,19 +139,16 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    QWidget *buildTopBar();
-    void fitTopBar();
-    QWidget *topBar_ = nullptr;
+    void buildPages();
+    void wireAboutPage();
+    void wireCard();
+    void followDocument();
     void relabel();
-    void rebuildRecentMenu();
     void applyAccess();
-    void showMainPage();
-    void showAboutPage();
     void SB_GosterFromLabel(int32_t person);
     void SB_GosterFromList(class RelativeList *list);
     void ListBox_EsiClick();
     void ListBox_CocuklariClick();
-    void prepareFirstPerson();
     // What follows the document: the title and the access of the commands (fileChanged), the
     // save button (modifiedChanged, modeChanged), the card (treeChanged, currentPersonChanged,
     // picturesChanged, and the end of an edit).
@@ -149,7 +156,6 @@ private:
     void followSaveState();
     void followCard();
     bool pictureCommandsAllowed() const;
-    void scaleFonts(double factor);
 
     MainOptions options_;
     std::unique_ptr<Messenger> ownMessenger_;
@@ -160,11 +166,6 @@ private:
     TreeDocument doc_;
     LangTextList texts_;
     QString loadedLanguage_;  // the chooser text the texts were loaded for
-    RecentFiles recent_;
-    bool backup_ = true;
-    int ansiCodePage_ = kDefaultAnsiCodePage;
-    bool loadReportShown_ = false;
-    bool loading_ = false;
     CheckPanelLogic panel_;
     bool firstActivation_ = true;
     int currentPicture_ = 0;
@@ -173,17 +174,9 @@ private:
     bool galleryDirty_ = true;
     QMap<int, PicturePanel *> picturePanels_;
 
-    QSize reference_{644, 442};
-    int lastScaledWidth_ = 644;
-    // What each control of the pages looked like at the reference size: RescaleLayout scales
-    // fonts, fixed sizes and icon sizes from these.
-    struct BaseLook {
-        QWidget *widget;
-        QFont font;
-        QSize minimum, maximum, icon;
-    };
-    QList<BaseLook> baseLooks_;
-
+    TopBar *topBar_;
+    std::unique_ptr<LayoutScaler> scaler_;
+    DataFileController *files_;
     PersonCard *card_;
     AboutPage *about_;
     ImageListDialog *imageList_;
