@@ -1,5 +1,6 @@
 #include "aboutpage.h"
 #include "datafile.h"
+#include "datafilecontroller.h"
 #include "fakedialogs.h"
 #include "imagelistdialog.h"
 #include "langtexts.h"
@@ -772,6 +773,7 @@ private slots:
         QTest::newRow("open") << "open";
         QTest::newRow("new file") << "new";
         QTest::newRow("recent file") << "recent";
+        QTest::newRow("command line") << "command line";
     }
     void failedSaveKeepsTheFile()
     {
@@ -800,9 +802,11 @@ private slots:
             } else if (way == "new") {
                 dialogs_->dataFiles << path("leave-new.ged");
                 w->about()->YeniDosya->trigger();
-            } else {
+            } else if (way == "recent") {
                 QCOMPARE(w->about()->LastFiles->actions().at(1)->text(), other);
                 w->about()->LastFiles->actions().at(1)->trigger();
+            } else {
+                QVERIFY(!w->files().takeCommandLine({other, "2"}));
             }
         }
         makeOpen(locked.path(), true);
