@@ -1,35 +1,28 @@
 #include "cardeditor.h"
 
-#include "aboutpage.h"
+#include "cardcommands.h"
+
 #include "cardcontent.h"
 #include "cardtext.h"
-#include "deletecommand.h"
 #include "keyfilters.h"
 #include "keyfilterwiring.h"
-#include "linkremoval.h"
 #include "listedlg.h"
 #include "mainwindow.h"
 #include "mainwindow_p.h"
-#include "marrdlg.h"
 #include "messenger.h"
-#include "notesdlg.h"
-#include "ordering.h"
 #include "personcard.h"
 #include "personcolors.h"
 #include "personcommit.h"
 #include "personlabel.h"
 #include "personlines.h"
 #include "relativelist.h"
-#include "sexchange.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QPropertyAnimation>
 #include <QToolButton>
 
 namespace norvel {
@@ -51,8 +44,7 @@ CardEditor::CardEditor(TForm_Main &window)
     auto readOnly = [&tree] { return tree.readOnly(); };
 
     picker_ = new TForm_ListeDlg(&w_);
-    marr_ = new TForm_MarrDlg(m, lang, readOnly, &w_);
-    notes_ = new NotesDialog(&w_);
+    commands_ = new CardCommands(*this, w_);
 
     // Key filters of the card's fields.
     WireTurkceField(card_->Edit_Ad, kNameFieldMax, m, lang, readOnly);
@@ -70,23 +62,11 @@ CardEditor::CardEditor(TForm_Main &window)
     connect(w_.SB_Tamam, &QToolButton::clicked, this, &CardEditor::SB_TamamClick);
     connect(w_.SB_Iptal, &QToolButton::clicked, this, &CardEditor::SB_IptalClick);
     connect(w_.SB_Liste, &QToolButton::clicked, this, &CardEditor::SB_ListeClick);
-    connect(w_.SB_Sil, &QToolButton::clicked, this, &CardEditor::SB_SilClick);
     connect(card_->SB_AnneEkle, &QToolButton::clicked, this, &CardEditor::SB_AnneEkleClick);
     connect(card_->SB_BabaEkle, &QToolButton::clicked, this, &CardEditor::SB_BabaEkleClick);
     connect(card_->SB_EsiEkle, &QToolButton::clicked, this, &CardEditor::SB_EsiEkleClick);
     connect(card_->SB_CocuklariEkle, &QToolButton::clicked, this, &CardEditor::SB_CocuklariEkleClick);
     connect(card_->ComboBox_Parent, &QComboBox::activated, this, &CardEditor::ComboBox_ParentChange);
-    connect(card_->SB_Sex, &QToolButton::clicked, this, &CardEditor::SB_SexClick);
-    connect(card_->SB_Esi_Up, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(-1); });
-    connect(card_->SB_Esi_Down, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(+1); });
-    connect(card_->SB_Cocuklari_Up, &QToolButton::clicked, this, [this] { SB_CocuklariMoveClick(true); });
-    connect(card_->SB_Cocuklari_Down, &QToolButton::clicked, this, [this] { SB_CocuklariMoveClick(false); });
-    connect(card_->SB_AnneSil, &QToolButton::clicked, this, &CardEditor::SB_AnneSilClick);
-    connect(card_->SB_BabaSil, &QToolButton::clicked, this, &CardEditor::SB_BabaSilClick);
-    connect(card_->SB_EsiSil, &QToolButton::clicked, this, &CardEditor::SB_EsiSilClick);
-    connect(card_->SB_Marr, &QToolButton::clicked, this, &CardEditor::SB_MarrClick);
-    // The notes window writes a changed text back into the card.
-    connect(card_->SB_BigNote, &QToolButton::clicked, this, &CardEditor::SB_BigNoteClick);
     // While a new relative is typed the spouse rows are the new person's: nothing to move.
     connect(card_->ListBox_Esi, &RelativeList::rowClicked, this, [this] {
         if (isAdding(mode())) {
@@ -115,7 +95,7 @@ EditMode CardEditor::mode() const
 void CardEditor::relabel()
 {
     picker_->relabel(w_.texts());
-    marr_->relabel(w_.texts());
+    commands_->relabel();
 }
 
 QList<QToolButton *> CardEditor::speedButtons() const
@@ -490,184 +470,6 @@ void CardEditor::setTitleColour(TitleColour c)
     QPalette pal = card_->Lb_Info->palette();
     pal.setColor(QPalette::WindowText, c == TitleColour::Red ? QColor(255, 0, 0) : QColor(0, 0, 255));
     card_->Lb_Info->setPalette(pal);
-}
-
-void CardEditor::setTitleColourForSex(int sexState)
-{
-    QPalette pal = card_->Lb_Info->palette();
-    pal.setColor(QPalette::WindowText,
-                 PersonColor(sexCode(sexState), card_->palette().color(QPalette::WindowText)));
-    card_->Lb_Info->setPalette(pal);
-}
-
-void CardEditor::shakeTitle()
-{
-    // The title moves 11 pixels to the left, 21 to the right and 11 back, a pixel a step, as
-    // an animation: the window keeps answering meanwhile.
-    QLabel *l = card_->Lb_Info;
-    if (shake_) {
-        shake_->stop();
-        l->move(shakeHome_);
-    } else {
-        shakeHome_ = l->pos();
-    }
-    if (shakeDelayMs <= 0)
-        return;
-    const QPoint home = shakeHome_;
-    shake_ = new QPropertyAnimation(l, "pos", this);
-    constexpr int steps = 11 + 21 + 11;
-    shake_->setDuration(steps * shakeDelayMs);
-    shake_->setStartValue(home);
-    shake_->setKeyValueAt(11.0 / steps, home + QPoint(-11, 0));
-    shake_->setKeyValueAt(32.0 / steps, home + QPoint(10, 0));
-    shake_->setEndValue(home + QPoint(-1, 0));
-    connect(shake_, &QPropertyAnimation::finished, l, [l, home] { l->move(home); });
-    shake_->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void CardEditor::SB_SexClick()
-{
-    TreeDocument &doc = w_.document();
-    const EditMode m = mode();
-    const bool cardHasRows = card_->ListBox_Esi->count() + card_->ListBox_Cocuklari->count() > 0;
-    SexClickResult r;
-    // A changed group is in the data at once: the card follows the document (during an edit
-    // keeping what is typed) and the save button waits for the edit's end.
-    doc.edit([&](FamilyTree &t) {
-        r = SexButtonClick(t, m, t.RecNoMain, card_->sexState(), cardHasRows, w_.texts(), w_.messenger());
-        return r.groupChanged;
-    });
-    if (!r.handled)
-        return;
-    card_->setSexState(r.sexState);
-    setTitleColourForSex(r.sexState);
-    shakeTitle();
-    // With spouses or children listed the new sex is a change to save even before the commit.
-    if (r.enableSave)
-        doc.setModified(true);
-    if (r.startEdit)
-        SB_DuzeltClick();
-}
-
-void CardEditor::afterListChange(int32_t list, int row)
-{
-    // The document has shown the card anew; the moved row stays selected.
-    RelativeList *l = list == 0 ? card_->ListBox_Esi : card_->ListBox_Cocuklari;
-    if (row >= 0 && row < l->count()) {
-        l->setCurrentRow(row);
-        emit l->rowClicked();
-    }
-}
-
-void CardEditor::SB_EsiUpDownClick(int step)
-{
-    RelativeList *esi = card_->ListBox_Esi;
-    if (w_.tree().readOnly() || isAdding(mode()) || esi->selectedItems().isEmpty())
-        return;
-    const int row = esi->currentRow();
-    const int32_t spouse = esi->personAt(row);
-    // During an edit the typed data stay and only the rows change places.
-    keepRows_ = mode() == EditMode::Editing;
-    const bool moved = w_.document().edit([&](FamilyTree &t) {
-        return MoveSpouse(t, t.RecNoMain, spouse, step, w_.messenger());
-    });
-    keepRows_ = false;
-    if (!moved)
-        return;
-    if (mode() == EditMode::Editing) {
-        QListWidgetItem *item = esi->takeItem(row);
-        esi->insertItem(row + step, item);
-        esi->setCurrentRow(row + step);
-        emit esi->rowClicked();
-        return;
-    }
-    afterListChange(0, row + step);
-}
-
-void CardEditor::SB_CocuklariMoveClick(bool up)
-{
-    RelativeList *coc = card_->ListBox_Cocuklari;
-    if (w_.tree().readOnly() || mode() != EditMode::Browsing || coc->selectedItems().isEmpty())
-        return;
-    const int row = coc->currentRow();
-    const int32_t child = coc->personAt(row);
-    if (!w_.document().edit([&](FamilyTree &t) { return MoveChild(t, t.RecNoMain, child, up, w_.messenger()); }))
-        return;
-    afterListChange(1, up ? row - 1 : row + 1);
-}
-
-// ---------------------------------------------------------------- removals
-
-void CardEditor::SB_SilClick()
-{
-    const FamilyTree &tree = w_.tree();
-    if (mode() != EditMode::Browsing || tree.readOnly() || !tree.validPerson(tree.RecNoMain))
-        return;
-    const QString info = card_->Lb_Info->text();
-    BusyCursor busy;
-    w_.document().edit([&](FamilyTree &t) { return DeleteCurrentPerson(t, info, w_.texts(), w_.messenger()); });
-}
-
-void CardEditor::SB_AnneSilClick()
-{
-    removeParentLink(ParentSide::Mother, card_->Lb_Anne->text());
-}
-
-void CardEditor::SB_BabaSilClick()
-{
-    removeParentLink(ParentSide::Father, card_->Lb_Baba->text());
-}
-
-void CardEditor::removeParentLink(ParentSide side, const QString &parentCaption)
-{
-    if (mode() != EditMode::Browsing || w_.tree().readOnly())
-        return;
-    const QString info = card_->Lb_Info->text();
-    w_.document().edit([&](FamilyTree &t) {
-        return RemoveParentLinkCommand(t, t.RecNoMain, side, info, parentCaption, w_.texts(), w_.messenger());
-    });
-}
-
-void CardEditor::SB_EsiSilClick()
-{
-    RelativeList *esi = card_->ListBox_Esi;
-    if (mode() != EditMode::Browsing || w_.tree().readOnly())
-        return;
-    const int row = SpouseRowToRemove(esi->count(), esi->selectedItems().isEmpty() ? -1 : esi->currentRow());
-    if (row < 0)
-        return;
-    esi->setCurrentRow(row);
-    const int32_t spouse = esi->personAt(row);
-    const QString info = card_->Lb_Info->text();
-    const QString rowText = esi->item(row)->text();
-    w_.document().edit([&](FamilyTree &t) {
-        return RemoveSpouseLinkCommand(t, t.RecNoMain, spouse, info, rowText, w_.texts(), w_.messenger());
-    });
-}
-
-// ---------------------------------------------------------------- dialogs
-
-void CardEditor::SB_MarrClick()
-{
-    RelativeList *esi = card_->ListBox_Esi;
-    if (w_.tree().readOnly() || esi->count() == 0 || mode() != EditMode::Browsing)
-        return;
-    if (esi->selectedItems().isEmpty())
-        esi->setCurrentRow(0);
-    const int row = esi->currentRow();
-    const int32_t spouse = esi->personAt(row);
-    relabel();
-    if (!w_.document().edit([&](FamilyTree &t) { return RunMarriageDialog(*marr_, t, t.RecNoMain, spouse, execDialog); }))
-        return;
-    afterListChange(0, row);
-}
-
-void CardEditor::SB_BigNoteClick()
-{
-    // A changed text goes back into the notes field, which opens an edit like typing would.
-    norvel::SB_BigNoteClick(*notes_, card_->Memo_Notlar,
-                            card_->Lb_Info->text() + QStringLiteral(" - ") + langText(w_.texts(), 59),
-                            w_.tree().readOnly(), execDialog);
 }
 
 // ---------------------------------------------------------------- the chooser's place

@@ -2,30 +2,25 @@
 
 #include "addrelative.h"
 #include "editstate.h"
-#include "linkremoval.h"
 
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 
 #include <functional>
 
 class QDialog;
-class QPropertyAnimation;
 class QToolButton;
 
 namespace norvel {
 
-class NotesDialog;
+class CardCommands;
 class PersonCard;
 class TForm_ListeDlg;
-class TForm_MarrDlg;
 class TForm_Main;
 
 // The editing cycle of the person card: opening an edit (the "Düzelt" button or typing into a
-// field), the four "Ekle" preparations, the commit and the cancel, the picker ("Liste", F6),
-// the sex button, the moves, the link removals, the delete command, the marriage dialog and
-// the notes window. The window owns the document and the card; this object drives the card
+// field), the four "Ekle" preparations, the commit and the cancel, and the picker ("Liste",
+// F6). The card's other commands are CardCommands, a part of this object. The window owns the document and the card; this object drives the card
 // and changes the tree through the document.
 class CardEditor : public QObject {
     Q_OBJECT
@@ -58,20 +53,11 @@ public:
     void SB_ListeClick();
     const NewRelativeCard &newRelative() const { return relative_; }
 
-    // --- the other card commands ---
-    void SB_SexClick();
-    void SB_EsiUpDownClick(int step);
-    void SB_CocuklariMoveClick(bool up);
-    void SB_SilClick();
-    void SB_AnneSilClick();
-    void SB_BabaSilClick();
-    void SB_EsiSilClick();
-    void SB_MarrClick();
-    void SB_BigNoteClick();
-
     TForm_ListeDlg *picker() const { return picker_; }
-    TForm_MarrDlg *marriageDialog() const { return marr_; }
-    NotesDialog *notesDialog() const { return notes_; }
+    CardCommands *commands() const { return commands_; }
+    // While set, a change of the records does not draw the card's rows anew: the caller
+    // keeps them itself (a commit, a spouse move during an edit).
+    void keepRows(bool on) { keepRows_ = on; }
 
     void relabel();
 
@@ -82,21 +68,16 @@ private:
     void startAdding(EditMode mode);
     void showNewRelative();
     void setTitleColour(TitleColour c);
-    void setTitleColourForSex(int sexState);
-    void shakeTitle();
     void refreshRelativesKeepingTypedData();
     void placeChooser();
     void selectSpouseRow(int row);
     void colourFields(bool editing);
-    void afterListChange(int32_t keepRowList, int row);
-    void removeParentLink(ParentSide side, const QString &parentCaption);
     QList<QToolButton *> speedButtons() const;
 
     TForm_Main &w_;
     PersonCard *card_;
     TForm_ListeDlg *picker_;
-    TForm_MarrDlg *marr_;
-    NotesDialog *notes_;
+    CardCommands *commands_;
     NewRelativeCard relative_;
     // What the edit found: the enabled state of every speed button and the spouse selection.
     QList<QPair<QPointer<QToolButton>, bool>> enabledBefore_;
@@ -105,8 +86,7 @@ private:
     // Set while this object keeps the card's rows itself (a commit, a spouse move in an edit),
     // so a change of the records does not draw them anew under it.
     bool keepRows_ = false;
-    QPointer<QPropertyAnimation> shake_;
-    QPoint shakeHome_;  // the parent label the other-parent chooser covers
+  // the parent label the other-parent chooser covers
 };
 
 }  // namespace norvel
