@@ -50,7 +50,14 @@ QPixmap AppPicture(int size)
 AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet_About"));
+    createTitles();
+    createReportPanel();
+    createCommands();
+    layOut();
+}
 
+void AboutPage::createTitles()
+{
     Image_App = new QLabel(this);
     Image_App->setObjectName(QStringLiteral("Image_App"));
     Image_App->setPixmap(AppPicture(64));
@@ -76,7 +83,10 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
     // Read-only text that never shows a caret.
     RichEdit_About->setTextInteractionFlags(Qt::NoTextInteraction);
     RichEdit_About->setFocusPolicy(Qt::NoFocus);
+}
 
+void AboutPage::createReportPanel()
+{
     Panel_Report = new QWidget(this);
     Panel_Report->setObjectName(QStringLiteral("Panel_Report"));
     ProgressBar_Load = new QProgressBar(Panel_Report);
@@ -111,7 +121,10 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
         v->addLayout(h);
     }
     Panel_Report->hide();
+}
 
+void AboutPage::createCommands()
+{
     Lb_www = new PersonLabel(QStringLiteral("Lb_www"), this);
     Lb_Mail = new PersonLabel(QStringLiteral("Lb_Mail"), this);
     Lb_www->setText(QStringLiteral("https://norvel.example.org"));
@@ -147,7 +160,10 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
     YeniDosya->setObjectName(QStringLiteral("YeniDosya"));
     LastFiles = PMenu_Files->addMenu(QString());
     LastFiles->setObjectName(QStringLiteral("LastFiles"));
+}
 
+void AboutPage::layOut()
+{
     // Header: picture, title and version.
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
