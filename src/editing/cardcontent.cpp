@@ -57,7 +57,7 @@ CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &tex
     c.dogYer = p.DogYer;
     c.dogTarih = SpDateDolu(p.DogTarih) ? SpDateToText(p.DogTarih, true) : QString();
     c.olTarih = SpDateDolu(p.OlTarih) ? SpDateToText(p.OlTarih, true) : QString();
-    c.ageLine = AgeLine(p, langText(texts, 149), today);
+    c.ageLine = AgeLine(p, langText(texts, LangRow::Age), today);
     c.sex = p.Cinsiyet;
     c.sexState = p.isMale() ? 1 : p.isFemale() ? 2 : 0;
 
@@ -116,12 +116,12 @@ CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &tex
                      .arg(p.Famc)
                      .arg(p.Fams.size())
                      .arg(fams.join(QStringLiteral(", ")));
-    c.headingEsi = HeadingText(langText(texts, 45), int(c.spouses.size()), 2);
-    c.headingCocuklari = HeadingText(langText(texts, 46), int(c.children.size()), 1);
-    c.headingKardesleri = HeadingText(langText(texts, 47), int(c.siblings.size()), 1);
+    c.headingEsi = HeadingText(langText(texts, LangRow::Spouses), int(c.spouses.size()), 2);
+    c.headingCocuklari = HeadingText(langText(texts, LangRow::Children), int(c.children.size()), 1);
+    c.headingKardesleri = HeadingText(langText(texts, LangRow::Siblings), int(c.siblings.size()), 1);
     c.info = NameLine(p, tree.Lang);
-    c.recAdet = langText(texts, 135) + QString::number(tree.personCount());
-    c.recNoMain = langText(texts, 134) + QString::number(tree.RecNoMain);
+    c.recAdet = langText(texts, LangRow::TotalRecords) + QString::number(tree.personCount());
+    c.recNoMain = langText(texts, LangRow::RecNo) + QString::number(tree.RecNoMain);
     return c;
 }
 

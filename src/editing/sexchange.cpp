@@ -91,7 +91,7 @@ SexClickResult SexButtonClick(FamilyTree &tree, EditMode mode, int32_t current, 
         const SpouseGroup group = CollectSpouseGroup(tree, current);
         if (group.size() > 1) {
             const QString question = SpouseGroupText(tree, group) + QStringLiteral("\n\n") +
-                                     langText(texts, 161);
+                                     langText(texts, LangRow::AskApplyChanges);
             if (messenger.MyMessageDialog(question, MsgWarning, BtnsOkCancel) != ResOk)
                 return r;
             ApplySexChange(tree, group);

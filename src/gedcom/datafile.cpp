@@ -87,7 +87,7 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
 
 QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree)
 {
-    QString title = langText(texts, 1) + QStringLiteral(" - ") + tree.GedFile;
+    QString title = langText(texts, LangRow::AppTitle) + QStringLiteral(" - ") + tree.GedFile;
     if (tree.readOnly())
         title += QStringLiteral(" - Read Only !!!!!");
     return title;

@@ -15,9 +15,9 @@ namespace norvel {
 class Messenger;
 
 // Language texts used around the data file that this program adds to the tables.
-constexpr int kTextSaveFailed = 71;         // "...|Reason: " followed by the cause
-constexpr int kTextSaveAsUtf8 = 72;         // Yes / No / Cancel
-constexpr int kTextPicturePathTooLong = 73;
+constexpr LangRow kTextSaveFailed = LangRow::SaveFailed;  // "...|Reason: " followed by the cause
+constexpr LangRow kTextSaveAsUtf8 = LangRow::SaveAsUtf8;  // Yes / No / Cancel
+constexpr LangRow kTextPicturePathTooLong = LangRow::PicturePathTooLong;
 
 // The recent-files list of the file menu: at most eight entries, most recent first, no two
 // with the same path.

@@ -44,8 +44,8 @@ bool RemovePictureCommand(FamilyTree &tree, int32_t person, int index, const QSt
     if (!p || index < 1 || index > p->Obje.size())
         return false;
     const QString path = p->Obje.at(index - 1);
-    const QString msg = info + QStringLiteral(" - ") + langText(texts, 100) + QStringLiteral("\r\r  ") +
-                        path + QStringLiteral("\r\r") + langText(texts, 101);
+    const QString msg = info + QStringLiteral(" - ") + langText(texts, LangRow::ImageFile) + QStringLiteral("\r\r  ") +
+                        path + QStringLiteral("\r\r") + langText(texts, LangRow::AskDeleteImageFile);
     const int answer = messenger.MyMessageDialog(msg, MsgWarning, BtnsYesNoCancel);
     if (answer != ResYes && answer != ResNo)
         return false;

@@ -214,15 +214,15 @@ void AboutPage::layOut()
 
 void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)
 {
-    Lb_Lang->setText(langText(t, 17));
-    Lb_Title->setText(langText(t, 1));
-    BitBtn_Dosya->setText(langText(t, 3));
-    YeniDosya->setText(langText(t, 3));
-    LastFiles->setTitle(langText(t, 194));
-    BitBtn_Devam->setText(langText(t, 4));
-    Lb_www->setToolTip(HintText(langText(t, 155)));
-    Lb_Mail->setToolTip(HintText(langText(t, 156)));
-    SB_ErrorClose->setText(langText(t, 4));
+    Lb_Lang->setText(langText(t, LangRow::LanguageName));
+    Lb_Title->setText(langText(t, LangRow::AppTitle));
+    BitBtn_Dosya->setText(langText(t, LangRow::OpenOrCreateFile));
+    YeniDosya->setText(langText(t, LangRow::OpenOrCreateFile));
+    LastFiles->setTitle(langText(t, LangRow::OldFilesList));
+    BitBtn_Devam->setText(langText(t, LangRow::Continue));
+    Lb_www->setToolTip(HintText(langText(t, LangRow::WebHint)));
+    Lb_Mail->setToolTip(HintText(langText(t, LangRow::MailHint)));
+    SB_ErrorClose->setText(langText(t, LangRow::Continue));
     RichEdit_About->setHtml(aboutHtml);
 }
 

@@ -223,7 +223,7 @@ void CardCommands::SB_BigNoteClick()
 {
     // A changed text goes back into the notes field, which opens an edit like typing would.
     norvel::SB_BigNoteClick(*notes_, card_->Memo_Notlar,
-                            card_->Lb_Info->text() + QStringLiteral(" - ") + langText(w_.texts(), 59),
+                            card_->Lb_Info->text() + QStringLiteral(" - ") + langText(w_.texts(), LangRow::Notes),
                             w_.tree().readOnly(), ed_.execDialog);
 }
 

@@ -116,7 +116,7 @@ void CardEditor::SB_DuzeltClick()
     const TTreeData *p = tree.person(tree.RecNoMain);
     if (!p)
         return;
-    card_->Lb_Info->setText(p->Ad + u' ' + p->Soyad + u' ' + langText(w_.texts(), 110));
+    card_->Lb_Info->setText(p->Ad + u' ' + p->Soyad + u' ' + langText(w_.texts(), LangRow::RecordEditing));
     w_.document().setMode(EditMode::Editing);
     RelativeList *esi = card_->ListBox_Esi;
     spouseRowBefore_ = esi->selectedItems().isEmpty() ? -1 : esi->currentRow();
@@ -146,8 +146,8 @@ void CardEditor::BeginEdit()
     colourFields(true);
     if (isAdding(mode())) {
         const LangTextList &t = w_.texts();
-        card_->Lb_RecNoMain->setText(langText(t, 134) + QString::number(w_.tree().personCount() + 1) +
-                                     QStringLiteral(" (") + langText(t, 136) + u')');
+        card_->Lb_RecNoMain->setText(langText(t, LangRow::RecNo) + QString::number(w_.tree().personCount() + 1) +
+                                     QStringLiteral(" (") + langText(t, LangRow::New) + u')');
     }
     for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
                            card_->SB_Cocuklari_Down})
@@ -401,7 +401,7 @@ void CardEditor::SB_ListeClick()
     if (!isAddingRelative(m)) {
         if (isEditOpen(m))
             return;
-        picker_->setWindowTitle(langText(w_.texts(), 111));
+        picker_->setWindowTitle(langText(w_.texts(), LangRow::RecordsListTitle));
         picker_->setAddingLook(false);
         picker_->setSource(&tree, EditMode::Browsing, tree.RecNoMain);
         if (execDialog(*picker_) != QDialog::Accepted)

@@ -46,7 +46,7 @@ void DataFileController::start(const StartSettings &settings, const QStringList 
 bool DataFileController::takeCommandLine(const QStringList &arguments)
 {
     const CommandLine cmd = ParseCommandLine(arguments);
-    if (!cmd.given || !AskToLeave(langText(w_.texts(), 95)))
+    if (!cmd.given || !AskToLeave(langText(w_.texts(), LangRow::AskSaveBeforeExit)))
         return false;
     doc_.setFile(cmd.gedFile, cmd.recNo);
     AddRecentFile(cmd.gedFile, cmd.recNo);
@@ -55,7 +55,7 @@ bool DataFileController::takeCommandLine(const QStringList &arguments)
 
 bool DataFileController::ChooseDataFile()
 {
-    const QString chosen = dialogs_.chooseDataFile(&w_, langText(w_.texts(), 3), QDir::currentPath());
+    const QString chosen = dialogs_.chooseDataFile(&w_, langText(w_.texts(), LangRow::OpenOrCreateFile), QDir::currentPath());
     if (chosen.isEmpty())
         return false;
     doc_.setFileName(QFileInfo(chosen).absoluteFilePath());
@@ -137,7 +137,7 @@ bool DataFileController::AskToLeave(const QString &question)
 {
     // An open edit is committed or cancelled first; leaving would drop what was typed.
     if (doc_.editOpen()) {
-        messenger_.MyMessageDialog(langText(w_.texts(), 94), MsgInformation, BtnsOk);
+        messenger_.MyMessageDialog(langText(w_.texts(), LangRow::EditNotFinished), MsgInformation, BtnsOk);
         return false;
     }
     // Yes goes on only when the save succeeded: a failed save keeps the file, the edits and
@@ -167,7 +167,7 @@ void DataFileController::BitBtn_DosyaClick()
 
 void DataFileController::YeniDosyaClick()
 {
-    const QString question = doc_.fileName() + QStringLiteral("\r\r") + langText(w_.texts(), 79);
+    const QString question = doc_.fileName() + QStringLiteral("\r\r") + langText(w_.texts(), LangRow::AskSaveChanged);
     if (!AskToLeave(question))
         return;
     if (ChooseDataFile())
@@ -176,7 +176,7 @@ void DataFileController::YeniDosyaClick()
 
 void DataFileController::LastFilesClick(const QString &path, int32_t recNo)
 {
-    if (!AskToLeave(langText(w_.texts(), 95)))
+    if (!AskToLeave(langText(w_.texts(), LangRow::AskSaveBeforeExit)))
         return;
     doc_.setFile(path, recNo);
     AddRecentFile(path, recNo);

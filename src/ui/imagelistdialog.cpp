@@ -41,7 +41,7 @@ void ImageListDialog::fill(const QStringList &paths, int current, const QString 
     SrcList->clear();
     SrcList->addItems(paths);
     SrcList->setCurrentRow(current - 1);
-    setWindowTitle(langText(texts, 166));
+    setWindowTitle(langText(texts, LangRow::ImageList));
     setInfo(info);
     fitWidth();
     SrcList->setFocus();

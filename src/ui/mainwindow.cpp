@@ -240,7 +240,7 @@ void TForm_Main::RescaleLayout()
 void TForm_Main::closeEvent(QCloseEvent *e)
 {
     // The window repaints while a file loads; it does not close under the reader.
-    if (files_->loading() || !AskToLeave(langText(texts_, 95))) {
+    if (files_->loading() || !AskToLeave(langText(texts_, LangRow::AskSaveBeforeExit))) {
         e->ignore();
         return;
     }
@@ -287,7 +287,7 @@ void TForm_Main::ComboBox_LangChange()
 void TForm_Main::relabel()
 {
     const LangTextList &t = texts_;
-    setWindowTitle(doc_.isOpen() ? DataFileTitle(t, tree()) : langText(t, 1));
+    setWindowTitle(doc_.isOpen() ? DataFileTitle(t, tree()) : langText(t, LangRow::AppTitle));
     about_->relabel(t, AboutText(t));
     card_->relabel(t);
     topBar_->relabel(t);
@@ -295,7 +295,7 @@ void TForm_Main::relabel()
     if (card_->Panel_Resim->hasPicture())
         card_->Panel_Resim->setCaption(QString());
     else
-        card_->Panel_Resim->setCaption(langText(t, 42));
+        card_->Panel_Resim->setCaption(langText(t, LangRow::ImageCaption));
 }
 
 // ---------------------------------------------------------------- following the document
@@ -338,10 +338,10 @@ void TForm_Main::prepareFirstPerson()
     // The first person of an empty file: the editing cycle takes over from here.
     doc_.setMode(EditMode::AddingFirst);
     card_->clearForNewPerson(texts_);
-    card_->Lb_Info->setText(langText(texts_, 109));
-    card_->Lb_RecAdet->setText(langText(texts_, 135) + QStringLiteral("0"));
-    card_->Lb_RecNoMain->setText(langText(texts_, 134) + QStringLiteral("1 (") + langText(texts_, 136) + u')');
-    card_->Panel_Resim->setCaption(langText(texts_, 42));
+    card_->Lb_Info->setText(langText(texts_, LangRow::FirstRecordAdding));
+    card_->Lb_RecAdet->setText(langText(texts_, LangRow::TotalRecords) + QStringLiteral("0"));
+    card_->Lb_RecNoMain->setText(langText(texts_, LangRow::RecNo) + QStringLiteral("1 (") + langText(texts_, LangRow::New) + u')');
+    card_->Panel_Resim->setCaption(langText(texts_, LangRow::ImageCaption));
     if (onPrepareFirstPerson)
         onPrepareFirstPerson();
 }

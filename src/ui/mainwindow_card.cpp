@@ -137,7 +137,7 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     card_->SB_ResimNext->setEnabled(b.next);
     card_->SB_ResimPrior->setEnabled(b.prior);
     if (b.current == 0) {
-        cardPanel->setCaption(langText(texts_, 42));
+        cardPanel->setCaption(langText(texts_, LangRow::ImageCaption));
         panel->image()->setToolTip(pictureInfo_);
         return;
     }
@@ -175,7 +175,7 @@ void TForm_Main::SB_ResimEkleClick()
         return;
     const QString folder = lastPictureFile_.isEmpty() ? QDir::currentPath()
                                                       : QFileInfo(lastPictureFile_).absolutePath();
-    lastPictureFile_ = dialogs_->choosePicture(this, langText(texts_, 2), folder);
+    lastPictureFile_ = dialogs_->choosePicture(this, langText(texts_, LangRow::SelectImageFile), folder);
     if (lastPictureFile_.isEmpty())
         return;
     const QString stored = RelativePicturePath(lastPictureFile_, tree().GedFile);

@@ -114,17 +114,17 @@ TForm_MarrDlg::TForm_MarrDlg(Messenger &messenger, std::function<Language()> lan
 
 void TForm_MarrDlg::relabel(const LangTextList &t)
 {
-    setWindowTitle(langText(t, 169));
-    Lb_Anne->setText(langText(t, 43));
-    Lb_Baba->setText(langText(t, 44));
-    Lb_MarPlace->setText(langText(t, 196));
-    Lb_MarTarih->setText(langText(t, 197));
-    Lb_DivPlace->setText(langText(t, 198));
-    Lb_DivTarih->setText(langText(t, 199));
-    Edit_MarTarih->setToolTip(HintText(langText(t, 195)));
-    Edit_DivTarih->setToolTip(HintText(langText(t, 195)));
-    OKBtn->setText(langText(t, 19));
-    CancelBtn->setText(langText(t, 20));
+    setWindowTitle(langText(t, LangRow::MarriagePlaceAndDate));
+    Lb_Anne->setText(langText(t, LangRow::Mother));
+    Lb_Baba->setText(langText(t, LangRow::Father));
+    Lb_MarPlace->setText(langText(t, LangRow::MarriagePlace));
+    Lb_MarTarih->setText(langText(t, LangRow::MarriageDate));
+    Lb_DivPlace->setText(langText(t, LangRow::DivorcePlace));
+    Lb_DivTarih->setText(langText(t, LangRow::DivorceDate));
+    Edit_MarTarih->setToolTip(HintText(langText(t, LangRow::DateFormat)));
+    Edit_DivTarih->setToolTip(HintText(langText(t, LangRow::DateFormat)));
+    OKBtn->setText(langText(t, LangRow::Ok));
+    CancelBtn->setText(langText(t, LangRow::Cancel));
 }
 
 void TForm_MarrDlg::showCouple(const FamilyTree &tree, const MarriageCouple &couple, int32_t current)

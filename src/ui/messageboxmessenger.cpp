@@ -34,7 +34,7 @@ QString MessageTitle(const LangTextList &texts, int dlgType)
 {
     if (dlgType < 0 || dlgType > 4)
         return QString();
-    return langText(texts, 186) + QStringLiteral(" - ") + langText(texts, 187 + dlgType) +
+    return langText(texts, LangRow::Attention) + QStringLiteral(" - ") + langText(texts, int(LangRow::WarningMessage) + dlgType) +
            QStringLiteral(" !");
 }
 
@@ -73,13 +73,13 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
                 b->setText(captions.at(k));
         } else {
             switch (resultOf(sb)) {
-            case ResOk: b->setText(langText(texts, 19)); break;
+            case ResOk: b->setText(langText(texts, LangRow::Ok)); break;
             case ResCancel:
                 if (sb == QMessageBox::Cancel)
-                    b->setText(langText(texts, 20));
+                    b->setText(langText(texts, LangRow::Cancel));
                 break;
-            case ResYes: b->setText(langText(texts, 157)); break;
-            case ResNo: b->setText(langText(texts, 158)); break;
+            case ResYes: b->setText(langText(texts, LangRow::Yes)); break;
+            case ResNo: b->setText(langText(texts, LangRow::No)); break;
             default: break;
             }
         }

@@ -140,9 +140,9 @@ void PersonCard::clearForNewPerson(const LangTextList &texts)
         l->clear();
     Memo_Notlar->setPlainText(newPersonNotesPlaceholder(texts));
     Panel_Resim->clearPicture();
-    Lb_Esi->setText(langText(texts, 45));
-    Lb_Cocuklari->setText(langText(texts, 46));
-    Lb_Kardesleri->setText(langText(texts, 47));
+    Lb_Esi->setText(langText(texts, LangRow::Spouses));
+    Lb_Cocuklari->setText(langText(texts, LangRow::Children));
+    Lb_Kardesleri->setText(langText(texts, LangRow::Siblings));
     QPalette pal = Lb_Info->palette();
     pal.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
     Lb_Info->setPalette(pal);
@@ -158,46 +158,46 @@ void PersonCard::showNewPersonRows(const QList<CardRow> &spouses, const QList<Ca
 
 void PersonCard::relabel(const LangTextList &t)
 {
-    SB_Sex->setToolTip(HintText(langText(t, 40)));
-    SB_ResimNo->setToolTip(HintText(langText(t, 166)));
-    Lb_Ad->setText(langText(t, 35));
-    Lb_Soyad->setText(langText(t, 36));
-    Lb_DogYer->setText(langText(t, 37));
-    Lb_DogTarih->setText(langText(t, 38));
-    Lb_OlTarih->setText(langText(t, 39));
+    SB_Sex->setToolTip(HintText(langText(t, LangRow::SexHint)));
+    SB_ResimNo->setToolTip(HintText(langText(t, LangRow::ImageList)));
+    Lb_Ad->setText(langText(t, LangRow::Name));
+    Lb_Soyad->setText(langText(t, LangRow::Surname));
+    Lb_DogYer->setText(langText(t, LangRow::BirthPlace));
+    Lb_DogTarih->setText(langText(t, LangRow::BirthDate));
+    Lb_OlTarih->setText(langText(t, LangRow::DeathDate));
     fitLabels();
     Panel_Resim->setCaption(Panel_Resim->hasPicture() || !Panel_Resim->caption().isEmpty()
-                                ? langText(t, 42)
+                                ? langText(t, LangRow::ImageCaption)
                                 : Panel_Resim->caption());
     {
         const QString cur = Lb_Age->text();
         const qsizetype at = cur.indexOf(QStringLiteral(" : "));
-        Lb_Age->setText(langText(t, 149) + (at >= 0 ? cur.mid(at) : QString()));
+        Lb_Age->setText(langText(t, LangRow::Age) + (at >= 0 ? cur.mid(at) : QString()));
     }
-    Edit_DogTarih->setToolTip(HintText(langText(t, 195)));
-    Edit_OlTarih->setToolTip(HintText(langText(t, 195)));
-    Lb_AnneX->setText(langText(t, 43));
-    Lb_BabaX->setText(langText(t, 44));
-    Lb_Esi->setText(langText(t, 45));
-    Lb_Cocuklari->setText(langText(t, 46));
-    Lb_Kardesleri->setText(langText(t, 47));
+    Edit_DogTarih->setToolTip(HintText(langText(t, LangRow::DateFormat)));
+    Edit_OlTarih->setToolTip(HintText(langText(t, LangRow::DateFormat)));
+    Lb_AnneX->setText(langText(t, LangRow::Mother));
+    Lb_BabaX->setText(langText(t, LangRow::Father));
+    Lb_Esi->setText(langText(t, LangRow::Spouses));
+    Lb_Cocuklari->setText(langText(t, LangRow::Children));
+    Lb_Kardesleri->setText(langText(t, LangRow::Siblings));
     for (QToolButton *b : {SB_AnneEkle, SB_BabaEkle, SB_EsiEkle, SB_CocuklariEkle}) {
-        b->setText(langText(t, 49));
-        b->setToolTip(HintText(langText(t, 69)));
+        b->setText(langText(t, LangRow::Add));
+        b->setToolTip(HintText(langText(t, LangRow::AddNewRecord)));
     }
     for (QToolButton *b : {SB_AnneSil, SB_BabaSil, SB_EsiSil}) {
-        b->setText(langText(t, 50));
-        b->setToolTip(HintText(langText(t, 154)));
+        b->setText(langText(t, LangRow::Del));
+        b->setToolTip(HintText(langText(t, LangRow::RemoveRelationship)));
     }
     for (QToolButton *b : {SB_Esi_Up, SB_Esi_Down, SB_Cocuklari_Up, SB_Cocuklari_Down})
-        b->setToolTip(HintText(langText(t, 48)));
-    SB_BigNote->setToolTip(HintText(langText(t, 108)));
-    ListBox_Cocuklari->setToolTip(QStringLiteral("Ctrl + Mouse => ") + HintText(langText(t, 48)));
-    SB_Marr->setToolTip(HintText(langText(t, 169)));
-    SB_ResimEkle->setToolTip(HintText(langText(t, 64)));
-    SB_ResimSil->setToolTip(HintText(langText(t, 65)));
-    SB_ResimPrior->setToolTip(HintText(langText(t, 66)));
-    SB_ResimNext->setToolTip(HintText(langText(t, 67)));
+        b->setToolTip(HintText(langText(t, LangRow::Replace)));
+    SB_BigNote->setToolTip(HintText(langText(t, LangRow::ShortNotes)));
+    ListBox_Cocuklari->setToolTip(QStringLiteral("Ctrl + Mouse => ") + HintText(langText(t, LangRow::Replace)));
+    SB_Marr->setToolTip(HintText(langText(t, LangRow::MarriagePlaceAndDate)));
+    SB_ResimEkle->setToolTip(HintText(langText(t, LangRow::AddImage)));
+    SB_ResimSil->setToolTip(HintText(langText(t, LangRow::DeleteImage)));
+    SB_ResimPrior->setToolTip(HintText(langText(t, LangRow::PriorImage)));
+    SB_ResimNext->setToolTip(HintText(langText(t, LangRow::NextImage)));
 }
 
 void PersonCard::applyAccess(bool writable)

@@ -59,21 +59,24 @@ QList<QToolButton *> TopBar::captioned() const
 
 void TopBar::relabel(const LangTextList &t)
 {
-    const QList<QToolButton *> buttons = captioned();
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons.at(i)->setText(langText(t, 18 + i));
-    SB_Duzelt->setToolTip(HintText(langText(t, 24)));
-    SB_Tamam->setToolTip(HintText(langText(t, 25)));
-    SB_Iptal->setToolTip(HintText(langText(t, 26)));
-    SB_Sil->setToolTip(HintText(langText(t, 27)));
-    SB_Liste->setToolTip(HintText(langText(t, 28)) + QStringLiteral(" <F6>"));
-    SB_Yaz->setToolTip(HintText(langText(t, 29)));
-    SB_Save->setToolTip(HintText(langText(t, 30)));
-    SB_Options->setToolTip(HintText(langText(t, 172)) + QStringLiteral(" <F9>"));
-    SB_Tree->setToolTip(HintText(langText(t, 31)));
-    SB_TView->setToolTip(HintText(langText(t, 32)));
-    SB_About->setToolTip(HintText(langText(t, 33)));
-    SB_Exit->setToolTip(HintText(langText(t, 34)));
+    SB_Duzelt->setText(langText(t, LangRow::Edit));
+    SB_Tamam->setText(langText(t, LangRow::Ok));
+    SB_Iptal->setText(langText(t, LangRow::Cancel));
+    SB_Sil->setText(langText(t, LangRow::Delete));
+    SB_Liste->setText(langText(t, LangRow::List));
+    SB_Yaz->setText(langText(t, LangRow::Print));
+    SB_Duzelt->setToolTip(HintText(langText(t, LangRow::EditHint)));
+    SB_Tamam->setToolTip(HintText(langText(t, LangRow::OkHint)));
+    SB_Iptal->setToolTip(HintText(langText(t, LangRow::CancelHint)));
+    SB_Sil->setToolTip(HintText(langText(t, LangRow::DeleteHint)));
+    SB_Liste->setToolTip(HintText(langText(t, LangRow::ListHint)) + QStringLiteral(" <F6>"));
+    SB_Yaz->setToolTip(HintText(langText(t, LangRow::PrintHint)));
+    SB_Save->setToolTip(HintText(langText(t, LangRow::SaveHint)));
+    SB_Options->setToolTip(HintText(langText(t, LangRow::Settings)) + QStringLiteral(" <F9>"));
+    SB_Tree->setToolTip(HintText(langText(t, LangRow::TreeGraphHint)));
+    SB_TView->setToolTip(HintText(langText(t, LangRow::TreeTableHint)));
+    SB_About->setToolTip(HintText(langText(t, LangRow::AboutHint)));
+    SB_Exit->setToolTip(HintText(langText(t, LangRow::ExitHint)));
 }
 
 void TopBar::fitInto(int width)
