@@ -23,7 +23,7 @@ struct FamilyTree {
     QString GedFile;
     int FileAccessMode = 2;  // 2 writable, 0 read-only
     EncodingChoice Encoding = EncodingChoice::ANSI;
-    bool Modified = false;   // the unsaved-changes mark
+    bool Modified = false;              // the unsaved-changes mark
     Language Lang = Language::Turkish;  // selects the case rules of names and places
 
     int personCount() const { return int(IndiList.size()); }

@@ -59,7 +59,7 @@ CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &tex
     c.olTarih = SpDateDolu(p.OlTarih) ? SpDateToText(p.OlTarih, true) : QString();
     c.ageLine = AgeLine(p, langText(texts, LangRow::Age), today);
     c.sex = p.Cinsiyet;
-    c.sexState = p.isMale() ? 1 : p.isFemale() ? 2 : 0;
+    c.sexState = p.isMale() ? 1 : (p.isFemale() ? 2 : 0);
 
     if (const TFamData *f = p.Famc >= 1 ? tree.family(p.Famc) : nullptr) {
         for (int32_t TFamData::*member : {&TFamData::Anne, &TFamData::Baba}) {
@@ -94,7 +94,7 @@ CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &tex
         const TFamData *f = tree.family(g);
         if (!f)
             continue;
-        const int32_t spouse = p.isMale() ? f->Anne : p.isFemale() ? f->Baba : 0;
+        const int32_t spouse = p.isMale() ? f->Anne : (p.isFemale() ? f->Baba : 0);
         if (spouse < 0 || spouse > tree.personCount())
             messenger.ShowPlain(QStringLiteral("Database Error\nID: ") + QString::number(spouse));
         else if (spouse > 0)

@@ -62,7 +62,7 @@ void ApplySexChange(FamilyTree &tree, const SpouseGroup &group)
 {
     for (int32_t p : group.persons) {
         if (TTreeData *pd = tree.person(p))
-            pd->Cinsiyet = pd->isMale() ? u'K' : pd->isFemale() ? u'E' : u'-';
+            pd->Cinsiyet = pd->isMale() ? u'K' : (pd->isFemale() ? u'E' : u'-');
     }
     for (int32_t fn : group.families) {
         if (TFamData *f = tree.family(fn))

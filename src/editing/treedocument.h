@@ -61,7 +61,8 @@ public:
     // the mark comes on and treeChanged (or picturesChanged for kind Pictures) is sent. A
     // read-only file never gets the mark (a repair the card needs changes it in memory only):
     // it cannot be saved.
-    enum class Kind { Records, Pictures };
+    enum class Kind { Records,
+                      Pictures };
     template <class F>
     bool edit(F &&f, Kind kind = Kind::Records)
     {
@@ -119,7 +120,10 @@ private:
         int access;
         bool open;
     };
-    enum class Touched { Nothing, Records, Pictures, Everything };
+    enum class Touched { Nothing,
+                         Records,
+                         Pictures,
+                         Everything };
     State state() const;
     void announce(const State &before, Touched touched);
 

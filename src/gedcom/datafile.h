@@ -44,7 +44,9 @@ private:
 
 // The file's writability: the probe opens an existing file for reading and writing, or
 // creates a missing one; any failure counts as read-only.
-enum class ProbeResult { Writable, ReadOnly, Missing };
+enum class ProbeResult { Writable,
+                         ReadOnly,
+                         Missing };
 ProbeResult ProbeDataFile(const QString &path);
 
 enum class OpenStatus {
@@ -56,8 +58,8 @@ enum class OpenStatus {
 
 struct OpenOutcome {
     OpenStatus status = OpenStatus::Inaccessible;
-    LoadResult load;     // the load report (empty for files that are not read)
-    bool read = false;   // the reader ran over the file
+    LoadResult load;    // the load report (empty for files that are not read)
+    bool read = false;  // the reader ran over the file
 };
 
 // Opens tree.GedFile: empties the lists, probes the access, makes the file's folder the
@@ -71,7 +73,10 @@ QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree);
 // The name of the backup copy: the data file's name with the extension ".bak".
 QString BackupPathFor(const QString &gedFile);
 
-enum class SaveStatus { Saved, Cancelled, Failed, NotWritable };
+enum class SaveStatus { Saved,
+                        Cancelled,
+                        Failed,
+                        NotWritable };
 
 // The save command: asks before an encoding that cannot hold every character (Yes switches
 // to UTF-8, No writes substitutes, Cancel stops), then writes through a temporary file and,

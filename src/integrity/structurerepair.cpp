@@ -21,8 +21,7 @@ int RepairPersons(FamilyTree &tree)
         const int32_t no = p.ID;
         if (p.Famc != 0) {
             const TFamData *origin = tree.family(p.Famc);
-            const bool keep = origin
-                && (no == pos + 1 ? listed[size_t(pos)] != 0 : origin->Cocuklari.contains(no));
+            const bool keep = origin && (no == pos + 1 ? listed[size_t(pos)] != 0 : origin->Cocuklari.contains(no));
             if (!keep) {
                 p.Famc = 0;
                 ++changes;

@@ -27,7 +27,8 @@ CardCommands::CardCommands(CardEditor &editor, TForm_Main &window)
     : QObject(&editor), ed_(editor), w_(window), card_(window.card())
 {
     const FamilyTree &tree = w_.tree();
-    marr_ = new TForm_MarrDlg(w_.messenger(), [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); }, &w_);
+    marr_ = new TForm_MarrDlg(
+        w_.messenger(), [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); }, &w_);
     notes_ = new NotesDialog(&w_);
 
     connect(w_.SB_Sil, &QToolButton::clicked, this, &CardCommands::SB_SilClick);

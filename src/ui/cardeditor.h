@@ -86,7 +86,7 @@ private:
     // Set while this object keeps the card's rows itself (a commit, a spouse move in an edit),
     // so a change of the records does not draw them anew under it.
     bool keepRows_ = false;
-  // the parent label the other-parent chooser covers
+    // the parent label the other-parent chooser covers
 };
 
 }  // namespace norvel

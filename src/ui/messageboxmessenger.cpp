@@ -10,9 +10,18 @@ namespace {
 
 // The platform's buttons in the dialog's fixed order; bit k of the set is entry k.
 const QMessageBox::StandardButton kOrder[] = {
-    QMessageBox::Yes,    QMessageBox::No,       QMessageBox::Ok,       QMessageBox::Cancel,
-    QMessageBox::Abort,  QMessageBox::Retry,    QMessageBox::Ignore,   QMessageBox::NoButton,
-    QMessageBox::NoToAll, QMessageBox::YesToAll, QMessageBox::Help,    QMessageBox::Close,
+    QMessageBox::Yes,
+    QMessageBox::No,
+    QMessageBox::Ok,
+    QMessageBox::Cancel,
+    QMessageBox::Abort,
+    QMessageBox::Retry,
+    QMessageBox::Ignore,
+    QMessageBox::NoButton,
+    QMessageBox::NoToAll,
+    QMessageBox::YesToAll,
+    QMessageBox::Help,
+    QMessageBox::Close,
 };
 
 int resultOf(QMessageBox::StandardButton b)
@@ -84,15 +93,20 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
             }
         }
         ++k;
-        if (sb == QMessageBox::Ok) ok = b;
-        if (sb == QMessageBox::Yes) yes = b;
-        if (sb == QMessageBox::Retry) retry = b;
-        if (sb == QMessageBox::Cancel) cancel = b;
-        if (sb == QMessageBox::No) no = b;
+        if (sb == QMessageBox::Ok)
+            ok = b;
+        if (sb == QMessageBox::Yes)
+            yes = b;
+        if (sb == QMessageBox::Retry)
+            retry = b;
+        if (sb == QMessageBox::Cancel)
+            cancel = b;
+        if (sb == QMessageBox::No)
+            no = b;
     }
-    if (QPushButton *def = ok ? ok : yes ? yes : retry)
+    if (QPushButton *def = ok ? ok : (yes ? yes : retry))
         box->setDefaultButton(def);
-    if (QPushButton *esc = cancel ? cancel : no ? no : ok)
+    if (QPushButton *esc = cancel ? cancel : (no ? no : ok))
         box->setEscapeButton(esc);
     return box;
 }

@@ -210,16 +210,46 @@ void TestCore::caseRules_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("turkish");
     QTest::addColumn<QString>("other");
-    QTest::newRow("up i") << "up" << "istanbul ılgaz" << "İSTANBUL ILGAZ" << "ISTANBUL ILGAZ";
-    QTest::newRow("up çağrı") << "up" << "çağrı" << "ÇAĞRI" << "ÇAĞRI";
-    QTest::newRow("up ß stays one") << "up" << "straße" << "STRAßE" << "STRAßE";
-    QTest::newRow("up cyrillic") << "up" << "жанна" << "ЖАННА" << "ЖАННА";
-    QTest::newRow("low name") << "low" << "AHMET YILMAZ" << "Ahmet Yılmaz" << "Ahmet Yilmaz";
-    QTest::newRow("low İsmail") << "low" << "İSMAİL" << "İsmail" << "İsmail";
-    QTest::newRow("low dots") << "low" << "A.B. ÇELİK" << "A.B. Çelik" << "A.B. Çelik";
-    QTest::newRow("low hyphen") << "low" << "MEHMET-ALİ" << "Mehmet-ali" << "Mehmet-ali";
-    QTest::newRow("low empty") << "low" << "" << "" << "";
-    QTest::newRow("low keeps small first") << "low" << "aHMET" << "ahmet" << "ahmet";
+    QTest::newRow("up i") << "up"
+                          << "istanbul ılgaz"
+                          << "İSTANBUL ILGAZ"
+                          << "ISTANBUL ILGAZ";
+    QTest::newRow("up çağrı") << "up"
+                              << "çağrı"
+                              << "ÇAĞRI"
+                              << "ÇAĞRI";
+    QTest::newRow("up ß stays one") << "up"
+                                    << "straße"
+                                    << "STRAßE"
+                                    << "STRAßE";
+    QTest::newRow("up cyrillic") << "up"
+                                 << "жанна"
+                                 << "ЖАННА"
+                                 << "ЖАННА";
+    QTest::newRow("low name") << "low"
+                              << "AHMET YILMAZ"
+                              << "Ahmet Yılmaz"
+                              << "Ahmet Yilmaz";
+    QTest::newRow("low İsmail") << "low"
+                                << "İSMAİL"
+                                << "İsmail"
+                                << "İsmail";
+    QTest::newRow("low dots") << "low"
+                              << "A.B. ÇELİK"
+                              << "A.B. Çelik"
+                              << "A.B. Çelik";
+    QTest::newRow("low hyphen") << "low"
+                                << "MEHMET-ALİ"
+                                << "Mehmet-ali"
+                                << "Mehmet-ali";
+    QTest::newRow("low empty") << "low"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("low keeps small first") << "low"
+                                           << "aHMET"
+                                           << "ahmet"
+                                           << "ahmet";
 }
 
 void TestCore::caseRules()

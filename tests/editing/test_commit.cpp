@@ -60,18 +60,38 @@ void TestCommit::validations_data()
 
     const int none = int(CardField::None), ad = int(CardField::Ad);
     const int dog = int(CardField::DogTarih), ol = int(CardField::OlTarih);
-    QTest::newRow("good") << "ali" << "12.03.1950" << "1990" << true << none << false << 0 << "";
-    QTest::newRow("no dates") << "ali" << "" << "" << true << none << false << 0 << "";
-    QTest::newRow("name of blanks only") << " \t " << "" << "" << false << ad << false << 0 << "T82";
+    QTest::newRow("good") << "ali"
+                          << "12.03.1950"
+                          << "1990" << true << none << false << 0 << "";
+    QTest::newRow("no dates") << "ali"
+                              << ""
+                              << "" << true << none << false << 0 << "";
+    QTest::newRow("name of blanks only") << " \t "
+                                         << ""
+                                         << "" << false << ad << false << 0 << "T82";
     QTest::newRow("empty name wins over a bad date")
-        << "" << "xx" << "" << false << ad << false << 0 << "T82";
-    QTest::newRow("unreadable birth date") << "ali" << "31.04.2000" << "" << false << dog << true << 1 << "";
-    QTest::newRow("unreadable death date") << "ali" << "1950" << "12.13.1990" << false << ol << true << 1 << "";
+        << ""
+        << "xx"
+        << "" << false << ad << false << 0 << "T82";
+    QTest::newRow("unreadable birth date") << "ali"
+                                           << "31.04.2000"
+                                           << "" << false << dog << true << 1 << "";
+    QTest::newRow("unreadable death date") << "ali"
+                                           << "1950"
+                                           << "12.13.1990" << false << ol << true << 1 << "";
     QTest::newRow("death before birth selects the birth date")
-        << "ali" << "1950" << "1949" << false << dog << true << 1 << "";
-    QTest::newRow("150 years or more") << "ali" << "1800" << "1950" << false << dog << true << 1 << "";
-    QTest::newRow("149 years") << "ali" << "1800" << "1949" << true << none << false << 0 << "";
-    QTest::newRow("death date alone") << "ali" << "" << "05.1990" << true << none << false << 0 << "";
+        << "ali"
+        << "1950"
+        << "1949" << false << dog << true << 1 << "";
+    QTest::newRow("150 years or more") << "ali"
+                                       << "1800"
+                                       << "1950" << false << dog << true << 1 << "";
+    QTest::newRow("149 years") << "ali"
+                               << "1800"
+                               << "1949" << true << none << false << 0 << "";
+    QTest::newRow("death date alone") << "ali"
+                                      << ""
+                                      << "05.1990" << true << none << false << 0 << "";
 }
 
 void TestCommit::validations()
@@ -217,9 +237,12 @@ void TestCommit::notesPlaceholder_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("untouched placeholder") << "T108 :" << "";
-    QTest::newRow("placeholder with more") << "T108 : x" << "T108 : x";
-    QTest::newRow("own text") << "a note" << "a note";
+    QTest::newRow("untouched placeholder") << "T108 :"
+                                           << "";
+    QTest::newRow("placeholder with more") << "T108 : x"
+                                           << "T108 : x";
+    QTest::newRow("own text") << "a note"
+                              << "a note";
 }
 
 void TestCommit::notesPlaceholder()

@@ -206,9 +206,12 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("backup");
-        QTest::newRow("ged") << "/d/family.ged" << "/d/family.bak";
-        QTest::newRow("two dots") << "/d/my.family.ged" << "/d/my.family.bak";
-        QTest::newRow("no extension") << "/d/family" << "/d/family.bak";
+        QTest::newRow("ged") << "/d/family.ged"
+                             << "/d/family.bak";
+        QTest::newRow("two dots") << "/d/my.family.ged"
+                                  << "/d/my.family.bak";
+        QTest::newRow("no extension") << "/d/family"
+                                      << "/d/family.bak";
     }
     void backupName()
     {
@@ -353,7 +356,8 @@ private slots:
         }
         QTest::newRow("UTF-8 holds everything") << "name" << cyrillic << EncodingChoice::UTF8 << true;
         QTest::newRow("UTF-16 holds everything") << "notes" << cyrillic << EncodingChoice::Unicode << true;
-        QTest::newRow("plain ASCII fits ASCII") << "place" << "IZMIR" << EncodingChoice::ASCII << true;
+        QTest::newRow("plain ASCII fits ASCII") << "place"
+                                                << "IZMIR" << EncodingChoice::ASCII << true;
     }
     void encodabilityWalksEveryText()
     {

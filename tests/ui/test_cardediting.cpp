@@ -205,7 +205,7 @@ void TestCardEditing::addChildWithOtherParentFromChooser()
     QComboBox *chooser = c->ComboBox_Parent;
     QVERIFY(chooser->isVisible());
     QCOMPARE(chooser->count(), 3);
-    QCOMPARE(chooser->currentIndex(), 1);  // the first spouse, selected for the child
+    QCOMPARE(chooser->currentIndex(), 1);                                   // the first spouse, selected for the child
     QCOMPARE(chooser->palette().color(QPalette::Text), QColor(255, 0, 0));  // it lists mothers
     QCOMPARE(c->Lb_Baba->personNumber(), 1);
     QCOMPARE(c->Edit_Soyad->text(), QStringLiteral("YILMAZ"));
@@ -335,9 +335,15 @@ void TestCardEditing::badDateIsRefusedWithFieldSelected_data()
     QTest::addColumn<QString>("birth");
     QTest::addColumn<QString>("death");
     QTest::addColumn<QString>("field");
-    QTest::newRow("31 April") << "31.04.2000" << "" << "Edit_DogTarih";
-    QTest::newRow("death unreadable") << "1950" << "29.2.1901" << "Edit_OlTarih";
-    QTest::newRow("death before birth") << "1950" << "1949" << "Edit_DogTarih";
+    QTest::newRow("31 April") << "31.04.2000"
+                              << ""
+                              << "Edit_DogTarih";
+    QTest::newRow("death unreadable") << "1950"
+                                      << "29.2.1901"
+                                      << "Edit_OlTarih";
+    QTest::newRow("death before birth") << "1950"
+                                        << "1949"
+                                        << "Edit_DogTarih";
 }
 
 void TestCardEditing::badDateIsRefusedWithFieldSelected()
@@ -711,17 +717,17 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
     typeText(c->Edit_Soyad, QStringLiteral("yilmaz"));
     typeText(c->Edit_DogTarih, QStringLiteral("1 2 1950"));
     w->SB_Tamam->click();
-    add(c->SB_EsiEkle, QStringLiteral("ayşe"), QStringLiteral("3 4 1952"));         // 2
-    add(c->SB_AnneEkle, QStringLiteral("fatma"), QStringLiteral("1925"));          // 3
-    add(c->SB_BabaEkle, QStringLiteral("mehmet"), QStringLiteral("1920"));         // 4
+    add(c->SB_EsiEkle, QStringLiteral("ayşe"), QStringLiteral("3 4 1952"));  // 2
+    add(c->SB_AnneEkle, QStringLiteral("fatma"), QStringLiteral("1925"));    // 3
+    add(c->SB_BabaEkle, QStringLiteral("mehmet"), QStringLiteral("1920"));   // 4
     c->ListBox_Esi->setCurrentRow(0);
-    add(c->SB_CocuklariEkle, QStringLiteral("can"), QStringLiteral("5 6 1975"));   // 5
+    add(c->SB_CocuklariEkle, QStringLiteral("can"), QStringLiteral("5 6 1975"));    // 5
     add(c->SB_CocuklariEkle, QStringLiteral("çağrı ece"), QStringLiteral("1978"));  // 6
     c->SB_CocuklariEkle->click();
     c->ComboBox_Parent->setCurrentIndex(0);
     emit c->ComboBox_Parent->activated(0);
     typeText(c->Edit_Ad, QStringLiteral("veli"));
-    w->SB_Tamam->click();                                                          // 7
+    w->SB_Tamam->click();  // 7
     // Marriage data of the couple, the order of the children, and a correction.
     ed->execDialog = [&](QDialog &d) {
         auto *m = static_cast<TForm_MarrDlg *>(&d);

@@ -648,7 +648,7 @@ private slots:
             s.setValue("RecNoMain1", 2);
             s.setValue("GedFile2", path("gone.ged"));  // no longer there: dropped
             s.setValue("RecNoMain2", 3);
-            s.setValue("GedFile3", b);                  // without its number: skipped
+            s.setValue("GedFile3", b);  // without its number: skipped
             s.setValue("Lang", "German");
             s.setValue("BackupFile", 0);
             s.setValue("ClientWidth", 700);
