@@ -114,6 +114,10 @@ void TestCore::textToSpDate_data()
     QTest::newRow("no leap 1901") << "29 2 1901" << D(0);
     QTest::newRow("31 april") << "31 4 2000" << D(0);
     QTest::newRow("30 april") << "30 4 2000" << D(2000, 30, 4);
+    QTest::newRow("31 june") << "31 6 2000" << D(0);
+    QTest::newRow("31 september") << "31 9 2000" << D(0);
+    QTest::newRow("31 november") << "31 11 2000" << D(0);
+    QTest::newRow("31 december") << "31 12 2000" << D(2000, 31, 12);
     QTest::newRow("day without month") << "5 0 1950" << D(0);
     QTest::newRow("zeros") << "0 0 1950" << D(1950);
     QTest::newRow("day 32") << "32 1 1950" << D(0);
@@ -191,6 +195,8 @@ void TestCore::ageInYears_data()
     QTest::newRow("end before birth") << D(1950) << D(1949) << -1 << "Age : ???";
     QTest::newRow("too old, today") << D(1800) << D(0) << -1 << "Age : 226";
     QTest::newRow("no birth") << D(0) << D(2000) << -1 << "";
+    QTest::newRow("birth and end in one year") << D(1950, 3, 2) << D(1950, 20, 11) << 0 << "Age : 0";
+    QTest::newRow("one year, years only") << D(1950) << D(1950) << 0 << "Age : 0";
 }
 
 void TestCore::ageInYears()

@@ -200,15 +200,27 @@ void TestCommit::firstPersonOfEmptyFile()
 
 void TestCommit::duplicateNameAsksOnce_data()
 {
+    QTest::addColumn<QString>("ad");
+    QTest::addColumn<QString>("soyad");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("yes") << int(ResYes) << true;
-    QTest::newRow("no") << int(ResNo) << false;
+    QTest::newRow("same name, yes") << "ali"
+                                    << "kaya " << int(ResYes) << true << true;
+    QTest::newRow("same name, no") << "ali"
+                                   << "kaya " << int(ResNo) << true << false;
+    QTest::newRow("only the name matches") << "ali"
+                                           << "yurt" << int(ResNo) << false << true;
+    QTest::newRow("only the surname matches") << "veli"
+                                              << "kaya" << int(ResNo) << false << true;
 }
 
 void TestCommit::duplicateNameAsksOnce()
 {
+    QFETCH(QString, ad);
+    QFETCH(QString, soyad);
     QFETCH(int, answer);
+    QFETCH(bool, asked);
     QFETCH(bool, stored);
     FamilyTree tree = build("EEE");
     for (TTreeData &p : tree.IndiList) {
@@ -219,18 +231,20 @@ void TestCommit::duplicateNameAsksOnce()
     ScriptedMessenger msg;
     msg.answer(answer);
     PersonFields f;
-    f.ad = QStringLiteral("ali");
-    f.soyad = QStringLiteral("kaya ");
+    f.ad = ad;
+    f.soyad = soyad;
     NewRelativeCard card;
     card.mode = EditMode::AddingSpouse;  // a mismatching card is ignored, not followed
     const CommitResult r = CommitEdit(tree, EditMode::AddingChild, f, &card, fakeTexts(), msg);
     QCOMPARE(r.stored, stored);
-    QCOMPARE(msg.questions.size(), 1);
-    QCOMPARE(msg.questions[0].msg, QStringLiteral("T83"));
-    QCOMPARE(msg.questions[0].kind, int(MsgConfirmation));
-    QCOMPARE(msg.questions[0].buttons, BtnsYesNo);
+    QCOMPARE(msg.questions.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(msg.questions[0].msg, QStringLiteral("T83"));
+        QCOMPARE(msg.questions[0].kind, int(MsgConfirmation));
+        QCOMPARE(msg.questions[0].buttons, BtnsYesNo);
+    }
     QCOMPARE(tree.personCount(), stored ? 4 : 3);
-    QCOMPARE(f.soyad, QStringLiteral("KAYA"));
+    QCOMPARE(f.soyad, soyad.trimmed().toUpper());
 }
 
 void TestCommit::notesPlaceholder_data()

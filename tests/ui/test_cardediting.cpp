@@ -519,6 +519,16 @@ void TestCardEditing::movesFromTheCard()
     QCOMPARE(t.FamList[0].Cocuklari, (NumberList{4}));
     QCOMPARE(t.FamList[1].Cocuklari, (NumberList{5}));
     QVERIFY(!w->SB_Save->isEnabled());
+
+    // While an edit is open a click on a child row leaves the move buttons off.
+    w->SB_Duzelt->click();
+    RelativeList *children = c->ListBox_Cocuklari;
+    QCOMPARE(children->count(), 2);
+    QTest::mouseClick(children->viewport(), Qt::LeftButton, {}, children->visualItemRect(children->item(1)).center());
+    QCOMPARE(children->currentRow(), 1);
+    QVERIFY(!c->SB_Cocuklari_Up->isEnabled());
+    QVERIFY(!c->SB_Cocuklari_Down->isEnabled());
+    w->SB_Iptal->click();
 }
 
 void TestCardEditing::removalsFromTheCard()
