@@ -119,7 +119,7 @@ void TForm_Main::wireAboutPage()
     connect(about_->SB_FixErrors, &QToolButton::clicked, this, &TForm_Main::SB_FixErrorsClick);
     for (PersonLabel *l : {about_->Lb_www, about_->Lb_Mail})
         connect(l, &PersonLabel::clicked, this, [l] { QDesktopServices::openUrl(QUrl(l->text())); });
-    connect(SB_Save, &QToolButton::clicked, this, &TForm_Main::SB_SaveClick);
+    connect(SB_Save, &QToolButton::clicked, files_, [this] { files_->Save(); });
     connect(SB_About, &QToolButton::clicked, this, &TForm_Main::showAboutPage);
     connect(SB_Exit, &QToolButton::clicked, this, &QWidget::close);
 }
@@ -165,19 +165,12 @@ void TForm_Main::followDocument()
     });
 }
 
-// ---------------------------------------------------------------- the data file's commands
+// ---------------------------------------------------------------- the parts' state
 
 const RecentFiles &TForm_Main::recentFiles() const { return files_->recentFiles(); }
 bool TForm_Main::backupOption() const { return files_->backupOption(); }
 void TForm_Main::setBackupOption(bool on) { files_->setBackupOption(on); }
 QSize TForm_Main::referenceSize() const { return scaler_->referenceSize(); }
-void TForm_Main::OpenDataFile() { files_->OpenDataFile(); }
-bool TForm_Main::AskToLeave(const QString &question) { return files_->AskToLeave(question); }
-void TForm_Main::BitBtn_DosyaClick() { files_->BitBtn_DosyaClick(); }
-void TForm_Main::YeniDosyaClick() { files_->YeniDosyaClick(); }
-void TForm_Main::LastFilesClick(const QString &path, int32_t recNo) { files_->LastFilesClick(path, recNo); }
-void TForm_Main::Button_DevamClick() { files_->Button_DevamClick(); }
-void TForm_Main::SB_SaveClick() { files_->Save(); }
 
 // ---------------------------------------------------------------- start-up and geometry
 
@@ -240,7 +233,7 @@ void TForm_Main::RescaleLayout()
 void TForm_Main::closeEvent(QCloseEvent *e)
 {
     // The window repaints while a file loads; it does not close under the reader.
-    if (files_->loading() || !AskToLeave(langText(texts_, LangRow::AskSaveBeforeExit))) {
+    if (files_->loading() || !files_->AskToLeave(langText(texts_, LangRow::AskSaveBeforeExit))) {
         e->ignore();
         return;
     }

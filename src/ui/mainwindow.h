@@ -71,19 +71,7 @@ public:
     void ComboBox_LangChange();
     void selectLanguage(const QString &chooserText);
 
-    // --- data file handling (the DataFileController's commands) ---
-    void OpenDataFile();
-    // The one question before the open file is left (close, open, new file, recent files, the
-    // command line): true when the caller may go on. Yes saves and goes on only when the save
-    // succeeded; an open edit keeps the file.
-    bool AskToLeave(const QString &question);
-    void BitBtn_DosyaClick();
-    void YeniDosyaClick();
-    void LastFilesClick(const QString &path, int32_t recNo);
-    void Button_DevamClick();
-    void SB_SaveClick();
-    // The unsaved-changes mark; the save button follows it through the document.
-    void setModified(bool on) { doc_.setModified(on); }
+    // --- data file handling: files() ---
     // Shows a tree that is already in memory as the open file (a tree built or repaired
     // elsewhere): access, title and card follow it.
     void adoptTree(FamilyTree tree);

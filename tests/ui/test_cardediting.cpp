@@ -507,7 +507,7 @@ void TestCardEditing::movesFromTheCard()
     QCOMPARE(c->ListBox_Esi->currentRow(), 0);
     QVERIFY(!c->SB_Esi_Up->isEnabled() && c->SB_Esi_Down->isEnabled());
     QVERIFY(w->SB_Save->isEnabled());
-    w->setModified(false);
+    w->document().setModified(false);
 
     // Children move within their own family only: the first child of a family beeps.
     QCOMPARE(rowPeople(c->ListBox_Cocuklari), (QList<int32_t>{5, 4}));
@@ -642,7 +642,9 @@ void TestCardEditing::fieldsFollowTheInterfaceLanguage()
     QFETCH(QString, shown);
     QFETCH(QString, stored);
     auto w = windowWith(twoWives(), QStringLiteral("lang.ged"));
-    w->selectLanguage(language);
+    QComboBox *languages = w->about()->ComboBox_Lang;
+    languages->setCurrentIndex(languages->findText(language));
+    emit languages->activated(languages->currentIndex());
     PersonCard *c = w->card();
     c->Edit_Ad->clear();
     typeText(c->Edit_Ad, QStringLiteral("ismail ılgaz"));
@@ -783,7 +785,8 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
         QFile::copy(file, QDir(keep).filePath(QStringLiteral("three-generations.ged")));
 
     auto w2 = makeWindow();
-    w2->LastFilesClick(file, 1);
+    dialogs_->dataFiles << file;
+    w2->about()->YeniDosya->trigger();
     if (w2->about()->reportVisible())
         w2->about()->SB_ErrorClose->click();
     QCOMPARE(w2->tree().IndiList, t.IndiList);

@@ -14,6 +14,7 @@
 #include "unprivileged.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -97,12 +98,41 @@ class TestMainWindow : public QObject {
         return w;
     }
 
-    // Opens a file through the recent-files command and leaves any load report.
+    // Opens a file as the user does, through "File Open or Create New" with the file chosen in
+    // the dialog; recNo is the person shown first.
+    void choose(TForm_Main &w, const QString &file, int recNo = 1)
+    {
+        w.document().setCurrentPerson(recNo);
+        dialogs_->dataFiles << file;
+        w.about()->YeniDosya->trigger();
+        dialogs_->titles.clear();
+        dialogs_->folders.clear();
+    }
+
+    // The same, leaving any load report.
     void open(TForm_Main &w, const QString &file, int recNo = 1)
     {
-        w.LastFilesClick(file, recNo);
+        choose(w, file, recNo);
         if (w.about()->reportVisible())
             w.about()->SB_ErrorClose->click();
+    }
+
+    // The recent-files menu's entry for path.
+    static void triggerRecent(TForm_Main &w, const QString &path)
+    {
+        for (QAction *a : w.about()->LastFiles->actions())
+            if (a->text() == path) {
+                a->trigger();
+                return;
+            }
+        QFAIL(qPrintable("no recent entry " + path));
+    }
+
+    static void chooseLanguage(TForm_Main &w, const QString &name)
+    {
+        QComboBox *box = w.about()->ComboBox_Lang;
+        box->setCurrentIndex(box->findText(name));
+        emit box->activated(box->currentIndex());
     }
 
 private slots:
@@ -129,7 +159,7 @@ private slots:
         auto w = makeWindow();
         const QString file = copyFixture("ui_family.ged", path("family.ged"));
         dialogs_->dataFiles << file;
-        w->YeniDosyaClick();
+        w->about()->YeniDosya->trigger();
         if (w->about()->reportVisible())
             w->about()->SB_ErrorClose->click();
         QCOMPARE(dialogs_->titles, QStringList{langText(en_, 3)});
@@ -170,7 +200,7 @@ private slots:
         QVERIFY(!c->SB_ResimSil->isVisibleTo(c));
         QCOMPARE(c->Edit_Ad->text(), QString("AHMET"));
         // Picture commands do nothing on a read-only file.
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QVERIFY(dialogs_->titles.isEmpty());
     }
 
@@ -179,7 +209,7 @@ private slots:
         auto w = makeWindow();
         // A new name in the dialog creates the file and starts the first person.
         dialogs_->dataFiles << path("new-tree.ged");
-        w->BitBtn_DosyaClick();  // no recent files yet: acts as "open or create"
+        w->about()->BitBtn_Dosya->click();  // no recent files yet: acts as "open or create"
         QVERIFY(QFileInfo::exists(path("new-tree.ged")));
         QCOMPARE(w->document().mode(), EditMode::AddingFirst);
         QCOMPARE(w->card()->Lb_Info->text(), langText(en_, 109));
@@ -193,7 +223,7 @@ private slots:
         const QString before = w2->windowTitle();
         {
             Unprivileged guard;
-            w2->LastFilesClick(locked, 1);
+            choose(*w2, locked);
         }
         QCOMPARE(messenger_->plain.last(), QString("No Records find in File and it can not open !!!"));
         QCOMPARE(w2->windowTitle(), before);
@@ -206,7 +236,7 @@ private slots:
         blocker.close();
         w->document().setMode(EditMode::Browsing);
         dialogs_->dataFiles << path("blocker/x.ged");
-        w->YeniDosyaClick();
+        w->about()->YeniDosya->trigger();
         QCOMPARE(messenger_->plain.last(), QString("InAccessible Area !!!"));
         QCOMPARE(w->windowTitle(), title);
         QVERIFY(!w->SB_Duzelt->isEnabled());
@@ -220,7 +250,7 @@ private slots:
         qputenv("XDG_DOCUMENTS_DIR", path("Docs").toUtf8());
         auto w = makeWindow();
         QVERIFY(w->tree().GedFile.endsWith(u'/'));
-        w->Button_DevamClick();
+        w->about()->BitBtn_Devam->click();
         QVERIFY(w->tree().GedFile.endsWith("/Norvel.ged"));
         QVERIFY(QFileInfo::exists(w->tree().GedFile));
         QCOMPARE(w->document().mode(), EditMode::AddingFirst);
@@ -228,10 +258,10 @@ private slots:
         // After a load report DEVAM goes on to the card without reading the file again.
         auto w2 = makeWindow();
         const QString file = copyFixture("ui_family.ged", path("devam.ged"));
-        w2->LastFilesClick(file, 4);
+        choose(*w2, file, 4);
         w2->showNormal();
         change(*w2, [](FamilyTree &t) { t.IndiList[3].Ad = "CHANGED IN MEMORY"; });
-        w2->Button_DevamClick();
+        w2->about()->BitBtn_Devam->click();
         QCOMPARE(w2->PageControl_Main->currentWidget(), w2->TabSheet_Main);
         QCOMPARE(w2->tree().IndiList[3].Ad, QString("CHANGED IN MEMORY"));
     }
@@ -255,7 +285,7 @@ private slots:
             QVERIFY(!w->close());  // no closing under the reader
             checked = true;
         });
-        w->LastFilesClick(file, 3);
+        choose(*w, file, 3);
         QVERIFY(checked);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!w->about()->ProgressBar_Load->isVisibleTo(w->about()));
@@ -266,7 +296,7 @@ private slots:
     {
         auto w = makeWindow();
         const QString file = copyFixture("ui_report.ged", path("report.ged"));
-        w->LastFilesClick(file, 1);
+        choose(*w, file);
         AboutPage *a = w->about();
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
         QVERIFY(a->reportVisible());
@@ -315,9 +345,9 @@ private slots:
         QCOMPARE(w->about()->YeniDosya->text(), langText(en_, 3));
 
         // Unsaved changes: Cancel keeps the open file.
-        w->setModified(true);
+        w->document().setModified(true);
         messenger_->answer(ResCancel);
-        w->LastFilesClick(b, 1);
+        triggerRecent(*w, b);
         QCOMPARE(w->tree().GedFile, a);
         QCOMPARE(messenger_->questions.last().msg, langText(en_, 95));
         QVERIFY(w->SB_Save->isEnabled());
@@ -325,7 +355,7 @@ private slots:
         // A recent entry whose file was deleted is created again, opened empty and moved up.
         messenger_->answer(ResNo);
         QFile::remove(b);
-        w->LastFilesClick(b, 1);
+        triggerRecent(*w, b);
         QVERIFY(QFileInfo::exists(b));
         QCOMPARE(w->recentFiles().top().path, b);
         QCOMPARE(w->document().mode(), EditMode::AddingFirst);
@@ -341,9 +371,9 @@ private slots:
         auto w = makeWindow();
         const QString a = copyFixture("ui_family.ged", path("nf.ged"));
         open(*w, a);
-        w->setModified(true);
+        w->document().setModified(true);
         messenger_->answer(ResCancel);
-        w->YeniDosyaClick();
+        w->about()->YeniDosya->trigger();
         QCOMPARE(messenger_->questions.last().msg, a + "\r\r" + langText(en_, 79));
         QVERIFY(dialogs_->titles.isEmpty());
     }
@@ -503,7 +533,6 @@ private slots:
         QCOMPARE(c->Panel_Resim->size(), QSize(111, 136));
         QImage(216, 100, QImage::Format_RGB32).save(path("scale.png"));
         change(*w, [](FamilyTree &t) { t.IndiList[0].Obje = QStringList{"scale.png"}; });
-        w->ShowPerson(1);
         QCOMPARE(c->Panel_Resim->image()->geometry(), QRect(1, 43, 108, 50));
         // 1288 x 884 is twice the reference size.
         w->resize(1288, 884);
@@ -535,7 +564,6 @@ private slots:
         PersonCard *c = w->card();
         QSignalSpy spy(c, &PersonCard::fieldEdited);
         w->document().setCurrentPerson(4);
-        w->ShowPerson(4);
         QCOMPARE(spy.count(), 0);  // the card's own filling starts nothing
         QTest::keyClicks(c->Edit_Ad, "X");
         QCOMPARE(spy.count(), 1);
@@ -563,7 +591,7 @@ private slots:
         QVERIFY(!w->galleryNeedsRebuild());
         w->pictureTarget = 0;
         dialogs_->pictures << path("target.png");
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QVERIFY(w->galleryNeedsRebuild());
     }
 
@@ -580,7 +608,7 @@ private slots:
         QFETCH(QString, language);
         auto w = makeWindow();
         open(*w, copyFixture("ui_family.ged", path("lang.ged")), 1);
-        w->selectLanguage(language);
+        chooseLanguage(*w, language);
         const LangTextList t = LoadLangTexts(language);
         PersonCard *c = w->card();
         QCOMPARE(w->about()->BitBtn_Devam->text(), langText(t, 4));
@@ -609,9 +637,9 @@ private slots:
         open(*w, file);
         change(*w, [](FamilyTree &t) { t.IndiList[0].Notlar = "note"; });
         w->document().setEncoding(EncodingChoice::UTF8);
-        w->setModified(true);
+        w->document().setModified(true);
         w->setBackupOption(true);
-        w->SB_SaveClick();
+        w->SB_Save->click();
         QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(QFileInfo::exists(path("save.bak")));
 
@@ -621,11 +649,11 @@ private slots:
         const QString lockedFile = copyFixture("ui_family.ged", locked.filePath("f.ged"));
         open(*w, lockedFile);
         w->document().setEncoding(EncodingChoice::UTF8);
-        w->setModified(true);
+        w->document().setModified(true);
         makeReadOnly(locked.path(), true);
         {
             Unprivileged guard;
-            w->SB_SaveClick();
+            w->SB_Save->click();
         }
         makeOpen(locked.path(), true);
         QVERIFY(w->SB_Save->isEnabled());
@@ -689,7 +717,7 @@ private slots:
         QCOMPARE(w->tree().GedFile, file);
         QCOMPARE(w->tree().RecNoMain, 7);
         QCOMPARE(w->recentFiles().top().path, file);
-        w->Button_DevamClick();
+        w->about()->BitBtn_Devam->click();
         if (w->about()->reportVisible())
             w->about()->SB_ErrorClose->click();
         QCOMPARE(w->card()->Lb_Info->text(), QString("Mehmet YILMAZ"));
@@ -711,7 +739,7 @@ private slots:
         open(*w, b, 2);
         open(*w, a, 3);
         w->document().setCurrentPerson(6);
-        w->selectLanguage("Ukrainian");
+        chooseLanguage(*w, "Ukrainian");
         w->setBackupOption(false);
         QVERIFY(w->close());
         QSettings s(settingsFile_, QSettings::IniFormat);
@@ -749,7 +777,7 @@ private slots:
         QCOMPARE(messenger_->questions.last().kind, int(MsgInformation));
         w->document().setMode(EditMode::Browsing);
         // Unsaved changes and Cancel: still open, nothing written.
-        w->setModified(true);
+        w->document().setModified(true);
         messenger_->answer(ResCancel);
         QVERIFY(!w->close());
         QCOMPARE(messenger_->questions.last().msg, langText(en_, 95));
@@ -862,13 +890,13 @@ private slots:
 
         // Nothing while an edit is open.
         w->document().setMode(EditMode::Editing);
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QVERIFY(dialogs_->titles.isEmpty());
         w->document().setMode(EditMode::Browsing);
 
         // A click on the empty box adds a picture.
         dialogs_->pictures << p1;
-        w->Image_ResimClick();
+        QTest::mouseClick(w->card()->Panel_Resim->image(), Qt::LeftButton);
         QCOMPARE(dialogs_->titles.last(), langText(en_, 2));
         QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
         QVERIFY(w->SB_Save->isEnabled());
@@ -879,18 +907,18 @@ private slots:
         QVERIFY(w->pictureInfo().contains("W x H : 216 x 100 Pixels"));
 
         // The same file again is not added twice; the next dialog starts in its folder.
-        w->setModified(false);
+        w->document().setModified(false);
         dialogs_->pictures << p1;
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QCOMPARE(dialogs_->folders.last(), QFileInfo(p1).absolutePath());
         QCOMPARE(w->tree().IndiList[0].Obje.size(), 1);
         QVERIFY(!w->SB_Save->isEnabled());
 
         dialogs_->pictures << p2;
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QCOMPARE(c->SB_ResimNo->text(), QString("2/2"));
         QVERIFY(c->SB_ResimPrior->isEnabled() && !c->SB_ResimNext->isEnabled());
-        w->SB_ResimPriorClick();
+        w->card()->SB_ResimPrior->click();
         QCOMPARE(c->SB_ResimNo->text(), QString("1/2"));
 
         // The image list dialog: a click on a row shows that picture.
@@ -905,11 +933,11 @@ private slots:
             QVERIFY(d->Memo_Info->toPlainText().contains("100 x 50"));
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        w->SB_ResimNoClick();
+        w->card()->SB_ResimNo->click();
         QCOMPARE(w->currentPicture(), 2);
 
         // The picture window shows the picture at its size.
-        w->Image_ResimClick();
+        QTest::mouseClick(w->card()->Panel_Resim->image(), Qt::LeftButton);
         auto *pw = w->findChild<PictureWindow *>();
         QVERIFY(pw);
         QCOMPARE(pw->windowTitle(), QString("100x50"));
@@ -917,16 +945,16 @@ private slots:
 
         // Removing: No keeps the file, Yes deletes it.
         messenger_->answer(ResNo);
-        w->SB_ResimSilClick();
+        w->card()->SB_ResimSil->click();
         QVERIFY(messenger_->questions.last().msg.contains("Resimler\\small.jpg"));
         QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
         QVERIFY(QFileInfo::exists(p2));
         QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
         messenger_->answer(ResCancel);
-        w->SB_ResimSilClick();
+        w->card()->SB_ResimSil->click();
         QCOMPARE(w->tree().IndiList[0].Obje.size(), 1);
         messenger_->answer(ResYes);
-        w->SB_ResimSilClick();
+        w->card()->SB_ResimSil->click();
         QVERIFY(!QFileInfo::exists(p1));
         QVERIFY(w->tree().IndiList[0].Obje.isEmpty());
         QVERIFY(!c->SB_ResimNo->isEnabled());
@@ -944,7 +972,7 @@ private slots:
         auto w = makeWindow();
         open(*w, copyFixture("ui_family.ged", path("long.ged")), 1);
         dialogs_->pictures << pic;
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QVERIFY(w->tree().IndiList[0].Obje.isEmpty());
         QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(messenger_->questions.last().msg.startsWith(langText(en_, kTextPicturePathTooLong)));
