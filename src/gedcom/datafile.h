@@ -1,6 +1,7 @@
 #pragma once
 
 #include "familytree.h"
+#include "gedcomline.h"
 #include "langtext.h"
 #include "reader.h"
 #include "writer.h"
@@ -106,8 +107,6 @@ QString RelativePicturePath(const QString &picture, const QString &gedFile, bool
 // written on Windows find their pictures. Relative paths stay relative to the current folder.
 QString StoredPathToLocal(const QString &stored);
 
-// The reader accepts lines of at most this many characters.
-constexpr int kMaxGedcomLine = 270;
 // True when the picture's "2 FILE" line stays within the reader's line length.
 bool PicturePathFits(const QString &stored);
 

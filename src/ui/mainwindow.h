@@ -144,6 +144,7 @@ private:
     void followSaveState();
     void followCard();
     bool pictureCommandsAllowed() const;
+    void showCardPicture();
 
     MainOptions options_;
     std::unique_ptr<Messenger> ownMessenger_;

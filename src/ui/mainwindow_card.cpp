@@ -191,7 +191,7 @@ void TForm_Main::SB_ResimEkleClick()
         },
         TreeDocument::Kind::Pictures);
     if (r.ok && !added)
-        ResimGoster(tree().RecNoMain);
+        showCardPicture();
 }
 
 void TForm_Main::SB_ResimSilClick()
@@ -206,18 +206,25 @@ void TForm_Main::SB_ResimSilClick()
         TreeDocument::Kind::Pictures);
 }
 
+void TForm_Main::showCardPicture()
+{
+    // Another picture of the same person: only the picture box and its buttons change.
+    pictureTarget = 0;
+    ResimGoster(tree().RecNoMain);
+}
+
 void TForm_Main::SB_ResimPriorClick()
 {
     --currentPicture_;
     if (currentPicture_ < 1)
         currentPicture_ = 1;
-    ShowPerson(tree().RecNoMain);
+    showCardPicture();
 }
 
 void TForm_Main::SB_ResimNextClick()
 {
     ++currentPicture_;
-    ShowPerson(tree().RecNoMain);
+    showCardPicture();
 }
 
 void TForm_Main::SB_ResimNoClick()
@@ -227,7 +234,7 @@ void TForm_Main::SB_ResimNoClick()
         return;
     imageList_->fill(p->Obje, currentPicture_, pictureInfo_, texts_, [this](int row) {
         currentPicture_ = row + 1;
-        ShowPerson(tree().RecNoMain);
+        showCardPicture();
         return pictureInfo_;
     });
     imageList_->exec();
