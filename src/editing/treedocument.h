@@ -93,8 +93,10 @@ public:
     bool reload(F &&f)
     {
         const State before = state();
-        setMode(EditMode::Browsing);
+        // Nothing counts as open while the tree is replaced, so the end of an edit shows no
+        // page of the old records.
         open_ = false;
+        setMode(EditMode::Browsing);
         open_ = std::forward<F>(f)(tree_);
         announce(before, Touched::Everything);
         return open_;

@@ -154,6 +154,8 @@ private slots:
         TreeDocument d;
         openFive(d);
         d.setMode(EditMode::AddingChild);
+        bool openAtModeChange = true;
+        connect(&d, &TreeDocument::modeChanged, this, [&] { openAtModeChange = d.isOpen(); });
         const bool opened = d.reload([](FamilyTree &t) {
             t.clear();
             return false;
@@ -161,6 +163,7 @@ private slots:
         QVERIFY(!opened);
         QVERIFY(!d.isOpen());
         QCOMPARE(d.mode(), EditMode::Browsing);
+        QVERIFY(!openAtModeChange);
     }
 
     void adoptedTreeKeepsTheLanguageAndAValidPerson()
