@@ -5,6 +5,7 @@
 #include "imagelistdialog.h"
 #include "langtexts.h"
 #include "mainwindow.h"
+#include "namefit.h"
 #include "personcard.h"
 #include "personlabel.h"
 #include "picturepanel.h"
@@ -473,6 +474,16 @@ private slots:
         w->document().setMode(EditMode::Editing);
         QTest::mouseDClick(c->Lb_Baba, Qt::LeftButton);
         QCOMPARE(w->tree().RecNoMain, 1);
+    }
+
+    // The card's rows shorten the first given name to fit their list.
+    void namesFitTheirList()
+    {
+        const QFontMetrics fm(QFont("DejaVu Sans", 9));
+        const QString text = "Mehmet Ali YILMAZ - 1920 & 1990";
+        QCOMPARE(FitNameToWidth(text, fm, 10000), text);
+        QCOMPARE(FitNameToWidth(text, fm, 50), QString("M. Ali YILMAZ - 1920 & 1990"));
+        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(text)), QString("M. Ali YILMAZ - 1920 & 1990"));
     }
 
     void halfSiblingsAndBrokenParent()

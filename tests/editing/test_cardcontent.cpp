@@ -1,14 +1,11 @@
 #include "cardcontent.h"
 #include "cardtext.h"
 #include "familylinks.h"
-#include "namefit.h"
 #include "personlines.h"
 #include "langtexts.h"
 #include "scriptedmessenger.h"
 #include "testtrees.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QtTest>
 
 using namespace norvel;
@@ -194,15 +191,6 @@ private slots:
         QCOMPARE(FillHint(t, t.IndiList[0]), QString("1 - Ahmet Yılmaz\r  1920 & ----"));
     }
 
-    void fitNameToWidth()
-    {
-        const QFontMetrics fm(QFont("DejaVu Sans", 9));
-        const QString text = "Mehmet Ali YILMAZ - 1920 & 1990";
-        QCOMPARE(FitNameToWidth(text, fm, 10000), text);
-        QCOMPARE(FitNameToWidth(text, fm, 50), QString("M. Ali YILMAZ - 1920 & 1990"));
-        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(text)), QString("M. Ali YILMAZ - 1920 & 1990"));
-    }
-
     void childOfSelectedSpouse()
     {
         const FamilyTree t = family();
@@ -213,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCardContent)
+QTEST_GUILESS_MAIN(TestCardContent)
 #include "test_cardcontent.moc"
