@@ -254,14 +254,6 @@ void TForm_Main::closeEvent(QCloseEvent *e)
 
 // ---------------------------------------------------------------- language
 
-void TForm_Main::selectLanguage(const QString &chooserText)
-{
-    const int at = about_->ComboBox_Lang->findText(chooserText);
-    if (at >= 0)
-        about_->ComboBox_Lang->setCurrentIndex(at);
-    ComboBox_LangChange();
-}
-
 void TForm_Main::ComboBox_LangChange()
 {
     const QString name = about_->ComboBox_Lang->currentText();

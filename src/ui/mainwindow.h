@@ -67,15 +67,10 @@ public:
     void ApplyScreenFont(const QString &family);
     QSize referenceSize() const;
 
-    // --- language ---
-    void ComboBox_LangChange();
-    void selectLanguage(const QString &chooserText);
-
     // --- data file handling: files() ---
     // Shows a tree that is already in memory as the open file (a tree built or repaired
     // elsewhere): access, title and card follow it.
     void adoptTree(FamilyTree tree);
-    bool fileOpen() const { return doc_.isOpen(); }
 
     // --- person card ---
     void ShowPerson(int32_t n);
@@ -88,19 +83,7 @@ public:
     bool galleryNeedsRebuild() const { return galleryDirty_; }
     void clearGalleryFlag() { galleryDirty_ = false; }
     int currentPicture() const { return currentPicture_; }
-    void setCurrentPicture(int c) { currentPicture_ = c; }
-    void SB_ResimEkleClick();
-    void SB_ResimSilClick();
-    void SB_ResimPriorClick();
-    void SB_ResimNextClick();
-    void SB_ResimNoClick();
-    void Image_ResimClick();
     QString pictureInfo() const { return pictureInfo_; }
-
-    // The structure check (a click on the title line) and its repair, shown in the report panel.
-    void ErrorCheckClick();
-    void SB_FixErrorsClick();
-    void SB_ErrorCloseClick();
     // Called after the card was emptied for the first person of an empty file.
     std::function<void()> onPrepareFirstPerson;
 
@@ -127,6 +110,20 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // The language chooser: the texts of the chosen language, everything shown again in it.
+    void ComboBox_LangChange();
+    // The picture commands of the card.
+    void SB_ResimEkleClick();
+    void SB_ResimSilClick();
+    void SB_ResimPriorClick();
+    void SB_ResimNextClick();
+    void SB_ResimNoClick();
+    void Image_ResimClick();
+    // The structure check (a click on the title line) and its repair, shown in the report panel.
+    void ErrorCheckClick();
+    void SB_FixErrorsClick();
+    void SB_ErrorCloseClick();
+
     void buildPages();
     void wireAboutPage();
     void wireCard();
