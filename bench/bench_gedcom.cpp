@@ -199,7 +199,8 @@ int main(int argc, char **argv)
             return 1;
         }
         std::fprintf(stderr, "generated %s: %lld bytes, %d persons, %d families, %d notes, "
-                     "%d generations in %.2f s\n", qPrintable(in), static_cast<long long>(info.bytes),
+                             "%d generations in %.2f s\n",
+                     qPrintable(in), static_cast<long long>(info.bytes),
                      info.persons, info.families, info.notes, info.generations, genClock.seconds());
         const double bare = bareReadInChild(in);
         failures += runChild(in, out, info.persons, bare) != 0;

@@ -71,9 +71,15 @@ void Break(FamilyTree &t, qint64 count, std::mt19937 &rng)
         case 2: p.Cinsiyet = p.isMale() ? u'K' : u'E'; break;
         case 3: p.Famc = families + 1 + int(rng() % 5); break;
         case 4: f.Cocuklari.append(anyPerson()); break;
-        case 5: if (!f.Cocuklari.isEmpty()) f.Cocuklari.removeLast(); break;
+        case 5:
+            if (!f.Cocuklari.isEmpty())
+                f.Cocuklari.removeLast();
+            break;
         case 6: f.Anne = persons + 3; break;
-        default: if (!p.Fams.isEmpty()) p.Fams.removeFirst(); break;
+        default:
+            if (!p.Fams.isEmpty())
+                p.Fams.removeFirst();
+            break;
         }
     }
 }

@@ -85,7 +85,7 @@ QString describe(const TFamData &f)
         .arg(numbers(f.Cocuklari), dateText(f.MarTarih), f.MarPlace, dateText(f.DivTarih), f.DivPlace);
 }
 
-template<typename List>
+template <typename List>
 QString firstDifference(const List &got, const List &want)
 {
     if (got.size() != want.size())

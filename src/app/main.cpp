@@ -44,7 +44,7 @@ void scheduleScreenshots(norvel::TForm_Main &w, const QString &folder)
                 w.grab().save(folder + QStringLiteral("/card-maximised.png"));
                 w.SB_About->click();
                 w.grab().save(folder + QStringLiteral("/about-maximised.png"));
-                w.tree().Modified = false;
+                w.document().setModified(false);
                 QApplication::quit();
             });
         });

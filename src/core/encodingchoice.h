@@ -11,7 +11,12 @@ namespace norvel {
 inline constexpr int kDefaultAnsiCodePage = 1254;
 
 // The file encoding choice, by its position in the options dialog's chooser.
-enum class EncodingChoice { UTF8 = 0, UTF7 = 1, Unicode = 2, ANSI = 3, BigEndianUnicode = 4, ASCII = 5 };
+enum class EncodingChoice { UTF8 = 0,
+                            UTF7 = 1,
+                            Unicode = 2,
+                            ANSI = 3,
+                            BigEndianUnicode = 4,
+                            ASCII = 5 };
 
 // The chooser's text: "UTF8", "UTF7", "Unicode", "ANSI", "BigEndianUnicode", "ASCII".
 QString encodingName(EncodingChoice e);

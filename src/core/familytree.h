@@ -24,7 +24,7 @@ struct FamilyTree {
     QString GedFile;
     int FileAccessMode = 2;  // 2 writable, 0 read-only
     EncodingChoice Encoding = EncodingChoice::ANSI;
-    bool Modified = false;   // the unsaved-changes mark
+    bool Modified = false;              // the unsaved-changes mark
     Language Lang = Language::Turkish;  // selects the case rules of names and places
     KeptLines Kept;  // what the file holds beyond what the program shows
 

@@ -8,7 +8,9 @@ namespace norvel {
 
 // What a key filter makes of one typed character.
 struct KeyVerdict {
-    enum Kind { Accept, Discard, RefuseAndBeep };
+    enum Kind { Accept,
+                Discard,
+                RefuseAndBeep };
     Kind kind = Accept;
     QChar ch;  // the character to insert when accepted
     static KeyVerdict accept(QChar c) { return {Accept, c}; }

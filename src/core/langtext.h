@@ -8,10 +8,134 @@ namespace norvel {
 // The active language table: entry N is language text N. Filled by the shell's loader.
 using LangTextList = QStringList;
 
+// The rows of the language tables that the program uses, by name: the number is the row.
+// (The English row is given after each name.)
+enum class LangRow : int {
+    AppTitle = 1,          // NORVEL - Family Tree
+    SelectImageFile = 2,   // Select Image File
+    OpenOrCreateFile = 3,  // File Open or Create New
+    Continue = 4,          // CONTINUE
+    AboutNotesTitle = 6,   // the About text: a title, two points, a title, a point, three lines
+    AboutNote1 = 7,
+    AboutNote2 = 8,
+    AboutOtherTitle = 10,
+    AboutOther1 = 11,
+    AboutMaker1 = 13,
+    AboutMaker2 = 14,
+    AboutMaker3 = 15,
+    LanguageName = 17,           // English
+    Edit = 18,                   // Edit
+    Ok = 19,                     // Okey
+    Cancel = 20,                 // Cancel
+    Delete = 21,                 // Delete
+    List = 22,                   // List
+    Print = 23,                  // Print
+    EditHint = 24,               // Current Record Edit
+    OkHint = 25,                 // Edit Complate
+    CancelHint = 26,             // Edit Cancel
+    DeleteHint = 27,             // Current Record Delete
+    ListHint = 28,               // Select From List
+    PrintHint = 29,              // Print Output
+    SaveHint = 30,               // File Save
+    TreeGraphHint = 31,          // Family Tree - Graph
+    TreeTableHint = 32,          // Family Tree - Table
+    AboutHint = 33,              // About
+    ExitHint = 34,               // EXIT
+    Name = 35,                   // Name
+    Surname = 36,                // Surname
+    BirthPlace = 37,             // Birth Place
+    BirthDate = 38,              // Birth Day
+    DeathDate = 39,              // Dead Day
+    SexHint = 40,                // Click To Select Sex
+    Female = 41,                 // Female
+    ImageCaption = 42,           // I M A G E
+    Mother = 43,                 // MOTHER
+    Father = 44,                 // FATHER
+    Spouses = 45,                // SPOUSE
+    Children = 46,               // CHILDREN
+    Siblings = 47,               // SIBLINGS
+    Replace = 48,                // Replace
+    Add = 49,                    // Add
+    Del = 50,                    // Del
+    Notes = 59,                  // Notes
+    AddImage = 64,               // Add Image
+    DeleteImage = 65,            // Delete Image
+    PriorImage = 66,             // Prior Image
+    NextImage = 67,              // Next Image
+    AddNewRecord = 69,           // To Add New Record
+    SaveFailed = 71,             // The file could not be saved. The old file is unchanged.|Reas...
+    SaveAsUtf8 = 72,             // Some letters of this file cannot be written in the chosen en...
+    PicturePathTooLong = 73,     // The picture file's path is too long; the picture was not add...
+    DuplicateReference = 74,     // Reference used by two records; the later record is read wit...
+    KeptLines = 75,              // Lines kept unchanged but not shown (sources, events and othe...
+    SaveWithoutBackup = 76,      // The backup copy (.bak) of the previous file could not be mad...
+    ReadOnlyNoEdit = 77,         // On Read Only file you can not edit.
+    ChangedOnDisk = 78,          // This file was changed on disk by another program since it w...
+    AskSaveChanged = 79,         // Inspected File records Chanced.|Do you want to SAVE.
+    NameRequired = 82,           // Recording a person without name is not possible.
+    SameNameExists = 83,         // There is another record with same name and surname.|Are you ...
+    LastRecordNoDelete = 84,     // To delete is not possible. Becouse it is last one record.
+    AskDeletePerson = 86,        // Are you sure to delete this person ?
+    OfMother = 89,               // 's Mother
+    OfFather = 90,               // 's Father
+    OfSpouse = 91,               // 's Spouse
+    OfChild = 92,                // 's Child
+    EditNotFinished = 94,        // Data Edit proccess is not complated.|Please record with OKEY...
+    AskSaveBeforeExit = 95,      // File records Chanced.|Do you want to SAVE before Exit ?
+    AskDeleteRelationship = 97,  // Are you sure to delete this relationship ?
+    IsAdding = 98,               // is Adding
+    ImageFile = 100,             // Image File
+    AskDeleteImageFile = 101,    // will be removed from list. Do you want to delete complately ...
+    ShortNotes = 108,            // Short Notes
+    FirstRecordAdding = 109,     // First Record Adding to NORVEL Family Tree Program.
+    RecordEditing = 110,         // Record is Editing.
+    RecordsListTitle = 111,      // NORVEL Family Tree - Records List
+    SpouseAdding = 112,          // Spouse Adding to Records
+    ChildAdding = 113,           // Child Adding to Records
+    SelectableCount = 114,       // Selectable Records|Count is :
+    RecNo = 134,                 // Rec No :
+    TotalRecords = 135,          // Total Records :
+    New = 136,                   // New
+    RemoveImagesFirst = 148,     // Please remove images of this person before deleting this rec...
+    Age = 149,                   // Age
+    Search = 153,                // Search
+    RemoveRelationship = 154,    // To remove relationship
+    WebHint = 155,               // Click and visit our web pages.
+    MailHint = 156,              // Mail your messages to us.
+    Yes = 157,                   // Yes
+    No = 158,                    // No
+    AskApplyChanges = 161,       // Do you want to apply the modifications ?
+    FileInUse = 163,             // This file is already open in another Norvel window.|Changes...
+    ChangedOutside = 164,        // This file was changed on disk by another program.|The data...
+    ImageList = 166,             // Image List
+    MarriagePlaceAndDate = 169,  // Marriage Place and Date
+    Settings = 172,              // Settings
+    Attention = 186,
+    WarningMessage = 187,  // the first of the five message kinds' captions, in MsgKind order  // Attention
+    OldFilesList = 194,    // Old Files List
+    DateFormat = 195,      // Date Format: dd mm yyyy
+    MarriagePlace = 196,   // Place of marriage
+    MarriageDate = 197,    // Date of marriage
+    DivorcePlace = 198,    // Place of divorce
+    DivorceDate = 199,     // Date of divorce
+};
+
 // Text number n, or an empty text when the table does not hold it.
 inline QString langText(const LangTextList &texts, int n)
 {
     return (n >= 0 && n < texts.size()) ? texts.at(n) : QString();
+}
+inline QString langText(const LangTextList &texts, LangRow row)
+{
+    return langText(texts, int(row));
+}
+
+// The tables and the hint builders break lines with CR; Qt's hints, labels and message boxes
+// break them with LF. The one conversion for every text shown that way.
+inline QString HintText(QString s)
+{
+    s.replace(u'\r', u'\n');
+    return s;
 }
 
 }  // namespace norvel

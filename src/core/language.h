@@ -8,7 +8,11 @@
 namespace norvel {
 
 // The interface languages, in the order of the language chooser.
-enum class Language { Turkish, English, Russian, Ukrainian, German };
+enum class Language { Turkish,
+                      English,
+                      Russian,
+                      Ukrainian,
+                      German };
 
 // The chooser's text for a language ("Turkish", "English", ...).
 QString languageName(Language lang);

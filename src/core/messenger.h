@@ -5,7 +5,11 @@
 namespace norvel {
 
 // Message kinds of the question dialog.
-enum MsgKind { MsgWarning = 0, MsgError = 1, MsgInformation = 2, MsgConfirmation = 3, MsgCustom = 4 };
+enum MsgKind { MsgWarning = 0,
+               MsgError = 1,
+               MsgInformation = 2,
+               MsgConfirmation = 3,
+               MsgCustom = 4 };
 
 // Button sets as bit masks, in the dialog's fixed button order.
 enum MsgButton {
@@ -14,14 +18,17 @@ enum MsgButton {
     BtnOk = 1 << 2,
     BtnCancel = 1 << 3,
 };
-constexpr int BtnsOk = BtnOk;                            // 4
-constexpr int BtnsYesNo = BtnYes | BtnNo;                // 3
-constexpr int BtnsYesCancel = BtnYes | BtnCancel;        // 9
+constexpr int BtnsOk = BtnOk;                                // 4
+constexpr int BtnsYesNo = BtnYes | BtnNo;                    // 3
+constexpr int BtnsYesCancel = BtnYes | BtnCancel;            // 9
 constexpr int BtnsYesNoCancel = BtnYes | BtnNo | BtnCancel;  // 11
-constexpr int BtnsOkCancel = BtnOk | BtnCancel;          // 12
+constexpr int BtnsOkCancel = BtnOk | BtnCancel;              // 12
 
 // Results, numbered as the dialog returns them.
-enum MsgResult { ResOk = 1, ResCancel = 2, ResYes = 6, ResNo = 7 };
+enum MsgResult { ResOk = 1,
+                 ResCancel = 2,
+                 ResYes = 6,
+                 ResNo = 7 };
 
 // Every question, message and beep of the logic goes through this interface, so no logic
 // function opens a dialog itself. The window implements it with message boxes; tests use a

@@ -17,7 +17,7 @@ QString unknownParentText()
 bool PrepareFirstPerson(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger)
 {
     if (tree.readOnly()) {
-        messenger.MyMessageDialog(langText(texts, 77), MsgError, BtnsOk);
+        messenger.MyMessageDialog(langText(texts, LangRow::ReadOnlyNoEdit), MsgError, BtnsOk);
         return false;
     }
     return true;
@@ -43,8 +43,8 @@ void prepareParent(const FamilyTree &tree, NewRelativeCard &card, const CardRela
 {
     const bool mother = card.mode == EditMode::AddingMother;
     const int32_t otherParent = mother ? shown.baba : shown.anne;
-    card.infoSuffix = QStringLiteral(" >> ") + langText(texts, mother ? 89 : 90) + u' ' +
-                      langText(texts, 98);
+    card.infoSuffix = QStringLiteral(" >> ") + langText(texts, mother ? LangRow::OfMother : LangRow::OfFather) + u' ' +
+                      langText(texts, LangRow::IsAdding);
     card.titleColour = TitleColour::Red;
     card.childRows.append(rowOf(tree, card.current, true));
     card.sexState = mother ? SexFemale : SexMale;
@@ -59,7 +59,7 @@ void prepareSpouse(const FamilyTree &tree, NewRelativeCard &card, const CardRela
                    const LangTextList &texts)
 {
     const TTreeData &c = *tree.person(card.current);
-    card.infoSuffix = QStringLiteral(" >> ") + ordinal(shown.spouses.size()) + langText(texts, 112);
+    card.infoSuffix = QStringLiteral(" >> ") + ordinal(shown.spouses.size()) + langText(texts, LangRow::SpouseAdding);
     card.spouseRows.append(rowOf(tree, card.current, false));
     // The children of the families in which the other place is still empty become the new
     // spouse's children at commit.
@@ -96,7 +96,7 @@ void prepareChild(const FamilyTree &tree, NewRelativeCard &card, const CardRelat
     card.chooserIndex = selectedSpouseRow + 1;
     card.chooserVisible = true;
 
-    card.infoSuffix = QStringLiteral(" >> ") + ordinal(shown.children.size()) + langText(texts, 113);
+    card.infoSuffix = QStringLiteral(" >> ") + ordinal(shown.children.size()) + langText(texts, LangRow::ChildAdding);
     card.sexState = SexMale;
     card.sexGlyph = SexMale;
     if (c.isMale()) {
@@ -268,13 +268,13 @@ QString PickerCaption(const FamilyTree &tree, EditMode mode, int32_t current,
 {
     const QString head = info + QStringLiteral(" >> ");
     switch (mode) {
-    case EditMode::AddingMother: return head + langText(texts, 89) + u' ' + langText(texts, 98);
-    case EditMode::AddingFather: return head + langText(texts, 90) + u' ' + langText(texts, 98);
+    case EditMode::AddingMother: return head + langText(texts, LangRow::OfMother) + u' ' + langText(texts, LangRow::IsAdding);
+    case EditMode::AddingFather: return head + langText(texts, LangRow::OfFather) + u' ' + langText(texts, LangRow::IsAdding);
     case EditMode::AddingSpouse: {
         const TTreeData *c = tree.person(current);
-        return head + ordinal(c ? c->Fams.size() : 0) + langText(texts, 112);
+        return head + ordinal(c ? c->Fams.size() : 0) + langText(texts, LangRow::SpouseAdding);
     }
-    case EditMode::AddingChild: return head + langText(texts, 92) + u' ' + langText(texts, 98);
+    case EditMode::AddingChild: return head + langText(texts, LangRow::OfChild) + u' ' + langText(texts, LangRow::IsAdding);
     default: return info;
     }
 }

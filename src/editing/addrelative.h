@@ -20,7 +20,9 @@ struct RelativeRow {
     friend bool operator==(const RelativeRow &, const RelativeRow &) = default;
 };
 
-enum class TitleColour { Unchanged, Red, Blue };
+enum class TitleColour { Unchanged,
+                         Red,
+                         Blue };
 
 // What the emptied card shows while a new relative of `current` is typed: the new person's
 // own relatives (its parents, spouse rows and child rows, as person numbers), the prefilled
@@ -34,12 +36,12 @@ struct NewRelativeCard {
     int32_t babaNo = 0;  // the father label's person number
     QList<RelativeRow> spouseRows;
     QList<RelativeRow> childRows;
-    QString soyad;                 // surname field prefill
+    QString soyad;  // surname field prefill
     int sexState = SexMale;
-    int sexGlyph = 1;              // 3 grey male, 4 grey female; otherwise the sex state's glyph
+    int sexGlyph = 1;  // 3 grey male, 4 grey female; otherwise the sex state's glyph
     TitleColour titleColour = TitleColour::Unchanged;
-    QString infoSuffix;            // appended to the card title
-    int selectedSpouseRow = -1;    // child mode: the spouse row the card selects (-1 none)
+    QString infoSuffix;          // appended to the card title
+    int selectedSpouseRow = -1;  // child mode: the spouse row the card selects (-1 none)
 
     // Child mode only: the other-parent chooser ("<- ADI BİLİNMİYOR ->" and the spouse rows).
     bool chooserVisible = false;

@@ -1,14 +1,8 @@
 #include "cardrelatives.h"
 
-namespace norvel {
+#include "numberlists.h"
 
-namespace {
-void addOnce(int32_t n, NumberList &list)
-{
-    if (!list.contains(n))
-        list.append(n);
-}
-}  // namespace
+namespace norvel {
 
 int32_t SpouseIn(const FamilyTree &tree, const TTreeData &p, const TFamData &f)
 {
@@ -39,7 +33,7 @@ CardRelatives CardRelativesOf(const FamilyTree &tree, int32_t person)
                     continue;
                 for (int32_t c : f->Cocuklari) {
                     if (c != person && tree.validPerson(c))
-                        addOnce(c, r.siblings);
+                        AddNumber(c, true, r.siblings);
                 }
             }
         }
@@ -49,10 +43,10 @@ CardRelatives CardRelativesOf(const FamilyTree &tree, int32_t person)
         if (!f)
             continue;
         if (const int32_t s = SpouseIn(tree, *p, *f))
-            addOnce(s, r.spouses);
+            AddNumber(s, true, r.spouses);
         for (int32_t c : f->Cocuklari) {
             if (tree.validPerson(c))
-                addOnce(c, r.children);
+                AddNumber(c, true, r.children);
         }
     }
     return r;

@@ -28,14 +28,14 @@ bool DeleteCurrentPerson(FamilyTree &tree, const QString &info, const LangTextLi
     if (tree.readOnly() || !p)
         return false;
     if (tree.personCount() == 1) {
-        messenger.MyMessageDialog(langText(texts, 84), MsgError, BtnsOk);
+        messenger.MyMessageDialog(langText(texts, LangRow::LastRecordNoDelete), MsgError, BtnsOk);
         return false;
     }
     if (!p->Obje.isEmpty()) {
-        messenger.MyMessageDialog(langText(texts, 148), MsgError, BtnsOk);
+        messenger.MyMessageDialog(langText(texts, LangRow::RemoveImagesFirst), MsgError, BtnsOk);
         return false;
     }
-    const QString question = QStringLiteral("< ") + info + QStringLiteral(" > ") + langText(texts, 86);
+    const QString question = QStringLiteral("< ") + info + QStringLiteral(" > ") + langText(texts, LangRow::AskDeletePerson);
     if (messenger.MyMessageDialog(question, MsgConfirmation, BtnsYesNo) != ResYes)
         return false;
     int32_t next = PersonShownAfterDeleting(tree, c);

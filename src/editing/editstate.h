@@ -7,13 +7,13 @@ namespace norvel {
 // What the person card is doing: browsing, editing the current person, or collecting a new
 // person who becomes the first person of the file or a relative of the current person.
 enum class EditMode {
-    Browsing,       // no edit open
-    Editing,        // "Düzeltilmektedir": the current person's own data
-    AddingFirst,    // "ilkEklenmektedir": the first person of an empty file
-    AddingMother,   // "AnneEklenmektedir"
-    AddingFather,   // "BabaEklenmektedir"
-    AddingSpouse,   // "EşiEklenmektedir"
-    AddingChild,    // "ÇocuklarıEklenmektedir"
+    Browsing,      // no edit open
+    Editing,       // "Düzeltilmektedir": the current person's own data
+    AddingFirst,   // "ilkEklenmektedir": the first person of an empty file
+    AddingMother,  // "AnneEklenmektedir"
+    AddingFather,  // "BabaEklenmektedir"
+    AddingSpouse,  // "EşiEklenmektedir"
+    AddingChild,   // "ÇocuklarıEklenmektedir"
 };
 
 // The mode's fixed text ("" while browsing); the window shows and compares these texts.
@@ -34,8 +34,10 @@ constexpr bool isAdding(EditMode m)
 constexpr bool isAddingRelative(EditMode m) { return isAdding(m) && m != EditMode::AddingFirst; }
 
 // Sex button values: 0 undetermined, 1 male, 2 female.
-enum SexState { SexUndetermined = 0, SexMale = 1, SexFemale = 2 };
-QChar sexCode(int sexState);            // 'E', 'K' or '-'
-int sexStateOf(QChar cinsiyet);          // 1 for 'E', 2 for 'K', else 0
+enum SexState { SexUndetermined = 0,
+                SexMale = 1,
+                SexFemale = 2 };
+QChar sexCode(int sexState);     // 'E', 'K' or '-'
+int sexStateOf(QChar cinsiyet);  // 1 for 'E', 2 for 'K', else 0
 
 }  // namespace norvel

@@ -45,9 +45,9 @@ bool RemoveParentLinkCommand(FamilyTree &tree, int32_t c, ParentSide side, const
 {
     if (tree.readOnly())
         return false;
-    const QString question = info + u' ' + langText(texts, side == ParentSide::Mother ? 89 : 90) +
+    const QString question = info + u' ' + langText(texts, side == ParentSide::Mother ? LangRow::OfMother : LangRow::OfFather) +
                              QStringLiteral(" >> ") + parentCaption + QStringLiteral("\n\n") +
-                             langText(texts, 97);
+                             langText(texts, LangRow::AskDeleteRelationship);
     if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo) != ResYes)
         return false;
     if (!RemoveParentLink(tree, c, side))
@@ -103,8 +103,8 @@ bool RemoveSpouseLinkCommand(FamilyTree &tree, int32_t c, int32_t spouse, const 
 {
     if (tree.readOnly() || !tree.validPerson(spouse))
         return false;
-    const QString question = info + u' ' + langText(texts, 91) + QStringLiteral(" >> ") + rowText +
-                             QStringLiteral("\n\n") + langText(texts, 97);
+    const QString question = info + u' ' + langText(texts, LangRow::OfSpouse) + QStringLiteral(" >> ") + rowText +
+                             QStringLiteral("\n\n") + langText(texts, LangRow::AskDeleteRelationship);
     if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo) != ResYes)
         return false;
     if (!RemoveSpouseLink(tree, c, spouse))

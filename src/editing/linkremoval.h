@@ -7,7 +7,8 @@ namespace norvel {
 
 class Messenger;
 
-enum class ParentSide { Mother, Father };
+enum class ParentSide { Mother,
+                        Father };
 
 // Removes the link of person c to its mother (or father). When the card shows the other
 // parent, c alone moves into that parent's family without the removed parent (the first such

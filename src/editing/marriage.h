@@ -31,7 +31,9 @@ std::optional<MarriageCouple> MarriageCoupleOf(const FamilyTree &tree, int32_t c
 // The fields filled from a family (dates in the numeric form, empty for an empty date).
 MarriageFields MarriageFieldsOf(const TFamData &f);
 
-enum class MarriageField { None, MarTarih, DivTarih };
+enum class MarriageField { None,
+                           MarTarih,
+                           DivTarih };
 // The dialog's OK: the first date field that holds an unreadable date (select it and beep;
 // the dialog stays open), or None when the dialog may close.
 MarriageField CheckMarriageDates(const MarriageFields &fields);

@@ -8,7 +8,7 @@ namespace norvel {
 
 QString newPersonNotesPlaceholder(const LangTextList &texts)
 {
-    return langText(texts, 108) + QStringLiteral(" :");
+    return langText(texts, LangRow::ShortNotes) + QStringLiteral(" :");
 }
 
 namespace {
@@ -50,7 +50,7 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
     fields.dogYer = UpCaseTr(TrimBlanks(fields.dogYer), tree.Lang);
 
     if (fields.ad.isEmpty()) {
-        messenger.MyMessageDialog(langText(texts, 82), MsgError, BtnsOk);
+        messenger.MyMessageDialog(langText(texts, LangRow::NameRequired), MsgError, BtnsOk);
         return refuse(CardField::Ad, false);
     }
     if (unreadableDate(fields.dogTarih)) {
@@ -77,7 +77,7 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
         for (const TTreeData &p : tree.IndiList) {
             if (p.Ad != stored.ad || p.Soyad != stored.soyad)
                 continue;
-            if (messenger.MyMessageDialog(langText(texts, 83), MsgConfirmation, BtnsYesNo) == ResNo)
+            if (messenger.MyMessageDialog(langText(texts, LangRow::SameNameExists), MsgConfirmation, BtnsYesNo) == ResNo)
                 return refuse(CardField::None, false);
             break;
         }

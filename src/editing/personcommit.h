@@ -23,13 +23,16 @@ struct PersonFields {
 };
 
 // The card field a refused commit points at.
-enum class CardField { None, Ad, DogTarih, OlTarih };
+enum class CardField { None,
+                       Ad,
+                       DogTarih,
+                       OlTarih };
 
 struct CommitResult {
-    bool stored = false;          // false: the edit stays open, nothing was stored
+    bool stored = false;  // false: the edit stays open, nothing was stored
     CardField focus = CardField::None;
-    bool selectAll = false;       // select the whole text of the focused field
-    int32_t newPerson = 0;        // the number of the person appended by an adding commit
+    bool selectAll = false;  // select the whole text of the focused field
+    int32_t newPerson = 0;   // the number of the person appended by an adding commit
 };
 
 // The notes text of a new person before anything is typed: language text 108 + " :".

@@ -32,7 +32,7 @@ void PersonPicker::prepare(const FamilyTree &tree)
         keys_ += u' ';
         keys_ += p.Soyad;
         keys_ += kSep;
-        uint8_t f = p.isMale() ? Male : p.isFemale() ? Female : 0;
+        uint8_t f = p.isMale() ? Male : (p.isFemale() ? Female : 0);
         if (const TFamData *origin = tree.family(p.Famc)) {
             if (tree.validPerson(origin->Baba))
                 f |= OriginHasFather;

@@ -42,8 +42,8 @@ private:
     };
     bool offered(uint8_t flags, EditMode mode, uint8_t currentSex) const;
 
-    QString keys_;                  // "AD SOYAD" of every person, each followed by kSep
-    std::vector<qsizetype> starts_; // start of person k+1's key; one more entry at the end
+    QString keys_;                   // "AD SOYAD" of every person, each followed by kSep
+    std::vector<qsizetype> starts_;  // start of person k+1's key; one more entry at the end
     std::vector<uint8_t> flags_;
 };
 

@@ -62,7 +62,7 @@ void ApplySexChange(FamilyTree &tree, const SpouseGroup &group)
 {
     for (int32_t p : group.persons) {
         if (TTreeData *pd = tree.person(p))
-            pd->Cinsiyet = pd->isMale() ? u'K' : pd->isFemale() ? u'E' : u'-';
+            pd->Cinsiyet = pd->isMale() ? u'K' : (pd->isFemale() ? u'E' : u'-');
     }
     for (int32_t fn : group.families) {
         if (TFamData *f = tree.family(fn))
@@ -91,7 +91,7 @@ SexClickResult SexButtonClick(FamilyTree &tree, EditMode mode, int32_t current, 
         const SpouseGroup group = CollectSpouseGroup(tree, current);
         if (group.size() > 1) {
             const QString question = SpouseGroupText(tree, group) + QStringLiteral("\n\n") +
-                                     langText(texts, 161);
+                                     langText(texts, LangRow::AskApplyChanges);
             if (messenger.MyMessageDialog(question, MsgWarning, BtnsOkCancel) != ResOk)
                 return r;
             ApplySexChange(tree, group);

@@ -28,11 +28,11 @@ void ApplySexChange(FamilyTree &tree, const SpouseGroup &group);
 int NextSexState(int sexState, bool cardHasRows);
 
 struct SexClickResult {
-    bool handled = false;      // false: the click does nothing in this mode or file
-    bool groupChanged = false; // the data of a group were changed at once
+    bool handled = false;       // false: the click does nothing in this mode or file
+    bool groupChanged = false;  // the data of a group were changed at once
     int sexState = SexUndetermined;
-    bool enableSave = false;   // the card lists spouses or children: the change is in the data
-    bool startEdit = false;    // otherwise the window opens an edit (when none is open)
+    bool enableSave = false;  // the card lists spouses or children: the change is in the data
+    bool startEdit = false;   // otherwise the window opens an edit (when none is open)
 };
 
 // The sex button. For a person already in the file (browsing or editing), a group of more

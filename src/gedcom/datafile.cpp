@@ -1,5 +1,6 @@
 #include "datafile.h"
 
+#include "encodecheck.h"
 #include "encodings.h"
 #include "messenger.h"
 
@@ -115,7 +116,7 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
 
 QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree)
 {
-    QString title = langText(texts, 1) + QStringLiteral(" - ") + tree.GedFile;
+    QString title = langText(texts, LangRow::AppTitle) + QStringLiteral(" - ") + tree.GedFile;
     if (tree.readOnly())
         title += QStringLiteral(" - Read Only !!!!!");
     return title;
@@ -146,7 +147,7 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
             return SaveStatus::Cancelled;
     }
 
-    if (!canEncode(GedcomText(tree, ctx), tree.Encoding, ctx.ansiCodePage)) {
+    if (!TreeFitsEncoding(tree, tree.Encoding, ctx.ansiCodePage)) {
         const int answer = messenger.MyMessageDialog(langText(texts, kTextSaveAsUtf8), MsgWarning,
                                                      BtnsYesNoCancel);
         if (answer == ResYes)
@@ -188,16 +189,13 @@ bool TellOutsideChange(const FamilyTree &tree, const LangTextList &texts, Messen
 }
 
 bool AskToSave(const FamilyTree &tree, const QString &question, Messenger &messenger,
-               const std::function<void()> &save)
+               const std::function<bool()> &save)
 {
     if (!tree.Modified)
         return false;
     const int answer = messenger.MyMessageDialog(question, MsgWarning, BtnsYesNoCancel);
-    if (answer == ResYes) {
-        if (save)
-            save();
-        return false;
-    }
+    if (answer == ResYes)
+        return !(save && save());
     return answer != ResNo;
 }
 

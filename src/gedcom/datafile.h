@@ -2,6 +2,7 @@
 
 #include "familytree.h"
 #include "filesafety.h"
+#include "gedcomline.h"
 #include "langtext.h"
 #include "reader.h"
 #include "writer.h"
@@ -16,13 +17,13 @@ namespace norvel {
 class Messenger;
 
 // Language texts used around the data file that this program adds to the tables.
-constexpr int kTextSaveFailed = 71;         // "...|Reason: " followed by the cause
-constexpr int kTextSaveAsUtf8 = 72;         // Yes / No / Cancel
-constexpr int kTextPicturePathTooLong = 73;
-constexpr int kTextSaveWithoutBackup = 76;  // the reason follows; Yes / No
-constexpr int kTextChangedOnDisk = 78;      // at save: Yes overwrite / No another name / Cancel
-constexpr int kTextFileInUse = 163;         // at open: Yes open for editing / No read-only
-constexpr int kTextChangedOutside = 164;    // on activation, OK
+constexpr LangRow kTextSaveFailed = LangRow::SaveFailed;  // "...|Reason: " followed by the cause
+constexpr LangRow kTextSaveAsUtf8 = LangRow::SaveAsUtf8;  // Yes / No / Cancel
+constexpr LangRow kTextPicturePathTooLong = LangRow::PicturePathTooLong;
+constexpr LangRow kTextSaveWithoutBackup = LangRow::SaveWithoutBackup;  // the reason follows; Yes / No
+constexpr LangRow kTextChangedOnDisk = LangRow::ChangedOnDisk;  // at save: Yes overwrite / No another name / Cancel
+constexpr LangRow kTextFileInUse = LangRow::FileInUse;          // at open: Yes open for editing / No read-only
+constexpr LangRow kTextChangedOutside = LangRow::ChangedOutside;  // on activation, OK
 
 // The recent-files list of the file menu: at most eight entries, most recent first, no two
 // with the same path.
@@ -49,7 +50,9 @@ private:
 
 // The file's writability: the probe opens an existing file for reading and writing, or
 // creates a missing one; any failure counts as read-only.
-enum class ProbeResult { Writable, ReadOnly, Missing };
+enum class ProbeResult { Writable,
+                         ReadOnly,
+                         Missing };
 ProbeResult ProbeDataFile(const QString &path);
 
 enum class OpenStatus {
@@ -61,8 +64,8 @@ enum class OpenStatus {
 
 struct OpenOutcome {
     OpenStatus status = OpenStatus::Inaccessible;
-    LoadResult load;     // the load report (empty for files that are not read)
-    bool read = false;   // the reader ran over the file
+    LoadResult load;    // the load report (empty for files that are not read)
+    bool read = false;  // the reader ran over the file
 };
 
 // Opens tree.GedFile: empties the lists, probes the access, makes the file's folder the
@@ -104,10 +107,12 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
 bool TellOutsideChange(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,
                        DataFileGuard &guard);
 
-// The question about unsaved changes before the file is left; returns true when the user
-// cancelled. save runs on Yes. question is the message shown (text 95 by default).
+// The question about unsaved changes before the file is left; returns true when the file must
+// stay open: the user cancelled, or answered Yes and the save did not succeed (save runs on Yes
+// and returns whether the file was saved), so no edit is lost. question is the message shown
+// (text 95 by default).
 bool AskToSave(const FamilyTree &tree, const QString &question, Messenger &messenger,
-               const std::function<void()> &save);
+               const std::function<bool()> &save);
 
 // True when the two paths lie on the same mounted file system (paths that do not exist are
 // looked up through their nearest existing folder).
@@ -123,8 +128,6 @@ QString RelativePicturePath(const QString &picture, const QString &gedFile, bool
 // written on Windows find their pictures. Relative paths stay relative to the current folder.
 QString StoredPathToLocal(const QString &stored);
 
-// The reader accepts lines of at most this many characters.
-constexpr int kMaxGedcomLine = 270;
 // True when the picture's "2 FILE" line stays within the reader's line length.
 bool PicturePathFits(const QString &stored);
 

@@ -15,8 +15,8 @@ struct CheckPanelLogic {
     ReportPanelKind kind = ReportPanelKind::LoadReport;
 
     struct CheckOutcome {
-        bool showPanel = false;     // show the About page with the report and both buttons
-        bool sayNoErrors = false;   // show kNoErrorsText in the plain message box
+        bool showPanel = false;    // show the About page with the report and both buttons
+        bool sayNoErrors = false;  // show kNoErrorsText in the plain message box
     };
     // After a check with (hasLines) or without report lines. The panel takes the information
     // colour in every case, so the first empty check after a load stays silent and every later

@@ -12,24 +12,24 @@ namespace norvel {
 // The rules of the structure check, in the order in which they are applied: P1-P7 for each
 // person, then F1-F11 for each family.
 enum class CheckRule : uint8_t {
-    P1,  // no family link at all
-    P2,  // Famc names a family that does not list the person
-    P3,  // the person's number is not its position + 1
-    P4,  // Famc outside the family numbers
-    P5,  // a Fams entry outside the family numbers
-    P6,  // a man's Fams names a family whose father is someone else
-    P7,  // a woman's Fams names a family whose mother is someone else
-    F1,  // mother outside the person numbers
-    F2,  // father outside the person numbers
-    F3,  // mother is not a woman
-    F4,  // father is not a man
-    F5,  // mother does not hold the family in her Fams
-    F6,  // father does not hold the family in his Fams
-    F7,  // neither mother nor father
-    F8,  // one parent and no child
-    F9,  // child outside the person numbers
-    F10, // child is also the family's mother or father
-    F11, // child's Famc names another family
+    P1,   // no family link at all
+    P2,   // Famc names a family that does not list the person
+    P3,   // the person's number is not its position + 1
+    P4,   // Famc outside the family numbers
+    P5,   // a Fams entry outside the family numbers
+    P6,   // a man's Fams names a family whose father is someone else
+    P7,   // a woman's Fams names a family whose mother is someone else
+    F1,   // mother outside the person numbers
+    F2,   // father outside the person numbers
+    F3,   // mother is not a woman
+    F4,   // father is not a man
+    F5,   // mother does not hold the family in her Fams
+    F6,   // father does not hold the family in his Fams
+    F7,   // neither mother nor father
+    F8,   // one parent and no child
+    F9,   // child outside the person numbers
+    F10,  // child is also the family's mother or father
+    F11,  // child's Famc names another family
 };
 
 // "P1" ... "F11".

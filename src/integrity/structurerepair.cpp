@@ -1,6 +1,6 @@
 #include "structurerepair.h"
 
-#include "deletion.h"
+#include "familyremoval.h"
 #include "numberlists.h"
 
 #include <algorithm>
@@ -21,8 +21,7 @@ int RepairPersons(FamilyTree &tree)
         const int32_t no = p.ID;
         if (p.Famc != 0) {
             const TFamData *origin = tree.family(p.Famc);
-            const bool keep = origin
-                && (no == pos + 1 ? listed[size_t(pos)] != 0 : origin->Cocuklari.contains(no));
+            const bool keep = origin && (no == pos + 1 ? listed[size_t(pos)] != 0 : origin->Cocuklari.contains(no));
             if (!keep) {
                 p.Famc = 0;
                 ++changes;
@@ -76,7 +75,7 @@ int RepairFamilies(FamilyTree &tree, bool &uncounted)
             f.Baba = 0;
             ++changes;
         }
-        if ((f.Anne == 0 || f.Baba == 0) && (f.Cocuklari.isEmpty() || (f.Anne == 0 && f.Baba == 0))) {
+        if (IsMeaninglessFamily(f.Anne, f.Baba, f.Cocuklari.isEmpty())) {
             const size_t last = tree.FamList.size() - 1;
             motherHolds[at] = motherHolds[last];
             fatherHolds[at] = fatherHolds[last];

@@ -104,9 +104,9 @@ LangTextList LoadLangTexts(Language lang)
 namespace {
 
 // One text as HTML: escaped, with its CR line breaks as <br>.
-QString html(const LangTextList &texts, int n)
+QString html(const LangTextList &texts, LangRow row)
 {
-    QString s = langText(texts, n).toHtmlEscaped();
+    QString s = langText(texts, row).toHtmlEscaped();
     s.replace(u'\r', QStringLiteral("<br>"));
     return s;
 }
@@ -121,15 +121,15 @@ QString AboutText(const LangTextList &texts)
     const QString indented = QStringLiteral("<p style=\"text-indent:13px\">%1</p>\n");
 
     QString out = QStringLiteral("<html><body>\n");
-    out += centred.arg(html(texts, 6));
-    out += QStringLiteral("<ul>\n") + bullet.arg(html(texts, 7)) + bullet.arg(html(texts, 8))
-        + QStringLiteral("</ul>\n");
+    out += centred.arg(html(texts, LangRow::AboutNotesTitle));
+    out += QStringLiteral("<ul>\n") + bullet.arg(html(texts, LangRow::AboutNote1)) +
+           bullet.arg(html(texts, LangRow::AboutNote2)) + QStringLiteral("</ul>\n");
     out += emptyLine;
-    out += centred.arg(html(texts, 10));
-    out += QStringLiteral("<ul>\n") + bullet.arg(html(texts, 11)) + QStringLiteral("</ul>\n");
+    out += centred.arg(html(texts, LangRow::AboutOtherTitle));
+    out += QStringLiteral("<ul>\n") + bullet.arg(html(texts, LangRow::AboutOther1)) + QStringLiteral("</ul>\n");
     out += emptyLine;
-    for (int n : {13, 14, 15})
-        out += indented.arg(html(texts, n));
+    for (LangRow row : {LangRow::AboutMaker1, LangRow::AboutMaker2, LangRow::AboutMaker3})
+        out += indented.arg(html(texts, row));
     out += QStringLiteral("</body></html>\n");
     return out;
 }

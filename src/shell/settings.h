@@ -16,7 +16,7 @@ namespace norvel {
 // The per-user settings: organisation "QDV", application "Norvel", every value in the group
 // "Last Values". All functions take the QSettings to use, so tests point them at a file.
 
-inline constexpr int kRecentFileSlots = 9;          // GedFile1 ... GedFile9
+inline constexpr int kRecentFileSlots = 9;  // GedFile1 ... GedFile9
 
 // The settings store: an ini file at $NORVEL_SETTINGS_FILE when that is set, else the native
 // store of organisation "QDV", application "Norvel".

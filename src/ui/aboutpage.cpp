@@ -1,6 +1,7 @@
 #include "aboutpage.h"
 
 #include "personlabel.h"
+#include "reader.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -49,7 +50,14 @@ QPixmap AppPicture(int size)
 AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet_About"));
+    createTitles();
+    createReportPanel();
+    createCommands();
+    layOut();
+}
 
+void AboutPage::createTitles()
+{
     Image_App = new QLabel(this);
     Image_App->setObjectName(QStringLiteral("Image_App"));
     Image_App->setPixmap(AppPicture(64));
@@ -65,7 +73,8 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
         pal.setColor(QPalette::WindowText, QColor(0x1f, 0x3f, 0x8f));
         Lb_Title->setPalette(pal);
     }
-    Lb_Version = new QLabel(QStringLiteral("Version 3.12 b016 - 01.09.2024"), this);
+    // The one version text, the one the data files' header carries.
+    Lb_Version = new QLabel(QStringLiteral("Version ") + versionText(), this);
     Lb_Version->setObjectName(QStringLiteral("Lb_Version"));
 
     RichEdit_About = new QTextEdit(this);
@@ -74,7 +83,10 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
     // Read-only text that never shows a caret.
     RichEdit_About->setTextInteractionFlags(Qt::NoTextInteraction);
     RichEdit_About->setFocusPolicy(Qt::NoFocus);
+}
 
+void AboutPage::createReportPanel()
+{
     Panel_Report = new QWidget(this);
     Panel_Report->setObjectName(QStringLiteral("Panel_Report"));
     ProgressBar_Load = new QProgressBar(Panel_Report);
@@ -109,7 +121,10 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
         v->addLayout(h);
     }
     Panel_Report->hide();
+}
 
+void AboutPage::createCommands()
+{
     Lb_www = new PersonLabel(QStringLiteral("Lb_www"), this);
     Lb_Mail = new PersonLabel(QStringLiteral("Lb_Mail"), this);
     Lb_www->setText(QStringLiteral("https://norvel.example.org"));
@@ -145,7 +160,10 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
     YeniDosya->setObjectName(QStringLiteral("YeniDosya"));
     LastFiles = PMenu_Files->addMenu(QString());
     LastFiles->setObjectName(QStringLiteral("LastFiles"));
+}
 
+void AboutPage::layOut()
+{
     // Header: picture, title and version.
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -196,20 +214,15 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
 
 void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)
 {
-    auto tip = [](const QString &s) {
-        QString r = s;
-        r.replace(u'\r', u'\n');
-        return r;
-    };
-    Lb_Lang->setText(langText(t, 17));
-    Lb_Title->setText(langText(t, 1));
-    BitBtn_Dosya->setText(langText(t, 3));
-    YeniDosya->setText(langText(t, 3));
-    LastFiles->setTitle(langText(t, 194));
-    BitBtn_Devam->setText(langText(t, 4));
-    Lb_www->setToolTip(tip(langText(t, 155)));
-    Lb_Mail->setToolTip(tip(langText(t, 156)));
-    SB_ErrorClose->setText(langText(t, 4));
+    Lb_Lang->setText(langText(t, LangRow::LanguageName));
+    Lb_Title->setText(langText(t, LangRow::AppTitle));
+    BitBtn_Dosya->setText(langText(t, LangRow::OpenOrCreateFile));
+    YeniDosya->setText(langText(t, LangRow::OpenOrCreateFile));
+    LastFiles->setTitle(langText(t, LangRow::OldFilesList));
+    BitBtn_Devam->setText(langText(t, LangRow::Continue));
+    Lb_www->setToolTip(HintText(langText(t, LangRow::WebHint)));
+    Lb_Mail->setToolTip(HintText(langText(t, LangRow::MailHint)));
+    SB_ErrorClose->setText(langText(t, LangRow::Continue));
     RichEdit_About->setHtml(aboutHtml);
 }
 

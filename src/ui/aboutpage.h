@@ -45,6 +45,12 @@ public:
     QMenu *PMenu_Files;
     QMenu *LastFiles;
     QAction *YeniDosya;
+
+private:
+    void createTitles();
+    void createReportPanel();
+    void createCommands();
+    void layOut();
 };
 
 // The program's picture on the About page, drawn in code: a small family tree.

@@ -1,35 +1,28 @@
 #include "cardeditor.h"
 
-#include "aboutpage.h"
+#include "cardcommands.h"
+
 #include "cardcontent.h"
 #include "cardtext.h"
-#include "deletecommand.h"
 #include "keyfilters.h"
 #include "keyfilterwiring.h"
-#include "linkremoval.h"
 #include "listedlg.h"
 #include "mainwindow.h"
 #include "mainwindow_p.h"
-#include "marrdlg.h"
 #include "messenger.h"
-#include "notesdlg.h"
-#include "ordering.h"
 #include "personcard.h"
 #include "personcolors.h"
 #include "personcommit.h"
 #include "personlabel.h"
 #include "personlines.h"
 #include "relativelist.h"
-#include "sexchange.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QThread>
 #include <QToolButton>
 
 namespace norvel {
@@ -45,14 +38,13 @@ const QColor kEditYellow(0xff, 0xff, 0x80);
 CardEditor::CardEditor(TForm_Main &window)
     : QObject(&window), execDialog([](QDialog &d) { return d.exec(); }), w_(window), card_(window.card())
 {
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     Messenger &m = w_.messenger();
     auto lang = [&tree] { return tree.Lang; };
     auto readOnly = [&tree] { return tree.readOnly(); };
 
     picker_ = new TForm_ListeDlg(&w_);
-    marr_ = new TForm_MarrDlg(m, lang, readOnly, &w_);
-    notes_ = new NotesDialog(&w_);
+    commands_ = new CardCommands(*this, w_);
 
     // Key filters of the card's fields.
     WireTurkceField(card_->Edit_Ad, kNameFieldMax, m, lang, readOnly);
@@ -70,24 +62,11 @@ CardEditor::CardEditor(TForm_Main &window)
     connect(w_.SB_Tamam, &QToolButton::clicked, this, &CardEditor::SB_TamamClick);
     connect(w_.SB_Iptal, &QToolButton::clicked, this, &CardEditor::SB_IptalClick);
     connect(w_.SB_Liste, &QToolButton::clicked, this, &CardEditor::SB_ListeClick);
-    connect(w_.SB_Sil, &QToolButton::clicked, this, &CardEditor::SB_SilClick);
     connect(card_->SB_AnneEkle, &QToolButton::clicked, this, &CardEditor::SB_AnneEkleClick);
     connect(card_->SB_BabaEkle, &QToolButton::clicked, this, &CardEditor::SB_BabaEkleClick);
     connect(card_->SB_EsiEkle, &QToolButton::clicked, this, &CardEditor::SB_EsiEkleClick);
     connect(card_->SB_CocuklariEkle, &QToolButton::clicked, this, &CardEditor::SB_CocuklariEkleClick);
     connect(card_->ComboBox_Parent, &QComboBox::activated, this, &CardEditor::ComboBox_ParentChange);
-    connect(card_->SB_Sex, &QToolButton::clicked, this, &CardEditor::SB_SexClick);
-    connect(card_->SB_Esi_Up, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(-1); });
-    connect(card_->SB_Esi_Down, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(+1); });
-    connect(card_->SB_Cocuklari_Up, &QToolButton::clicked, this, [this] { SB_CocuklariMoveClick(true); });
-    connect(card_->SB_Cocuklari_Down, &QToolButton::clicked, this, [this] { SB_CocuklariMoveClick(false); });
-    connect(card_->SB_AnneSil, &QToolButton::clicked, this, &CardEditor::SB_AnneSilClick);
-    connect(card_->SB_BabaSil, &QToolButton::clicked, this, &CardEditor::SB_BabaSilClick);
-    connect(card_->SB_EsiSil, &QToolButton::clicked, this, &CardEditor::SB_EsiSilClick);
-    connect(card_->SB_Marr, &QToolButton::clicked, this, &CardEditor::SB_MarrClick);
-    // The notes window writes back into the card, which the window's own viewer does not.
-    disconnect(card_->SB_BigNote, &QToolButton::clicked, &w_, nullptr);
-    connect(card_->SB_BigNote, &QToolButton::clicked, this, &CardEditor::SB_BigNoteClick);
     // While a new relative is typed the spouse rows are the new person's: nothing to move.
     connect(card_->ListBox_Esi, &RelativeList::rowClicked, this, [this] {
         if (isAdding(mode())) {
@@ -96,24 +75,27 @@ CardEditor::CardEditor(TForm_Main &window)
         }
     });
 
+    // A change of the records during an edit of the current person (the sex of a spouse group)
+    // shows the relatives anew and keeps what is typed.
+    connect(&w_.document(), &TreeDocument::treeChanged, this, [this] {
+        if (mode() == EditMode::Editing && !keepRows_)
+            refreshRelativesKeepingTypedData();
+    });
+
     w_.onPrepareFirstPerson = [this] { PrepareFirstPersonEdit(); };
-    qApp->installEventFilter(this);
 }
 
-CardEditor::~CardEditor()
-{
-    qApp->removeEventFilter(this);
-}
+CardEditor::~CardEditor() = default;
 
 EditMode CardEditor::mode() const
 {
-    return editModeFromText(w_.EditState);
+    return w_.document().mode();
 }
 
 void CardEditor::relabel()
 {
     picker_->relabel(w_.texts());
-    marr_->relabel(w_.texts());
+    commands_->relabel();
 }
 
 QList<QToolButton *> CardEditor::speedButtons() const
@@ -128,14 +110,14 @@ QList<QToolButton *> CardEditor::speedButtons() const
 
 void CardEditor::SB_DuzeltClick()
 {
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     if (tree.readOnly() || !w_.SB_Duzelt->isEnabled() || mode() != EditMode::Browsing)
         return;
     const TTreeData *p = tree.person(tree.RecNoMain);
     if (!p)
         return;
-    card_->Lb_Info->setText(p->Ad + u' ' + p->Soyad + u' ' + langText(w_.texts(), 110));
-    w_.EditState = editStateText(EditMode::Editing);
+    card_->Lb_Info->setText(p->Ad + u' ' + p->Soyad + u' ' + langText(w_.texts(), LangRow::RecordEditing));
+    w_.document().setMode(EditMode::Editing);
     RelativeList *esi = card_->ListBox_Esi;
     spouseRowBefore_ = esi->selectedItems().isEmpty() ? -1 : esi->currentRow();
     BeginEdit();
@@ -164,8 +146,8 @@ void CardEditor::BeginEdit()
     colourFields(true);
     if (isAdding(mode())) {
         const LangTextList &t = w_.texts();
-        card_->Lb_RecNoMain->setText(langText(t, 134) + QString::number(w_.tree().personCount() + 1) +
-                                     QStringLiteral(" (") + langText(t, 136) + u')');
+        card_->Lb_RecNoMain->setText(langText(t, LangRow::RecNo) + QString::number(w_.tree().personCount() + 1) +
+                                     QStringLiteral(" (") + langText(t, LangRow::New) + u')');
     }
     for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
                            card_->SB_Cocuklari_Down})
@@ -184,17 +166,14 @@ void CardEditor::EndEdit()
     enabledBefore_.clear();
     card_->SB_Sex->setEnabled(true);
     w_.SB_Liste->setEnabled(true);
-    // The save button is the unsaved-changes mark: on after a commit or a change made during
-    // the edit, as it was otherwise.
-    w_.setModified(w_.tree().Modified);
-    if (w_.tree().personCount() > 0)
-        w_.ResimGoster(w_.tree().RecNoMain);
     colourFields(false);
     for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
                            card_->SB_Cocuklari_Down})
         b->setEnabled(false);
-    w_.EditState.clear();
     card_->ComboBox_Parent->hide();
+    // Back to browsing: the save button follows the mark again (on after a commit or a change
+    // made during the edit) and the card shows the current person as the data have it.
+    w_.document().setMode(EditMode::Browsing);
 }
 
 void CardEditor::colourFields(bool editing)
@@ -229,10 +208,10 @@ void CardEditor::PrepareFirstPersonEdit()
     // without an edit.
     relative_ = {};
     if (!PrepareFirstPerson(w_.tree(), w_.texts(), w_.messenger())) {
-        w_.EditState.clear();
+        w_.document().setMode(EditMode::Browsing);
         return;
     }
-    w_.EditState = editStateText(EditMode::AddingFirst);
+    w_.document().setMode(EditMode::AddingFirst);
     BeginEdit();
     card_->Edit_Ad->setFocus(Qt::OtherFocusReason);
 }
@@ -242,7 +221,6 @@ void CardEditor::SB_TamamClick()
     const EditMode m = mode();
     if (!isEditOpen(m))
         return;
-    FamilyTree &tree = w_.tree();
     PersonFields f;
     f.ad = card_->Edit_Ad->text();
     f.soyad = card_->Edit_Soyad->text();
@@ -254,7 +232,13 @@ void CardEditor::SB_TamamClick()
     CommitResult r;
     {
         BusyCursor busy;
-        r = CommitEdit(tree, m, f, isAddingRelative(m) ? &relative_ : nullptr, w_.texts(), w_.messenger());
+        // The card is shown anew when the edit ends, not while the typed fields still stand.
+        keepRows_ = true;
+        w_.document().edit([&](FamilyTree &t) {
+            r = CommitEdit(t, m, f, isAddingRelative(m) ? &relative_ : nullptr, w_.texts(), w_.messenger());
+            return r.stored;
+        });
+        keepRows_ = false;
     }
     // The fields show what was stored or refused: trimmed and in capitals.
     card_->Edit_Ad->setText(f.ad);
@@ -273,25 +257,21 @@ void CardEditor::SB_TamamClick()
         return;
     }
     const bool first = m == EditMode::AddingFirst;
-    EndEdit();
     if (first)
         w_.PageControl_Main->setCurrentWidget(w_.TabSheet_Main);
-    w_.ShowPerson(tree.RecNoMain);
-    w_.setModified(true);
+    EndEdit();
 }
 
 void CardEditor::SB_IptalClick()
 {
     if (!isEditOpen(mode()))
         return;
-    FamilyTree &tree = w_.tree();
-    if (tree.personCount() == 0) {
+    if (w_.tree().personCount() == 0) {
         w_.PageControl_Main->setCurrentWidget(w_.TabSheet_About);
         EndEdit();
         return;
     }
     const int remembered = mode() == EditMode::Editing ? spouseRowBefore_ : -1;
-    w_.ShowPerson(tree.RecNoMain);
     EndEdit();
     if (remembered >= 0 && remembered < card_->ListBox_Esi->count())
         selectSpouseRow(remembered);
@@ -310,7 +290,7 @@ void CardEditor::selectSpouseRow(int row)
 
 void CardEditor::startAdding(EditMode m)
 {
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     if (mode() != EditMode::Browsing || !tree.validPerson(tree.RecNoMain))
         return;
     RelativeList *esi = card_->ListBox_Esi;
@@ -322,9 +302,9 @@ void CardEditor::startAdding(EditMode m)
         return;
     relative_ = std::move(prep.card);
     const QString info = card_->Lb_Info->text();
-    w_.EditState = editStateText(m);
+    w_.document().setMode(m);
     if (!PrepareNewPerson()) {
-        w_.EditState.clear();
+        w_.document().setMode(EditMode::Browsing);
         return;
     }
     card_->Lb_Info->setText(info + relative_.infoSuffix);
@@ -372,6 +352,12 @@ void CardEditor::showNewRelative()
     PersonLabel *other = relative_.chooserListsMothers ? card_->Lb_Anne : card_->Lb_Baba;
     if (chooser->parentWidget() != other->parentWidget())
         chooser->setParent(other->parentWidget());
+    // The chooser keeps covering its label when the card is laid out anew.
+    if (chooserAnchor_ != other) {
+        if (chooserAnchor_)
+            chooserAnchor_->removeEventFilter(this);
+        other->installEventFilter(this);
+    }
     chooserAnchor_ = other;
     placeChooser();
     chooser->setCurrentIndex(qBound(0, relative_.chooserIndex, chooser->count() - 1));
@@ -407,7 +393,7 @@ void CardEditor::SB_CocuklariEkleClick() { startAdding(EditMode::AddingChild); }
 
 void CardEditor::SB_ListeClick()
 {
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     const EditMode m = mode();
     if (!w_.SB_Liste->isEnabled() || tree.personCount() == 0)
         return;
@@ -415,7 +401,7 @@ void CardEditor::SB_ListeClick()
     if (!isAddingRelative(m)) {
         if (isEditOpen(m))
             return;
-        picker_->setWindowTitle(langText(w_.texts(), 111));
+        picker_->setWindowTitle(langText(w_.texts(), LangRow::RecordsListTitle));
         picker_->setAddingLook(false);
         picker_->setSource(&tree, EditMode::Browsing, tree.RecNoMain);
         if (execDialog(*picker_) != QDialog::Accepted)
@@ -423,8 +409,7 @@ void CardEditor::SB_ListeClick()
         const int32_t chosen = picker_->chosenPerson();
         if (!tree.validPerson(chosen))
             return;
-        tree.RecNoMain = chosen;
-        w_.ShowPerson(chosen);
+        w_.document().setCurrentPerson(chosen);
         return;
     }
 
@@ -448,10 +433,9 @@ void CardEditor::SB_ListeClick()
     const int32_t picked = picker_->chosenPerson();
     if (!tree.validPerson(picked))
         return;
-    if (!LinkExistingPerson(tree, m, current, picked, otherParent, caption, w_.messenger()))
-        return;
-    w_.ShowPerson(current);
-    w_.setModified(true);
+    w_.document().edit([&](FamilyTree &t) {
+        return LinkExistingPerson(t, m, current, picked, otherParent, caption, w_.messenger());
+    });
 }
 
 // ---------------------------------------------------------------- sex and order
@@ -468,7 +452,7 @@ void CardEditor::refreshRelativesKeepingTypedData()
     const QString notes = card_->Memo_Notlar->toPlainText();
     const QString info = card_->Lb_Info->text();
     const int esiRow = card_->ListBox_Esi->selectedItems().isEmpty() ? -1 : card_->ListBox_Esi->currentRow();
-    FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = w_.tree();
     card_->showContent(BuildCard(tree, tree.RecNoMain, w_.texts(), w_.messenger()));
     for (int i = 0; i < 5; ++i)
         fields[i]->setText(typed.at(i));
@@ -488,244 +472,14 @@ void CardEditor::setTitleColour(TitleColour c)
     card_->Lb_Info->setPalette(pal);
 }
 
-void CardEditor::setTitleColourForSex(int sexState)
-{
-    QPalette pal = card_->Lb_Info->palette();
-    pal.setColor(QPalette::WindowText,
-                 PersonColor(sexCode(sexState), card_->palette().color(QPalette::WindowText)));
-    card_->Lb_Info->setPalette(pal);
-}
-
-void CardEditor::shakeTitle()
-{
-    QLabel *l = card_->Lb_Info;
-    const QPoint home = l->pos();
-    auto step = [&](int dx, int times) {
-        for (int i = 0; i < times; ++i) {
-            l->move(l->pos() + QPoint(dx, 0));
-            l->repaint();
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (shakeDelayMs > 0)
-                QThread::msleep(ulong(shakeDelayMs));
-        }
-    };
-    step(-1, 11);
-    step(+1, 21);
-    step(-1, 11);
-    l->move(home);
-}
-
-void CardEditor::SB_SexClick()
-{
-    FamilyTree &tree = w_.tree();
-    const EditMode m = mode();
-    const bool cardHasRows = card_->ListBox_Esi->count() + card_->ListBox_Cocuklari->count() > 0;
-    const SexClickResult r = SexButtonClick(tree, m, tree.RecNoMain, card_->sexState(), cardHasRows,
-                                            w_.texts(), w_.messenger());
-    if (!r.handled)
-        return;
-    if (r.groupChanged && m == EditMode::Browsing)
-        w_.ShowPerson(tree.RecNoMain);  // the relatives' colours and places follow the data
-    if (r.groupChanged && m == EditMode::Editing)
-        refreshRelativesKeepingTypedData();
-    card_->setSexState(r.sexState);
-    setTitleColourForSex(r.sexState);
-    shakeTitle();
-    if (r.enableSave || r.groupChanged) {
-        // The change is in the data at once; during an edit the save button waits for its end.
-        if (isEditOpen(m))
-            tree.Modified = true;
-        else
-            w_.setModified(true);
-    }
-    if (r.startEdit)
-        SB_DuzeltClick();
-}
-
-void CardEditor::afterListChange(int32_t list, int row)
-{
-    FamilyTree &tree = w_.tree();
-    w_.ShowPerson(tree.RecNoMain);
-    RelativeList *l = list == 0 ? card_->ListBox_Esi : card_->ListBox_Cocuklari;
-    if (row >= 0 && row < l->count()) {
-        l->setCurrentRow(row);
-        emit l->rowClicked();
-    }
-    w_.setModified(true);
-}
-
-void CardEditor::SB_EsiUpDownClick(int step)
-{
-    FamilyTree &tree = w_.tree();
-    RelativeList *esi = card_->ListBox_Esi;
-    if (tree.readOnly() || isAdding(mode()) || esi->selectedItems().isEmpty())
-        return;
-    const int row = esi->currentRow();
-    if (!MoveSpouse(tree, tree.RecNoMain, esi->personAt(row), step, w_.messenger()))
-        return;
-    if (mode() == EditMode::Editing) {
-        // The typed data stay: only the rows change places.
-        QListWidgetItem *item = esi->takeItem(row);
-        esi->insertItem(row + step, item);
-        esi->setCurrentRow(row + step);
-        emit esi->rowClicked();
-        w_.tree().Modified = true;
-        return;
-    }
-    afterListChange(0, row + step);
-}
-
-void CardEditor::SB_CocuklariMoveClick(bool up)
-{
-    FamilyTree &tree = w_.tree();
-    RelativeList *coc = card_->ListBox_Cocuklari;
-    if (tree.readOnly() || mode() != EditMode::Browsing || coc->selectedItems().isEmpty())
-        return;
-    const int row = coc->currentRow();
-    if (!MoveChild(tree, tree.RecNoMain, coc->personAt(row), up, w_.messenger()))
-        return;
-    afterListChange(1, up ? row - 1 : row + 1);
-}
-
-// ---------------------------------------------------------------- removals
-
-void CardEditor::SB_SilClick()
-{
-    FamilyTree &tree = w_.tree();
-    if (mode() != EditMode::Browsing || tree.readOnly() || !tree.validPerson(tree.RecNoMain))
-        return;
-    {
-        BusyCursor busy;
-        if (!DeleteCurrentPerson(tree, card_->Lb_Info->text(), w_.texts(), w_.messenger()))
-            return;
-    }
-    w_.setModified(true);
-    w_.ShowPerson(tree.RecNoMain);
-}
-
-void CardEditor::SB_AnneSilClick()
-{
-    FamilyTree &tree = w_.tree();
-    if (mode() != EditMode::Browsing || tree.readOnly())
-        return;
-    if (RemoveParentLinkCommand(tree, tree.RecNoMain, ParentSide::Mother, card_->Lb_Info->text(),
-                                card_->Lb_Anne->text(), w_.texts(), w_.messenger())) {
-        w_.setModified(true);
-        w_.ShowPerson(tree.RecNoMain);
-    }
-}
-
-void CardEditor::SB_BabaSilClick()
-{
-    FamilyTree &tree = w_.tree();
-    if (mode() != EditMode::Browsing || tree.readOnly())
-        return;
-    if (RemoveParentLinkCommand(tree, tree.RecNoMain, ParentSide::Father, card_->Lb_Info->text(),
-                                card_->Lb_Baba->text(), w_.texts(), w_.messenger())) {
-        w_.setModified(true);
-        w_.ShowPerson(tree.RecNoMain);
-    }
-}
-
-void CardEditor::SB_EsiSilClick()
-{
-    FamilyTree &tree = w_.tree();
-    RelativeList *esi = card_->ListBox_Esi;
-    if (mode() != EditMode::Browsing || tree.readOnly())
-        return;
-    const int row = SpouseRowToRemove(esi->count(), esi->selectedItems().isEmpty() ? -1 : esi->currentRow());
-    if (row < 0)
-        return;
-    esi->setCurrentRow(row);
-    if (RemoveSpouseLinkCommand(tree, tree.RecNoMain, esi->personAt(row), card_->Lb_Info->text(),
-                                esi->item(row)->text(), w_.texts(), w_.messenger())) {
-        w_.setModified(true);
-        w_.ShowPerson(tree.RecNoMain);
-    }
-}
-
-// ---------------------------------------------------------------- dialogs
-
-void CardEditor::SB_MarrClick()
-{
-    FamilyTree &tree = w_.tree();
-    RelativeList *esi = card_->ListBox_Esi;
-    if (tree.readOnly() || esi->count() == 0 || mode() != EditMode::Browsing)
-        return;
-    if (esi->selectedItems().isEmpty())
-        esi->setCurrentRow(0);
-    const int row = esi->currentRow();
-    relabel();
-    if (!RunMarriageDialog(*marr_, tree, tree.RecNoMain, esi->personAt(row), execDialog))
-        return;
-    afterListChange(0, row);
-}
-
-void CardEditor::SB_BigNoteClick()
-{
-    // A changed text goes back into the notes field, which opens an edit like typing would.
-    norvel::SB_BigNoteClick(*notes_, card_->Memo_Notlar,
-                            card_->Lb_Info->text() + QStringLiteral(" - ") + langText(w_.texts(), 59),
-                            w_.tree().readOnly(), execDialog);
-}
-
-// ---------------------------------------------------------------- keys
+// ---------------------------------------------------------------- the chooser's place
 
 bool CardEditor::eventFilter(QObject *o, QEvent *e)
 {
-    // The other-parent chooser keeps covering its label when the card is laid out anew.
-    if (o == chooserAnchor_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
-        if (card_->ComboBox_Parent->isVisible())
-            placeChooser();
-        return false;
-    }
-    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
-        return false;
-    auto *target = static_cast<QWidget *>(o);
-    if (target->window() != &w_)
-        return false;
-    // A key the handler leaves alone travels on to the parents and comes here again; the
-    // handler acts only on the keys it consumes, so that does no harm.
-    return handleKey(static_cast<QKeyEvent *>(e));
-}
-
-bool CardEditor::handleKey(QKeyEvent *k)
-{
-    const bool onMain = w_.PageControl_Main->currentWidget() == w_.TabSheet_Main;
-    QWidget *focus = QApplication::focusWidget();
-    switch (k->key()) {
-    case Qt::Key_F6:
-        if (onMain && w_.SB_Liste->isEnabled())
-            w_.SB_Liste->click();
-        return true;
-    case Qt::Key_F9:
-        if (onMain && w_.SB_Options->isEnabled())
-            w_.SB_Options->click();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QLineEdit *>(focus) && focus->window() == &w_) {
-            // Like Tab: the focus moves on to the next control.
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QApplication::sendEvent(focus, &tab);
-            return true;
-        }
-        return false;
-    case Qt::Key_Escape: {
-        // A selected spouse or child row takes Escape itself to drop the selection.
-        auto *list = qobject_cast<RelativeList *>(focus);
-        if (list && !list->selectedItems().isEmpty() && !w_.SB_Iptal->isEnabled())
-            return false;
-        if (w_.SB_Iptal->isEnabled())
-            w_.SB_Iptal->click();
-        else if (w_.about()->SB_ErrorClose->isVisible())
-            w_.about()->SB_ErrorClose->click();
-        else if (!onMain && w_.PageControl_Main->currentWidget() != w_.TabSheet_About)
-            w_.PageControl_Main->setCurrentWidget(w_.TabSheet_Main);
-        return true;
-    }
-    default: return false;
-    }
+    if (o == chooserAnchor_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize) &&
+        card_->ComboBox_Parent->isVisible())
+        placeChooser();
+    return false;
 }
 
 }  // namespace norvel

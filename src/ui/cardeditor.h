@@ -9,22 +9,19 @@
 #include <functional>
 
 class QDialog;
-class QKeyEvent;
 class QToolButton;
 
 namespace norvel {
 
-class NotesDialog;
+class CardCommands;
 class PersonCard;
 class TForm_ListeDlg;
-class TForm_MarrDlg;
 class TForm_Main;
 
 // The editing cycle of the person card: opening an edit (the "Düzelt" button or typing into a
-// field), the four "Ekle" preparations, the commit and the cancel, the picker ("Liste", F6),
-// the sex button, the moves, the link removals, the delete command, the marriage dialog and
-// the notes window, and the window's keys (Enter, Escape, F6, F9). The window owns the tree
-// and the card; this object drives them.
+// field), the four "Ekle" preparations, the commit and the cancel, and the picker ("Liste",
+// F6). The card's other commands are CardCommands, a part of this object. The window owns the document and the card; this object drives the card
+// and changes the tree through the document.
 class CardEditor : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +31,7 @@ public:
     EditMode mode() const;
     // Shows a modal dialog; tests replace it to answer without a running loop.
     std::function<int(QDialog &)> execDialog;
-    // Milliseconds between the steps of the title shake (tests set 0).
+    // Milliseconds per pixel of the title shake, an animation of 43 steps (0: no shake).
     int shakeDelayMs = 15;
 
     // --- the cycle ---
@@ -56,20 +53,11 @@ public:
     void SB_ListeClick();
     const NewRelativeCard &newRelative() const { return relative_; }
 
-    // --- the other card commands ---
-    void SB_SexClick();
-    void SB_EsiUpDownClick(int step);
-    void SB_CocuklariMoveClick(bool up);
-    void SB_SilClick();
-    void SB_AnneSilClick();
-    void SB_BabaSilClick();
-    void SB_EsiSilClick();
-    void SB_MarrClick();
-    void SB_BigNoteClick();
-
     TForm_ListeDlg *picker() const { return picker_; }
-    TForm_MarrDlg *marriageDialog() const { return marr_; }
-    NotesDialog *notesDialog() const { return notes_; }
+    CardCommands *commands() const { return commands_; }
+    // While set, a change of the records does not draw the card's rows anew: the caller
+    // keeps them itself (a commit, a spouse move during an edit).
+    void keepRows(bool on) { keepRows_ = on; }
 
     void relabel();
 
@@ -80,26 +68,25 @@ private:
     void startAdding(EditMode mode);
     void showNewRelative();
     void setTitleColour(TitleColour c);
-    void setTitleColourForSex(int sexState);
-    void shakeTitle();
     void refreshRelativesKeepingTypedData();
     void placeChooser();
     void selectSpouseRow(int row);
     void colourFields(bool editing);
-    void afterListChange(int32_t keepRowList, int row);
-    bool handleKey(QKeyEvent *k);
     QList<QToolButton *> speedButtons() const;
 
     TForm_Main &w_;
     PersonCard *card_;
     TForm_ListeDlg *picker_;
-    TForm_MarrDlg *marr_;
-    NotesDialog *notes_;
+    CardCommands *commands_;
     NewRelativeCard relative_;
     // What the edit found: the enabled state of every speed button and the spouse selection.
     QList<QPair<QPointer<QToolButton>, bool>> enabledBefore_;
     int spouseRowBefore_ = -1;
-    QPointer<QWidget> chooserAnchor_;  // the parent label the other-parent chooser covers
+    QPointer<QWidget> chooserAnchor_;
+    // Set while this object keeps the card's rows itself (a commit, a spouse move in an edit),
+    // so a change of the records does not draw them anew under it.
+    bool keepRows_ = false;
+    // the parent label the other-parent chooser covers
 };
 
 }  // namespace norvel

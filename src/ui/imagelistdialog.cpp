@@ -42,7 +42,7 @@ void ImageListDialog::fill(const QStringList &paths, int current, const QString 
     SrcList->clear();
     SrcList->addItems(paths);
     SrcList->setCurrentRow(current - 1);
-    setWindowTitle(langText(texts, 166));
+    setWindowTitle(langText(texts, LangRow::ImageList));
     setInfo(info);
     fitWidth();
     SrcList->setFocus();
@@ -62,9 +62,7 @@ void ImageListDialog::fitWidth()
 
 void ImageListDialog::setInfo(const QString &info)
 {
-    QString t = info;
-    t.replace(u'\r', u'\n');
-    Memo_Info->setPlainText(t);
+    Memo_Info->setPlainText(HintText(info));
 }
 
 void ImageListDialog::keyPressEvent(QKeyEvent *e)

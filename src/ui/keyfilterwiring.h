@@ -24,7 +24,9 @@ class Messenger;
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
-    enum Kind { Date, Turkce, Notes };
+    enum Kind { Date,
+                Turkce,
+                Notes };
     // lang and readOnly are asked at every key, so a language switch or another file takes
     // effect at once.
     KeyFilter(Kind kind, Messenger &messenger, std::function<Language()> lang,

@@ -128,10 +128,10 @@ void TForm_ListeDlg::setAddingLook(bool adding)
 void TForm_ListeDlg::resetLook()
 {
     if (!texts_.isEmpty()) {
-        Lb_Ara->setText(langText(texts_, 153));
-        BitBtn_Tamam->setText(langText(texts_, 19));
-        BitBtn_Iptal->setText(langText(texts_, 20));
-        model_->setHeaderTexts(langText(texts_, 35), langText(texts_, 36));
+        Lb_Ara->setText(langText(texts_, LangRow::Search));
+        BitBtn_Tamam->setText(langText(texts_, LangRow::Ok));
+        BitBtn_Iptal->setText(langText(texts_, LangRow::Cancel));
+        model_->setHeaderTexts(langText(texts_, LangRow::Name), langText(texts_, LangRow::Surname));
     }
     VST_Liste->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
 }
@@ -174,9 +174,9 @@ void TForm_ListeDlg::Filtrele()
         VST_Liste->selectionModel()->setCurrentIndex(
             i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    Lb_Dikkat->setText(langText(texts_, 114) + QString::number(tree_->personCount()));
+    Lb_Dikkat->setText(langText(texts_, LangRow::SelectableCount) + QString::number(tree_->personCount()));
     scrollToTenth(focused);
-    Lb_Ara->setText(langText(texts_, 153) + QStringLiteral(" (") + QString::number(offeredCount()) + u')');
+    Lb_Ara->setText(langText(texts_, LangRow::Search) + QStringLiteral(" (") + QString::number(offeredCount()) + u')');
 }
 
 void TForm_ListeDlg::scrollToTenth(int row)

@@ -5,6 +5,7 @@
 #include "familytree.h"
 #include "checkpanel.h"
 #include "langtext.h"
+#include "treedocument.h"
 
 #include <QMainWindow>
 #include <QHash>
@@ -21,13 +22,17 @@ class QToolButton;
 namespace norvel {
 
 class AboutPage;
+class DataFileController;
 class FileDialogs;
+class LayoutScaler;
+class TopBar;
 class ImageListDialog;
 class Messenger;
 class PersonCard;
 class PictureLoader;
 class PicturePanel;
 struct DecodedPicture;
+class WindowKeys;
 
 // What the window is started with; tests put fakes in.
 struct MainOptions {
@@ -38,8 +43,10 @@ struct MainOptions {
     QLocale::Language systemLanguage = QLocale::system().language();
 };
 
-// TForm_Main: the main window with the top bar and its pages (About, Main), holding the open
-// tree and wiring the controls to the data file handling and the person card.
+// TForm_Main: the main window with the top bar and its pages (About, Main). It owns the
+// document of the open tree and follows it: the title, the save button and the card show what
+// the document announces. The data file commands are the DataFileController's, the scaling is
+// the LayoutScaler's, the keys are WindowKeys, and the editing cycle is the CardEditor.
 class TForm_Main : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,43 +54,28 @@ public:
     ~TForm_Main() override;
 
     // --- state ---
-    FamilyTree &tree() { return tree_; }
+    // The open tree; every change goes through the document, which the window follows.
+    TreeDocument &document() { return doc_; }
+    const FamilyTree &tree() const { return doc_.tree(); }
     const LangTextList &texts() const { return texts_; }
-    const RecentFiles &recentFiles() const { return recent_; }
+    const RecentFiles &recentFiles() const;
     Messenger &messenger() { return *messenger_; }
-    bool backupOption() const { return backup_; }
-    void setBackupOption(bool on) { backup_ = on; }
-    // The editing mode text ("" while browsing); the editing cycle sets it.
-    QString EditState;
-    bool editOpen() const;
+    bool backupOption() const;
+    void setBackupOption(bool on);
+    DataFileController &files() const { return *files_; }
+    bool editOpen() const { return doc_.editOpen(); }
 
     // --- the start-up, activation and close of the window ---
     void FormActivate();
     void RescaleLayout();
     // The screen font of the window and of every control; sizes and styles stay.
     void ApplyScreenFont(const QString &family);
-    QSize referenceSize() const { return reference_; }
+    QSize referenceSize() const;
 
-    // --- language ---
-    void ComboBox_LangChange();
-    void selectLanguage(const QString &chooserText);
-
-    // --- data file handling ---
-    bool ChooseDataFile();
-    void OpenDataFile();
-    void AddRecentFile(const QString &path, int32_t recNo);
-    bool AskToSave();
-    void BitBtn_DosyaClick();
-    void YeniDosyaClick();
-    void LastFilesClick(const QString &path, int32_t recNo);
-    void Button_DevamClick();
-    void SB_SaveClick();
-    // The unsaved-changes mark and the save button together.
-    void setModified(bool on);
+    // --- data file handling: files() ---
     // Shows a tree that is already in memory as the open file (a tree built or repaired
     // elsewhere): access, title and card follow it.
     void adoptTree(FamilyTree tree);
-    bool fileOpen() const { return fileOpen_; }
 
     // --- person card ---
     void ShowPerson(int32_t n);
@@ -96,28 +88,25 @@ public:
     bool galleryNeedsRebuild() const { return galleryDirty_; }
     void clearGalleryFlag() { galleryDirty_ = false; }
     int currentPicture() const { return currentPicture_; }
-    void setCurrentPicture(int c) { currentPicture_ = c; }
-    void SB_ResimEkleClick();
-    void SB_ResimSilClick();
-    void SB_ResimPriorClick();
-    void SB_ResimNextClick();
-    void SB_ResimNoClick();
-    void Image_ResimClick();
     QString pictureInfo() const { return pictureInfo_; }
     // Pictures are decoded off the window's thread; true while the panel waits for one.
     bool pictureBeingDecoded(PicturePanel *panel) const;
     PictureLoader *pictureLoader() const { return pictureLoader_; }
 
-    // The structure check (a click on the title line) and its repair, shown in the report panel.
-    void ErrorCheckClick();
-    void SB_FixErrorsClick();
-    void SB_ErrorCloseClick();
     // Called after the card was emptied for the first person of an empty file.
     std::function<void()> onPrepareFirstPerson;
+
+    // --- pages ---
+    void showMainPage();
+    void showAboutPage();
+    // The card emptied for the first person of an empty file; the editing cycle takes over.
+    void prepareFirstPerson();
+    CheckPanelLogic &checkPanel() { return panel_; }
 
     PersonCard *card() const { return card_; }
     AboutPage *about() const { return about_; }
     ImageListDialog *imageList() const { return imageList_; }
+    WindowKeys *keys() const { return keys_; }
 
     QStackedWidget *PageControl_Main;
     QWidget *TabSheet_About, *TabSheet_Main;
@@ -130,22 +119,38 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    QWidget *buildTopBar();
-    void fitTopBar();
-    QWidget *topBar_ = nullptr;
+    // The language chooser: the texts of the chosen language, everything shown again in it.
+    void ComboBox_LangChange();
+    // The picture commands of the card.
+    void SB_ResimEkleClick();
+    void SB_ResimSilClick();
+    void SB_ResimPriorClick();
+    void SB_ResimNextClick();
+    void SB_ResimNoClick();
+    void Image_ResimClick();
+    // The structure check (a click on the title line) and its repair, shown in the report panel.
+    void ErrorCheckClick();
+    void SB_FixErrorsClick();
+    void SB_ErrorCloseClick();
+
+    void buildPages();
+    void wireAboutPage();
+    void wireCard();
+    void followDocument();
     void relabel();
-    void rebuildRecentMenu();
     void applyAccess();
-    void showMainPage();
-    void showAboutPage();
     void SB_GosterFromLabel(int32_t person);
     void SB_GosterFromList(class RelativeList *list);
     void ListBox_EsiClick();
     void ListBox_CocuklariClick();
-    void prepareFirstPerson();
-    OpenOutcome OpenDataFile_(const LoadContext &ctx);
+    // What follows the document: the title and the access of the commands (fileChanged), the
+    // save button (modifiedChanged, modeChanged), the card (treeChanged, currentPersonChanged,
+    // picturesChanged, and the end of an edit).
+    void followFile();
+    void followSaveState();
+    void followCard();
     bool pictureCommandsAllowed() const;
-    void scaleFonts(double factor);
+    void showCardPicture();
 
     MainOptions options_;
     std::unique_ptr<Messenger> ownMessenger_;
@@ -153,17 +158,9 @@ private:
     Messenger *messenger_;
     FileDialogs *dialogs_;
 
-    FamilyTree tree_;
-    DataFileGuard guard_;  // the open file's lock and how it stood on disk
+    TreeDocument doc_;
     LangTextList texts_;
     QString loadedLanguage_;  // the chooser text the texts were loaded for
-    RecentFiles recent_;
-    bool backup_ = true;
-    std::optional<int> ansiCodePage_;           // the AnsiCodePage setting, when the user set one
-    int fileCodePage_ = kDefaultAnsiCodePage;   // the open file's code page, for its next save
-    bool fileOpen_ = false;
-    bool loadReportShown_ = false;
-    bool loading_ = false;
     CheckPanelLogic panel_;
     bool firstActivation_ = true;
     int currentPicture_ = 0;
@@ -181,20 +178,13 @@ private:
     QHash<PicturePanel *, PendingPicture> pendingPictures_;
     quint64 infoTicket_ = 0;  // the decoding whose size the picture information tells
 
-    QSize reference_{644, 442};
-    int lastScaledWidth_ = 644;
-    // What each control of the pages looked like at the reference size: RescaleLayout scales
-    // fonts, fixed sizes and icon sizes from these.
-    struct BaseLook {
-        QWidget *widget;
-        QFont font;
-        QSize minimum, maximum, icon;
-    };
-    QList<BaseLook> baseLooks_;
-
+    TopBar *topBar_;
+    std::unique_ptr<LayoutScaler> scaler_;
+    DataFileController *files_;
     PersonCard *card_;
     AboutPage *about_;
     ImageListDialog *imageList_;
+    WindowKeys *keys_;
 };
 
 }  // namespace norvel

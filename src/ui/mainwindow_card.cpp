@@ -4,12 +4,14 @@
 #include "aboutpage.h"
 #include "cardcontent.h"
 #include "filedialogs.h"
+#include "familylinks.h"
 #include "imagelistdialog.h"
 #include "langtexts.h"
 #include "messageboxmessenger.h"
 #include "personcard.h"
 #include "personlabel.h"
 #include "picturedecode.h"
+#include "picturecommands.h"
 #include "picturelogic.h"
 #include "picturepanel.h"
 #include "relativelist.h"
@@ -42,26 +44,37 @@
 namespace norvel {
 
 using detail::BusyCursor;
-using detail::tip;
 
 // ---------------------------------------------------------------- person card
 
+void TForm_Main::followCard()
+{
+    // While an edit is open the card shows what is typed; the editing cycle keeps it.
+    if (!doc_.isOpen() || editOpen() || tree().personCount() == 0)
+        return;
+    ShowPerson(tree().RecNoMain);
+}
+
 void TForm_Main::ShowPerson(int32_t n)
 {
-    if (!tree_.validPerson(n))
+    if (!tree().validPerson(n))
         return;
-    const CardContent c = BuildCard(tree_, n, texts_, *messenger_, options_.clock);
+    // A parent number out of range is repaired before the card shows the person; the repair
+    // is an edit like any other, and its announcement shows the card.
+    if (n == tree().RecNoMain &&
+        doc_.edit([&](FamilyTree &t) { return RepairOriginParents(t, n, *messenger_); }))
+        return;
+    const CardContent c = BuildCard(tree(), n, texts_, *messenger_, options_.clock);
     card_->showContent(c);
     pictureTarget = 0;
-    ResimGoster(tree_.RecNoMain);
+    ResimGoster(tree().RecNoMain);
 }
 
 void TForm_Main::SB_GosterFromLabel(int32_t person)
 {
     if (editOpen() || person <= 0)
         return;
-    tree_.RecNoMain = person;
-    ShowPerson(tree_.RecNoMain);
+    doc_.setCurrentPerson(person);
 }
 
 void TForm_Main::SB_GosterFromList(RelativeList *list)
@@ -72,8 +85,7 @@ void TForm_Main::SB_GosterFromList(RelativeList *list)
         list->setCurrentRow(0);
         return;
     }
-    tree_.RecNoMain = list->selectedPerson();
-    ShowPerson(tree_.RecNoMain);
+    doc_.setCurrentPerson(list->selectedPerson());
 }
 
 void TForm_Main::ListBox_EsiClick()
@@ -82,7 +94,7 @@ void TForm_Main::ListBox_EsiClick()
     if (esi->count() == 0)
         return;
     card_->ListBox_Cocuklari->viewport()->update();
-    if (tree_.readOnly())
+    if (tree().readOnly())
         return;
     const bool selected = !esi->selectedItems().isEmpty();
     const int row = selected ? esi->currentRow() : -1;
@@ -93,7 +105,7 @@ void TForm_Main::ListBox_EsiClick()
 void TForm_Main::ListBox_CocuklariClick()
 {
     RelativeList *coc = card_->ListBox_Cocuklari;
-    if (tree_.readOnly() || !SB_Duzelt->isEnabled())
+    if (tree().readOnly() || !SB_Duzelt->isEnabled())
         return;
     const bool selected = !coc->selectedItems().isEmpty();
     const int row = selected ? coc->currentRow() : -1;
@@ -105,7 +117,7 @@ void TForm_Main::ListBox_CocuklariClick()
 
 void TForm_Main::ResimGoster(int32_t siraNo)
 {
-    if (tree_.personCount() == 0)
+    if (tree().personCount() == 0)
         return;
     pictureInfo_ = PictureInvitation();
     // The box of the picture target; the caption of the card's panel, the counter and the
@@ -115,7 +127,7 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     panel->clearPicture();
     pendingPictures_.remove(panel);
     infoTicket_ = 0;  // the information text now speaks for this call alone
-    const TTreeData *p = tree_.person(siraNo);
+    const TTreeData *p = tree().person(siraNo);
     if (!p)
         return;
     const PictureButtons b = PictureState(int(p->Obje.size()), currentPicture_);
@@ -127,7 +139,7 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     card_->SB_ResimNext->setEnabled(b.next);
     card_->SB_ResimPrior->setEnabled(b.prior);
     if (b.current == 0) {
-        cardPanel->setCaption(langText(texts_, 42));
+        cardPanel->setCaption(langText(texts_, LangRow::ImageCaption));
         panel->image()->setToolTip(pictureInfo_);
         return;
     }
@@ -143,7 +155,7 @@ void TForm_Main::ResimGoster(int32_t siraNo)
     const QSize natural = PictureHeaderSize(path);
     if (natural.isValid()) {
         pictureInfo_ = PictureInfoText(stored, natural, FileSizeOf(path));
-        panel->image()->setToolTip(tip(pictureInfo_));
+        panel->image()->setToolTip(HintText(pictureInfo_));
     }
     const QSize room = panel->size() * 2;
     const quint64 ticket = pictureLoader_->request(path, [room](QSize n) { return FitPicture(n, room).size(); });
@@ -171,7 +183,7 @@ void TForm_Main::pictureDecoded(quint64 ticket, const DecodedPicture &picture)
     }
     if (ticket == infoTicket_) {
         pictureInfo_ = PictureInfoText(pending.stored, picture.natural, FileSizeOf(pending.path));
-        panel->image()->setToolTip(tip(pictureInfo_));
+        panel->image()->setToolTip(HintText(pictureInfo_));
     }
     panel->showPicture(QPixmap::fromImage(picture.image), FitPicture(picture.natural, panel->size()),
                        picture.natural, pending.path);
@@ -189,7 +201,7 @@ void TForm_Main::setPicturePanel(int target, PicturePanel *panel)
 
 bool TForm_Main::pictureCommandsAllowed() const
 {
-    return fileOpen_ && !tree_.readOnly() && !editOpen() && tree_.validPerson(tree_.RecNoMain);
+    return doc_.isOpen() && !tree().readOnly() && !editOpen() && tree().validPerson(tree().RecNoMain);
 }
 
 void TForm_Main::SB_ResimEkleClick()
@@ -198,51 +210,42 @@ void TForm_Main::SB_ResimEkleClick()
         return;
     const QString folder = lastPictureFile_.isEmpty() ? QDir::currentPath()
                                                       : QFileInfo(lastPictureFile_).absolutePath();
-    lastPictureFile_ = dialogs_->choosePicture(this, langText(texts_, 2), folder);
+    lastPictureFile_ = dialogs_->choosePicture(this, langText(texts_, LangRow::SelectImageFile), folder);
     if (lastPictureFile_.isEmpty())
         return;
-    const QString stored = RelativePicturePath(lastPictureFile_, tree_.GedFile);
-    if (!PicturePathFits(stored)) {
-        messenger_->MyMessageDialog(langText(texts_, kTextPicturePathTooLong) + QStringLiteral("\r\r") + stored,
-                                    MsgError, BtnsOk);
-        return;
-    }
-    TTreeData *p = tree_.person(tree_.RecNoMain);
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < p->Obje.size(); ++i)
-        if (p->Obje.at(i).compare(stored, Qt::CaseInsensitive) == 0) {
-            at = i;
-            break;
-        }
-    if (at < 0) {
-        p->Obje.append(stored);
-        at = p->Obje.size() - 1;
-        setModified(true);
-    }
-    currentPicture_ = int(at) + 1;
-    galleryDirty_ = true;
-    ShowPerson(tree_.RecNoMain);
+    const QString stored = RelativePicturePath(lastPictureFile_, tree().GedFile);
+    // The picture already in the list is shown; a new one is added, and the document's
+    // announcement shows it.
+    AddPictureResult r;
+    const bool added = doc_.edit(
+        [&](FamilyTree &t) {
+            r = AddPictureCommand(t, t.RecNoMain, stored, texts_, *messenger_);
+            if (r.ok)
+                currentPicture_ = r.shown;
+            return r.added;
+        },
+        TreeDocument::Kind::Pictures);
+    if (r.ok && !added)
+        showCardPicture();
 }
 
 void TForm_Main::SB_ResimSilClick()
 {
     if (!pictureCommandsAllowed())
         return;
-    TTreeData *p = tree_.person(tree_.RecNoMain);
-    if (currentPicture_ < 1 || currentPicture_ > p->Obje.size())
-        return;
-    const QString path = p->Obje.at(currentPicture_ - 1);
-    const QString msg = card_->Lb_Info->text() + QStringLiteral(" - ") + langText(texts_, 100) +
-                        QStringLiteral("\r\r  ") + path + QStringLiteral("\r\r") + langText(texts_, 101);
-    const int answer = messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNoCancel);
-    if (answer != ResYes && answer != ResNo)
-        return;
-    if (answer == ResYes)
-        QFile::remove(StoredPathToLocal(path));
-    p->Obje.removeAt(currentPicture_ - 1);
-    setModified(true);
-    galleryDirty_ = true;
-    ShowPerson(tree_.RecNoMain);
+    const QString info = card_->Lb_Info->text();
+    doc_.edit(
+        [&](FamilyTree &t) {
+            return RemovePictureCommand(t, t.RecNoMain, currentPicture_, info, texts_, *messenger_);
+        },
+        TreeDocument::Kind::Pictures);
+}
+
+void TForm_Main::showCardPicture()
+{
+    // Another picture of the same person: only the picture box and its buttons change.
+    pictureTarget = 0;
+    ResimGoster(tree().RecNoMain);
 }
 
 void TForm_Main::SB_ResimPriorClick()
@@ -250,23 +253,23 @@ void TForm_Main::SB_ResimPriorClick()
     --currentPicture_;
     if (currentPicture_ < 1)
         currentPicture_ = 1;
-    ShowPerson(tree_.RecNoMain);
+    showCardPicture();
 }
 
 void TForm_Main::SB_ResimNextClick()
 {
     ++currentPicture_;
-    ShowPerson(tree_.RecNoMain);
+    showCardPicture();
 }
 
 void TForm_Main::SB_ResimNoClick()
 {
-    const TTreeData *p = tree_.person(tree_.RecNoMain);
+    const TTreeData *p = tree().person(tree().RecNoMain);
     if (!p || p->Obje.isEmpty())
         return;
     imageList_->fill(p->Obje, currentPicture_, pictureInfo_, texts_, [this](int row) {
         currentPicture_ = row + 1;
-        ShowPerson(tree_.RecNoMain);
+        showCardPicture();
         return pictureInfo_;
     });
     imageList_->exec();

@@ -1,6 +1,7 @@
 #include "marrdlg.h"
 
 #include "cardtext.h"
+#include "personlines.h"
 #include "keyfilters.h"
 #include "keyfilterwiring.h"
 #include "personcolors.h"
@@ -24,12 +25,6 @@ W *named(W *w, const char *name)
     return w;
 }
 
-QString tip(QString s)
-{
-    s.replace(u'\r', u'\n');
-    return s;
-}
-
 void showPersonIn(QLabel *l, const FamilyTree &tree, int32_t n, bool own)
 {
     const TTreeData *p = tree.person(n);
@@ -46,8 +41,8 @@ void showPersonIn(QLabel *l, const FamilyTree &tree, int32_t n, bool own)
         l->setToolTip(QString());
         return;
     }
-    l->setText(NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad);
-    l->setToolTip(tip(FillHint(tree, *p)));
+    l->setText(NameLine(*p, tree.Lang));
+    l->setToolTip(HintText(FillHint(tree, *p)));
 }
 
 }  // namespace
@@ -119,17 +114,17 @@ TForm_MarrDlg::TForm_MarrDlg(Messenger &messenger, std::function<Language()> lan
 
 void TForm_MarrDlg::relabel(const LangTextList &t)
 {
-    setWindowTitle(langText(t, 169));
-    Lb_Anne->setText(langText(t, 43));
-    Lb_Baba->setText(langText(t, 44));
-    Lb_MarPlace->setText(langText(t, 196));
-    Lb_MarTarih->setText(langText(t, 197));
-    Lb_DivPlace->setText(langText(t, 198));
-    Lb_DivTarih->setText(langText(t, 199));
-    Edit_MarTarih->setToolTip(tip(langText(t, 195)));
-    Edit_DivTarih->setToolTip(tip(langText(t, 195)));
-    OKBtn->setText(langText(t, 19));
-    CancelBtn->setText(langText(t, 20));
+    setWindowTitle(langText(t, LangRow::MarriagePlaceAndDate));
+    Lb_Anne->setText(langText(t, LangRow::Mother));
+    Lb_Baba->setText(langText(t, LangRow::Father));
+    Lb_MarPlace->setText(langText(t, LangRow::MarriagePlace));
+    Lb_MarTarih->setText(langText(t, LangRow::MarriageDate));
+    Lb_DivPlace->setText(langText(t, LangRow::DivorcePlace));
+    Lb_DivTarih->setText(langText(t, LangRow::DivorceDate));
+    Edit_MarTarih->setToolTip(HintText(langText(t, LangRow::DateFormat)));
+    Edit_DivTarih->setToolTip(HintText(langText(t, LangRow::DateFormat)));
+    OKBtn->setText(langText(t, LangRow::Ok));
+    CancelBtn->setText(langText(t, LangRow::Cancel));
 }
 
 void TForm_MarrDlg::showCouple(const FamilyTree &tree, const MarriageCouple &couple, int32_t current)

@@ -10,9 +10,18 @@ namespace {
 
 // The platform's buttons in the dialog's fixed order; bit k of the set is entry k.
 const QMessageBox::StandardButton kOrder[] = {
-    QMessageBox::Yes,    QMessageBox::No,       QMessageBox::Ok,       QMessageBox::Cancel,
-    QMessageBox::Abort,  QMessageBox::Retry,    QMessageBox::Ignore,   QMessageBox::NoButton,
-    QMessageBox::NoToAll, QMessageBox::YesToAll, QMessageBox::Help,    QMessageBox::Close,
+    QMessageBox::Yes,
+    QMessageBox::No,
+    QMessageBox::Ok,
+    QMessageBox::Cancel,
+    QMessageBox::Abort,
+    QMessageBox::Retry,
+    QMessageBox::Ignore,
+    QMessageBox::NoButton,
+    QMessageBox::NoToAll,
+    QMessageBox::YesToAll,
+    QMessageBox::Help,
+    QMessageBox::Close,
 };
 
 int resultOf(QMessageBox::StandardButton b)
@@ -34,7 +43,7 @@ QString MessageTitle(const LangTextList &texts, int dlgType)
 {
     if (dlgType < 0 || dlgType > 4)
         return QString();
-    return langText(texts, 186) + QStringLiteral(" - ") + langText(texts, 187 + dlgType) +
+    return langText(texts, LangRow::Attention) + QStringLiteral(" - ") + langText(texts, int(LangRow::WarningMessage) + dlgType) +
            QStringLiteral(" !");
 }
 
@@ -45,8 +54,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
     auto box = std::make_unique<QMessageBox>(parent);
     QString text = msg;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    box->setText(text);
+    box->setText(HintText(text));
     box->setTextFormat(Qt::PlainText);
     switch (dlgType) {
     case 0: box->setIcon(QMessageBox::Warning); break;
@@ -74,26 +82,31 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
                 b->setText(captions.at(k));
         } else {
             switch (resultOf(sb)) {
-            case ResOk: b->setText(langText(texts, 19)); break;
+            case ResOk: b->setText(langText(texts, LangRow::Ok)); break;
             case ResCancel:
                 if (sb == QMessageBox::Cancel)
-                    b->setText(langText(texts, 20));
+                    b->setText(langText(texts, LangRow::Cancel));
                 break;
-            case ResYes: b->setText(langText(texts, 157)); break;
-            case ResNo: b->setText(langText(texts, 158)); break;
+            case ResYes: b->setText(langText(texts, LangRow::Yes)); break;
+            case ResNo: b->setText(langText(texts, LangRow::No)); break;
             default: break;
             }
         }
         ++k;
-        if (sb == QMessageBox::Ok) ok = b;
-        if (sb == QMessageBox::Yes) yes = b;
-        if (sb == QMessageBox::Retry) retry = b;
-        if (sb == QMessageBox::Cancel) cancel = b;
-        if (sb == QMessageBox::No) no = b;
+        if (sb == QMessageBox::Ok)
+            ok = b;
+        if (sb == QMessageBox::Yes)
+            yes = b;
+        if (sb == QMessageBox::Retry)
+            retry = b;
+        if (sb == QMessageBox::Cancel)
+            cancel = b;
+        if (sb == QMessageBox::No)
+            no = b;
     }
-    if (QPushButton *def = ok ? ok : yes ? yes : retry)
+    if (QPushButton *def = ok ? ok : (yes ? yes : retry))
         box->setDefaultButton(def);
-    if (QPushButton *esc = cancel ? cancel : no ? no : ok)
+    if (QPushButton *esc = cancel ? cancel : (no ? no : ok))
         box->setEscapeButton(esc);
     return box;
 }

@@ -82,6 +82,11 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // The controls and their places (personcardlayout.cpp).
+    void createOwnData();
+    void createRelatives();
+    void createPictureBox();
+    void layOut();
     void fillList(RelativeList *list, const QList<CardRow> &rows);
     int sexState_ = 0;
     int glyph_ = 0;

@@ -1,5 +1,7 @@
 #include "personlabel.h"
 
+#include "langtext.h"
+
 #include <QMouseEvent>
 
 namespace norvel {
@@ -16,9 +18,7 @@ void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hi
 {
     person_ = n;
     setText(caption);
-    QString tip = hint;
-    tip.replace(u'\r', u'\n');
-    setToolTip(tip);
+    setToolTip(HintText(hint));
     QPalette pal = palette();
     if (sex == u'E')
         pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));

@@ -1,5 +1,7 @@
 #include "personpickermodel.h"
 
+#include "langtext.h"
+
 #include "cardtext.h"
 #include "personcolors.h"
 #include "textrules.h"
@@ -102,11 +104,8 @@ QVariant PersonPickerModel::data(const QModelIndex &index, int role) const
         if (index.column() == 0)
             return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::ToolTipRole: {
-        QString hint = FillHint(*tree_, *p);
-        hint.replace(u'\r', u'\n');
-        return hint;
-    }
+    case Qt::ToolTipRole:
+        return HintText(FillHint(*tree_, *p));
     default: return {};
     }
 }

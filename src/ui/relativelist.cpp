@@ -1,5 +1,7 @@
 #include "relativelist.h"
 
+#include "langtext.h"
+
 #include "personcolors.h"
 
 #include <QKeyEvent>
@@ -67,9 +69,7 @@ void RelativeList::addRow(int32_t person, QChar sex, const QString &text, const 
     auto *item = new QListWidgetItem(text, this);
     item->setData(PersonRole, person);
     item->setData(SexRole, sex);
-    QString tip = hint;
-    tip.replace(u'\r', u'\n');
-    item->setToolTip(tip);
+    item->setToolTip(HintText(hint));
 }
 
 int32_t RelativeList::personAt(int row) const
@@ -142,12 +142,17 @@ void RelativeList::mouseDoubleClickEvent(QMouseEvent *e)
 void RelativeList::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape && !selectedItems().isEmpty()) {
-        clearSelection();
-        setCurrentRow(-1, QItemSelectionModel::Clear);
-        emit rowClicked();
+        dropSelection();
         return;
     }
     QListWidget::keyPressEvent(e);
+}
+
+void RelativeList::dropSelection()
+{
+    clearSelection();
+    setCurrentRow(-1, QItemSelectionModel::Clear);
+    emit rowClicked();
 }
 
 }  // namespace norvel

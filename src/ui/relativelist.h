@@ -32,6 +32,8 @@ public:
     void setBulletRule(std::function<bool(int32_t person)> rule) { bullet_ = std::move(rule); }
     bool hasBullet(int32_t person) const { return bullet_ && bullet_(person); }
     void setNavigationEnabled(bool on) { navigation_ = on; }
+    // No row selected any more (Escape on a selected row); tells rowClicked.
+    void dropSelection();
 
 signals:
     // A double click that asks to go to a relative (the window decides what happens).

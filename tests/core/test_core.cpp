@@ -114,6 +114,10 @@ void TestCore::textToSpDate_data()
     QTest::newRow("no leap 1901") << "29 2 1901" << D(0);
     QTest::newRow("31 april") << "31 4 2000" << D(0);
     QTest::newRow("30 april") << "30 4 2000" << D(2000, 30, 4);
+    QTest::newRow("31 june") << "31 6 2000" << D(0);
+    QTest::newRow("31 september") << "31 9 2000" << D(0);
+    QTest::newRow("31 november") << "31 11 2000" << D(0);
+    QTest::newRow("31 december") << "31 12 2000" << D(2000, 31, 12);
     QTest::newRow("day without month") << "5 0 1950" << D(0);
     QTest::newRow("zeros") << "0 0 1950" << D(1950);
     QTest::newRow("day 32") << "32 1 1950" << D(0);
@@ -191,6 +195,8 @@ void TestCore::ageInYears_data()
     QTest::newRow("end before birth") << D(1950) << D(1949) << -1 << "Age : ???";
     QTest::newRow("too old, today") << D(1800) << D(0) << -1 << "Age : 226";
     QTest::newRow("no birth") << D(0) << D(2000) << -1 << "";
+    QTest::newRow("birth and end in one year") << D(1950, 3, 2) << D(1950, 20, 11) << 0 << "Age : 0";
+    QTest::newRow("one year, years only") << D(1950) << D(1950) << 0 << "Age : 0";
 }
 
 void TestCore::ageInYears()
@@ -210,16 +216,46 @@ void TestCore::caseRules_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("turkish");
     QTest::addColumn<QString>("other");
-    QTest::newRow("up i") << "up" << "istanbul ılgaz" << "İSTANBUL ILGAZ" << "ISTANBUL ILGAZ";
-    QTest::newRow("up çağrı") << "up" << "çağrı" << "ÇAĞRI" << "ÇAĞRI";
-    QTest::newRow("up ß stays one") << "up" << "straße" << "STRAßE" << "STRAßE";
-    QTest::newRow("up cyrillic") << "up" << "жанна" << "ЖАННА" << "ЖАННА";
-    QTest::newRow("low name") << "low" << "AHMET YILMAZ" << "Ahmet Yılmaz" << "Ahmet Yilmaz";
-    QTest::newRow("low İsmail") << "low" << "İSMAİL" << "İsmail" << "İsmail";
-    QTest::newRow("low dots") << "low" << "A.B. ÇELİK" << "A.B. Çelik" << "A.B. Çelik";
-    QTest::newRow("low hyphen") << "low" << "MEHMET-ALİ" << "Mehmet-ali" << "Mehmet-ali";
-    QTest::newRow("low empty") << "low" << "" << "" << "";
-    QTest::newRow("low keeps small first") << "low" << "aHMET" << "ahmet" << "ahmet";
+    QTest::newRow("up i") << "up"
+                          << "istanbul ılgaz"
+                          << "İSTANBUL ILGAZ"
+                          << "ISTANBUL ILGAZ";
+    QTest::newRow("up çağrı") << "up"
+                              << "çağrı"
+                              << "ÇAĞRI"
+                              << "ÇAĞRI";
+    QTest::newRow("up ß stays one") << "up"
+                                    << "straße"
+                                    << "STRAßE"
+                                    << "STRAßE";
+    QTest::newRow("up cyrillic") << "up"
+                                 << "жанна"
+                                 << "ЖАННА"
+                                 << "ЖАННА";
+    QTest::newRow("low name") << "low"
+                              << "AHMET YILMAZ"
+                              << "Ahmet Yılmaz"
+                              << "Ahmet Yilmaz";
+    QTest::newRow("low İsmail") << "low"
+                                << "İSMAİL"
+                                << "İsmail"
+                                << "İsmail";
+    QTest::newRow("low dots") << "low"
+                              << "A.B. ÇELİK"
+                              << "A.B. Çelik"
+                              << "A.B. Çelik";
+    QTest::newRow("low hyphen") << "low"
+                                << "MEHMET-ALİ"
+                                << "Mehmet-ali"
+                                << "Mehmet-ali";
+    QTest::newRow("low empty") << "low"
+                               << ""
+                               << ""
+                               << "";
+    QTest::newRow("low keeps small first") << "low"
+                                           << "aHMET"
+                                           << "ahmet"
+                                           << "ahmet";
 }
 
 void TestCore::caseRules()

@@ -40,46 +40,64 @@ void TestAdding::newRelative_data()
     const int spouse = int(EditMode::AddingSpouse), child = int(EditMode::AddingChild);
 
     QTest::newRow("mother of a person without parents: new family")
-        << "E" << mother << 1 << -1 << -1 << "E1/ K0/1 | 2,0:1" << "";
+        << "E" << mother << 1 << -1 << -1 << "E1/ K0/1 | 2,0:1"
+        << "";
     QTest::newRow("mother fills the father's family; siblings get her too")
-        << "EEK | 0,1:2,3" << mother << 2 << -1 << -1 << "E0/1 E1/ K1/ K0/1 | 4,1:2,3" << "";
+        << "EEK | 0,1:2,3" << mother << 2 << -1 << -1 << "E0/1 E1/ K1/ K0/1 | 4,1:2,3"
+        << "";
     QTest::newRow("mother goes into the child's own family, not the father's first one")
         << "EEE | 0,1:2 0,1:3" << mother << 3 << -1 << -1
-        << "E0/1,2 E1/ E2/ K0/2 | 0,1:2 4,1:3" << "";
+        << "E0/1,2 E1/ E2/ K0/2 | 0,1:2 4,1:3"
+        << "";
     QTest::newRow("mother: child leaves a family that shows no parent")
-        << "EE | 0,0:1,2" << mother << 1 << -1 << -1 << "E2/ E1/ K0/2 | 0,0:2 3,0:1" << "";
+        << "EE | 0,0:1,2" << mother << 1 << -1 << -1 << "E2/ E1/ K0/2 | 0,0:2 3,0:1"
+        << "";
     QTest::newRow("mother: an emptied parentless family goes")
-        << "E | 0,0:1" << mother << 1 << -1 << -1 << "E1/ K0/1 | 2,0:1" << "";
+        << "E | 0,0:1" << mother << 1 << -1 << -1 << "E1/ K0/1 | 2,0:1"
+        << "";
     QTest::newRow("mother: the father's family is not motherless")
         << "EE | 99,1:2" << mother << 2 << -1 << -1 << "E0/1 E1/ K0/ | 99,1:2"
         << "ERROR 334: Dad and Child not recorded.";
     QTest::newRow("father of a person without parents")
-        << "K" << father << 1 << -1 << -1 << "K1/ E0/1 | 0,2:1" << "";
+        << "K" << father << 1 << -1 << -1 << "K1/ E0/1 | 0,2:1"
+        << "";
     QTest::newRow("father fills the mother's family")
-        << "KE | 1,0:2" << father << 2 << -1 << -1 << "K0/1 E1/ E0/1 | 1,3:2" << "";
+        << "KE | 1,0:2" << father << 2 << -1 << -1 << "K0/1 E1/ E0/1 | 1,3:2"
+        << "";
     QTest::newRow("first wife of an unmarried man")
-        << "E" << spouse << 1 << -1 << -1 << "E0/1 K0/1 | 2,1:" << "";
+        << "E" << spouse << 1 << -1 << -1 << "E0/1 K0/1 | 2,1:"
+        << "";
     QTest::newRow("second wife: new childless family")
-        << "EK | 2,1:" << spouse << 1 << -1 << -1 << "E0/1,2 K0/1 K0/2 | 2,1: 3,1:" << "";
+        << "EK | 2,1:" << spouse << 1 << -1 << -1 << "E0/1,2 K0/1 K0/2 | 2,1: 3,1:"
+        << "";
     QTest::newRow("wife fills both motherless families")
         << "EEE | 0,1:2 0,1:3" << spouse << 1 << -1 << -1
-        << "E0/1,2 E1/ E2/ K0/1,2 | 4,1:2 4,1:3" << "";
+        << "E0/1,2 E1/ E2/ K0/1,2 | 4,1:2 4,1:3"
+        << "";
     QTest::newRow("husband of a woman with a fatherless family")
-        << "KE | 1,0:2" << spouse << 1 << -1 << -1 << "K0/1 E1/ E0/1 | 1,3:2" << "";
+        << "KE | 1,0:2" << spouse << 1 << -1 << -1 << "K0/1 E1/ E0/1 | 1,3:2"
+        << "";
     QTest::newRow("child of a man alone: new family")
-        << "E" << child << 1 << -1 << -1 << "E0/1 E1/ | 0,1:2" << "";
+        << "E" << child << 1 << -1 << -1 << "E0/1 E1/ | 0,1:2"
+        << "";
     QTest::newRow("child of a man and the selected wife")
-        << "EK | 2,1:" << child << 1 << 0 << -1 << "E0/1 K0/1 E1/ | 2,1:3" << "";
+        << "EK | 2,1:" << child << 1 << 0 << -1 << "E0/1 K0/1 E1/ | 2,1:3"
+        << "";
     QTest::newRow("child of a man with a wife: first spouse chosen when none is selected")
-        << "EK | 2,1:" << child << 1 << -1 << -1 << "E0/1 K0/1 E1/ | 2,1:3" << "";
+        << "EK | 2,1:" << child << 1 << -1 << -1 << "E0/1 K0/1 E1/ | 2,1:3"
+        << "";
     QTest::newRow("child with unknown other parent: new family of the man alone")
-        << "EK | 2,1:" << child << 1 << 0 << 0 << "E0/1,2 K0/1 E2/ | 2,1: 0,1:3" << "";
+        << "EK | 2,1:" << child << 1 << 0 << 0 << "E0/1,2 K0/1 E2/ | 2,1: 0,1:3"
+        << "";
     QTest::newRow("child with unknown other parent: the man's family alone is reused")
-        << "EKE | 2,1: 0,1:3" << child << 1 << 0 << 0 << "E0/1,2 K0/1 E2/ E2/ | 2,1: 0,1:3,4" << "";
+        << "EKE | 2,1: 0,1:3" << child << 1 << 0 << 0 << "E0/1,2 K0/1 E2/ E2/ | 2,1: 0,1:3,4"
+        << "";
     QTest::newRow("child of a woman and her second husband")
-        << "KEE | 1,2: 1,3:" << child << 1 << 1 << -1 << "K0/1,2 E0/1 E0/2 E2/ | 1,2: 1,3:4" << "";
+        << "KEE | 1,2: 1,3:" << child << 1 << 1 << -1 << "K0/1,2 E0/1 E0/2 E2/ | 1,2: 1,3:4"
+        << "";
     QTest::newRow("child of a woman, second husband chosen in the drop-down")
-        << "KEE | 1,2: 1,3:" << child << 1 << 0 << 2 << "K0/1,2 E0/1 E0/2 E2/ | 1,2: 1,3:4" << "";
+        << "KEE | 1,2: 1,3:" << child << 1 << 0 << 2 << "K0/1,2 E0/1 E0/2 E2/ | 1,2: 1,3:4"
+        << "";
 }
 
 void TestAdding::newRelative()
@@ -124,15 +142,19 @@ void TestAdding::preparationRefusals_data()
 
     QTest::newRow("spouse of a person of unknown sex")
         << "-" << int(EditMode::AddingSpouse) << false
-        << "Error: 332 -> Sex must be selected before child adding." << "";
+        << "Error: 332 -> Sex must be selected before child adding."
+        << "";
     QTest::newRow("child of a person of unknown sex")
         << "-" << int(EditMode::AddingChild) << false
-        << "Error: 333 -> Sex must be selected before child adding." << "";
+        << "Error: 333 -> Sex must be selected before child adding."
+        << "";
     QTest::newRow("mother on a read-only file")
-        << "E" << int(EditMode::AddingMother) << true << "" << "T77";
+        << "E" << int(EditMode::AddingMother) << true << ""
+        << "T77";
     QTest::newRow("sex is checked before the file")
         << "-" << int(EditMode::AddingChild) << true
-        << "Error: 333 -> Sex must be selected before child adding." << "";
+        << "Error: 333 -> Sex must be selected before child adding."
+        << "";
 }
 
 void TestAdding::preparationRefusals()
@@ -237,30 +259,41 @@ void TestAdding::pickedRelative_data()
     const int spouse = int(EditMode::AddingSpouse), child = int(EditMode::AddingChild);
 
     QTest::newRow("mother for a person without parents")
-        << "EK" << mother << 1 << 2 << 0 << "E1/ K0/1 | 2,0:1" << "";
+        << "EK" << mother << 1 << 2 << 0 << "E1/ K0/1 | 2,0:1"
+        << "";
     QTest::newRow("mother: child leaves the father's family for a new couple's family")
-        << "EEEK | 0,1:2,3" << mother << 2 << 4 << 0 << "E0/1,2 E2/ E1/ K0/2 | 0,1:3 4,1:2" << "";
+        << "EEEK | 0,1:2,3" << mother << 2 << 4 << 0 << "E0/1,2 E2/ E1/ K0/2 | 0,1:3 4,1:2"
+        << "";
     QTest::newRow("mother: the couple's family exists; the emptied old family goes")
-        << "EKE | 0,1:3 2,1:" << mother << 3 << 2 << 0 << "E0/1 K0/1 E1/ | 2,1:3" << "";
+        << "EKE | 0,1:3 2,1:" << mother << 3 << 2 << 0 << "E0/1 K0/1 E1/ | 2,1:3"
+        << "";
     QTest::newRow("mother: the couple's family exists; the old family keeps its other child")
-        << "EKEE | 0,1:3,4 2,1:" << mother << 3 << 2 << 0 << "E0/1,2 K0/2 E2/ E1/ | 0,1:4 2,1:3" << "";
+        << "EKEE | 0,1:3,4 2,1:" << mother << 3 << 2 << 0 << "E0/1,2 K0/2 E2/ E1/ | 0,1:4 2,1:3"
+        << "";
     QTest::newRow("father for a person without parents")
-        << "KE" << father << 1 << 2 << 0 << "K1/ E0/1 | 0,2:1" << "";
+        << "KE" << father << 1 << 2 << 0 << "K1/ E0/1 | 0,2:1"
+        << "";
     QTest::newRow("father: the couple's family exists; the emptied old family goes")
-        << "KEE | 1,2: 1,0:3" << father << 3 << 2 << 0 << "K0/1 E0/1 E1/ | 1,2:3" << "";
+        << "KEE | 1,2: 1,0:3" << father << 3 << 2 << 0 << "K0/1 E0/1 E1/ | 1,2:3"
+        << "";
     QTest::newRow("spouse: always a new childless family")
-        << "EEK | 0,1:2" << spouse << 1 << 3 << 0 << "E0/1,2 E1/ K0/2 | 0,1:2 3,1:" << "";
+        << "EEK | 0,1:2" << spouse << 1 << 3 << 0 << "E0/1,2 E1/ K0/2 | 0,1:2 3,1:"
+        << "";
     QTest::newRow("spouse of a woman")
-        << "KE" << spouse << 1 << 2 << 0 << "K0/1 E0/1 | 1,2:" << "";
+        << "KE" << spouse << 1 << 2 << 0 << "K0/1 E0/1 | 1,2:"
+        << "";
     QTest::newRow("spouse of a person of unknown sex is refused")
         << "-K" << spouse << 1 << 2 << 0 << "-0/ K0/ | "
         << "ERROR: Sex must be identified for spouse adding";
     QTest::newRow("child of the man and the chosen wife")
-        << "EKE | 2,1:" << child << 1 << 3 << 2 << "E0/1 K0/1 E1/ | 2,1:3" << "";
+        << "EKE | 2,1:" << child << 1 << 3 << 2 << "E0/1 K0/1 E1/ | 2,1:3"
+        << "";
     QTest::newRow("child of the man alone: new family")
-        << "EKE | 2,1:" << child << 1 << 3 << 0 << "E0/1,2 K0/1 E2/ | 2,1: 0,1:3" << "";
+        << "EKE | 2,1:" << child << 1 << 3 << 0 << "E0/1,2 K0/1 E2/ | 2,1: 0,1:3"
+        << "";
     QTest::newRow("child of a woman and a man without a family yet")
-        << "KEE" << child << 1 << 3 << 2 << "K0/1 E0/1 E1/ | 1,2:3" << "";
+        << "KEE" << child << 1 << 3 << 2 << "K0/1 E0/1 E1/ | 1,2:3"
+        << "";
     QTest::newRow("child that has another parent is refused")
         << "EKE | 2,0:3" << child << 1 << 3 << 0 << "E0/ K0/1 E1/ | 2,0:3"
         << "ERROR: This child has another parent";

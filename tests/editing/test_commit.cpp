@@ -60,18 +60,38 @@ void TestCommit::validations_data()
 
     const int none = int(CardField::None), ad = int(CardField::Ad);
     const int dog = int(CardField::DogTarih), ol = int(CardField::OlTarih);
-    QTest::newRow("good") << "ali" << "12.03.1950" << "1990" << true << none << false << 0 << "";
-    QTest::newRow("no dates") << "ali" << "" << "" << true << none << false << 0 << "";
-    QTest::newRow("name of blanks only") << " \t " << "" << "" << false << ad << false << 0 << "T82";
+    QTest::newRow("good") << "ali"
+                          << "12.03.1950"
+                          << "1990" << true << none << false << 0 << "";
+    QTest::newRow("no dates") << "ali"
+                              << ""
+                              << "" << true << none << false << 0 << "";
+    QTest::newRow("name of blanks only") << " \t "
+                                         << ""
+                                         << "" << false << ad << false << 0 << "T82";
     QTest::newRow("empty name wins over a bad date")
-        << "" << "xx" << "" << false << ad << false << 0 << "T82";
-    QTest::newRow("unreadable birth date") << "ali" << "31.04.2000" << "" << false << dog << true << 1 << "";
-    QTest::newRow("unreadable death date") << "ali" << "1950" << "12.13.1990" << false << ol << true << 1 << "";
+        << ""
+        << "xx"
+        << "" << false << ad << false << 0 << "T82";
+    QTest::newRow("unreadable birth date") << "ali"
+                                           << "31.04.2000"
+                                           << "" << false << dog << true << 1 << "";
+    QTest::newRow("unreadable death date") << "ali"
+                                           << "1950"
+                                           << "12.13.1990" << false << ol << true << 1 << "";
     QTest::newRow("death before birth selects the birth date")
-        << "ali" << "1950" << "1949" << false << dog << true << 1 << "";
-    QTest::newRow("150 years or more") << "ali" << "1800" << "1950" << false << dog << true << 1 << "";
-    QTest::newRow("149 years") << "ali" << "1800" << "1949" << true << none << false << 0 << "";
-    QTest::newRow("death date alone") << "ali" << "" << "05.1990" << true << none << false << 0 << "";
+        << "ali"
+        << "1950"
+        << "1949" << false << dog << true << 1 << "";
+    QTest::newRow("150 years or more") << "ali"
+                                       << "1800"
+                                       << "1950" << false << dog << true << 1 << "";
+    QTest::newRow("149 years") << "ali"
+                               << "1800"
+                               << "1949" << true << none << false << 0 << "";
+    QTest::newRow("death date alone") << "ali"
+                                      << ""
+                                      << "05.1990" << true << none << false << 0 << "";
 }
 
 void TestCommit::validations()
@@ -180,15 +200,27 @@ void TestCommit::firstPersonOfEmptyFile()
 
 void TestCommit::duplicateNameAsksOnce_data()
 {
+    QTest::addColumn<QString>("ad");
+    QTest::addColumn<QString>("soyad");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("yes") << int(ResYes) << true;
-    QTest::newRow("no") << int(ResNo) << false;
+    QTest::newRow("same name, yes") << "ali"
+                                    << "kaya " << int(ResYes) << true << true;
+    QTest::newRow("same name, no") << "ali"
+                                   << "kaya " << int(ResNo) << true << false;
+    QTest::newRow("only the name matches") << "ali"
+                                           << "yurt" << int(ResNo) << false << true;
+    QTest::newRow("only the surname matches") << "veli"
+                                              << "kaya" << int(ResNo) << false << true;
 }
 
 void TestCommit::duplicateNameAsksOnce()
 {
+    QFETCH(QString, ad);
+    QFETCH(QString, soyad);
     QFETCH(int, answer);
+    QFETCH(bool, asked);
     QFETCH(bool, stored);
     FamilyTree tree = build("EEE");
     for (TTreeData &p : tree.IndiList) {
@@ -199,27 +231,32 @@ void TestCommit::duplicateNameAsksOnce()
     ScriptedMessenger msg;
     msg.answer(answer);
     PersonFields f;
-    f.ad = QStringLiteral("ali");
-    f.soyad = QStringLiteral("kaya ");
+    f.ad = ad;
+    f.soyad = soyad;
     NewRelativeCard card;
     card.mode = EditMode::AddingSpouse;  // a mismatching card is ignored, not followed
     const CommitResult r = CommitEdit(tree, EditMode::AddingChild, f, &card, fakeTexts(), msg);
     QCOMPARE(r.stored, stored);
-    QCOMPARE(msg.questions.size(), 1);
-    QCOMPARE(msg.questions[0].msg, QStringLiteral("T83"));
-    QCOMPARE(msg.questions[0].kind, int(MsgConfirmation));
-    QCOMPARE(msg.questions[0].buttons, BtnsYesNo);
+    QCOMPARE(msg.questions.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(msg.questions[0].msg, QStringLiteral("T83"));
+        QCOMPARE(msg.questions[0].kind, int(MsgConfirmation));
+        QCOMPARE(msg.questions[0].buttons, BtnsYesNo);
+    }
     QCOMPARE(tree.personCount(), stored ? 4 : 3);
-    QCOMPARE(f.soyad, QStringLiteral("KAYA"));
+    QCOMPARE(f.soyad, soyad.trimmed().toUpper());
 }
 
 void TestCommit::notesPlaceholder_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("untouched placeholder") << "T108 :" << "";
-    QTest::newRow("placeholder with more") << "T108 : x" << "T108 : x";
-    QTest::newRow("own text") << "a note" << "a note";
+    QTest::newRow("untouched placeholder") << "T108 :"
+                                           << "";
+    QTest::newRow("placeholder with more") << "T108 : x"
+                                           << "T108 : x";
+    QTest::newRow("own text") << "a note"
+                              << "a note";
 }
 
 void TestCommit::notesPlaceholder()

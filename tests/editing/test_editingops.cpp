@@ -342,7 +342,7 @@ void TestEditingOps::marriageCouple()
     QCOMPARE(c->anne, 1);
     QCOMPARE(c->baba, 2);
     QCOMPARE(c->family, 2);
-    QVERIFY(!MarriageCoupleOf(tree, 2, 3));        // no family of the two
+    QVERIFY(!MarriageCoupleOf(tree, 2, 3));                // no family of the two
     QVERIFY(!MarriageCoupleOf(build("-E | 0,2:"), 1, 2));  // the sex is not set
     QVERIFY(!MarriageCoupleOf(tree, 1, 9));
 }
@@ -380,11 +380,16 @@ void TestEditingOps::marriageDateCheck_data()
     QTest::addColumn<QString>("mar");
     QTest::addColumn<QString>("div");
     QTest::addColumn<int>("field");
-    QTest::newRow("both empty") << "" << "" << int(MarriageField::None);
-    QTest::newRow("both good, divorce before marriage") << "1970" << "1960" << int(MarriageField::None);
-    QTest::newRow("bad marriage date") << "31.02.1970" << "" << int(MarriageField::MarTarih);
-    QTest::newRow("bad divorce date") << "1970" << "x" << int(MarriageField::DivTarih);
-    QTest::newRow("both bad: the marriage date first") << "x" << "y" << int(MarriageField::MarTarih);
+    QTest::newRow("both empty") << ""
+                                << "" << int(MarriageField::None);
+    QTest::newRow("both good, divorce before marriage") << "1970"
+                                                        << "1960" << int(MarriageField::None);
+    QTest::newRow("bad marriage date") << "31.02.1970"
+                                       << "" << int(MarriageField::MarTarih);
+    QTest::newRow("bad divorce date") << "1970"
+                                      << "x" << int(MarriageField::DivTarih);
+    QTest::newRow("both bad: the marriage date first") << "x"
+                                                       << "y" << int(MarriageField::MarTarih);
 }
 
 void TestEditingOps::marriageDateCheck()
@@ -400,9 +405,15 @@ void TestEditingOps::spouseRowMarriageText_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("text");
-    QTest::newRow("date and place") << "15 6 1970" << "İSTANBUL" << " (15 06 1970 - İstanbul)";
-    QTest::newRow("date only") << "1970" << "" << " (1970)";
-    QTest::newRow("place only") << "" << "İSTANBUL" << "";
+    QTest::newRow("date and place") << "15 6 1970"
+                                    << "İSTANBUL"
+                                    << " (15 06 1970 - İstanbul)";
+    QTest::newRow("date only") << "1970"
+                               << ""
+                               << " (1970)";
+    QTest::newRow("place only") << ""
+                                << "İSTANBUL"
+                                << "";
 }
 
 void TestEditingOps::spouseRowMarriageText()

@@ -84,9 +84,11 @@ public:
         default: {
             const CardRelatives card = CardRelativesOf(tree_, c);
             if (!card.spouses.isEmpty()) {
-                if (auto couple = MarriageCoupleOf(tree_, c, card.spouses.first()))
-                    StoreMarriage(tree_, couple->family, {QStringLiteral(" yer "), QStringLiteral("1 2 1970"),
-                                                         QString(), QStringLiteral("bad")});
+                if (auto couple = MarriageCoupleOf(tree_, c, card.spouses.first())) {
+                    const MarriageFields fields{QStringLiteral(" yer "), QStringLiteral("1 2 1970"), QString(),
+                                                QStringLiteral("bad")};
+                    StoreMarriage(tree_, couple->family, fields);
+                }
             }
             // The card's sex state is the person's own: only the sex button changes it.
             PersonFields f = fieldsFor(sexStateOf(tree_.person(c)->Cinsiyet));
@@ -136,7 +138,8 @@ private:
         const int32_t s = rows_.at(size_t(pick(int(rows_.size()))));
         const CardRelatives card = CardRelativesOf(tree_, c);
         const int32_t other = card.spouses.isEmpty() || pick(3) == 0
-                                  ? 0 : card.spouses.at(pick(int(card.spouses.size())));
+                                  ? 0
+                                  : card.spouses.at(pick(int(card.spouses.size())));
         LinkExistingPerson(tree_, mode, c, s, other, QStringLiteral("caption"), msg_);
         return QStringLiteral("pick %1 as %2 of %3").arg(s).arg(editStateText(mode)).arg(c);
     }

@@ -179,7 +179,10 @@ void TestPicker::agreesWithPlainRule()
                 const std::vector<int32_t> expected = plainFilter(tree, mode, current, s);
                 if (rows != expected)
                     QFAIL(qPrintable(QStringLiteral("mode %1 current %2 search '%3': %4 rows, expected %5")
-                                         .arg(int(mode)).arg(current).arg(s).arg(rows.size())
+                                         .arg(int(mode))
+                                         .arg(current)
+                                         .arg(s)
+                                         .arg(rows.size())
                                          .arg(expected.size())));
             }
         }

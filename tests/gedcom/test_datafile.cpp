@@ -1,4 +1,5 @@
 #include "datafile.h"
+#include "encodecheck.h"
 
 #include "langtexts.h"
 #include "reader.h"
@@ -264,9 +265,12 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("backup");
-        QTest::newRow("ged") << "/d/family.ged" << "/d/family.bak";
-        QTest::newRow("two dots") << "/d/my.family.ged" << "/d/my.family.bak";
-        QTest::newRow("no extension") << "/d/family" << "/d/family.bak";
+        QTest::newRow("ged") << "/d/family.ged"
+                             << "/d/family.bak";
+        QTest::newRow("two dots") << "/d/my.family.ged"
+                                  << "/d/my.family.bak";
+        QTest::newRow("no extension") << "/d/family"
+                                      << "/d/family.bak";
     }
     void backupName()
     {
@@ -359,17 +363,17 @@ private slots:
         const QList<int> none;
         QTest::newRow("data file became a pipe") << "pipe" << none << SaveStatus::Failed << 0 << true << "older" << "not a regular file";
         QTest::newRow("data file became a device") << "device" << none << SaveStatus::Failed << 0 << true << "older" << "not a regular file";
-        QTest::newRow(".bak is a folder, no") << "bakFolder" << QList<int>{ResNo} << SaveStatus::Cancelled << kTextSaveWithoutBackup << true << "folder" << qt_error_string(EISDIR);
-        QTest::newRow(".bak is a folder, yes") << "bakFolder" << QList<int>{ResYes} << SaveStatus::Saved << kTextSaveWithoutBackup << false << "folder" << qt_error_string(EISDIR);
-        QTest::newRow(".bak not replaceable, no") << "bakLocked" << QList<int>{ResNo} << SaveStatus::Cancelled << kTextSaveWithoutBackup << true << "older" << qt_error_string(EPERM);
-        QTest::newRow(".bak not replaceable, yes") << "bakLocked" << QList<int>{ResYes} << SaveStatus::Saved << kTextSaveWithoutBackup << false << "older" << qt_error_string(EPERM);
-        QTest::newRow("data file links to its backup's name, no") << "linkToBak" << QList<int>{ResNo} << SaveStatus::Cancelled << kTextSaveWithoutBackup << true << "self" << "the data file itself";
-        QTest::newRow("data file links to its backup's name, yes") << "linkToBak" << QList<int>{ResYes} << SaveStatus::Saved << kTextSaveWithoutBackup << false << "self" << "the data file itself";
+        QTest::newRow(".bak is a folder, no") << "bakFolder" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "folder" << qt_error_string(EISDIR);
+        QTest::newRow(".bak is a folder, yes") << "bakFolder" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "folder" << qt_error_string(EISDIR);
+        QTest::newRow(".bak not replaceable, no") << "bakLocked" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "older" << qt_error_string(EPERM);
+        QTest::newRow(".bak not replaceable, yes") << "bakLocked" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "older" << qt_error_string(EPERM);
+        QTest::newRow("data file links to its backup's name, no") << "linkToBak" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "self" << "the data file itself";
+        QTest::newRow("data file links to its backup's name, yes") << "linkToBak" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "self" << "the data file itself";
         QTest::newRow("symbolic link data file") << "symlink" << none << SaveStatus::Saved << 0 << false << "previous" << "";
         QTest::newRow("file-size limit (disk full)") << "sizeLimit" << none << SaveStatus::Failed << 0 << true << "older" << qt_error_string(EFBIG);
-        QTest::newRow("changed on disk, overwrite") << "changed" << QList<int>{ResYes} << SaveStatus::Saved << kTextChangedOnDisk << false << "previous" << "";
-        QTest::newRow("changed on disk, other name") << "changed" << QList<int>{ResNo} << SaveStatus::SaveAsWanted << kTextChangedOnDisk << true << "older" << "";
-        QTest::newRow("changed on disk, cancel") << "changed" << QList<int>{ResCancel} << SaveStatus::Cancelled << kTextChangedOnDisk << true << "older" << "";
+        QTest::newRow("changed on disk, overwrite") << "changed" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextChangedOnDisk) << false << "previous" << "";
+        QTest::newRow("changed on disk, other name") << "changed" << QList<int>{ResNo} << SaveStatus::SaveAsWanted << int(kTextChangedOnDisk) << true << "older" << "";
+        QTest::newRow("changed on disk, cancel") << "changed" << QList<int>{ResCancel} << SaveStatus::Cancelled << int(kTextChangedOnDisk) << true << "older" << "";
         QTest::newRow("no fault") << "none" << none << SaveStatus::Saved << 0 << false << "previous" << "";
     }
     void saveFaults()
@@ -626,16 +630,97 @@ private slots:
         QVERIFY(m.questions.isEmpty());
     }
 
+    // The check walks the texts the writer puts into the file: a character that does not fit,
+    // wherever it stands, is found; one that fits is not. The reference is the whole written
+    // text, checked character by character.
+    void encodabilityWalksEveryText_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<EncodingChoice>("encoding");
+        QTest::addColumn<bool>("fits");
+        const QString cyrillic = QStringLiteral("ЖАННА"), turkish = QStringLiteral("AYŞE");
+        for (const QString field : {"name", "surname", "place", "notes", "picture", "marriage place",
+                                    "divorce place", "file name"}) {
+            const QByteArray f = field.toUtf8();
+            QTest::newRow(f + ", not in the code page") << field << cyrillic << EncodingChoice::ANSI << false;
+            QTest::newRow(f + ", in the code page") << field << turkish << EncodingChoice::ANSI << true;
+            QTest::newRow(f + ", ASCII") << field << turkish << EncodingChoice::ASCII << false;
+        }
+        QTest::newRow("UTF-8 holds everything") << "name" << cyrillic << EncodingChoice::UTF8 << true;
+        QTest::newRow("UTF-16 holds everything") << "notes" << cyrillic << EncodingChoice::Unicode << true;
+        QTest::newRow("plain ASCII fits ASCII") << "place"
+                                                << "IZMIR" << EncodingChoice::ASCII << true;
+    }
+    void encodabilityWalksEveryText()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(EncodingChoice, encoding);
+        QFETCH(bool, fits);
+        TreeBuilder b;
+        b.person(QStringLiteral("AHMET"), u'E').person(QStringLiteral("FATMA"), u'K').family(2, 1);
+        FamilyTree tree = b.tree;
+        tree.GedFile = QStringLiteral("/tmp/plain.ged");
+        tree.Encoding = encoding;
+        TTreeData &p = tree.IndiList[1];
+        TFamData &f = tree.FamList[0];
+        if (field == "name")
+            p.Ad = text;
+        else if (field == "surname")
+            p.Soyad = text;
+        else if (field == "place")
+            p.DogYer = text;
+        else if (field == "notes")
+            p.Notlar = QStringLiteral("first line\r\n") + text;
+        else if (field == "picture")
+            p.Obje << QStringLiteral("Resimler\\") + text + QStringLiteral(".jpg");
+        else if (field == "marriage place")
+            f.MarPlace = text;
+        else if (field == "divorce place")
+            f.DivPlace = text;
+        else
+            tree.GedFile = QStringLiteral("/tmp/") + text + QStringLiteral(".ged");
+        const int codePage = 1254;
+        SaveContext ctx;
+        ctx.ansiCodePage = codePage;
+        QCOMPARE(canEncode(GedcomText(tree, ctx), encoding, codePage), fits);
+        QCOMPARE(TreeFitsEncoding(tree, encoding, codePage), fits);
+    }
+
+    // A large tree is walked in parts: a misfit in the last person is found as well as in the
+    // first.
+    void encodabilityOfALargeTree_data()
+    {
+        QTest::addColumn<int>("misfitAt");  // -1: none
+        QTest::newRow("none") << -1;
+        QTest::newRow("first person") << 0;
+        QTest::newRow("last person") << 299999;
+    }
+    void encodabilityOfALargeTree()
+    {
+        QFETCH(int, misfitAt);
+        FamilyTree tree;
+        tree.IndiList.resize(300000);
+        for (TTreeData &p : tree.IndiList)
+            p.Ad = QStringLiteral("AYŞE");
+        if (misfitAt >= 0)
+            tree.IndiList[size_t(misfitAt)].Notlar = QStringLiteral("ЖАННА");
+        QCOMPARE(TreeFitsEncoding(tree, EncodingChoice::ANSI, 1254), misfitAt < 0);
+    }
+
     void askToSave_data()
     {
         QTest::addColumn<bool>("modified");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("nothing changed") << false << int(ResYes) << false << false;
-        QTest::newRow("yes saves") << true << int(ResYes) << false << true;
-        QTest::newRow("no goes on") << true << int(ResNo) << false << false;
-        QTest::newRow("cancel stops") << true << int(ResCancel) << true << false;
+        QTest::addColumn<bool>("saveSucceeds");
+        QTest::newRow("nothing changed") << false << int(ResYes) << false << false << true;
+        QTest::newRow("yes saves") << true << int(ResYes) << false << true << true;
+        QTest::newRow("yes with a failed save stays") << true << int(ResYes) << true << true << false;
+        QTest::newRow("no goes on") << true << int(ResNo) << false << false << true;
+        QTest::newRow("cancel stops") << true << int(ResCancel) << true << false << true;
     }
     void askToSave()
     {
@@ -643,12 +728,13 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, cancelled);
         QFETCH(bool, saved);
+        QFETCH(bool, saveSucceeds);
         FamilyTree tree;
         tree.Modified = modified;
         ScriptedMessenger m;
         m.answer(answer);
         bool didSave = false;
-        QCOMPARE(AskToSave(tree, "question", m, [&] { didSave = true; }), cancelled);
+        QCOMPARE(AskToSave(tree, "question", m, [&] { didSave = true; return saveSucceeds; }), cancelled);
         QCOMPARE(didSave, saved);
         QCOMPARE(m.questions.size(), modified ? 1 : 0);
         if (modified) {

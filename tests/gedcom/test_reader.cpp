@@ -2,7 +2,7 @@
 #include "langtexts.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
-#include "../editing/treenotation.h"
+#include "treenotation.h"
 
 #include <QDir>
 #include <QFile>

@@ -75,6 +75,7 @@ private slots:
     void emptyTree();
     void personLinesWritten();
     void familyLines();
+    void notesSplit_data();
     void notesSplit();
     void longLinesStayReadable();
     void byteOrderMarks_data();
@@ -97,6 +98,8 @@ void TestWriter::emptyTree()
     QCOMPARE(l.size(), 20);
     QCOMPARE(l.at(0), "0 HEAD");
     QCOMPARE(l.at(2), "2 VERS 3.12 b016 - 01.09.2024");
+    // The version text and the build's version are the same number.
+    QVERIFY(versionText().startsWith(QStringLiteral(NORVEL_PROJECT_VERSION " ")));
     QCOMPARE(l.at(8), "1 DATE 05 MAR 2026");
     QCOMPARE(l.at(9), "1 FILE aile.ged");
     QCOMPARE(l.at(11), "2 VERS 5.5");
@@ -142,21 +145,34 @@ void TestWriter::familyLines()
                           "0 @F2@ FAM"}));
 }
 
+void TestWriter::notesSplit_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QStringList>("lines");  // the note record's lines after "0 @NI1@ NOTE"
+    QTest::newRow("lines") << "a\r\nb\r\n" << QStringList{"1 CONC a", "1 CONT b"};
+    // 256 characters with the tag still make one line; one more is cut.
+    QTest::newRow("256 with the tag") << QString(249, u'x') << QStringList{"1 CONC " + QString(249, u'x')};
+    QTest::newRow("257 with the tag") << QString(250, u'x')
+                                      << QStringList{"1 CONC " + QString(249, u'x'), "1 CONC x"};
+    QTest::newRow("long") << QString(300, u'x')
+                          << QStringList{"1 CONC " + QString(249, u'x'), "1 CONC " + QString(51, u'x')};
+}
+
 void TestWriter::notesSplit()
 {
+    QFETCH(QString, notes);
+    QFETCH(QStringList, lines);
     TreeBuilder b;
-    b.person("A", 'E').person("B", 'K').person("C", 'E');
-    b.tree.IndiList[0].Notlar = "a\r\nb\r\n";
-    b.tree.IndiList[1].Notlar = "   \r\n ";
-    b.tree.IndiList[2].Notlar = QString(300, u'x');
+    b.person("A", 'E').person("B", 'K');
+    b.tree.IndiList[0].Notlar = notes;
+    b.tree.IndiList[1].Notlar = "   \r\n ";  // blanks only: no note
     const QStringList l = personLines(b.tree);
-    const qsizetype n1 = l.indexOf("1 NOTE @NI1@");
-    QVERIFY(n1 > 0);
-    QCOMPARE(l.mid(n1, 4), QStringList({"1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC a", "1 CONT b"}));
-    QVERIFY(!l.contains("1 NOTE @NI3@"));
-    const qsizetype n2 = l.indexOf("0 @NI2@ NOTE");
-    QCOMPARE(l.at(n2 + 1), "1 CONC " + QString(249, u'x'));
-    QCOMPARE(l.at(n2 + 2), "1 CONC " + QString(51, u'x'));
+    const qsizetype n = l.indexOf("0 @NI1@ NOTE");
+    QVERIFY(n > 0);
+    QVERIFY(l.contains("1 NOTE @NI1@"));
+    QVERIFY(!l.contains("1 NOTE @NI2@"));
+    QCOMPARE(l.mid(n + 1, lines.size()), lines);
+    QVERIFY(n + 1 + lines.size() == l.size() || !l.at(n + 1 + lines.size()).startsWith("1 CONC"));
 }
 
 void TestWriter::longLinesStayReadable()

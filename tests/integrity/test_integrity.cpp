@@ -329,7 +329,11 @@ void TestIntegrity::repairMatchesTheLiteralRules()
         const int expected = LiteralRepair(slow);
         if (n != expected || !SameData(fast, slow))
             QFAIL(qPrintable(QStringLiteral("round %1 on\n%2\ncounted %3, gave\n%4\ninstead of %5,\n%6")
-                                 .arg(round).arg(before).arg(n).arg(Describe(fast)).arg(expected)
+                                 .arg(round)
+                                 .arg(before)
+                                 .arg(n)
+                                 .arg(Describe(fast))
+                                 .arg(expected)
                                  .arg(Describe(slow))));
         if (n == 0)
             break;
@@ -396,7 +400,7 @@ void TestIntegrity::repairedTreesAreClean()
 
 void TestIntegrity::panel_data()
 {
-    QTest::addColumn<QList<bool>>("checks");      // report lines found by each check in turn
+    QTest::addColumn<QList<bool>>("checks");  // report lines found by each check in turn
     QTest::addColumn<QList<bool>>("showPanel");
     QTest::addColumn<QList<bool>>("sayNoErrors");
     QTest::newRow("first empty check after a load is silent, later ones speak")

@@ -1,6 +1,6 @@
 #include "collection.h"
 #include "picturefixtures.h"
-#include "../ui/unprivileged.h"
+#include "unprivileged.h"
 
 #include <QFileInfo>
 #include <QTest>

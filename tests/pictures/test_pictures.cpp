@@ -1,96 +1,167 @@
-#include "picturedecode.h"
+#include "picturecommands.h"
+#include "picturelogic.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QImageReader>
-#include <QSignalSpy>
+#include "datafile.h"
+#include "langtexts.h"
+#include "scriptedmessenger.h"
+#include "testtrees.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
-
 using namespace norvel;
 
-// Picture decoding: only regular files are opened, a photo larger than the decoder's memory
-// limit decodes at the size it is shown, and only the full view raises that limit.
 class TestPictures : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString big_;  // 7000 x 7000 pixels: 49 megapixels, 196 MB as 32-bit pixels
+    LangTextList en_ = LoadLangTexts(Language::English);
+
+    static FamilyTree withPictures(const QStringList &pictures)
+    {
+        TreeBuilder b;
+        b.person(QStringLiteral("AHMET"), u'E');
+        FamilyTree t = b.tree;
+        t.IndiList[0].Obje = pictures;
+        return t;
+    }
 
 private slots:
-    void initTestCase()
+    void addPicture_data()
     {
-        QVERIFY(dir_.isValid());
-        big_ = dir_.filePath("big.png");
-        QImage img(7000, 7000, QImage::Format_RGB32);
-        img.fill(Qt::darkGreen);
-        QVERIFY(img.save(big_));
-        QVERIFY(QImageReader::allocationLimit() < 7000 * 7000 * 4 / (1 << 20));
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("after");
+        const QStringList two{"Resimler\\a.jpg", "b.png"};
+        QTest::newRow("first picture") << QStringList{} << "a.jpg" << true << 1 << QStringList{"a.jpg"};
+        QTest::newRow("appended and shown") << two << "c.gif" << true << 3
+                                            << QStringList{"Resimler\\a.jpg", "b.png", "c.gif"};
+        QTest::newRow("already there in other case") << two << "RESIMLER\\A.JPG" << true << 1 << two;
+        QTest::newRow("too long for a line") << two << QString(264, u'x') << false << 0 << two;
+        QTest::newRow("just fits a line") << QStringList{} << QString(263, u'x') << true << 1
+                                          << QStringList{QString(263, u'x')};
+    }
+    void addPicture()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, stored);
+        QFETCH(bool, ok);
+        QFETCH(int, shown);
+        QFETCH(QStringList, after);
+        FamilyTree t = withPictures(before);
+        ScriptedMessenger m;
+        const AddPictureResult r = AddPictureCommand(t, 1, stored, en_, m);
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(r.shown, shown);
+        QCOMPARE(r.added, after != before);
+        QCOMPARE(t.IndiList[0].Obje, after);
+        QCOMPARE(m.questions.size(), ok ? 0 : 1);
+        if (!ok) {
+            QCOMPARE(m.questions[0].kind, int(MsgError));
+            QVERIFY(m.questions[0].msg.startsWith(langText(en_, kTextPicturePathTooLong)));
+        }
     }
 
-    void onlyRegularFilesArePictures()
+    void removePicture_data()
     {
-        const QString pipe = dir_.filePath("pipe.jpg");
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
-        QDir(dir_.path()).mkdir("folder.jpg");
-        QFile::link(big_, dir_.filePath("link.png"));
-        QVERIFY(!IsPictureFile(pipe));
-        QVERIFY(!IsPictureFile(dir_.filePath("folder.jpg")));
-        QVERIFY(!IsPictureFile(dir_.filePath("missing.jpg")));
-        QVERIFY(IsPictureFile(dir_.filePath("link.png")));
-        // Neither call opens the pipe: they would not return.
-        QVERIFY(!PictureHeaderSize(pipe).isValid());
-        const DecodedPicture d = DecodePicture(pipe, ShownSize());
-        QVERIFY(d.image.isNull());
-        QVERIFY(!d.error.isEmpty());
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("fileDeleted");
+        QTest::newRow("yes: list and file") << int(ResYes) << true << true;
+        QTest::newRow("no: list only") << int(ResNo) << true << false;
+        QTest::newRow("cancel: nothing") << int(ResCancel) << false << false;
+    }
+    void removePicture()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, removed);
+        QFETCH(bool, fileDeleted);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("Resimler")));
+        const QString file = dir.filePath("Resimler/a.jpg");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        // The stored path names its folder with "\" as a file written on Windows does.
+        const QString stored = QDir::toNativeSeparators(dir.path()) + "\\Resimler\\a.jpg";
+        FamilyTree t = withPictures({"b.png", stored});
+        ScriptedMessenger m;
+        m.answer(answer);
+        QCOMPARE(RemovePictureCommand(t, 1, 2, "Ahmet", en_, m), removed);
+        QCOMPARE(t.IndiList[0].Obje, removed ? QStringList{"b.png"} : QStringList({"b.png", stored}));
+        QCOMPARE(QFile::exists(file), !fileDeleted);
+        QCOMPARE(m.questions.size(), 1);
+        QCOMPARE(m.questions[0].buttons, BtnsYesNoCancel);
+        QVERIFY(m.questions[0].msg.contains(stored));
+        QVERIFY(m.questions[0].msg.startsWith("Ahmet - " + langText(en_, 100)));
     }
 
-    void largePhotoDecodesAtItsShownSize()
+    void removeOutsideTheListDoesNothing()
     {
-        QCOMPARE(PictureHeaderSize(big_), QSize(7000, 7000));
-        const DecodedPicture shown = DecodePicture(big_, [](QSize n) { return n.scaled(108, 133, Qt::KeepAspectRatio); });
-        QVERIFY2(!shown.image.isNull(), qPrintable(shown.error));
-        QCOMPARE(shown.image.size(), QSize(108, 108));
-        QCOMPARE(shown.natural, QSize(7000, 7000));
-        QCOMPARE(shown.image.pixelColor(50, 50), QColor(Qt::darkGreen));
-
-        // Whole, it is beyond the usual limit; the full view raises it for this picture only.
-        const int limit = QImageReader::allocationLimit();
-        QVERIFY(DecodePicture(big_, ShownSize()).image.isNull());
-        const DecodedPicture full = DecodePicture(big_, ShownSize(), true);
-        QVERIFY2(!full.image.isNull(), qPrintable(full.error));
-        QCOMPARE(full.image.size(), QSize(7000, 7000));
-        QCOMPARE(QImageReader::allocationLimit(), limit);
+        FamilyTree t = withPictures({"a.png"});
+        ScriptedMessenger m;
+        QVERIFY(!RemovePictureCommand(t, 1, 2, "Ahmet", en_, m));
+        QVERIFY(!RemovePictureCommand(t, 1, 0, "Ahmet", en_, m));
+        QVERIFY(m.questions.isEmpty());
+        QCOMPARE(t.IndiList[0].Obje, QStringList{"a.png"});
     }
 
-    void smallPicturesAreNeverEnlarged()
+    void pictureState_data()
     {
-        const QString small = dir_.filePath("small.png");
-        QVERIFY(QImage(40, 30, QImage::Format_RGB32).save(small));
-        const DecodedPicture d = DecodePicture(small, [](QSize) { return QSize(400, 300); });
-        QCOMPARE(d.image.size(), QSize(40, 30));
-        const DecodedPicture broken = DecodePicture(dir_.filePath("pipe.jpg"), ShownSize());
-        QVERIFY(broken.image.isNull());
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<bool>("prior");
+        QTest::addColumn<bool>("next");
+        QTest::newRow("no picture") << 0 << 3 << 0 << "" << false << false;
+        QTest::newRow("one picture") << 1 << 0 << 1 << "1" << false << false;
+        QTest::newRow("4 of 5 then 2 pictures") << 2 << 4 << 2 << "2/2" << true << false;
+        QTest::newRow("4 of 5 then 6 pictures") << 6 << 4 << 4 << "4/6" << true << true;
+        QTest::newRow("after none, the last") << 3 << 0 << 3 << "3/3" << true << false;
+        QTest::newRow("first of three") << 3 << 1 << 1 << "1/3" << false << true;
+    }
+    void pictureState()
+    {
+        QFETCH(int, n);
+        QFETCH(int, before);
+        QFETCH(int, current);
+        QFETCH(QString, counter);
+        QFETCH(bool, prior);
+        QFETCH(bool, next);
+        const PictureButtons b = PictureState(n, before);
+        QCOMPARE(b.current, current);
+        QCOMPARE(b.counter, counter);
+        QCOMPARE(b.prior, prior);
+        QCOMPARE(b.next, next);
+        QCOMPARE(b.remove, n > 0);
+        QCOMPARE(b.counterEnabled, n > 0);
     }
 
-    void loaderAnswersOnItsOwnThread()
+    void fitPicture_data()
     {
-        PictureLoader loader;
-        QSignalSpy spy(&loader, &PictureLoader::decoded);
-        const quint64 a = loader.request(big_, [](QSize) { return QSize(100, 100); });
-        const quint64 b = loader.request(dir_.filePath("missing.png"), ShownSize());
-        // The request returns before the picture is decoded; the answers come by events.
-        QCOMPARE(spy.count(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 30000);
-        QHash<quint64, DecodedPicture> got;
-        for (const QList<QVariant> &s : spy)
-            got.insert(s.at(0).toULongLong(), s.at(1).value<DecodedPicture>());
-        QCOMPARE(got.value(a).image.size(), QSize(100, 100));
-        QVERIFY(got.value(b).image.isNull());
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QRect>("box");
+        QTest::newRow("wide, scaled down") << QSize(216, 100) << QRect(1, 43, 108, 50);
+        QTest::newRow("small, natural size") << QSize(100, 50) << QRect(5, 43, 100, 50);
+        QTest::newRow("tall") << QSize(100, 266) << QRect(30, 1, 50, 133);
+    }
+    void fitPicture()
+    {
+        QFETCH(QSize, natural);
+        QFETCH(QRect, box);
+        QCOMPARE(FitPicture(natural, QSize(kPicturePanelWidth, kPicturePanelHeight)), box);
+    }
+
+    void pictureWindowSize()
+    {
+        QCOMPARE(PictureWindowClientSize(QSize(1200, 900)), QSize(600, 400));
+        QCOMPARE(PictureWindowClientSize(QSize(10, 10)), QSize(50, 60));
+        QCOMPARE(PictureWindowClientSize(QSize(300, 200)), QSize(300, 200));
     }
 };
 
-QTEST_MAIN(TestPictures)
+QTEST_GUILESS_MAIN(TestPictures)
 #include "test_pictures.moc"

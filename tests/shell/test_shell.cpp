@@ -118,7 +118,7 @@ void TestShell::tableFormat()
         const QString &row = rows.at(pos);
         const QRegularExpressionMatch m = rowSyntax.match(row);
         QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("row %1: \"%2\"").arg(pos).arg(row)));
-        const int expectedLabel = pos == 177 ? 178 : pos == 178 ? 177 : pos;
+        const int expectedLabel = pos == 177 ? 178 : (pos == 178 ? 177 : pos);
         QCOMPARE(m.captured(1).toInt(), expectedLabel);
     }
     QCOMPARE(rows.at(177), QStringLiteral("178-"));
@@ -135,14 +135,18 @@ void TestShell::parseLangTable_data()
                                                    << QStringList{"English"};
     QTest::newRow("empty rows") << QByteArray("16-\r\n175-\r\n") << QStringList{"", ""};
     QTest::newRow("final empty line is entry of its own")
-        << QByteArray("\xEF\xBB\xBF" "0- A\r\n1- B\r\n\r\n") << QStringList{"A", "B", ""};
+        << QByteArray("\xEF\xBB\xBF"
+                      "0- A\r\n1- B\r\n\r\n")
+        << QStringList{"A", "B", ""};
     QTest::newRow("character after dash is dropped whatever it is")
         << QByteArray("5-xy\r\n") << QStringList{"y"};
     QTest::newRow("only the first dash counts") << QByteArray("12- a-b - c\r\n")
                                                 << QStringList{"a-b - c"};
     QTest::newRow("no dash loses first character") << QByteArray("abc\r\n") << QStringList{"bc"};
     QTest::newRow("byte-order mark is not a character")
-        << QByteArray("\xEF\xBB\xBF" "abc") << QStringList{"bc"};
+        << QByteArray("\xEF\xBB\xBF"
+                      "abc")
+        << QStringList{"bc"};
     QTest::newRow("bars become CR") << QByteArray("7- a|b||c|\r\n")
                                     << QStringList{QStringLiteral("a\rb\r\rc\r")};
     QTest::newRow("blanks around the text are kept") << QByteArray("134- Rec No : \r\n")
@@ -350,9 +354,15 @@ void TestShell::aboutTextLayout()
         bool indented;
     };
     const QList<Expected> expected = {
-        {"HEAD", true, false, false},  {"first", false, true, false}, {"second", false, true, false},
-        {"", false, false, false},     {"OTHER", true, false, false}, {"news", false, true, false},
-        {"", false, false, false},     {"maker", false, false, true}, {"town", false, false, true},
+        {"HEAD", true, false, false},
+        {"first", false, true, false},
+        {"second", false, true, false},
+        {"", false, false, false},
+        {"OTHER", true, false, false},
+        {"news", false, true, false},
+        {"", false, false, false},
+        {"maker", false, false, true},
+        {"town", false, false, true},
         {"phone", false, false, true},
     };
     QStringList blockTexts;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -133,6 +134,7 @@ private slots:
     void movesFromTheCard();
     void removalsFromTheCard();
     void keysOfTheWindow();
+    void titleShakeDoesNotBlock();
     void fieldsFollowTheInterfaceLanguage_data();
     void fieldsFollowTheInterfaceLanguage();
     void readOnlyFileTakesNoEdit();
@@ -146,7 +148,7 @@ void TestCardEditing::typeFirstPersonIntoEmptyFile()
     CardEditor *ed = editorOf(*w);
     PersonCard *c = w->card();
     QCOMPARE(ed->mode(), EditMode::AddingFirst);
-    QCOMPARE(w->EditState, QStringLiteral("ilkEklenmektedir"));
+    QCOMPARE(w->document().mode(), EditMode::AddingFirst);
     QVERIFY(w->SB_Tamam->isEnabled() && w->SB_Iptal->isEnabled());
     QVERIFY(!w->SB_Duzelt->isEnabled() && !w->SB_Sil->isEnabled() && !w->SB_Save->isEnabled());
     QVERIFY(!c->SB_EsiEkle->isEnabled());
@@ -163,7 +165,7 @@ void TestCardEditing::typeFirstPersonIntoEmptyFile()
     QCOMPARE(c->Edit_DogTarih->text(), QStringLiteral("12.03.1950"));
     w->SB_Tamam->click();
 
-    FamilyTree &t = w->tree();
+    const FamilyTree &t = w->tree();
     QCOMPARE(t.personCount(), 1);
     const TTreeData &p = t.IndiList[0];
     QCOMPARE(p.Ad, QStringLiteral("AHMET"));
@@ -186,7 +188,7 @@ void TestCardEditing::cancelFirstPersonShowsAbout()
     auto w = windowWith(FamilyTree{}, QStringLiteral("cancel-first.ged"));
     typeText(w->card()->Edit_Ad, QStringLiteral("x"));
     QTest::keyClick(w->card()->Edit_Ad, Qt::Key_Escape);
-    QCOMPARE(w->EditState, QString());
+    QCOMPARE(w->document().mode(), EditMode::Browsing);
     QCOMPARE(w->tree().personCount(), 0);
     QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
     QVERIFY(!w->SB_Tamam->isEnabled());
@@ -203,7 +205,7 @@ void TestCardEditing::addChildWithOtherParentFromChooser()
     QComboBox *chooser = c->ComboBox_Parent;
     QVERIFY(chooser->isVisible());
     QCOMPARE(chooser->count(), 3);
-    QCOMPARE(chooser->currentIndex(), 1);  // the first spouse, selected for the child
+    QCOMPARE(chooser->currentIndex(), 1);                                   // the first spouse, selected for the child
     QCOMPARE(chooser->palette().color(QPalette::Text), QColor(255, 0, 0));  // it lists mothers
     QCOMPARE(c->Lb_Baba->personNumber(), 1);
     QCOMPARE(c->Edit_Soyad->text(), QStringLiteral("YILMAZ"));
@@ -333,9 +335,15 @@ void TestCardEditing::badDateIsRefusedWithFieldSelected_data()
     QTest::addColumn<QString>("birth");
     QTest::addColumn<QString>("death");
     QTest::addColumn<QString>("field");
-    QTest::newRow("31 April") << "31.04.2000" << "" << "Edit_DogTarih";
-    QTest::newRow("death unreadable") << "1950" << "29.2.1901" << "Edit_OlTarih";
-    QTest::newRow("death before birth") << "1950" << "1949" << "Edit_DogTarih";
+    QTest::newRow("31 April") << "31.04.2000"
+                              << ""
+                              << "Edit_DogTarih";
+    QTest::newRow("death unreadable") << "1950"
+                                      << "29.2.1901"
+                                      << "Edit_OlTarih";
+    QTest::newRow("death before birth") << "1950"
+                                        << "1949"
+                                        << "Edit_DogTarih";
 }
 
 void TestCardEditing::badDateIsRefusedWithFieldSelected()
@@ -499,7 +507,7 @@ void TestCardEditing::movesFromTheCard()
     QCOMPARE(c->ListBox_Esi->currentRow(), 0);
     QVERIFY(!c->SB_Esi_Up->isEnabled() && c->SB_Esi_Down->isEnabled());
     QVERIFY(w->SB_Save->isEnabled());
-    w->setModified(false);
+    w->document().setModified(false);
 
     // Children move within their own family only: the first child of a family beeps.
     QCOMPARE(rowPeople(c->ListBox_Cocuklari), (QList<int32_t>{5, 4}));
@@ -511,6 +519,16 @@ void TestCardEditing::movesFromTheCard()
     QCOMPARE(t.FamList[0].Cocuklari, (NumberList{4}));
     QCOMPARE(t.FamList[1].Cocuklari, (NumberList{5}));
     QVERIFY(!w->SB_Save->isEnabled());
+
+    // While an edit is open a click on a child row leaves the move buttons off.
+    w->SB_Duzelt->click();
+    RelativeList *children = c->ListBox_Cocuklari;
+    QCOMPARE(children->count(), 2);
+    QTest::mouseClick(children->viewport(), Qt::LeftButton, {}, children->visualItemRect(children->item(1)).center());
+    QCOMPARE(children->currentRow(), 1);
+    QVERIFY(!c->SB_Cocuklari_Up->isEnabled());
+    QVERIFY(!c->SB_Cocuklari_Down->isEnabled());
+    w->SB_Iptal->click();
 }
 
 void TestCardEditing::removalsFromTheCard()
@@ -531,8 +549,7 @@ void TestCardEditing::removalsFromTheCard()
     QCOMPARE(rowPeople(c->ListBox_Esi), (QList<int32_t>{2}));
 
     // The child's mother link: the father is shown, so the child alone moves to his family.
-    w->tree().RecNoMain = 4;
-    w->ShowPerson(4);
+    w->document().setCurrentPerson(4);
     messenger_->answer(ResYes);
     c->SB_AnneSil->click();
     QCOMPARE(c->Lb_Anne->personNumber(), 0);
@@ -585,6 +602,29 @@ void TestCardEditing::keysOfTheWindow()
     QTest::keyClick(c->Edit_Soyad, Qt::Key_Escape);
     QCOMPARE(ed->mode(), EditMode::Browsing);
     QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AHMET"));
+    // In the notes Enter makes a new line, as everywhere but in a one-line field.
+    c->Memo_Notlar->setFocus();
+    QTest::keyClick(c->Memo_Notlar, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), c->Memo_Notlar);
+    QVERIFY(c->Memo_Notlar->toPlainText().contains(u'\n'));
+    QTest::keyClick(c->Memo_Notlar, Qt::Key_Escape);
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+}
+
+void TestCardEditing::titleShakeDoesNotBlock()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("shake.ged"));
+    CardEditor *ed = editorOf(*w);
+    ed->shakeDelayMs = 15;
+    QLabel *title = w->card()->Lb_Info;
+    const QPoint home = title->pos();
+    w->document().setCurrentPerson(4);  // can has no spouse or child: the click opens an edit
+    w->card()->SB_Sex->click();
+    // The click is back while the title still moves; the window goes on meanwhile.
+    QCOMPARE(ed->mode(), EditMode::Editing);
+    QVERIFY(ed->findChild<QPropertyAnimation *>());
+    QTRY_COMPARE(title->pos(), home);
+    QTRY_VERIFY(!ed->findChild<QPropertyAnimation *>());
 }
 
 void TestCardEditing::fieldsFollowTheInterfaceLanguage_data()
@@ -602,7 +642,9 @@ void TestCardEditing::fieldsFollowTheInterfaceLanguage()
     QFETCH(QString, shown);
     QFETCH(QString, stored);
     auto w = windowWith(twoWives(), QStringLiteral("lang.ged"));
-    w->selectLanguage(language);
+    QComboBox *languages = w->about()->ComboBox_Lang;
+    languages->setCurrentIndex(languages->findText(language));
+    emit languages->activated(languages->currentIndex());
     PersonCard *c = w->card();
     c->Edit_Ad->clear();
     typeText(c->Edit_Ad, QStringLiteral("ismail ılgaz"));
@@ -679,8 +721,7 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
         [&] { QCOMPARE(ed->mode(), EditMode::Browsing); }();
     };
     auto go = [&](int32_t n) {
-        w->tree().RecNoMain = n;
-        w->ShowPerson(n);
+        w->document().setCurrentPerson(n);
     };
     // Generation 2: the first person, his wife; generation 1: his parents; generation 3: two
     // children of the couple and one of him alone.
@@ -688,17 +729,17 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
     typeText(c->Edit_Soyad, QStringLiteral("yilmaz"));
     typeText(c->Edit_DogTarih, QStringLiteral("1 2 1950"));
     w->SB_Tamam->click();
-    add(c->SB_EsiEkle, QStringLiteral("ayşe"), QStringLiteral("3 4 1952"));         // 2
-    add(c->SB_AnneEkle, QStringLiteral("fatma"), QStringLiteral("1925"));          // 3
-    add(c->SB_BabaEkle, QStringLiteral("mehmet"), QStringLiteral("1920"));         // 4
+    add(c->SB_EsiEkle, QStringLiteral("ayşe"), QStringLiteral("3 4 1952"));  // 2
+    add(c->SB_AnneEkle, QStringLiteral("fatma"), QStringLiteral("1925"));    // 3
+    add(c->SB_BabaEkle, QStringLiteral("mehmet"), QStringLiteral("1920"));   // 4
     c->ListBox_Esi->setCurrentRow(0);
-    add(c->SB_CocuklariEkle, QStringLiteral("can"), QStringLiteral("5 6 1975"));   // 5
+    add(c->SB_CocuklariEkle, QStringLiteral("can"), QStringLiteral("5 6 1975"));    // 5
     add(c->SB_CocuklariEkle, QStringLiteral("çağrı ece"), QStringLiteral("1978"));  // 6
     c->SB_CocuklariEkle->click();
     c->ComboBox_Parent->setCurrentIndex(0);
     emit c->ComboBox_Parent->activated(0);
     typeText(c->Edit_Ad, QStringLiteral("veli"));
-    w->SB_Tamam->click();                                                          // 7
+    w->SB_Tamam->click();  // 7
     // Marriage data of the couple, the order of the children, and a correction.
     ed->execDialog = [&](QDialog &d) {
         auto *m = static_cast<TForm_MarrDlg *>(&d);
@@ -744,7 +785,8 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
         QFile::copy(file, QDir(keep).filePath(QStringLiteral("three-generations.ged")));
 
     auto w2 = makeWindow();
-    w2->LastFilesClick(file, 1);
+    dialogs_->dataFiles << file;
+    w2->about()->YeniDosya->trigger();
     if (w2->about()->reportVisible())
         w2->about()->SB_ErrorClose->click();
     QCOMPARE(w2->tree().IndiList, t.IndiList);

@@ -30,10 +30,14 @@ void TestKeyFiltersUi::dateField_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("blanks become the separator") << "12 03 1950" << "12.03.1950" << 0;
-    QTest::newRow("slash comma dash") << "1/2,3-4" << "1.2.3.4" << 0;
-    QTest::newRow("letter refused") << "12a" << "12" << 1;
-    QTest::newRow("month name refused") << "MAR" << "" << 3;
+    QTest::newRow("blanks become the separator") << "12 03 1950"
+                                                 << "12.03.1950" << 0;
+    QTest::newRow("slash comma dash") << "1/2,3-4"
+                                      << "1.2.3.4" << 0;
+    QTest::newRow("letter refused") << "12a"
+                                    << "12" << 1;
+    QTest::newRow("month name refused") << "MAR"
+                                        << "" << 3;
     QTest::newRow("non-Latin refused") << QStringLiteral("1ж2") << "12" << 1;
 }
 
@@ -90,7 +94,8 @@ void TestKeyFiltersUi::nameField()
     QFETCH(QString, shown);
     ScriptedMessenger m;
     QLineEdit e;
-    WireTurkceField(&e, 32, m, [lang] { return Language(lang); }, [] { return false; });
+    WireTurkceField(
+        &e, 32, m, [lang] { return Language(lang); }, [] { return false; });
     typeText(&e, typed);
     QCOMPARE(e.text(), shown);
     QCOMPARE(m.beeps, 0);
@@ -101,7 +106,8 @@ void TestKeyFiltersUi::nameFieldLimitAndPaste()
     ScriptedMessenger m;
     QLineEdit e;
     Language lang = Language::Turkish;
-    WireTurkceField(&e, 32, m, [&lang] { return lang; }, [] { return false; });
+    WireTurkceField(
+        &e, 32, m, [&lang] { return lang; }, [] { return false; });
     typeText(&e, QString(40, u'a'));
     QCOMPARE(e.text(), QString(32, u'A'));
     e.clear();
@@ -120,7 +126,8 @@ void TestKeyFiltersUi::readOnlyFile()
     bool readOnly = true;
     QLineEdit name;
     QPlainTextEdit notes;
-    WireTurkceField(&name, 32, m, [] { return Language::Turkish; }, [&readOnly] { return readOnly; });
+    WireTurkceField(
+        &name, 32, m, [] { return Language::Turkish; }, [&readOnly] { return readOnly; });
     WireNotesField(&notes, m, [&readOnly] { return readOnly; });
     typeText(&name, QStringLiteral("ali"));
     typeText(&notes, QStringLiteral("note"));
@@ -136,7 +143,8 @@ void TestKeyFiltersUi::controlKeysPass()
 {
     ScriptedMessenger m;
     QLineEdit e;
-    WireTurkceField(&e, 32, m, [] { return Language::Turkish; }, [] { return false; });
+    WireTurkceField(
+        &e, 32, m, [] { return Language::Turkish; }, [] { return false; });
     bool returned = false;
     QObject::connect(&e, &QLineEdit::returnPressed, [&returned] { returned = true; });
     typeText(&e, QStringLiteral("ab"));

@@ -1,9 +1,11 @@
 #include "aboutpage.h"
 #include "datafile.h"
+#include "datafilecontroller.h"
 #include "fakedialogs.h"
 #include "imagelistdialog.h"
 #include "langtexts.h"
 #include "mainwindow.h"
+#include "namefit.h"
 #include "personcard.h"
 #include "personlabel.h"
 #include "picturelogic.h"
@@ -14,6 +16,7 @@
 #include "unprivileged.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -42,6 +45,16 @@ QString copyFixture(const QString &name, const QString &to)
     QFile::copy(QStringLiteral(NORVEL_TEST_DATA "/") + name, to);
     QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     return to;
+}
+
+// Changes the open tree in memory through the document, as an edit would.
+template <class F>
+void change(TForm_Main &w, F f)
+{
+    w.document().edit([&f](FamilyTree &t) {
+        f(t);
+        return true;
+    });
 }
 
 QStringList menuCaptions(QMenu *menu)
@@ -89,12 +102,41 @@ class TestMainWindow : public QObject {
         return w;
     }
 
-    // Opens a file through the recent-files command and leaves any load report.
+    // Opens a file as the user does, through "File Open or Create New" with the file chosen in
+    // the dialog; recNo is the person shown first.
+    void choose(TForm_Main &w, const QString &file, int recNo = 1)
+    {
+        w.document().setCurrentPerson(recNo);
+        dialogs_->dataFiles << file;
+        w.about()->YeniDosya->trigger();
+        dialogs_->titles.clear();
+        dialogs_->folders.clear();
+    }
+
+    // The same, leaving any load report.
     void open(TForm_Main &w, const QString &file, int recNo = 1)
     {
-        w.LastFilesClick(file, recNo);
+        choose(w, file, recNo);
         if (w.about()->reportVisible())
             w.about()->SB_ErrorClose->click();
+    }
+
+    // The recent-files menu's entry for path.
+    static void triggerRecent(TForm_Main &w, const QString &path)
+    {
+        for (QAction *a : w.about()->LastFiles->actions())
+            if (a->text() == path) {
+                a->trigger();
+                return;
+            }
+        QFAIL(qPrintable("no recent entry " + path));
+    }
+
+    static void chooseLanguage(TForm_Main &w, const QString &name)
+    {
+        QComboBox *box = w.about()->ComboBox_Lang;
+        box->setCurrentIndex(box->findText(name));
+        emit box->activated(box->currentIndex());
     }
 
 private slots:
@@ -121,7 +163,7 @@ private slots:
         auto w = makeWindow();
         const QString file = copyFixture("ui_family.ged", path("family.ged"));
         dialogs_->dataFiles << file;
-        w->YeniDosyaClick();
+        w->about()->YeniDosya->trigger();
         if (w->about()->reportVisible())
             w->about()->SB_ErrorClose->click();
         QCOMPARE(dialogs_->titles, QStringList{langText(en_, 3)});
@@ -162,7 +204,7 @@ private slots:
         QVERIFY(!c->SB_ResimSil->isVisibleTo(c));
         QCOMPARE(c->Edit_Ad->text(), QString("AHMET"));
         // Picture commands do nothing on a read-only file.
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QVERIFY(dialogs_->titles.isEmpty());
     }
 
@@ -171,9 +213,9 @@ private slots:
         auto w = makeWindow();
         // A new name in the dialog creates the file and starts the first person.
         dialogs_->dataFiles << path("new-tree.ged");
-        w->BitBtn_DosyaClick();  // no recent files yet: acts as "open or create"
+        w->about()->BitBtn_Dosya->click();  // no recent files yet: acts as "open or create"
         QVERIFY(QFileInfo::exists(path("new-tree.ged")));
-        QCOMPARE(w->EditState, QString("ilkEklenmektedir"));
+        QCOMPARE(w->document().mode(), EditMode::AddingFirst);
         QCOMPARE(w->card()->Lb_Info->text(), langText(en_, 109));
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
         QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + path("new-tree.ged"));
@@ -185,7 +227,7 @@ private slots:
         const QString before = w2->windowTitle();
         {
             Unprivileged guard;
-            w2->LastFilesClick(locked, 1);
+            choose(*w2, locked);
         }
         QCOMPARE(messenger_->plain.last(), QString("No Records find in File and it can not open !!!"));
         QCOMPARE(w2->windowTitle(), before);
@@ -196,9 +238,9 @@ private slots:
         QFile blocker(path("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        w->EditState.clear();
+        w->document().setMode(EditMode::Browsing);
         dialogs_->dataFiles << path("blocker/x.ged");
-        w->YeniDosyaClick();
+        w->about()->YeniDosya->trigger();
         QCOMPARE(messenger_->plain.last(), QString("InAccessible Area !!!"));
         QCOMPARE(w->windowTitle(), title);
         QVERIFY(!w->SB_Duzelt->isEnabled());
@@ -212,18 +254,18 @@ private slots:
         qputenv("XDG_DOCUMENTS_DIR", path("Docs").toUtf8());
         auto w = makeWindow();
         QVERIFY(w->tree().GedFile.endsWith(u'/'));
-        w->Button_DevamClick();
+        w->about()->BitBtn_Devam->click();
         QVERIFY(w->tree().GedFile.endsWith("/Norvel.ged"));
         QVERIFY(QFileInfo::exists(w->tree().GedFile));
-        QCOMPARE(w->EditState, QString("ilkEklenmektedir"));
+        QCOMPARE(w->document().mode(), EditMode::AddingFirst);
 
         // After a load report DEVAM goes on to the card without reading the file again.
         auto w2 = makeWindow();
         const QString file = copyFixture("ui_family.ged", path("devam.ged"));
-        w2->LastFilesClick(file, 4);
+        choose(*w2, file, 4);
         w2->showNormal();
-        w2->tree().IndiList[3].Ad = "CHANGED IN MEMORY";
-        w2->Button_DevamClick();
+        change(*w2, [](FamilyTree &t) { t.IndiList[3].Ad = "CHANGED IN MEMORY"; });
+        w2->about()->BitBtn_Devam->click();
         QCOMPARE(w2->PageControl_Main->currentWidget(), w2->TabSheet_Main);
         QCOMPARE(w2->tree().IndiList[3].Ad, QString("CHANGED IN MEMORY"));
     }
@@ -247,7 +289,7 @@ private slots:
             QVERIFY(!w->close());  // no closing under the reader
             checked = true;
         });
-        w->LastFilesClick(file, 3);
+        choose(*w, file, 3);
         QVERIFY(checked);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!w->about()->ProgressBar_Load->isVisibleTo(w->about()));
@@ -258,7 +300,7 @@ private slots:
     {
         auto w = makeWindow();
         const QString file = copyFixture("ui_report.ged", path("report.ged"));
-        w->LastFilesClick(file, 1);
+        choose(*w, file);
         AboutPage *a = w->about();
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
         QVERIFY(a->reportVisible());
@@ -307,9 +349,9 @@ private slots:
         QCOMPARE(w->about()->YeniDosya->text(), langText(en_, 3));
 
         // Unsaved changes: Cancel keeps the open file.
-        w->setModified(true);
+        w->document().setModified(true);
         messenger_->answer(ResCancel);
-        w->LastFilesClick(b, 1);
+        triggerRecent(*w, b);
         QCOMPARE(w->tree().GedFile, a);
         QCOMPARE(messenger_->questions.last().msg, langText(en_, 95));
         QVERIFY(w->SB_Save->isEnabled());
@@ -317,13 +359,13 @@ private slots:
         // A recent entry whose file was deleted is created again, opened empty and moved up.
         messenger_->answer(ResNo);
         QFile::remove(b);
-        w->LastFilesClick(b, 1);
+        triggerRecent(*w, b);
         QVERIFY(QFileInfo::exists(b));
         QCOMPARE(w->recentFiles().top().path, b);
-        QCOMPARE(w->EditState, QString("ilkEklenmektedir"));
+        QCOMPARE(w->document().mode(), EditMode::AddingFirst);
 
         // The menu's items open their file.
-        w->EditState.clear();
+        w->document().setMode(EditMode::Browsing);
         w->about()->LastFiles->actions().at(1)->trigger();
         QCOMPARE(w->tree().GedFile, a);
     }
@@ -333,9 +375,9 @@ private slots:
         auto w = makeWindow();
         const QString a = copyFixture("ui_family.ged", path("nf.ged"));
         open(*w, a);
-        w->setModified(true);
+        w->document().setModified(true);
         messenger_->answer(ResCancel);
-        w->YeniDosyaClick();
+        w->about()->YeniDosya->trigger();
         QCOMPARE(messenger_->questions.last().msg, a + "\r\r" + langText(en_, 79));
         QVERIFY(dialogs_->titles.isEmpty());
     }
@@ -432,9 +474,19 @@ private slots:
         QTest::mouseDClick(c->ListBox_Cocuklari->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(w->tree().RecNoMain, 1);
         // An open edit detaches navigation.
-        w->EditState = "Düzeltilmektedir";
+        w->document().setMode(EditMode::Editing);
         QTest::mouseDClick(c->Lb_Baba, Qt::LeftButton);
         QCOMPARE(w->tree().RecNoMain, 1);
+    }
+
+    // The card's rows shorten the first given name to fit their list.
+    void namesFitTheirList()
+    {
+        const QFontMetrics fm(QFont("DejaVu Sans", 9));
+        const QString text = "Mehmet Ali YILMAZ - 1920 & 1990";
+        QCOMPARE(FitNameToWidth(text, fm, 10000), text);
+        QCOMPARE(FitNameToWidth(text, fm, 50), QString("M. Ali YILMAZ - 1920 & 1990"));
+        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(text)), QString("M. Ali YILMAZ - 1920 & 1990"));
     }
 
     void halfSiblingsAndBrokenParent()
@@ -457,7 +509,9 @@ private slots:
         QCOMPARE(c->Lb_Anne->personNumber(), 0);
         QVERIFY(c->SB_AnneEkle->isVisibleTo(c));
         QCOMPARE(rowPeople(c->ListBox_Kardesleri), (QList<int32_t>{5, 6}));  // through the father
-        QVERIFY(!w->SB_Save->isEnabled());
+        // The repair is an edit: the file is marked to be saved.
+        QVERIFY(w->tree().Modified);
+        QVERIFY(w->SB_Save->isEnabled());
     }
 
     void activationDoesNotRepeatCardMessages()
@@ -492,8 +546,7 @@ private slots:
         QCOMPARE(c->Lb_Ad->font().family(), QString("DejaVu Serif"));
         QCOMPARE(c->Panel_Resim->size(), QSize(111, 136));
         QImage(216, 100, QImage::Format_RGB32).save(path("scale.png"));
-        w->tree().IndiList[0].Obje = QStringList{"scale.png"};
-        w->ShowPerson(1);
+        change(*w, [](FamilyTree &t) { t.IndiList[0].Obje = QStringList{"scale.png"}; });
         QTRY_COMPARE(c->Panel_Resim->image()->geometry(), QRect(1, 43, 108, 50));
         // 1288 x 884 is twice the reference size.
         w->resize(1288, 884);
@@ -524,8 +577,7 @@ private slots:
         open(*w, copyFixture("ui_family.ged", path("fields.ged")), 1);
         PersonCard *c = w->card();
         QSignalSpy spy(c, &PersonCard::fieldEdited);
-        w->tree().RecNoMain = 4;
-        w->ShowPerson(4);
+        w->document().setCurrentPerson(4);
         QCOMPARE(spy.count(), 0);  // the card's own filling starts nothing
         QTest::keyClicks(c->Edit_Ad, "X");
         QCOMPARE(spy.count(), 1);
@@ -541,7 +593,7 @@ private slots:
         open(*w, copyFixture("ui_family.ged", path("target.ged")), 1);
         PicturePanel other("Panel_T", "Image_T");
         w->setPicturePanel(1, &other);
-        w->tree().IndiList[1].Obje = QStringList{"target.png"};
+        change(*w, [](FamilyTree &t) { t.IndiList[1].Obje = QStringList{"target.png"}; });
         w->clearGalleryFlag();
         w->pictureTarget = 1;
         w->ResimGoster(2);
@@ -553,7 +605,7 @@ private slots:
         QVERIFY(!w->galleryNeedsRebuild());
         w->pictureTarget = 0;
         dialogs_->pictures << path("target.png");
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QVERIFY(w->galleryNeedsRebuild());
     }
 
@@ -570,7 +622,7 @@ private slots:
         QFETCH(QString, language);
         auto w = makeWindow();
         open(*w, copyFixture("ui_family.ged", path("lang.ged")), 1);
-        w->selectLanguage(language);
+        chooseLanguage(*w, language);
         const LangTextList t = LoadLangTexts(language);
         PersonCard *c = w->card();
         QCOMPARE(w->about()->BitBtn_Devam->text(), langText(t, 4));
@@ -597,11 +649,11 @@ private slots:
         auto w = makeWindow();
         const QString file = copyFixture("ui_family.ged", path("save.ged"));
         open(*w, file);
-        w->tree().IndiList[0].Notlar = "note";
-        w->tree().Encoding = EncodingChoice::UTF8;
-        w->setModified(true);
+        change(*w, [](FamilyTree &t) { t.IndiList[0].Notlar = "note"; });
+        w->document().setEncoding(EncodingChoice::UTF8);
+        w->document().setModified(true);
         w->setBackupOption(true);
-        w->SB_SaveClick();
+        w->SB_Save->click();
         QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(QFileInfo::exists(path("save.bak")));
 
@@ -610,12 +662,12 @@ private slots:
         makeOpen(locked.path(), true);
         const QString lockedFile = copyFixture("ui_family.ged", locked.filePath("f.ged"));
         open(*w, lockedFile);
-        w->tree().Encoding = EncodingChoice::UTF8;
-        w->setModified(true);
+        w->document().setEncoding(EncodingChoice::UTF8);
+        w->document().setModified(true);
         makeReadOnly(locked.path(), true);
         {
             Unprivileged guard;
-            w->SB_SaveClick();
+            w->SB_Save->click();
         }
         makeOpen(locked.path(), true);
         QVERIFY(w->SB_Save->isEnabled());
@@ -638,8 +690,8 @@ private slots:
         open(*w, file);
         QCOMPARE(w->tree().IndiList.at(0).Ad, QString("ИВАН"));
         QCOMPARE(w->tree().Encoding, EncodingChoice::ANSI);
-        w->setModified(true);
-        w->SB_SaveClick();
+        w->document().setModified(true);
+        w->SB_Save->click();
         QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(messenger_->questions.isEmpty());
         QFile saved(file);
@@ -662,7 +714,7 @@ private slots:
             s.setValue("RecNoMain1", 2);
             s.setValue("GedFile2", path("gone.ged"));  // no longer there: dropped
             s.setValue("RecNoMain2", 3);
-            s.setValue("GedFile3", b);                  // without its number: skipped
+            s.setValue("GedFile3", b);  // without its number: skipped
             s.setValue("Lang", "German");
             s.setValue("BackupFile", 0);
             s.setValue("ClientWidth", 700);
@@ -703,7 +755,7 @@ private slots:
         QCOMPARE(w->tree().GedFile, file);
         QCOMPARE(w->tree().RecNoMain, 7);
         QCOMPARE(w->recentFiles().top().path, file);
-        w->Button_DevamClick();
+        w->about()->BitBtn_Devam->click();
         if (w->about()->reportVisible())
             w->about()->SB_ErrorClose->click();
         QCOMPARE(w->card()->Lb_Info->text(), QString("Mehmet YILMAZ"));
@@ -724,8 +776,8 @@ private slots:
         open(*w, c, 1);
         open(*w, b, 2);
         open(*w, a, 3);
-        w->tree().RecNoMain = 6;
-        w->selectLanguage("Ukrainian");
+        w->document().setCurrentPerson(6);
+        chooseLanguage(*w, "Ukrainian");
         w->setBackupOption(false);
         QVERIFY(w->close());
         QSettings s(settingsFile_, QSettings::IniFormat);
@@ -757,13 +809,13 @@ private slots:
         w->show();
         open(*w, copyFixture("ui_family.ged", path("q.ged")));
         // An open edit keeps the window open.
-        w->EditState = "Düzeltilmektedir";
+        w->document().setMode(EditMode::Editing);
         QVERIFY(!w->close());
         QCOMPARE(messenger_->questions.last().msg, langText(en_, 94));
         QCOMPARE(messenger_->questions.last().kind, int(MsgInformation));
-        w->EditState.clear();
+        w->document().setMode(EditMode::Browsing);
         // Unsaved changes and Cancel: still open, nothing written.
-        w->setModified(true);
+        w->document().setModified(true);
         messenger_->answer(ResCancel);
         QVERIFY(!w->close());
         QCOMPARE(messenger_->questions.last().msg, langText(en_, 95));
@@ -771,7 +823,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(settingsFile_) ||
                 !QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
         // Yes saves, then closes.
-        w->tree().Encoding = EncodingChoice::UTF8;
+        w->document().setEncoding(EncodingChoice::UTF8);
         messenger_->answer(ResYes);
         QVERIFY(w->close());
         QVERIFY(!w->tree().Modified);
@@ -798,8 +850,8 @@ private slots:
         QCOMPARE(messenger_->questions.size(), before + 1);
         QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextChangedOutside)));
 
-        w->tree().Encoding = EncodingChoice::UTF8;
-        w->setModified(true);
+        w->document().setEncoding(EncodingChoice::UTF8);
+        w->document().setModified(true);
         const QString other = path("outside-mine.ged");
         QFile::remove(other);
         dialogs_->dataFiles << other;
@@ -848,27 +900,84 @@ private slots:
         QVERIFY(third->SB_Duzelt->isEnabled());
     }
 
-    void failedSaveAtCloseKeepsTheWindow()
+    // Every way of leaving the file asks the one question; Yes with a save that fails keeps the
+    // file open with its edits and the mark, and says why.
+    void failedSaveKeepsTheFile_data()
     {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close") << "close";
+        QTest::newRow("open") << "open";
+        QTest::newRow("new file") << "new";
+        QTest::newRow("recent file") << "recent";
+        QTest::newRow("command line") << "command line";
+    }
+    void failedSaveKeepsTheFile()
+    {
+        QFETCH(QString, way);
         QTemporaryDir locked;
         makeOpen(locked.path(), true);
+        const QString other = copyFixture("ui_family.ged", path("leave-other.ged"));
+        const QString file = copyFixture("ui_family.ged", locked.filePath("f.ged"));
         auto w = makeWindow();
         w->show();
-        open(*w, copyFixture("ui_family.ged", locked.filePath("f.ged")));
-        w->tree().Encoding = EncodingChoice::UTF8;
-        w->setModified(true);
+        open(*w, other);
+        open(*w, file);
+        w->document().setEncoding(EncodingChoice::UTF8);
+        change(*w, [](FamilyTree &t) { t.IndiList[0].Ad = "EDITED"; });
+        QVERIFY(w->SB_Save->isEnabled());
         makeReadOnly(locked.path(), true);
-        messenger_->answer(ResYes);  // save before closing
-        bool closed;
+        messenger_->answer(ResYes);  // save before leaving
+        bool closed = false;
         {
             Unprivileged guard;
-            closed = w->close();
+            if (way == "close") {
+                closed = w->close();
+            } else if (way == "open") {
+                dialogs_->dataFiles << other;
+                w->about()->YeniDosya->trigger();
+            } else if (way == "new") {
+                dialogs_->dataFiles << path("leave-new.ged");
+                w->about()->YeniDosya->trigger();
+            } else if (way == "recent") {
+                QCOMPARE(w->about()->LastFiles->actions().at(1)->text(), other);
+                w->about()->LastFiles->actions().at(1)->trigger();
+            } else {
+                QVERIFY(!w->files().takeCommandLine({other, "2"}));
+            }
         }
         makeOpen(locked.path(), true);
         QVERIFY(!closed);
+        QCOMPARE(w->tree().GedFile, file);
+        QCOMPARE(w->tree().IndiList[0].Ad, QString("EDITED"));
+        QVERIFY(w->tree().Modified);
         QVERIFY(w->SB_Save->isEnabled());
+        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + file);
         QVERIFY(messenger_->questions.last().msg.startsWith(langText(en_, kTextSaveFailed)));
+        QVERIFY(!QFileInfo::exists(path("leave-new.ged")));
         QVERIFY(!QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
+    }
+
+    // The save button, the title and the card follow the document, whoever changes it.
+    void windowFollowsTheDocument()
+    {
+        auto w = makeWindow();
+        const QString file = copyFixture("ui_family.ged", path("follow.ged"));
+        open(*w, file);
+        QVERIFY(!w->SB_Save->isEnabled());
+        change(*w, [](FamilyTree &t) { t.IndiList[0].Ad = "CHANGED"; });
+        QCOMPARE(w->card()->Edit_Ad->text(), QString("CHANGED"));
+        QVERIFY(w->SB_Save->isEnabled());
+        // An open edit holds the save button off until it ends.
+        w->document().setMode(EditMode::Editing);
+        QVERIFY(!w->SB_Save->isEnabled());
+        w->document().setMode(EditMode::Browsing);
+        QVERIFY(w->SB_Save->isEnabled());
+        w->document().setCurrentPerson(4);
+        QCOMPARE(w->card()->Lb_RecNoMain->text(), langText(en_, 134) + "4");
+        w->SB_Save->click();
+        QVERIFY(!w->SB_Save->isEnabled());
+        QVERIFY(!w->tree().Modified);
+        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + file);
     }
 
     // ------------------------------------------------------------ pictures
@@ -888,14 +997,14 @@ private slots:
         QVERIFY(!c->SB_ResimNo->isEnabled());
 
         // Nothing while an edit is open.
-        w->EditState = "Düzeltilmektedir";
-        w->SB_ResimEkleClick();
+        w->document().setMode(EditMode::Editing);
+        w->card()->SB_ResimEkle->click();
         QVERIFY(dialogs_->titles.isEmpty());
-        w->EditState.clear();
+        w->document().setMode(EditMode::Browsing);
 
         // A click on the empty box adds a picture.
         dialogs_->pictures << p1;
-        w->Image_ResimClick();
+        QTest::mouseClick(w->card()->Panel_Resim->image(), Qt::LeftButton);
         QCOMPARE(dialogs_->titles.last(), langText(en_, 2));
         QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
         QVERIFY(w->SB_Save->isEnabled());
@@ -906,18 +1015,18 @@ private slots:
         QVERIFY(w->pictureInfo().contains("W x H : 216 x 100 Pixels"));
 
         // The same file again is not added twice; the next dialog starts in its folder.
-        w->setModified(false);
+        w->document().setModified(false);
         dialogs_->pictures << p1;
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QCOMPARE(dialogs_->folders.last(), QFileInfo(p1).absolutePath());
         QCOMPARE(w->tree().IndiList[0].Obje.size(), 1);
         QVERIFY(!w->SB_Save->isEnabled());
 
         dialogs_->pictures << p2;
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QCOMPARE(c->SB_ResimNo->text(), QString("2/2"));
         QVERIFY(c->SB_ResimPrior->isEnabled() && !c->SB_ResimNext->isEnabled());
-        w->SB_ResimPriorClick();
+        w->card()->SB_ResimPrior->click();
         QCOMPARE(c->SB_ResimNo->text(), QString("1/2"));
 
         // The image list dialog: a click on a row shows that picture.
@@ -932,12 +1041,12 @@ private slots:
             QVERIFY(d->Memo_Info->toPlainText().contains("100 x 50"));
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        w->SB_ResimNoClick();
+        w->card()->SB_ResimNo->click();
         QCOMPARE(w->currentPicture(), 2);
 
         // The picture window shows the picture at its size.
         QTRY_VERIFY(c->Panel_Resim->hasPicture());
-        w->Image_ResimClick();
+        QTest::mouseClick(w->card()->Panel_Resim->image(), Qt::LeftButton);
         auto *pw = w->findChild<PictureWindow *>();
         QVERIFY(pw);
         QCOMPARE(pw->windowTitle(), QString("100x50"));
@@ -945,16 +1054,16 @@ private slots:
 
         // Removing: No keeps the file, Yes deletes it.
         messenger_->answer(ResNo);
-        w->SB_ResimSilClick();
+        w->card()->SB_ResimSil->click();
         QVERIFY(messenger_->questions.last().msg.contains("Resimler\\small.jpg"));
         QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
         QVERIFY(QFileInfo::exists(p2));
         QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
         messenger_->answer(ResCancel);
-        w->SB_ResimSilClick();
+        w->card()->SB_ResimSil->click();
         QCOMPARE(w->tree().IndiList[0].Obje.size(), 1);
         messenger_->answer(ResYes);
-        w->SB_ResimSilClick();
+        w->card()->SB_ResimSil->click();
         QVERIFY(!QFileInfo::exists(p1));
         QVERIFY(w->tree().IndiList[0].Obje.isEmpty());
         QVERIFY(!c->SB_ResimNo->isEnabled());
@@ -986,8 +1095,7 @@ private slots:
         QCOMPARE(w->pictureInfo(), PictureInvitation());
         QCOMPARE(c->SB_ResimNo->text(), QString("1"));
 
-        w->tree().RecNoMain = 2;
-        w->ShowPerson(2);
+        w->document().setCurrentPerson(2);
         // The size comes from the header at once; the pixels follow while the window runs on.
         QVERIFY(w->pictureInfo().contains("W x H : 7000 x 7000 Pixels"));
         QVERIFY(w->pictureBeingDecoded(c->Panel_Resim));
@@ -1000,7 +1108,7 @@ private slots:
         QVERIFY(c->Panel_Resim->picture().width() <= 2 * c->Panel_Resim->width());
         QCOMPARE(messenger_->plain.size(), plainBefore);
 
-        w->Image_ResimClick();
+        QTest::mouseClick(c->Panel_Resim->image(), Qt::LeftButton);
         auto *pw = w->findChild<PictureWindow *>();
         QVERIFY(pw);
         QCOMPARE(pw->windowTitle(), QString("7000x7000"));
@@ -1021,7 +1129,7 @@ private slots:
         auto w = makeWindow();
         open(*w, copyFixture("ui_family.ged", path("long.ged")), 1);
         dialogs_->pictures << pic;
-        w->SB_ResimEkleClick();
+        w->card()->SB_ResimEkle->click();
         QVERIFY(w->tree().IndiList[0].Obje.isEmpty());
         QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(messenger_->questions.last().msg.startsWith(langText(en_, kTextPicturePathTooLong)));

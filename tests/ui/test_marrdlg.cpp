@@ -49,12 +49,18 @@ void TestMarrDlg::storesWhatWasTyped_data()
     QTest::addColumn<QString>("storedMarPlace");
     QTest::addColumn<TSpDate>("storedMar");
     QTest::addColumn<TSpDate>("storedDiv");
-    QTest::newRow("date and place") << "  istanbul " << "15 06 1970" << "" << ""
+    QTest::newRow("date and place") << "  istanbul "
+                                    << "15 06 1970"
+                                    << ""
+                                    << ""
                                     << QStringLiteral("İSTANBUL") << TSpDate{1970, 15, 6} << TSpDate{};
-    QTest::newRow("place without date") << QStringLiteral("ığdır") << "" << "" << ""
+    QTest::newRow("place without date") << QStringLiteral("ığdır") << ""
+                                        << ""
+                                        << ""
                                         << QStringLiteral("IĞDIR") << TSpDate{} << TSpDate{};
     // No order check between the dates: a divorce before the marriage is accepted.
-    QTest::newRow("divorce before marriage") << "" << "1980" << QStringLiteral("izmir") << "1 1 1970"
+    QTest::newRow("divorce before marriage") << ""
+                                             << "1980" << QStringLiteral("izmir") << "1 1 1970"
                                              << QString() << TSpDate{1980, 0, 0} << TSpDate{1970, 1, 1};
 }
 
@@ -69,7 +75,8 @@ void TestMarrDlg::storesWhatWasTyped()
     QFETCH(TSpDate, storedDiv);
     FamilyTree tree = couple();
     ScriptedMessenger m;
-    TForm_MarrDlg dlg(m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
+    TForm_MarrDlg dlg(
+        m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
     const bool changed = RunMarriageDialog(dlg, tree, 1, 2, [&](QDialog &) {
         dlg.show();
         typeText(dlg.Edit_MarPlace, marPlace);
@@ -94,9 +101,15 @@ void TestMarrDlg::unreadableDateKeepsTheDialogOpen_data()
     QTest::addColumn<QString>("marTarih");
     QTest::addColumn<QString>("divTarih");
     QTest::addColumn<QString>("refused");
-    QTest::newRow("marriage 31 April") << "31 4 2000" << "" << "Edit_MarTarih";
-    QTest::newRow("divorce day without month") << "2000" << "5 0 1950" << "Edit_DivTarih";
-    QTest::newRow("both: marriage first") << "32 1 1950" << "29 2 1901" << "Edit_MarTarih";
+    QTest::newRow("marriage 31 April") << "31 4 2000"
+                                       << ""
+                                       << "Edit_MarTarih";
+    QTest::newRow("divorce day without month") << "2000"
+                                               << "5 0 1950"
+                                               << "Edit_DivTarih";
+    QTest::newRow("both: marriage first") << "32 1 1950"
+                                          << "29 2 1901"
+                                          << "Edit_MarTarih";
 }
 
 void TestMarrDlg::unreadableDateKeepsTheDialogOpen()
@@ -107,7 +120,8 @@ void TestMarrDlg::unreadableDateKeepsTheDialogOpen()
     FamilyTree tree = couple();
     const FamilyTree before = tree;
     ScriptedMessenger m;
-    TForm_MarrDlg dlg(m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
+    TForm_MarrDlg dlg(
+        m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
     bool stillOpen = false;
     QLineEdit *selected = nullptr;
     const bool changed = RunMarriageDialog(dlg, tree, 1, 2, [&](QDialog &) {
@@ -140,7 +154,8 @@ void TestMarrDlg::showsTheCoupleAndTheStoredData()
     tree.FamList[0].MarPlace = QStringLiteral("İSTANBUL");
     tree.FamList[0].DivPlace = QStringLiteral("ANKARA");
     ScriptedMessenger m;
-    TForm_MarrDlg dlg(m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
+    TForm_MarrDlg dlg(
+        m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
     const LangTextList english = LoadLangTexts(QStringLiteral("English"));
     dlg.relabel(english);
     // Opened for the woman: she is the mother, bold and underlined; her husband plain.
@@ -170,7 +185,8 @@ void TestMarrDlg::cancelAndReadOnlyChangeNothing()
 {
     FamilyTree tree = couple();
     ScriptedMessenger m;
-    TForm_MarrDlg dlg(m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
+    TForm_MarrDlg dlg(
+        m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
     auto typeAndClose = [&](bool escape) {
         return [&dlg, escape](QDialog &) {
             dlg.show();

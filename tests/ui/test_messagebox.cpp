@@ -89,16 +89,20 @@ private slots:
         QTest::newRow("warning yes/no/cancel") << int(MsgWarning) << BtnsYesNoCancel
                                                << QStringList{"Yes", "No", "Cancel"} << "Yes"
                                                << "Cancel" << int(QMessageBox::Warning);
-        QTest::newRow("error ok") << int(MsgError) << BtnsOk << QStringList{"Okey"} << "Okey" << "Okey"
+        QTest::newRow("error ok") << int(MsgError) << BtnsOk << QStringList{"Okey"} << "Okey"
+                                  << "Okey"
                                   << int(QMessageBox::Critical);
         QTest::newRow("confirmation yes/no") << int(MsgConfirmation) << BtnsYesNo
-                                             << QStringList{"Yes", "No"} << "Yes" << "No"
+                                             << QStringList{"Yes", "No"} << "Yes"
+                                             << "No"
                                              << int(QMessageBox::Question);
         QTest::newRow("information ok/cancel") << int(MsgInformation) << BtnsOkCancel
-                                               << QStringList{"Okey", "Cancel"} << "Okey" << "Cancel"
+                                               << QStringList{"Okey", "Cancel"} << "Okey"
+                                               << "Cancel"
                                                << int(QMessageBox::Information);
         QTest::newRow("warning yes/cancel") << int(MsgWarning) << BtnsYesCancel
-                                            << QStringList{"Yes", "Cancel"} << "Yes" << "Cancel"
+                                            << QStringList{"Yes", "Cancel"} << "Yes"
+                                            << "Cancel"
                                             << int(QMessageBox::Warning);
     }
     void buttonsDefaultsAndIcons()

@@ -2,6 +2,7 @@
 
 #include "cardtext.h"
 #include "messenger.h"
+#include "personlines.h"
 #include "textrules.h"
 
 namespace norvel {
@@ -21,7 +22,7 @@ void addPerson(const FamilyTree &tree, const TTreeData &p, QList<CardRow> &rows,
 {
     if (hasRow(rows, p.ID))
         return;
-    QString text = ListData(p, tree.Lang);
+    QString text = ListDataText(p, tree.Lang);
     if (spouseRow)
         text += MarriageSuffix(tree, p, current);
     rows.append({p.ID, p.Cinsiyet, text, FillHint(tree, p)});
@@ -35,41 +36,36 @@ CardParent parentOf(const FamilyTree &tree, int32_t n)
         return cp;
     cp.person = n;
     cp.sex = p->Cinsiyet;
-    cp.caption = NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad;
+    cp.caption = NameLine(*p, tree.Lang);
     cp.hint = FillHint(tree, *p);
     return cp;
 }
 
 }  // namespace
 
-CardContent BuildCard(FamilyTree &tree, int32_t n, const LangTextList &texts, Messenger &messenger,
+CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &texts, Messenger &messenger,
                       const Clock &today)
 {
     CardContent c;
     const TTreeData *pp = tree.person(n);
     if (!pp)
         return c;
-    const TTreeData p = *pp;  // the repairs below touch families only
+    const TTreeData &p = *pp;
     c.person = n;
     c.ad = p.Ad;
     c.soyad = p.Soyad;
     c.dogYer = p.DogYer;
     c.dogTarih = SpDateDolu(p.DogTarih) ? SpDateToText(p.DogTarih, true) : QString();
     c.olTarih = SpDateDolu(p.OlTarih) ? SpDateToText(p.OlTarih, true) : QString();
-    c.ageLine = AgeLine(p, langText(texts, 149), today);
+    c.ageLine = AgeLine(p, langText(texts, LangRow::Age), today);
     c.sex = p.Cinsiyet;
-    c.sexState = p.isMale() ? 1 : p.isFemale() ? 2 : 0;
+    c.sexState = p.isMale() ? 1 : (p.isFemale() ? 2 : 0);
 
-    if (TFamData *f = p.Famc >= 1 ? tree.family(p.Famc) : nullptr) {
+    if (const TFamData *f = p.Famc >= 1 ? tree.family(p.Famc) : nullptr) {
         for (int32_t TFamData::*member : {&TFamData::Anne, &TFamData::Baba}) {
+            // A number outside the list is shown as nobody; RepairOriginParents mends it.
             const int32_t parent = f->*member;
-            if (parent < 0 || parent > tree.personCount()) {
-                messenger.ShowPlain(QStringLiteral("Database Error repaired.\nID: ") +
-                                    QString::number(parent));
-                f->*member = 0;
-                continue;
-            }
-            if (parent == 0)
+            if (parent <= 0 || parent > tree.personCount())
                 continue;
             (member == &TFamData::Anne ? c.anne : c.baba) = parentOf(tree, parent);
             for (int32_t g : tree.person(parent)->Fams) {
@@ -83,22 +79,22 @@ CardContent BuildCard(FamilyTree &tree, int32_t n, const LangTextList &texts, Me
         }
     }
 
-    // The add and remove buttons of the parents follow the family after its repair, so a
-    // broken number never leaves the card without either button.
-    TFamData origin = NewFamily(0);
-    if (p.Famc >= 1 && tree.family(p.Famc))
-        origin = *tree.family(p.Famc);
-    c.anneEkle = origin.Anne == 0;
-    c.anneSil = origin.Anne > 0;
-    c.babaEkle = origin.Baba == 0;
-    c.babaSil = origin.Baba > 0;
+    // The add and remove buttons of the parents count a number outside the list as nobody, so
+    // a broken number never leaves the card without either button.
+    const TFamData *origin = p.Famc >= 1 ? tree.family(p.Famc) : nullptr;
+    const int32_t anne = origin && tree.validPerson(origin->Anne) ? origin->Anne : 0;
+    const int32_t baba = origin && tree.validPerson(origin->Baba) ? origin->Baba : 0;
+    c.anneEkle = anne == 0;
+    c.anneSil = anne > 0;
+    c.babaEkle = baba == 0;
+    c.babaSil = baba > 0;
     c.esiSil = c.marr = !p.Fams.isEmpty();
 
     for (int32_t g : p.Fams) {
         const TFamData *f = tree.family(g);
         if (!f)
             continue;
-        const int32_t spouse = p.isMale() ? f->Anne : p.isFemale() ? f->Baba : 0;
+        const int32_t spouse = p.isMale() ? f->Anne : (p.isFemale() ? f->Baba : 0);
         if (spouse < 0 || spouse > tree.personCount())
             messenger.ShowPlain(QStringLiteral("Database Error\nID: ") + QString::number(spouse));
         else if (spouse > 0)
@@ -120,12 +116,12 @@ CardContent BuildCard(FamilyTree &tree, int32_t n, const LangTextList &texts, Me
                      .arg(p.Famc)
                      .arg(p.Fams.size())
                      .arg(fams.join(QStringLiteral(", ")));
-    c.headingEsi = HeadingText(langText(texts, 45), int(c.spouses.size()), 2);
-    c.headingCocuklari = HeadingText(langText(texts, 46), int(c.children.size()), 1);
-    c.headingKardesleri = HeadingText(langText(texts, 47), int(c.siblings.size()), 1);
-    c.info = NameLowerCase(p.Ad, tree.Lang) + u' ' + p.Soyad;
-    c.recAdet = langText(texts, 135) + QString::number(tree.personCount());
-    c.recNoMain = langText(texts, 134) + QString::number(tree.RecNoMain);
+    c.headingEsi = HeadingText(langText(texts, LangRow::Spouses), int(c.spouses.size()), 2);
+    c.headingCocuklari = HeadingText(langText(texts, LangRow::Children), int(c.children.size()), 1);
+    c.headingKardesleri = HeadingText(langText(texts, LangRow::Siblings), int(c.siblings.size()), 1);
+    c.info = NameLine(p, tree.Lang);
+    c.recAdet = langText(texts, LangRow::TotalRecords) + QString::number(tree.personCount());
+    c.recNoMain = langText(texts, LangRow::RecNo) + QString::number(tree.RecNoMain);
     return c;
 }
 

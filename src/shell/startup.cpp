@@ -2,7 +2,9 @@
 
 #include "settings.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace norvel {
 
@@ -84,6 +86,15 @@ int EffectiveWidth(QSize reference, QSize inner)
     if (refRatio >= ratio)
         return inner.width();
     return int(double(inner.height()) * reference.width() / reference.height());
+}
+
+QString DocumentsFolder()
+{
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        docs = QDir::homePath();
+    QDir().mkpath(docs);
+    return QDir(docs).absolutePath();
 }
 
 }  // namespace norvel

@@ -4,17 +4,16 @@
 #include "dates.h"
 #include "langtext.h"
 
-#include <QFontMetrics>
 #include <QString>
 
 namespace norvel {
 
-// One line about a person: "Ahmet YILMAZ - 1920 & ----".
-QString ListData(const TTreeData &p, Language lang);
+// The texts of the person card that the other helpers do not give: the one-line description
+// of a person is ListDataText and the name line NameLine (personlines.h), the notes placeholder
+// of a new person newPersonNotesPlaceholder (personcommit.h).
+
 // Several lines for hints, joined with CR; the first line starts with the person's number.
 QString FillHint(const FamilyTree &tree, const TTreeData &p);
-// Fits "name surname..." into width pixels by shortening the first word to its initial once.
-QString FitNameToWidth(const QString &text, const QFontMetrics &fm, int width);
 // The marriage part of a spouse row: " (date - place)" or "" when no marriage date is known.
 QString MarriageSuffix(const FamilyTree &tree, const TTreeData &spouse, int32_t current);
 // The heading of a relative list: the text alone below minRows rows, else text + " - " + rows.

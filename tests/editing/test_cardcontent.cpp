@@ -1,12 +1,11 @@
 #include "cardcontent.h"
 #include "cardtext.h"
+#include "familylinks.h"
+#include "personlines.h"
 #include "langtexts.h"
-#include "picturelogic.h"
 #include "scriptedmessenger.h"
 #include "testtrees.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QtTest>
 
 using namespace norvel;
@@ -144,17 +143,25 @@ private slots:
         t.FamList[0].Anne = anne;
         t.FamList[0].Baba = baba;
         ScriptedMessenger m;
-        const CardContent c = BuildCard(t, 4, en_, m, kToday);
+        // The card shows a broken number as nobody and leaves the tree as it is.
+        const FamilyTree before = t;
+        const CardContent shown = BuildCard(t, 4, en_, m, kToday);
+        QVERIFY(m.plain.isEmpty());
+        QCOMPARE(t.FamList, before.FamList);
+        QCOMPARE(shown.anneEkle, anne > 9 || anne < 0);
+        QCOMPARE(shown.babaEkle, baba > 9 || baba < 0);
+        // The repair that runs before the card is shown mends it with a message.
+        QVERIFY(RepairOriginParents(t, 4, m));
         QCOMPARE(m.plain, messages);
         QCOMPARE(t.FamList[0].Anne, anne > 9 || anne < 0 ? 0 : anne);
         QCOMPARE(t.FamList[0].Baba, baba > 9 || baba < 0 ? 0 : baba);
-        QVERIFY(!t.Modified);
         // After the repair the card offers to add the missing parent.
+        const CardContent c = BuildCard(t, 4, en_, m, kToday);
         QCOMPARE(c.anneEkle, t.FamList[0].Anne == 0);
         QCOMPARE(c.babaEkle, t.FamList[0].Baba == 0);
-        // Shown a second time there is nothing left to repair.
+        // A second time there is nothing left to repair.
         m.plain.clear();
-        BuildCard(t, 4, en_, m, kToday);
+        QVERIFY(!RepairOriginParents(t, 4, m));
         QVERIFY(m.plain.isEmpty());
     }
 
@@ -174,23 +181,14 @@ private slots:
     void listDataAndHint()
     {
         FamilyTree t = family();
-        QCOMPARE(ListData(t.IndiList[0], Language::Turkish), QString("Ahmet YILMAZ - 1920 & ----"));
-        QCOMPARE(ListData(t.IndiList[1], Language::Turkish), QString("Ayşe YILMAZ"));
+        QCOMPARE(ListDataText(t.IndiList[0], Language::Turkish), QString("Ahmet YILMAZ - 1920 & ----"));
+        QCOMPARE(ListDataText(t.IndiList[1], Language::Turkish), QString("Ayşe YILMAZ"));
         t.IndiList[3].DogYer = "İSTANBUL";
         QCOMPARE(FillHint(t, t.IndiList[3]),
                  QString("4 - Ali Yılmaz\r  İstanbul\r  12 03 1950 & ----\r  Ayşe & Ahmet"));
         QCOMPARE(FillHint(t, t.IndiList[6]), QString("7 - Mehmet Yılmaz"));
         t.FamList[2].Baba = 0;  // a family of origin without parents adds no line
         QCOMPARE(FillHint(t, t.IndiList[0]), QString("1 - Ahmet Yılmaz\r  1920 & ----"));
-    }
-
-    void fitNameToWidth()
-    {
-        const QFontMetrics fm(QFont("DejaVu Sans", 9));
-        const QString text = "Mehmet Ali YILMAZ - 1920 & 1990";
-        QCOMPARE(FitNameToWidth(text, fm, 10000), text);
-        QCOMPARE(FitNameToWidth(text, fm, 50), QString("M. Ali YILMAZ - 1920 & 1990"));
-        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(text)), QString("M. Ali YILMAZ - 1920 & 1990"));
     }
 
     void childOfSelectedSpouse()
@@ -201,61 +199,7 @@ private slots:
         QVERIFY(IsChildOf(t, 6, 3));
         QVERIFY(!IsChildOf(t, 4, 0));
     }
-
-    void pictureState_data()
-    {
-        QTest::addColumn<int>("n");
-        QTest::addColumn<int>("before");
-        QTest::addColumn<int>("current");
-        QTest::addColumn<QString>("counter");
-        QTest::addColumn<bool>("prior");
-        QTest::addColumn<bool>("next");
-        QTest::newRow("no picture") << 0 << 3 << 0 << "" << false << false;
-        QTest::newRow("one picture") << 1 << 0 << 1 << "1" << false << false;
-        QTest::newRow("4 of 5 then 2 pictures") << 2 << 4 << 2 << "2/2" << true << false;
-        QTest::newRow("4 of 5 then 6 pictures") << 6 << 4 << 4 << "4/6" << true << true;
-        QTest::newRow("after none, the last") << 3 << 0 << 3 << "3/3" << true << false;
-        QTest::newRow("first of three") << 3 << 1 << 1 << "1/3" << false << true;
-    }
-    void pictureState()
-    {
-        QFETCH(int, n);
-        QFETCH(int, before);
-        QFETCH(int, current);
-        QFETCH(QString, counter);
-        QFETCH(bool, prior);
-        QFETCH(bool, next);
-        const PictureButtons b = PictureState(n, before);
-        QCOMPARE(b.current, current);
-        QCOMPARE(b.counter, counter);
-        QCOMPARE(b.prior, prior);
-        QCOMPARE(b.next, next);
-        QCOMPARE(b.remove, n > 0);
-        QCOMPARE(b.counterEnabled, n > 0);
-    }
-
-    void fitPicture_data()
-    {
-        QTest::addColumn<QSize>("natural");
-        QTest::addColumn<QRect>("box");
-        QTest::newRow("wide, scaled down") << QSize(216, 100) << QRect(1, 43, 108, 50);
-        QTest::newRow("small, natural size") << QSize(100, 50) << QRect(5, 43, 100, 50);
-        QTest::newRow("tall") << QSize(100, 266) << QRect(30, 1, 50, 133);
-    }
-    void fitPicture()
-    {
-        QFETCH(QSize, natural);
-        QFETCH(QRect, box);
-        QCOMPARE(FitPicture(natural, QSize(kPicturePanelWidth, kPicturePanelHeight)), box);
-    }
-
-    void pictureWindowSize()
-    {
-        QCOMPARE(PictureWindowClientSize(QSize(1200, 900)), QSize(600, 400));
-        QCOMPARE(PictureWindowClientSize(QSize(10, 10)), QSize(50, 60));
-        QCOMPARE(PictureWindowClientSize(QSize(300, 200)), QSize(300, 200));
-    }
 };
 
-QTEST_MAIN(TestCardContent)
+QTEST_GUILESS_MAIN(TestCardContent)
 #include "test_cardcontent.moc"

@@ -1,18 +1,12 @@
 #include "cardtext.h"
 
 #include "dates.h"
+#include "marriage.h"
 #include "textrules.h"
 
 namespace norvel {
 
 namespace {
-
-QString yearText(TSpDate d)
-{
-    if (!SpDateDolu(d))
-        return QStringLiteral("----");
-    return QStringLiteral("%1").arg(int(d.Year), 4, 10, QLatin1Char('0'));
-}
 
 QString dateOrDashes(TSpDate d)
 {
@@ -20,14 +14,6 @@ QString dateOrDashes(TSpDate d)
 }
 
 }  // namespace
-
-QString ListData(const TTreeData &p, Language lang)
-{
-    QString dates;
-    if (SpDateDolu(p.DogTarih) || SpDateDolu(p.OlTarih))
-        dates = QStringLiteral(" - ") + yearText(p.DogTarih) + QStringLiteral(" & ") + yearText(p.OlTarih);
-    return NameLowerCase(p.Ad, lang) + u' ' + p.Soyad + dates;
-}
 
 QString FillHint(const FamilyTree &tree, const TTreeData &p)
 {
@@ -54,32 +40,14 @@ QString FillHint(const FamilyTree &tree, const TTreeData &p)
     return lines.join(u'\r');
 }
 
-QString FitNameToWidth(const QString &text, const QFontMetrics &fm, int width)
-{
-    if (fm.horizontalAdvance(text) < width)
-        return text;
-    const qsizetype blank = text.indexOf(u' ');
-    if (text.isEmpty() || blank < 0)
-        return text;
-    return text.left(1) + u'.' + text.mid(blank);
-}
-
 QString MarriageSuffix(const FamilyTree &tree, const TTreeData &spouse, int32_t current)
 {
-    const TFamData *fam = nullptr;
     for (int32_t g : spouse.Fams) {
         const TFamData *f = tree.family(g);
-        if (f && (f->Baba == current || f->Anne == current)) {
-            fam = f;
-            break;
-        }
+        if (f && (f->Baba == current || f->Anne == current))
+            return SpouseRowMarriageText(*f, tree.Lang);
     }
-    if (!fam || !SpDateDolu(fam->MarTarih))
-        return QString();
-    QString text = SpDateToText(fam->MarTarih, true);
-    if (!fam->MarPlace.isEmpty())
-        text += QStringLiteral(" - ") + NameLowerCase(fam->MarPlace, tree.Lang);
-    return QStringLiteral(" (") + text + u')';
+    return QString();
 }
 
 QString HeadingText(const QString &text, int rows, int minRows)

@@ -31,11 +31,18 @@ inline QString Describe(const FamilyTree &t)
     QStringList parts;
     for (const TTreeData &p : t.IndiList)
         parts << QStringLiteral("%1@%2 %3 c%4 s[%5]")
-                     .arg(p.Ad).arg(p.ID).arg(p.Cinsiyet).arg(p.Famc).arg(list(p.Fams));
+                     .arg(p.Ad)
+                     .arg(p.ID)
+                     .arg(p.Cinsiyet)
+                     .arg(p.Famc)
+                     .arg(list(p.Fams));
     QStringList fams;
     for (const TFamData &f : t.FamList) {
         QString line = QStringLiteral("%1 m%2 f%3 k[%4]")
-                           .arg(f.ID).arg(f.Anne).arg(f.Baba).arg(list(f.Cocuklari));
+                           .arg(f.ID)
+                           .arg(f.Anne)
+                           .arg(f.Baba)
+                           .arg(list(f.Cocuklari));
         if (!f.MarPlace.isEmpty())
             line += u' ' + f.MarPlace;
         fams << line;
@@ -185,10 +192,22 @@ inline void Damage(FamilyTree &t, int count, unsigned seed)
         TFamData *f = haveFamilies ? &t.FamList[size_t(anyFamily() - 1)] : nullptr;
         switch (pick(15)) {
         case 0: p.Cinsiyet = sexes[pick(4)]; break;
-        case 1: if (f) p.Famc = f->ID; break;
-        case 2: if (f) p.Fams.append(f->ID); break;
-        case 3: if (f) (pick(2) ? f->Anne : f->Baba) = anyPerson(); break;
-        case 4: if (f) f->Cocuklari.append(anyPerson()); break;
+        case 1:
+            if (f)
+                p.Famc = f->ID;
+            break;
+        case 2:
+            if (f)
+                p.Fams.append(f->ID);
+            break;
+        case 3:
+            if (f)
+                (pick(2) ? f->Anne : f->Baba) = anyPerson();
+            break;
+        case 4:
+            if (f)
+                f->Cocuklari.append(anyPerson());
+            break;
         case 5: {
             TFamData lone = NewFamily(t.familyCount() + 1);
             (p.isFemale() ? lone.Anne : lone.Baba) = p.ID;
@@ -226,8 +245,14 @@ inline void Damage(FamilyTree &t, int count, unsigned seed)
             else if (f && !f->Cocuklari.isEmpty())
                 f->Cocuklari.append(f->Cocuklari.at(pick(int(f->Cocuklari.size()))));
             break;
-        case 11: if (f) (pick(2) ? f->Anne : f->Baba) = pick(2) ? f->Baba : f->Anne; break;
-        case 12: if (f && !f->Cocuklari.isEmpty()) f->Cocuklari.removeAt(pick(int(f->Cocuklari.size()))); break;
+        case 11:
+            if (f)
+                (pick(2) ? f->Anne : f->Baba) = pick(2) ? f->Baba : f->Anne;
+            break;
+        case 12:
+            if (f && !f->Cocuklari.isEmpty())
+                f->Cocuklari.removeAt(pick(int(f->Cocuklari.size())));
+            break;
         case 13:
             // A person of undetermined sex holding a family it is no parent of: no check rule
             // reports it and the repair keeps it, so removals must still keep it in step.
@@ -236,7 +261,10 @@ inline void Damage(FamilyTree &t, int count, unsigned seed)
                 p.Fams.append(f->ID);
             }
             break;
-        default: if (!p.Fams.isEmpty()) p.Fams.removeAt(pick(int(p.Fams.size()))); break;
+        default:
+            if (!p.Fams.isEmpty())
+                p.Fams.removeAt(pick(int(p.Fams.size())));
+            break;
         }
     }
 }

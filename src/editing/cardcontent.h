@@ -44,9 +44,10 @@ struct CardContent {
     QString recAdet, recNoMain;
 };
 
-// Fills the card for person n. Parent numbers out of range are repaired in the tree (set to
-// 0) with a plain message; spouse and child numbers out of range are reported and skipped.
-CardContent BuildCard(FamilyTree &tree, int32_t n, const LangTextList &texts, Messenger &messenger,
+// Fills the card for person n without changing the tree. Parent numbers out of range show as
+// nobody (RepairOriginParents mends them before the card is shown); spouse and child numbers
+// out of range are reported and skipped.
+CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &texts, Messenger &messenger,
                       const Clock &today = systemClock());
 
 // For the bullets of the child list: true when child's family of origin has spouse as mother

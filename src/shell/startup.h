@@ -54,6 +54,10 @@ struct CommandLine {
 };
 CommandLine ParseCommandLine(const QStringList &arguments);  // without the program's name
 
+// The user's documents folder, where a first data file goes (the home folder when the system
+// names none); created when it does not exist yet. Without a trailing "/".
+QString DocumentsFolder();
+
 // The inner size to use: the stored one when it is at least the reference size and within nine
 // tenths of the screen, the reference size otherwise.
 QSize ChooseClientSize(QSize stored, QSize reference, QSize screen);

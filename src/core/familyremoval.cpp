@@ -1,0 +1,145 @@
+#include "familyremoval.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+namespace norvel {
+
+namespace {
+
+const std::vector<int32_t> kNoHolders;
+
+// Drops every reference of person personNo to family famNo.
+void Unlink(FamilyTree &tree, int32_t personNo, int32_t famNo)
+{
+    TTreeData *p = tree.person(personNo);
+    if (!p)
+        return;
+    if (p->Famc == famNo)
+        p->Famc = 0;
+    p->Fams.removeAll(famNo);
+}
+
+// Changes every reference of person personNo to family from into family to, in place.
+void Renumber(FamilyTree &tree, int32_t personNo, int32_t from, int32_t to)
+{
+    TTreeData *p = tree.person(personNo);
+    if (!p)
+        return;
+    if (p->Famc == from)
+        p->Famc = to;
+    std::replace(p->Fams.begin(), p->Fams.end(), from, to);
+}
+
+template <typename F>
+void ForEachNamed(const TFamData &f, F &&visit)
+{
+    visit(f.Anne);
+    visit(f.Baba);
+    for (const int32_t c : f.Cocuklari)
+        visit(c);
+}
+
+}  // namespace
+
+StrayLinks StrayLinks::collect(const FamilyTree &tree)
+{
+    return collect(tree, std::vector<char>(size_t(tree.familyCount()) + 1, 1));
+}
+
+StrayLinks StrayLinks::collect(const FamilyTree &tree, const std::vector<char> &wanted)
+{
+    using Holders = std::unordered_map<int32_t, std::vector<int32_t>>;
+    auto isWanted = [&](int32_t f) { return tree.validFamily(f) && wanted[size_t(f)]; };
+    // The holders among persons [from, to].
+    auto scan = [&](int32_t from, int32_t to, Holders &out) {
+        for (int32_t n = from; n <= to; ++n) {
+            const TTreeData &p = tree.IndiList[size_t(n - 1)];
+            if (isWanted(p.Famc) && !tree.FamList[size_t(p.Famc - 1)].Cocuklari.contains(n))
+                out[p.Famc].push_back(n);
+            for (const int32_t f : p.Fams) {
+                if (!isWanted(f))
+                    continue;
+                const TFamData &fam = tree.FamList[size_t(f - 1)];
+                if (fam.Anne != n && fam.Baba != n)
+                    out[f].push_back(n);
+            }
+        }
+    };
+    // A large tree is read by several threads, each through its own part of the persons: the
+    // pass only reads, and on a big tree it is bound by the speed of memory, not of one core.
+    constexpr int32_t kPerThread = 1 << 18;
+    const int32_t count = tree.personCount();
+    const int parts = int(std::clamp<int64_t>(count / kPerThread, 1,
+                                              std::max(1u, std::min(4u, std::thread::hardware_concurrency()))));
+    std::vector<Holders> found(static_cast<size_t>(parts));
+    std::vector<std::thread> helpers;
+    auto part = [&](int k) {
+        scan(int32_t(int64_t(count) * k / parts) + 1, int32_t(int64_t(count) * (k + 1) / parts), found[size_t(k)]);
+    };
+    for (int k = 1; k < parts; ++k) {
+        try {
+            helpers.emplace_back(part, k);
+        } catch (const std::system_error &) {
+            part(k);  // no thread to be had: read here
+        }
+    }
+    part(0);
+    for (std::thread &h : helpers)
+        h.join();
+    StrayLinks s;
+    s.holders_ = std::move(found[0]);
+    for (size_t k = 1; k < found.size(); ++k) {
+        for (auto &[famNo, holders] : found[k]) {
+            std::vector<int32_t> &all = s.holders_[famNo];
+            all.insert(all.end(), holders.begin(), holders.end());
+        }
+    }
+    return s;
+}
+
+const std::vector<int32_t> &StrayLinks::holdersOf(int32_t famNo) const
+{
+    const auto it = holders_.find(famNo);
+    return it == holders_.end() ? kNoHolders : it->second;
+}
+
+bool RemoveFamily(FamilyTree &tree, int32_t famNo, StrayLinks *strays)
+{
+    if (!tree.validFamily(famNo))
+        return false;
+    const int32_t last = tree.familyCount();
+
+    // All references to the removed family go first, so that afterwards its number names only
+    // the family moved into it.
+    // What the file held beyond the family's shown data goes with it.
+    tree.Kept.dropFamily(tree.FamList[size_t(famNo - 1)].KeptId);
+    ForEachNamed(tree.FamList[size_t(famNo - 1)], [&](int32_t n) { Unlink(tree, n, famNo); });
+    if (strays) {
+        if (auto it = strays->holders_.find(famNo); it != strays->holders_.end()) {
+            for (const int32_t n : it->second)
+                Unlink(tree, n, famNo);
+            strays->holders_.erase(it);
+        }
+    }
+
+    if (famNo != last) {
+        TFamData &moved = tree.FamList[size_t(last - 1)];
+        ForEachNamed(moved, [&](int32_t n) { Renumber(tree, n, last, famNo); });
+        if (strays) {
+            if (auto node = strays->holders_.extract(last); !node.empty()) {
+                for (const int32_t n : node.mapped())
+                    Renumber(tree, n, last, famNo);
+                node.key() = famNo;
+                strays->holders_.insert(std::move(node));
+            }
+        }
+        moved.ID = famNo;
+        tree.FamList[size_t(famNo - 1)] = std::move(moved);
+    }
+    tree.FamList.pop_back();
+    return true;
+}
+
+}  // namespace norvel

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "editstate.h"
+#include "familytree.h"
+
+#include <QObject>
+
+#include <utility>
+
+namespace norvel {
+
+// The open tree and everything that belongs to it: the records, the current person, the edit
+// mode of the card, the data file's name, encoding and access, and the unsaved-changes mark.
+// Every change goes through this object and it announces what changed, so the save button,
+// the title and every page follow these signals instead of being refreshed by each command.
+//
+// What each kind of change announces:
+//   an edit of the records          treeChanged (+ modifiedChanged when the mark comes on); a
+//                                   new current person is part of treeChanged
+//   a change of a picture list      picturesChanged (+ modifiedChanged as above)
+//   another current person          currentPersonChanged
+//   the mark alone                  modifiedChanged
+//   name, encoding or access        fileChanged
+//   a whole new tree (a file read)  fileChanged, treeChanged and modifiedChanged when the
+//                                   mark differs
+// A signal is sent only when its value really changed. treeChanged stands for every part of
+// the tree, the current person included, so a listener shows the tree once per change.
+class TreeDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit TreeDocument(QObject *parent = nullptr);
+
+    const FamilyTree &tree() const { return tree_; }
+    int32_t currentPerson() const { return tree_.RecNoMain; }
+    EditMode mode() const { return mode_; }
+    bool editOpen() const { return isEditOpen(mode_); }
+    // A data file is shown (a read that failed leaves none open).
+    bool isOpen() const { return open_; }
+    const QString &fileName() const { return tree_.GedFile; }
+    EncodingChoice encoding() const { return tree_.Encoding; }
+    bool readOnly() const { return tree_.readOnly(); }
+    bool modified() const { return tree_.Modified; }
+    // Whether the save command has anything to do now: changes made and no edit open (a change
+    // made during an edit waits for the edit's end).
+    bool canSave() const { return open_ && tree_.Modified && !editOpen(); }
+
+    void setCurrentPerson(int32_t n);
+    void setMode(EditMode m);
+    void setModified(bool on);
+    // The data file's name and the person shown first, as the file dialog, the recent-files
+    // list and the command line give them. The file is read by reload; until then no file
+    // counts as open.
+    void setFileName(const QString &path);
+    void setFile(const QString &path, int32_t recNo);
+    void setEncoding(EncodingChoice e);
+    // The case rules of names and places follow the interface language; no signal, since the
+    // window shows everything again in the new language.
+    void setLanguage(Language lang) { tree_.Lang = lang; }
+
+    // Runs an editing function over the tree. f returns true when it changed the records; then
+    // the mark comes on and treeChanged (or picturesChanged for kind Pictures) is sent. A
+    // read-only file never gets the mark (a repair the card needs changes it in memory only):
+    // it cannot be saved.
+    enum class Kind { Records,
+                      Pictures };
+    template <class F>
+    bool edit(F &&f, Kind kind = Kind::Records)
+    {
+        const State before = state();
+        const bool changed = std::forward<F>(f)(tree_);
+        if (changed && !tree_.readOnly())
+            tree_.Modified = true;
+        announce(before, changed ? (kind == Kind::Pictures ? Touched::Pictures : Touched::Records)
+                                 : Touched::Nothing);
+        return changed;
+    }
+
+    // Runs an operation on the data file that leaves the records as they are (saving): it may
+    // change the encoding, the name, the access and the mark, which are announced afterwards.
+    template <class F>
+    decltype(auto) updateFile(F &&f)
+    {
+        const State before = state();
+        decltype(auto) result = std::forward<F>(f)(tree_);
+        announce(before, Touched::Nothing);
+        return result;
+    }
+
+    // Replaces the whole tree in place (reading a file, so the old records are gone before the
+    // new ones come): f fills the tree and returns whether a file is open afterwards. The edit
+    // mode goes back to browsing.
+    template <class F>
+    bool reload(F &&f)
+    {
+        const State before = state();
+        // Nothing counts as open while the tree is replaced, so the end of an edit shows no
+        // page of the old records.
+        open_ = false;
+        setMode(EditMode::Browsing);
+        open_ = std::forward<F>(f)(tree_);
+        announce(before, Touched::Everything);
+        return open_;
+    }
+
+    // Takes a tree built elsewhere (a repaired or generated tree) as the open file.
+    void adopt(FamilyTree tree);
+
+signals:
+    void treeChanged();
+    void currentPersonChanged(int32_t person);
+    void modifiedChanged(bool on);
+    void picturesChanged(int32_t person);
+    void fileChanged();
+    void modeChanged(norvel::EditMode mode);
+
+private:
+    struct State {
+        int32_t current;
+        bool modified;
+        EncodingChoice encoding;
+        QString file;
+        int access;
+        bool open;
+    };
+    enum class Touched { Nothing,
+                         Records,
+                         Pictures,
+                         Everything };
+    State state() const;
+    void announce(const State &before, Touched touched);
+
+    FamilyTree tree_;
+    EditMode mode_ = EditMode::Browsing;
+    bool open_ = false;
+};
+
+}  // namespace norvel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "linkremoval.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+class QPropertyAnimation;
+
+namespace norvel {
+
+class CardEditor;
+class NotesDialog;
+class PersonCard;
+class TForm_MarrDlg;
+class TForm_Main;
+
+// The card's commands beside the editing cycle: the sex button (with the title's shake), the
+// moves of spouses and children, the delete command, the removal of parent and spouse links,
+// the marriage dialog and the notes window. Each change goes through the document, which shows
+// the card again; the editor tells the mode and answers the dialogs.
+class CardCommands : public QObject {
+    Q_OBJECT
+public:
+    CardCommands(CardEditor &editor, TForm_Main &window);
+
+    void relabel();
+    TForm_MarrDlg *marriageDialog() const { return marr_; }
+    NotesDialog *notesDialog() const { return notes_; }
+
+    void SB_SexClick();
+    void SB_EsiUpDownClick(int step);
+    void SB_CocuklariMoveClick(bool up);
+    void SB_SilClick();
+    void SB_AnneSilClick();
+    void SB_BabaSilClick();
+    void SB_EsiSilClick();
+    void SB_MarrClick();
+    void SB_BigNoteClick();
+
+private:
+    void setTitleColourForSex(int sexState);
+    void shakeTitle();
+    void afterListChange(int32_t keepRowList, int row);
+    void removeParentLink(ParentSide side, const QString &parentCaption);
+
+    CardEditor &ed_;
+    TForm_Main &w_;
+    PersonCard *card_;
+    TForm_MarrDlg *marr_;
+    NotesDialog *notes_;
+    QPointer<QPropertyAnimation> shake_;
+    QPoint shakeHome_;
+};
+
+}  // namespace norvel

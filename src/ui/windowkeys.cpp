@@ -1,0 +1,80 @@
+#include "windowkeys.h"
+
+#include "aboutpage.h"
+#include "mainwindow.h"
+#include "relativelist.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace norvel {
+
+WindowKeys::WindowKeys(TForm_Main &window) : QObject(&window), w_(window)
+{
+    enter_ = make("Action_Enter", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    escape_ = make("Action_Escape", {QKeySequence(Qt::Key_Escape)});
+    liste_ = make("Action_Liste", {QKeySequence(Qt::Key_F6)});
+    options_ = make("Action_Options", {QKeySequence(Qt::Key_F9)});
+    connect(enter_, &QAction::triggered, this, &WindowKeys::onEnter);
+    connect(escape_, &QAction::triggered, this, &WindowKeys::onEscape);
+    connect(liste_, &QAction::triggered, this, [this] {
+        if (onCardPage() && w_.SB_Liste->isEnabled())
+            w_.SB_Liste->click();
+    });
+    connect(options_, &QAction::triggered, this, [this] {
+        if (onCardPage() && w_.SB_Options->isEnabled())
+            w_.SB_Options->click();
+    });
+    enter_->setEnabled(false);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+}
+
+QAction *WindowKeys::make(const char *name, const QList<QKeySequence> &keys)
+{
+    auto *a = new QAction(&w_);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WindowShortcut);
+    w_.addAction(a);
+    return a;
+}
+
+void WindowKeys::followFocus(QWidget *now)
+{
+    enter_->setEnabled(qobject_cast<QLineEdit *>(now) && now->window() == &w_);
+}
+
+bool WindowKeys::onCardPage() const
+{
+    return w_.PageControl_Main->currentWidget() == w_.TabSheet_Main;
+}
+
+void WindowKeys::onEnter()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!qobject_cast<QLineEdit *>(focus) || focus->window() != &w_)
+        return;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(focus, &tab);
+}
+
+void WindowKeys::onEscape()
+{
+    auto *list = qobject_cast<RelativeList *>(QApplication::focusWidget());
+    if (list && !list->selectedItems().isEmpty() && !w_.SB_Iptal->isEnabled()) {
+        list->dropSelection();
+        return;
+    }
+    if (w_.SB_Iptal->isEnabled())
+        w_.SB_Iptal->click();
+    else if (w_.about()->SB_ErrorClose->isVisible())
+        w_.about()->SB_ErrorClose->click();
+    else if (!onCardPage() && w_.PageControl_Main->currentWidget() != w_.TabSheet_About)
+        w_.PageControl_Main->setCurrentWidget(w_.TabSheet_Main);
+}
+
+}  // namespace norvel
