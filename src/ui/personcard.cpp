@@ -1,6 +1,7 @@
 #include "personcard.h"
 
 #include "cardtext.h"
+#include "namefit.h"
 #include "personcolors.h"
 #include "personlabel.h"
 #include "picturepanel.h"

@@ -1,5 +1,6 @@
 #include "cardcontent.h"
 #include "cardtext.h"
+#include "namefit.h"
 #include "langtexts.h"
 #include "picturelogic.h"
 #include "scriptedmessenger.h"

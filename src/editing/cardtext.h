@@ -4,7 +4,6 @@
 #include "dates.h"
 #include "langtext.h"
 
-#include <QFontMetrics>
 #include <QString>
 
 namespace norvel {
@@ -13,8 +12,6 @@ namespace norvel {
 QString ListData(const TTreeData &p, Language lang);
 // Several lines for hints, joined with CR; the first line starts with the person's number.
 QString FillHint(const FamilyTree &tree, const TTreeData &p);
-// Fits "name surname..." into width pixels by shortening the first word to its initial once.
-QString FitNameToWidth(const QString &text, const QFontMetrics &fm, int width);
 // The marriage part of a spouse row: " (date - place)" or "" when no marriage date is known.
 QString MarriageSuffix(const FamilyTree &tree, const TTreeData &spouse, int32_t current);
 // The heading of a relative list: the text alone below minRows rows, else text + " - " + rows.

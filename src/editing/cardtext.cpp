@@ -54,16 +54,6 @@ QString FillHint(const FamilyTree &tree, const TTreeData &p)
     return lines.join(u'\r');
 }
 
-QString FitNameToWidth(const QString &text, const QFontMetrics &fm, int width)
-{
-    if (fm.horizontalAdvance(text) < width)
-        return text;
-    const qsizetype blank = text.indexOf(u' ');
-    if (text.isEmpty() || blank < 0)
-        return text;
-    return text.left(1) + u'.' + text.mid(blank);
-}
-
 QString MarriageSuffix(const FamilyTree &tree, const TTreeData &spouse, int32_t current)
 {
     const TFamData *fam = nullptr;
