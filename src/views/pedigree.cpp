@@ -31,7 +31,7 @@ PedigreeSlot EmptyPedigreeSlot(int number)
     s.generation = g;
     s.couple = (number - (1 << g)) / 2 + 1;
     s.father = number % 2 == 0;
-    s.name = QStringLiteral("Lb_T_%1%2%3").arg(s.father ? u'B' : u'A').arg(g).arg(s.couple);
+    s.name = QStringLiteral("Lb_T_%1%2%3").arg(QChar(s.father ? u'B' : u'A')).arg(g).arg(s.couple);
     s.caption = EmptySlotCaption();
     return s;
 }

@@ -26,11 +26,17 @@ QString FitNameText(const QFontMetrics &fm, const QString &text, int width)
 
 int PaddingBlanks(const QFontMetrics &fm, const QString &text, int width)
 {
+    // The width of one blank inside a text, from the advance of many of them (a single blank's
+    // advance is rounded to whole pixels). A measurement that ignores trailing blanks would never
+    // reach the width, so the count is worked out once and then corrected by a few steps at most.
     const int have = fm.horizontalAdvance(text);
-    const int blank = fm.horizontalAdvance(QChar(u' '));
+    const double blank = fm.horizontalAdvance(QString(64, u' ')) / 64.0;
     if (have >= width || blank <= 0)
         return 0;
-    return (width - have + blank - 1) / blank;
+    int n = int((width - have) / blank);
+    for (int step = 0; step < 4 && fm.horizontalAdvance(text + QString(n, u' ')) < width; ++step)
+        ++n;
+    return n;
 }
 
 PersonButtonText PersonButtonFor(const FamilyTree &tree, int32_t person, const QFontMetrics &fm,
