@@ -78,7 +78,7 @@ void TestPedigree::fatherWithoutFather()
     tree.IndiList[7].Famc = 4;  // Hatice: a child of Osman and Emine, so her line goes on
     const PedigreeData d = BuildPedigree(tree, 1);
     QCOMPARE(d.centre, 1);
-    for (const QString &empty : {"Lb_T_B21", "Lb_T_B31", "Lb_T_A31", "Lb_T_B41", "Lb_T_A41", "Lb_T_B42", "Lb_T_A42"}) {
+    for (const QString &empty : QStringList{"Lb_T_B21", "Lb_T_B31", "Lb_T_A31", "Lb_T_B41", "Lb_T_A41", "Lb_T_B42", "Lb_T_A42"}) {
         const PedigreeSlot &s = slotNamed(d, empty);
         QVERIFY2(s.person == 0 && s.caption == "< ?? >" && s.hint.isEmpty(), qPrintable(empty));
     }

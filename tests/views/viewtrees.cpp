@@ -76,4 +76,29 @@ FamilyTree CollapseTree(int generations)
     return t;
 }
 
+// Turkish letters in every name, a birth place holding the CSV separator, a name with "<", "&"
+// and a quote, a place with RTF's own characters, and a Cyrillic name no Turkish code page holds.
+FamilyTree ExportTree()
+{
+    TreeBuilder b;
+    b.person("ÇAĞRI", u'E', 1, {2})          // 1
+        .person("GÜL & <NUR>", u'K', 0, {2})  // 2
+        .person("İSMAİL", u'E', 0, {1})       // 3
+        .person("ÜMMÜHAN", u'K', 0, {1})      // 4
+        .person("ILGIN", u'K', 2)             // 5
+        .person("ДМИТРО", u'E', 2);           // 6
+    b.family(4, 3, {1}).family(2, 1, {5, 6});
+    FamilyTree &t = b.tree;
+    for (TTreeData &p : t.IndiList)
+        p.Soyad = QStringLiteral("ŞAHİN");
+    t.IndiList[1].Soyad = QStringLiteral("ÖZ\"TÜRK");
+    t.IndiList[0].DogYer = QStringLiteral("IĞDIR, DOĞU");
+    t.IndiList[1].DogYer = QStringLiteral("KÖY {ESKİ} \\ YENİ");
+    t.IndiList[0].DogTarih = {1950, 5, 3};
+    t.IndiList[2].DogTarih = {1920, 0, 0};
+    t.IndiList[4].OlTarih = {2001, 2, 1};
+    t.RecNoMain = 1;
+    return t;
+}
+
 }  // namespace norvel

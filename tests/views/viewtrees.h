@@ -15,4 +15,9 @@ FamilyTree SmallTree();
 // has 2^g ancestor lines in generation -g.
 FamilyTree CollapseTree(int generations);
 
+// Turkish letters in every name, a birth place holding the CSV separator, a name with "<", "&"
+// and a quote, a place with RTF's own characters, and a Cyrillic name no Turkish code page holds:
+// 1 ÇAĞRI, his wife 2, his parents 3 and 4, their children 5 and 6 (ДМИТРО).
+FamilyTree ExportTree();
+
 }  // namespace norvel
