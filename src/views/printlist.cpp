@@ -220,15 +220,23 @@ void PrintList::sort(int column, Qt::SortOrder order, const QCollator &collator)
     QHash<QString, int> rankOf;
     for (int32_t n : rows_)
         rankOf.insert(field(n), 0);
-    QStringList distinct = rankOf.keys();
-    std::sort(distinct.begin(), distinct.end(),
-              [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    // Each distinct text gets the collator's sort key once; keys compare as plain bytes, so even
+    // a list in which every name differs sorts without a collation per comparison.
+    const QStringList distinct = rankOf.keys();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(distinct.size()));
+    for (const QString &text : distinct)
+        keys.push_back(collator.sortKey(text));
+    std::vector<int> byKey(size_t(distinct.size()));
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
     // Texts the collator finds equal share a rank, so their rows fall back to record order.
     int rank = 0;
-    for (qsizetype i = 0; i < distinct.size(); ++i) {
-        if (i > 0 && collator.compare(distinct.at(i - 1), distinct.at(i)) != 0)
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        if (i > 0 && keys[size_t(byKey[i - 1])].compare(keys[size_t(byKey[i])]) != 0)
             ++rank;
-        rankOf[distinct.at(i)] = rank;
+        rankOf[distinct.at(byKey[i])] = rank;
     }
     std::vector<std::pair<int, int32_t>> keyed;
     keyed.reserve(rows_.size());

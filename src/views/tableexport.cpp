@@ -254,7 +254,9 @@ QString rtfEscaped(const QString &text)
         } else {
             // One escape per UTF-16 unit, as a signed 16-bit number, with "?" for readers
             // that do not know it.
-            out += QStringLiteral("\\u%1?").arg(int(int16_t(u)));
+            out += QStringLiteral("\\u");
+            out += QString::number(int(int16_t(u)));
+            out += u'?';
         }
     }
     return out;
