@@ -1,3 +1,4 @@
+#include "generationlimit.h"
 #include "generationtable.h"
 #include "generationtablemodel.h"
 #include "viewroles.h"
@@ -45,6 +46,8 @@ private slots:
     void countMatchesRows();
     void expandAllStopsAtBound();
     void modelOverTable();
+    void limitAnswers_data();
+    void limitAnswers();
 };
 
 void TestGenerationTable::rowsForLimits_data()
@@ -223,6 +226,36 @@ void TestGenerationTable::modelOverTable()
     QCOMPARE(model.rowCount(), 1);
     model.clear();
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestGenerationTable::limitAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("same") << "15" << int(LimitAnswer::Unchanged) << 15;
+    QTest::newRow("new") << "3" << int(LimitAnswer::Changed) << 3;
+    QTest::newRow("largest") << "99" << int(LimitAnswer::Changed) << 99;
+    QTest::newRow("zero") << "0" << int(LimitAnswer::Refused) << 15;
+    QTest::newRow("too big") << "100" << int(LimitAnswer::Refused) << 15;
+    QTest::newRow("not a number") << "abc" << int(LimitAnswer::Refused) << 15;
+    QTest::newRow("empty") << "" << int(LimitAnswer::Refused) << 15;
+}
+
+void TestGenerationTable::limitAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, kind);
+    QFETCH(int, limit);
+    const LimitAnswer a = ReadGenerationLimit(answer, 15);
+    QCOMPARE(int(a.kind), kind);
+    QCOMPARE(a.limit, limit);
+    QCOMPARE(GenerationLimitCaption(3), QString("Max/Min 3 Nesil"));
+    // The label of a saturated count still reads as a number.
+    QStringList texts(131);
+    texts[130] = "Persons count in Table is ";
+    QCOMPARE(GenerationCountText(texts, std::numeric_limits<uint64_t>::max()),
+             QString("Persons count in Table is 18446744073709551615"));
 }
 
 QTEST_GUILESS_MAIN(TestGenerationTable)
