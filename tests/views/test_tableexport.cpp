@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -108,6 +109,8 @@ private slots:
     void visibleRows();
     void csvReadsBack_data();
     void csvReadsBack();
+    void htmlCellsParse();
+    void rtfCellsDecode();
     void fileNames_data();
     void fileNames();
     void refusedTargets();
@@ -237,6 +240,127 @@ void TestTableExport::csvReadsBack()
         QCOMPARE(got, want);
     }
     QCOMPARE(rows.at(3).toArray().at(3).toString(), QString("Iğdır, Doğu"));  // quoted, one cell
+}
+
+// The cells of every exported row as the model gives them, titles first.
+QList<QStringList> expectedCells(const ExportSource &s)
+{
+    QList<QStringList> rows;
+    QStringList titles;
+    for (int c : s.columns)
+        titles << s.model->headerData(c, Qt::Horizontal).toString();
+    rows << titles;
+    ForEachExportedRow(s, [&](const QModelIndex &i, int) {
+        QStringList cells;
+        for (int c : s.columns)
+            cells << i.siblingAtColumn(c).data().toString();
+        rows << cells;
+    });
+    return rows;
+}
+
+void TestTableExport::htmlCellsParse()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    ListFixture l;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.html");
+    QVERIFY(ExportTableToFile(path, ExportFormat::Html, l.source(), {}).ok);
+    // A standard HTML parser finds one table whose header and data cells are the texts shown.
+    QProcess p;
+    p.start(python, {"-c",
+                     "import html.parser, json, sys\n"
+                     "class P(html.parser.HTMLParser):\n"
+                     "    rows, cell, caption = [], None, ''\n"
+                     "    def handle_starttag(self, tag, attrs):\n"
+                     "        if tag == 'tr': self.rows.append([])\n"
+                     "        if tag in ('td', 'th'): self.cell = ''\n"
+                     "    def handle_endtag(self, tag):\n"
+                     "        if tag in ('td', 'th'): self.rows[-1].append(self.cell); self.cell = None\n"
+                     "    def handle_data(self, data):\n"
+                     "        if self.cell is not None: self.cell += data\n"
+                     "        elif self.lasttag == 'caption': self.caption += data\n"
+                     "p = P(convert_charrefs=True)\n"
+                     "p.feed(open(sys.argv[1], encoding='utf-8').read())\n"
+                     "print(json.dumps({'caption': p.caption, 'rows': p.rows}, ensure_ascii=True))\n",
+                     path});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QJsonObject doc = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    QCOMPARE(doc.value("caption").toString().trimmed(), QString("NORVEL"));
+    QList<QStringList> got;
+    for (const auto &row : doc.value("rows").toArray()) {
+        QStringList cells;
+        for (const auto &c : row.toArray())
+            cells << c.toString();
+        got << cells;
+    }
+    QCOMPARE(got, expectedCells(l.source()));
+}
+
+// Reads the table cells back out of the exported Rich Text: "\uN?" escapes, escaped braces and
+// backslashes, "\cell" and "\row"; the font table is skipped.
+QList<QStringList> rtfCells(const QByteArray &rtf)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    const QString text = QString::fromLatin1(rtf);
+    const qsizetype fonts = text.indexOf("{\\fonttbl");
+    qsizetype i = text.indexOf(u'}', text.indexOf(u'}', fonts) + 1) + 1;
+    while (i < text.size()) {
+        const QChar ch = text.at(i);
+        if (ch == u'\\') {
+            const QChar next = text.at(i + 1);
+            if (next == u'\\' || next == u'{' || next == u'}') {
+                cell += next;
+                i += 2;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < text.size() && text.at(j).isLetter())
+                ++j;
+            const QString word = text.mid(i + 1, j - i - 1);
+            qsizetype k = j;
+            while (k < text.size() && (text.at(k).isDigit() || text.at(k) == u'-'))
+                ++k;
+            const int number = text.mid(j, k - j).toInt();
+            if (k < text.size() && text.at(k) == u' ')
+                ++k;
+            if (word == "u") {
+                cell += QChar(char16_t(number));
+                k += 1;  // the "?" for readers without Unicode
+            } else if (word == "cell") {
+                row << cell;
+                cell.clear();
+            } else if (word == "row") {
+                rows << row;
+                row.clear();
+            }
+            i = k;
+        } else {
+            if (ch != u'{' && ch != u'}' && ch != u'\r' && ch != u'\n')
+                cell += ch;
+            ++i;
+        }
+    }
+    return rows;
+}
+
+void TestTableExport::rtfCellsDecode()
+{
+    ListFixture l;
+    // Beyond the Turkish letters: a letter above U+7FFF and one outside the basic plane.
+    const_cast<FamilyTree &>(l.tree).IndiList[1].DogYer = QStringLiteral("가나 {\\} 😀");
+    const QByteArray rtf = exported(l.source(), ExportFormat::Rtf);
+    for (char c : rtf)
+        QVERIFY(uchar(c) < 128);
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QVERIFY(rtf.contains("\\landscape"));
+    QCOMPARE(rtf.count('{'), rtf.count('}') );
+    QCOMPARE(rtfCells(rtf), expectedCells(l.source()));
 }
 
 void TestTableExport::fileNames_data()
