@@ -319,6 +319,8 @@ uint64_t GenerationTable::totalRows() const
     // Ancestors: generations -1 .. -limit.
     for (int r = 0; r < selfRow_; ++r) {
         const int32_t n = nodes_[size_t(r)].person;
+        if (!tree_->validPerson(n))
+            continue;
         if (lines[size_t(n - 1)] == 0)
             layer.push_back(n);
         lines[size_t(n - 1)] = saturatingAdd(lines[size_t(n - 1)], 1);

@@ -137,6 +137,8 @@ bool PrintList::isChecked(int32_t person) const
 
 void PrintList::setFlag(int32_t person, bool on)
 {
+    if (person <= 0 || size_t(person) >= checked_.size())
+        return;
     char &f = checked_[size_t(person)];
     if (bool(f) == on)
         return;
@@ -158,7 +160,10 @@ void PrintList::applyScope(PrintScope scope, const PrintScopeContext &context)
         }
     }
     for (int32_t n : rows_) {
-        const TTreeData &p = tree_->IndiList[size_t(n - 1)];
+        const TTreeData *person = tree_->person(n);
+        if (!person || size_t(n) >= checked_.size())
+            continue;
+        const TTreeData &p = *person;
         bool in = false;
         switch (scope) {
         case PrintScope::Ailesi: in = inFamily[size_t(n)]; break;
@@ -182,7 +187,7 @@ void PrintList::setShowMode(PrintShowMode mode)
     }
     rows_.clear();
     rows_.reserve(size_t(checkedCount_));
-    for (int32_t n = 1; n <= tree_->personCount(); ++n) {
+    for (int32_t n = 1; n <= tree_->personCount() && size_t(n) < checked_.size(); ++n) {
         if (checked_[size_t(n)])
             rows_.push_back(n);
     }
@@ -213,9 +218,12 @@ void PrintList::sort(int column, Qt::SortOrder order, const QCollator &collator)
         return;
     }
     // Each distinct text is compared once: its rank among the distinct texts is the row's key.
+    static const QString none;
     auto field = [&](int32_t n) -> const QString & {
-        const TTreeData &p = tree_->IndiList[size_t(n - 1)];
-        return column == 1 ? p.Ad : column == 2 ? p.Soyad : p.DogYer;
+        const TTreeData *p = tree_->person(n);
+        if (!p)
+            return none;
+        return column == 1 ? p->Ad : column == 2 ? p->Soyad : p->DogYer;
     };
     QHash<QString, int> rankOf;
     for (int32_t n : rows_)
@@ -254,12 +262,14 @@ std::optional<int32_t> PrintList::doubleClickTarget(std::optional<int> row, int 
     if (!row || *row < 0 || *row >= rowCount() || column == 0)
         return std::nullopt;
     const int32_t n = rows_[size_t(*row)];
-    const TTreeData &p = tree_->IndiList[size_t(n - 1)];
+    const TTreeData *p = tree_->person(n);
+    if (!p)
+        return std::nullopt;
     int32_t target = 0;
     if (column == 5)
-        target = MotherOf(*tree_, p);
+        target = MotherOf(*tree_, *p);
     else if (column == 6)
-        target = FatherOf(*tree_, p);
+        target = FatherOf(*tree_, *p);
     return tree_->validPerson(target) ? target : n;
 }
 

@@ -41,6 +41,9 @@ PrintScopeContext PrintScopeContextFor(const FamilyTree &tree, int32_t current);
 // The rows of the print list and their marks. The marks belong to record numbers (one flag per
 // person), so hiding and showing the unmarked rows keeps them and finds them in linear time;
 // the checked count is the number of set flags, kept exact by the one place that sets them.
+//
+// The list keeps the tree by reference; after the tree changes it is reset (the page follows the
+// document). Until then numbers that no longer name a person are skipped, never followed.
 class PrintList {
 public:
     explicit PrintList(const FamilyTree &tree);

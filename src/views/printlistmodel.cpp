@@ -75,7 +75,10 @@ QVariant PrintListModel::data(const QModelIndex &index, int role) const
         return {};
     const int32_t n = list_->personAt(index.row());
     const int column = index.column();
-    const TTreeData &p = list_->tree().IndiList[size_t(n - 1)];
+    const TTreeData *person = list_->tree().person(n);
+    if (!person)
+        return {};
+    const TTreeData &p = *person;
     const bool nameColumn = column == 1 || column == 2;
     switch (role) {
     case Qt::DisplayRole:

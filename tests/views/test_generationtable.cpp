@@ -146,6 +146,12 @@ void TestGenerationTable::personWithoutParents()
     const GenerationTable none(tree, 99, 15);  // a number that names nobody
     QCOMPARE(none.rowCount(-1), 0);
     QCOMPARE(none.totalRows(), uint64_t(0));
+    // Persons removed after the build: rows stop at numbers that name nobody any more.
+    FamilyTree shrinking = SmallTree();
+    const GenerationTable stale(shrinking, 1, 15);
+    shrinking.IndiList.resize(3);
+    QCOMPARE(allRows(stale).size(), 3);  // the top level alone: every parent and child is gone
+    QCOMPARE(stale.totalRows(), uint64_t(2));  // Mehmet and Ahmet; Fatma names nobody now
 }
 
 void TestGenerationTable::countWithoutCreatingRows_data()

@@ -41,6 +41,7 @@ private slots:
     void doubleClick_data();
     void doubleClick();
     void modelTicks();
+    void staleNumbersSkipped();
 };
 
 void TestPrintList::scopes_data()
@@ -222,6 +223,22 @@ void TestPrintList::modelTicks()
     model.setShowMode(PrintShowMode::Hide);
     QCOMPARE(model.rowCount(), 8);
     QCOMPARE(user.count(), 1);
+}
+
+void TestPrintList::staleNumbersSkipped()
+{
+    // The tree loses persons before the page has been reset: nothing beyond the list is read.
+    FamilyTree tree = SmallTree();
+    PrintListModel model;
+    model.reset(tree);
+    model.applyScope(PrintScope::Tamami, {});
+    tree.IndiList.resize(10);
+    QCOMPARE(model.index(14, 1).data().toString(), QString());
+    model.applyScope(PrintScope::Baylar, PrintScopeContextFor(tree, 1));
+    model.sort(2);
+    model.setShowMode(PrintShowMode::Hide);
+    QVERIFY(model.rowCount() <= 10);
+    QCOMPARE(model.list()->doubleClickTarget(0, 1).has_value(), model.rowCount() > 0);
 }
 
 QTEST_MAIN(TestPrintList)
