@@ -13,19 +13,28 @@ QString cliUsage()
         "                     [--ansi-codepage N]\n"
         "  norvel-cli check FILE [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli repair FILE -o OUT [--lang L] [--ansi-codepage N]\n"
+        "  norvel-cli export FILE --table generations --person N [--limit L] --format F -o OUT\n"
+        "  norvel-cli export FILE --table list --scope all|family|surname|sex [--person N]\n"
+        "                    --format F -o OUT\n"
+        "             [--utf8] [--substitute] [--separator C] [--lang L] [--ansi-codepage N]\n"
         "\n"
         "OUT is a new or regular file, or - for standard output; no backup copy is made.\n"
         "L is one of Turkish, English, Russian, Ukrainian, German.\n"
         "NAME is one of UTF8, UTF7, Unicode, ANSI, BigEndianUnicode, ASCII.\n"
         "N is a Windows code page number such as 1254, 1251 or 1252.\n"
         "convert refuses to write ANSI or ASCII when the data holds characters that encoding\n"
-        "cannot hold, unless --substitute is given (then each is written as '?').\n");
+        "cannot hold, unless --substitute is given (then each is written as '?').\n"
+        "export writes the generation table of person N with every branch open (limit L, 1 to 99,\n"
+        "15 when not given) or the persons the scope marks in the print list, in record order;\n"
+        "F is html, utf16, rtf, csv or txt. csv and txt are in the ANSI code page: when a person's\n"
+        "texts hold letters it cannot hold, export refuses unless --utf8 (UTF-8 with a byte-order\n"
+        "mark) or --substitute is given. The CSV separator is the locale's list separator.\n");
 }
 
 CliOptions parseCliOptions(const QStringList &args)
 {
     CliOptions o;
-    const QStringList commands = {"info", "convert", "check", "repair"};
+    const QStringList commands = {"info", "convert", "check", "repair", "export"};
     if (args.isEmpty() || !commands.contains(args.first())) {
         o.error = args.isEmpty() ? QStringLiteral("No command given.")
                                  : QStringLiteral("Unknown command: %1").arg(args.first());
@@ -39,7 +48,41 @@ CliOptions parseCliOptions(const QStringList &args)
                 return std::nullopt;
             return args.at(++i);
         };
-        if (a == "-o" || a == "--encoding" || a == "--lang" || a == "--ansi-codepage") {
+        static const QStringList exportValues = {"--table", "--person", "--limit", "--format", "--scope",
+                                                 "--separator"};
+        if (exportValues.contains(a)) {
+            const auto v = value();
+            if (!v) {
+                o.error = QStringLiteral("Option %1 needs a value.").arg(a);
+                return o;
+            }
+            bool ok = true;
+            if (a == "--table") {
+                o.table = *v;
+                ok = o.table == "generations" || o.table == "list";
+            } else if (a == "--person") {
+                o.person = v->toInt(&ok);
+            } else if (a == "--limit") {
+                o.limit = v->toInt(&ok);
+                ok = ok && o.limit >= 1 && o.limit <= 99;
+            } else if (a == "--format") {
+                o.format = *v;
+                ok = QStringList{"html", "utf16", "rtf", "csv", "txt"}.contains(o.format);
+            } else if (a == "--scope") {
+                o.scope = *v;
+                ok = QStringList{"all", "family", "surname", "sex"}.contains(o.scope);
+            } else {
+                ok = v->size() == 1;
+                if (ok)
+                    o.separator = v->at(0);
+            }
+            if (!ok) {
+                o.error = QStringLiteral("Not a usable value for %1: %2").arg(a, *v);
+                return o;
+            }
+        } else if (a == "--utf8") {
+            o.utf8 = true;
+        } else if (a == "-o" || a == "--encoding" || a == "--lang" || a == "--ansi-codepage") {
             const auto v = value();
             if (!v) {
                 o.error = QStringLiteral("Option %1 needs a value.").arg(a);
@@ -82,12 +125,21 @@ CliOptions parseCliOptions(const QStringList &args)
     }
     if (o.file.isEmpty())
         o.error = QStringLiteral("No input file given.");
-    else if ((o.command == "convert" || o.command == "repair") && o.output.isEmpty())
+    else if ((o.command == "convert" || o.command == "repair" || o.command == "export") && o.output.isEmpty())
         o.error = QStringLiteral("The %1 command needs -o OUT.").arg(o.command);
     else if (o.encoding && o.command != "convert")
         o.error = QStringLiteral("--encoding is only for convert.");
-    else if (o.substitute && o.command != "convert")
-        o.error = QStringLiteral("--substitute is only for convert.");
+    else if (o.substitute && o.command != "convert" && o.command != "export")
+        o.error = QStringLiteral("--substitute is only for convert and export.");
+    else if (o.command == "export" && (o.table.isEmpty() || o.format.isEmpty()))
+        o.error = QStringLiteral("The export command needs --table and --format.");
+    else if (o.command == "export" && o.table == "generations" && !o.person)
+        o.error = QStringLiteral("The generation table needs --person N.");
+    else if (o.command == "export" && o.table == "list" && o.scope.isEmpty())
+        o.error = QStringLiteral("The print list needs --scope.");
+    else if (o.command != "export" && (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() ||
+                                       o.person || o.utf8 || o.separator))
+        o.error = QStringLiteral("--table, --person, --limit, --format, --scope, --utf8 and --separator are only for export.");
     return o;
 }
 

@@ -19,6 +19,14 @@ struct CliOptions {
     std::optional<Language> lang;          // --lang
     std::optional<int> ansiCodePage;       // --ansi-codepage
     bool substitute = false;               // --substitute: '?' for what the encoding cannot hold
+    // export
+    QString table;                         // --table generations|list
+    std::optional<int> person;             // --person
+    int limit = 15;                        // --limit
+    QString format;                        // --format html|txt|rtf|csv|utf16
+    QString scope;                         // --scope all|family|surname|sex
+    bool utf8 = false;                     // --utf8: CSV and TXT in UTF-8 with a byte-order mark
+    std::optional<QChar> separator;        // --separator: CSV separator instead of the locale's
     QString error;                         // set when the command line is not usable
 };
 

@@ -1,5 +1,6 @@
 // norvel-cli: the command-line companion for batch work on data files without a window.
 #include "clicheck.h"
+#include "cliexport.h"
 #include "clioptions.h"
 #include "filesafety.h"
 #include "langtexts.h"
@@ -193,6 +194,8 @@ int main(int argc, char **argv)
         return runConvert(o, s);
     if (o.command == "check")
         return runCheck(s.tree, out()) ? ExitOk : ExitCheckFound;
+    if (o.command == "export")
+        return RunExport(o, s.tree, s.texts, saveCodePage(o, s), err());
     if (o.command == "repair") {
         runRepair(s.tree, out());
         return writeFile(s, o.output, saveCodePage(o, s));

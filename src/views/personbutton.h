@@ -1,0 +1,40 @@
+#pragma once
+
+#include "familytree.h"
+
+#include <QFontMetrics>
+#include <QString>
+
+#include <optional>
+
+namespace norvel {
+
+// Shortens a name to fit width pixels: unchanged when it fits, else the first name shrinks to
+// its initial and a full stop, and characters are dropped from the end until the result with
+// ".." appended fits. A name that had to be shortened always ends in "..".
+QString FitNameText(const QFontMetrics &fm, const QString &text, int width);
+
+// What a person button shows: the fitted name padded with blanks to the caption width (so the
+// name stands at the left next to the picture), the person's hint, and the sex code for the colour.
+struct PersonButtonText {
+    int32_t person = 0;  // 0: the button shows nobody
+    QString caption;
+    QString hint;
+    QChar sex = u'-';
+    friend bool operator==(const PersonButtonText &, const PersonButtonText &) = default;
+};
+
+// The caption area of a button is its width less 20 pixels for the picture and the frame.
+PersonButtonText PersonButtonFor(const FamilyTree &tree, int32_t person, const QFontMetrics &fm,
+                                 int buttonWidth);
+
+// The number of blanks that make text at least width pixels wide, worked out from the width of
+// one blank (0 when it is already that wide or a blank has no width).
+int PaddingBlanks(const QFontMetrics &fm, const QString &text, int width);
+
+// The record number a person button's hint starts with (the text before the first blank), when
+// it names a person of the list; none for an empty hint, a text that is not a number, or a
+// number outside 1 to personCount (a button left over from before a deletion).
+std::optional<int32_t> PersonFromHint(const QString &hint, int personCount);
+
+}  // namespace norvel

@@ -1,0 +1,221 @@
+#include "pedigree.h"
+#include "personbutton.h"
+#include "viewtrees.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+QFont testFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(12);
+    return f;
+}
+
+const PedigreeSlot &slotNamed(const PedigreeData &d, const QString &name)
+{
+    for (const PedigreeSlot &s : d.places) {
+        if (s.name == name)
+            return s;
+    }
+    qFatal("no slot %s", qPrintable(name));
+}
+
+}  // namespace
+
+class TestPedigree : public QObject {
+    Q_OBJECT
+private slots:
+    void slotNames_data();
+    void slotNames();
+    void fatherWithoutFather();
+    void leftLists();
+    void invalidCentre();
+    void slotClick();
+    void fitNameText_data();
+    void fitNameText();
+    void buttonPadding();
+    void personFromHint_data();
+    void personFromHint();
+};
+
+void TestPedigree::slotNames_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("father") << 2 << "Lb_T_B11";
+    QTest::newRow("mother") << 3 << "Lb_T_A11";
+    QTest::newRow("father's father") << 4 << "Lb_T_B21";
+    QTest::newRow("mother's mother") << 7 << "Lb_T_A22";
+    QTest::newRow("couple 2 of 3") << 10 << "Lb_T_B32";
+    QTest::newRow("couple 2 of 3, mother") << 11 << "Lb_T_A32";
+    QTest::newRow("first of 4") << 16 << "Lb_T_B41";
+    QTest::newRow("last of 4") << 31 << "Lb_T_A48";
+}
+
+void TestPedigree::slotNames()
+{
+    QFETCH(int, number);
+    QFETCH(QString, name);
+    const PedigreeSlot s = EmptyPedigreeSlot(number);
+    QCOMPARE(s.name, name);
+    QCOMPARE(s.caption, QString("< ?? >"));
+    QCOMPARE(s.person, 0);
+    // The father slot of couple (g, k) holds 2^g + 2(k - 1), the mother slot one more.
+    QCOMPARE((1 << s.generation) + 2 * (s.couple - 1) + (s.father ? 0 : 1), number);
+}
+
+void TestPedigree::fatherWithoutFather()
+{
+    FamilyTree tree = SmallTree();
+    tree.FamList[2].Baba = 0;  // Mehmet's family of origin loses Hasan
+    tree.FamList[2].Anne = 8;
+    tree.IndiList[7].Famc = 4;  // Hatice: a child of Osman and Emine, so her line goes on
+    const PedigreeData d = BuildPedigree(tree, 1);
+    QCOMPARE(d.centre, 1);
+    for (const QString &empty : QStringList{"Lb_T_B21", "Lb_T_B31", "Lb_T_A31", "Lb_T_B41", "Lb_T_A41", "Lb_T_B42", "Lb_T_A42"}) {
+        const PedigreeSlot &s = slotNamed(d, empty);
+        QVERIFY2(s.person == 0 && s.caption == "< ?? >" && s.hint.isEmpty(), qPrintable(empty));
+    }
+    QCOMPARE(slotNamed(d, "Lb_T_B11").person, 3);
+    QCOMPARE(slotNamed(d, "Lb_T_B11").caption, QString("Mehmet YILMAZ"));
+    QVERIFY(slotNamed(d, "Lb_T_B11").hint.startsWith("3 - Mehmet Yılmaz"));
+    QCOMPARE(slotNamed(d, "Lb_T_A11").person, 4);
+    QCOMPARE(slotNamed(d, "Lb_T_A21").person, 8);
+    QCOMPARE(slotNamed(d, "Lb_T_B32").person, 9);  // the father's mother's father
+    QCOMPARE(slotNamed(d, "Lb_T_A32").person, 10);
+    QCOMPARE(slotNamed(d, "Lb_T_B22").person, 9);  // the mother's father: the same Osman
+    QCOMPARE(slotNamed(d, "Lb_T_A22").person, 10);
+    int filled = 0;
+    for (const PedigreeSlot &s : d.places)
+        filled += s.person != 0;
+    QCOMPARE(filled, 7);
+}
+
+void TestPedigree::leftLists()
+{
+    FamilyTree tree = SmallTree();
+    tree.FamList[7].Cocuklari = {15, 5};  // Ali in both families is listed once
+    const PedigreeData d = BuildPedigree(tree, 1);
+    QCOMPARE(d.spouses.size(), 1);
+    QCOMPARE(d.spouses[0].person, 2);
+    QCOMPARE(d.spouses[0].text, QString("Ayşe KAYA"));
+    QList<int32_t> children;
+    for (const PedigreeListEntry &e : d.children)
+        children << e.person;
+    QCOMPARE(children, (QList<int32_t>{5, 6, 15}));
+    QCOMPARE(d.children[0].text, QString("Ali YILMAZ"));
+    // Undetermined sex: no spouses, but the children of every family.
+    tree.IndiList[0].Cinsiyet = u'-';
+    const PedigreeData u = BuildPedigree(tree, 1);
+    QVERIFY(u.spouses.isEmpty());
+    QCOMPARE(u.children.size(), 3);
+    QCOMPARE(slotNamed(u, "Lb_T_B41").person, 14);  // generation 4 is the last one shown
+}
+
+void TestPedigree::invalidCentre()
+{
+    const FamilyTree tree = SmallTree();
+    for (int32_t n : {0, -1, 16}) {
+        const PedigreeData d = BuildPedigree(tree, n);
+        QCOMPARE(d.centre, 0);
+        QVERIFY(d.spouses.isEmpty() && d.children.isEmpty());
+        for (const PedigreeSlot &s : d.places)
+            QCOMPARE(s.person, 0);
+    }
+}
+
+void TestPedigree::slotClick()
+{
+    const FamilyTree tree = SmallTree();
+    const PedigreeData d = BuildPedigree(tree, 1);
+    const SlotClick grandfather = PedigreeSlotClick(tree, slotNamed(d, "Lb_T_B21").person);
+    QCOMPARE(grandfather.centre, 7);
+    QVERIFY(!grandfather.notFilled);
+    QVERIFY(PedigreeSlotClick(tree, 0).notFilled);
+    QVERIFY(PedigreeSlotClick(tree, 40).notFilled);  // left over from a larger tree
+    QCOMPARE(BuildPedigree(tree, grandfather.centre).places[0].person, 13);
+}
+
+void TestPedigree::fitNameText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::newRow("short name") << "Ali YILMAZ" << 400;
+    QTest::newRow("shortened first name") << "Mehmet Ali YILMAZOĞULLARI" << 150;
+    QTest::newRow("cut surname") << "Mehmet Ali YILMAZOĞULLARI" << 70;
+    QTest::newRow("one word") << "ABDURRAHMANGAZİ" << 50;
+    QTest::newRow("no room") << "Ali YILMAZ" << 0;
+}
+
+void TestPedigree::fitNameText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    const QFontMetrics fm(testFont());
+    const QString fitted = FitNameText(fm, text, width);
+    if (fm.horizontalAdvance(text) <= width) {
+        QCOMPARE(fitted, text);
+        return;
+    }
+    QVERIFY(fitted.endsWith(".."));
+    const QString body = fitted.chopped(2);
+    QVERIFY(fm.horizontalAdvance(fitted) <= width || body.isEmpty());
+    // The shortened form is the initial and a full stop before the rest, cut no further than
+    // needed: one more character of it would not fit.
+    const qsizetype blank = text.indexOf(u' ');
+    const QString shortened = blank > 0 ? text.left(1) + u'.' + text.mid(blank) : text;
+    QVERIFY(shortened.startsWith(body));
+    if (body.size() < shortened.size())
+        QVERIFY(fm.horizontalAdvance(shortened.left(body.size() + 1) + "..") > width);
+}
+
+void TestPedigree::buttonPadding()
+{
+    const FamilyTree tree = SmallTree();
+    const QFontMetrics fm(testFont());
+    for (int width : {60, 120, 201, 265}) {
+        const PersonButtonText b = PersonButtonFor(tree, 1, fm, width);
+        QCOMPARE(b.person, 1);
+        QCOMPARE(b.sex, QChar('E'));
+        QVERIFY(b.hint.startsWith("1 - "));
+        // Padded to at least the caption width, one blank short of it is narrower.
+        const int area = width - 20;
+        QVERIFY2(fm.horizontalAdvance(b.caption) >= area || !b.caption.endsWith(' '), qPrintable(b.caption));
+        if (b.caption.endsWith(' '))
+            QVERIFY(fm.horizontalAdvance(b.caption.chopped(1)) < area);
+        QVERIFY(b.caption.trimmed() == "Ahmet YILMAZ" || b.caption.trimmed().endsWith(".."));
+    }
+    QCOMPARE(PaddingBlanks(fm, "Ahmet", 0), 0);
+    QCOMPARE(PersonButtonFor(tree, 0, fm, 200), PersonButtonText{});
+}
+
+void TestPedigree::personFromHint_data()
+{
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("person");  // 0: nothing happens
+    QTest::newRow("valid") << "12 - Ahmet Yılmaz\r  İstanbul" << 20 << 12;
+    QTest::newRow("last person") << "20 - X" << 20 << 20;
+    QTest::newRow("after a deletion") << "21 - X" << 20 << 0;
+    QTest::newRow("zero") << "0 - X" << 20 << 0;
+    QTest::newRow("negative") << "-3 - X" << 20 << 0;
+    QTest::newRow("empty") << "" << 20 << 0;
+    QTest::newRow("not a number") << "Ahmet" << 20 << 0;
+}
+
+void TestPedigree::personFromHint()
+{
+    QFETCH(QString, hint);
+    QFETCH(int, count);
+    QFETCH(int, person);
+    QCOMPARE(PersonFromHint(hint, count).value_or(0), person);
+}
+
+QTEST_MAIN(TestPedigree)
+#include "test_pedigree.moc"
