@@ -86,6 +86,8 @@ enum class LangRow : int {
     IsAdding = 98,               // is Adding
     ImageFile = 100,             // Image File
     AskDeleteImageFile = 101,    // will be removed from list. Do you want to delete complately ...
+    LineTooLong = 103,           // Line is too long. File could not open.
+    BadFileFormat = 104,         // File format is not right. File could not open.
     ShortNotes = 108,            // Short Notes
     FirstRecordAdding = 109,     // First Record Adding to NORVEL Family Tree Program.
     RecordEditing = 110,         // Record is Editing.
@@ -96,6 +98,11 @@ enum class LangRow : int {
     RecNo = 134,                 // Rec No :
     TotalRecords = 135,          // Total Records :
     New = 136,                   // New
+    OtherProgram = 137,          // This file is prepared by another Program.
+    ObjeKindNotAccepted = 139,   // Obje format is not accepted. Line =>
+    ObjeFileMissing = 140,       // Obje file couln not found. Line =>
+    ReportFileName = 142,        // File Name :
+    ReportProgramName = 146,     // Recorded Original Program Name is
     RemoveImagesFirst = 148,     // Please remove images of this person before deleting this rec...
     Age = 149,                   // Age
     Search = 153,                // Search

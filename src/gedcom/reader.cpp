@@ -1,5 +1,6 @@
 #include "reader.h"
 
+#include "gedcomline.h"
 #include "gedcomlines.h"
 #include "messenger.h"
 #include "numberlists.h"
@@ -28,19 +29,19 @@ QString versionText()
 
 namespace {
 
-constexpr qsizetype kMaxLineLength = 270;
+constexpr qsizetype kMaxLineLength = kMaxGedcomLine;
 
 // Language texts of the load report.
 enum ReportText {
-    TextLineTooLong = 103,
-    TextBadFormat = 104,
-    TextOtherProgram = 137,
-    TextObjeKind = 139,
-    TextObjeMissing = 140,
-    TextFileName = 142,
-    TextProgramName = 146,
-    TextDuplicateReference = 74,
-    TextKeptLines = 75,
+    TextLineTooLong = int(LangRow::LineTooLong),
+    TextBadFormat = int(LangRow::BadFileFormat),
+    TextOtherProgram = int(LangRow::OtherProgram),
+    TextObjeKind = int(LangRow::ObjeKindNotAccepted),
+    TextObjeMissing = int(LangRow::ObjeFileMissing),
+    TextFileName = int(LangRow::ReportFileName),
+    TextProgramName = int(LangRow::ReportProgramName),
+    TextDuplicateReference = int(LangRow::DuplicateReference),
+    TextKeptLines = int(LangRow::KeptLines),
 };
 
 // The prefixes are literals; comparing them inline with their known length keeps the many

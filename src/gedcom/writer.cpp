@@ -1,6 +1,7 @@
 #include "writer.h"
 
 #include "dates.h"
+#include "gedcomline.h"
 #include "gedcomlines.h"
 #include "filesafety.h"
 #include "reader.h"
@@ -27,7 +28,7 @@ namespace norvel {
 
 namespace {
 
-constexpr qsizetype kMaxLineLength = 270;  // the longest line the reader accepts
+constexpr qsizetype kMaxLineLength = kMaxGedcomLine;  // the longest line the reader accepts
 constexpr qsizetype kNoteLineLength = 256;
 constexpr qsizetype kFlushSize = 1 << 22;
 
