@@ -60,6 +60,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wireAboutPage();
     wireCard();
     followDocument();
+    wirePicturePages();
 
     // --- FormCreate ---
     const StartSettings start = ReadStartSettings(options_.systemLanguage);

@@ -30,6 +30,8 @@ class ImageListDialog;
 class Messenger;
 class PersonCard;
 class PictureLoader;
+class TabSheet_Images;
+class TOptions_Form;
 class PicturePanel;
 struct DecodedPicture;
 class WindowKeys;
@@ -107,6 +109,8 @@ public:
     AboutPage *about() const { return about_; }
     ImageListDialog *imageList() const { return imageList_; }
     WindowKeys *keys() const { return keys_; }
+    TabSheet_Images *images() const { return images_; }
+    TOptions_Form *optionsForm() const { return optionsForm_; }
 
     QStackedWidget *PageControl_Main;
     QWidget *TabSheet_About, *TabSheet_Main;
@@ -134,6 +138,12 @@ private:
     void SB_ErrorCloseClick();
 
     void buildPages();
+    // The gallery, the picture report, the collection and the options dialog.
+    void wirePicturePages();
+    void SB_ResimListClick();
+    void Menu_ImgFullDataClick();
+    void ResimleriTopla(bool move);
+    void SB_OptionsClick();
     void wireAboutPage();
     void wireCard();
     void followDocument();
@@ -185,6 +195,8 @@ private:
     AboutPage *about_;
     ImageListDialog *imageList_;
     WindowKeys *keys_;
+    TabSheet_Images *images_ = nullptr;
+    TOptions_Form *optionsForm_ = nullptr;
 };
 
 }  // namespace norvel
