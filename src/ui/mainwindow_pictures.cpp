@@ -33,7 +33,12 @@ void TForm_Main::wirePicturePages()
     optionsForm_ = new TOptions_Form(this);
 
     card_->SB_ResimList->setEnabled(doc_.isOpen());
-    connect(&doc_, &TreeDocument::fileChanged, this, [this] { card_->SB_ResimList->setEnabled(doc_.isOpen()); });
+    connect(&doc_, &TreeDocument::fileChanged, this, [this] {
+        if (!editOpen())
+            card_->SB_ResimList->setEnabled(doc_.isOpen());
+    });
+    // The options are there with or without an open file.
+    SB_Options->setEnabled(true);
     connect(card_->SB_ResimList, &QToolButton::clicked, this, &TForm_Main::SB_ResimListClick);
     connect(images_, &TabSheet_Images::backRequested, this, &TForm_Main::showMainPage);
     connect(images_, &TabSheet_Images::personRequested, this, [this](int32_t person) {
