@@ -57,8 +57,13 @@ TabSheet_Images::TabSheet_Images(TreeDocument &doc, QWidget *parent) : QWidget(p
 
     Panel_Images = new QWidget;
     Panel_Images->setObjectName(QStringLiteral("Panel_Images"));
-    auto *h = new QHBoxLayout(Panel_Images);
-    h->setContentsMargins(6, 4, 6, 4);
+    auto *rows = new QVBoxLayout(Panel_Images);
+    rows->setContentsMargins(6, 4, 6, 4);
+    rows->setSpacing(2);
+    auto *h = new QHBoxLayout;
+    auto *h2 = new QHBoxLayout;
+    rows->addLayout(h);
+    rows->addLayout(h2);
     auto label = [](const char *name, const QString &text) {
         auto *l = new QLabel(text);
         l->setObjectName(QLatin1String(name));
@@ -96,14 +101,15 @@ TabSheet_Images::TabSheet_Images(TreeDocument &doc, QWidget *parent) : QWidget(p
     for (QWidget *w : std::initializer_list<QWidget *>{Label2, ComboBox_ImgSort, Lb_ImagesPage, ComboBox_Images,
                                                        Lb_ImagesSize, ComboBox_ImgSize})
         h->addWidget(w);
-    h->addSpacing(12);
-    h->addWidget(Panel_SelectImages);
-    h->addWidget(Label1);
-    h->addSpacing(12);
-    h->addWidget(Lb_SelectAll);
-    h->addSpacing(12);
-    h->addWidget(Lb_SelectedImages);
     h->addStretch(1);
+    h2->addSpacing(6);
+    h2->addWidget(Panel_SelectImages);
+    h2->addWidget(Label1);
+    h2->addSpacing(16);
+    h2->addWidget(Lb_SelectAll);
+    h2->addSpacing(16);
+    h2->addWidget(Lb_SelectedImages);
+    h2->addStretch(1);
 
     ScrollBox_Images = new QScrollArea;
     ScrollBox_Images->setObjectName(QStringLiteral("ScrollBox_Images"));
@@ -231,8 +237,8 @@ void TabSheet_Images::buildThumbs()
         const QString n = QString::number(i + 1);
         t.panel = new QFrame(inner_);
         t.panel->setObjectName(QStringLiteral("Pnl_") + n);
-        t.panel->setFrameStyle(QFrame::Box | QFrame::Plain);
-        t.panel->setLineWidth(border);
+        t.panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        t.panel->setLineWidth(2);
         t.panel->setGeometry(QRect(ThumbnailPosition(i, s, boxWidth), QSize(s, s)));
         fill(t.panel, kNormalColour);
         bottom = qMax(bottom, t.panel->geometry().bottom());
@@ -294,10 +300,24 @@ void TabSheet_Images::buildThumbs()
                 Qt::QueuedConnection);
         });
     }
-    inner_->resize(boxWidth, bottom + 6);
+    Q_UNUSED(bottom);
+    placeThumbs();
     Lb_SelectAll->setText(PageTotalText(span.count, total));
     Lb_SelectedImages->setText(NoSelectionText());
     fill(Panel_SelectImages, Qt::white);
+}
+
+void TabSheet_Images::placeThumbs()
+{
+    // The rows follow the scroll box's width.
+    const int s = thumbSize();
+    const int boxWidth = ScrollBox_Images->viewport()->width();
+    int bottom = 0;
+    for (int i = 0; i < int(thumbs_.size()); ++i) {
+        thumbs_[size_t(i)].panel->move(ThumbnailPosition(i, s, boxWidth));
+        bottom = qMax(bottom, thumbs_[size_t(i)].panel->geometry().bottom());
+    }
+    inner_->resize(boxWidth, bottom + 6);
 }
 
 void TabSheet_Images::thumbDecoded(quint64 generation, int i, const ThumbnailKey &key, const QImage &img, QSize dims)
@@ -444,6 +464,8 @@ bool TabSheet_Images::eventFilter(QObject *watched, QEvent *event)
     if (watched == ScrollBox_Images->viewport()) {
         if (event->type() == QEvent::Enter)
             ScrollBox_Images->setFocus();
+        if (event->type() == QEvent::Resize)
+            placeThumbs();
         // One line per turn of the wheel, down or up.
         if (event->type() == QEvent::Wheel) {
             const int dy = static_cast<QWheelEvent *>(event)->angleDelta().y();

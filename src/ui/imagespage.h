@@ -82,6 +82,7 @@ private:
     void collect();
     void clearThumbs();
     void buildThumbs();
+    void placeThumbs();
     void showThumbImage(int i, const QImage &img);
     void applyLabel(int i);
     void BoxClick(int i);
