@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -204,6 +206,22 @@ private slots:
         QVERIFY(thumbPart<QLabel>(g, "Lbl_", 1)->toolTip().contains("\n?"));
         QVERIFY(thumbPart<QLabel>(g, "Lbl_", 2)->toolTip().contains("40x30 px"));
         saveShot(w.get(), "gallery-en");
+
+        // Hover lights the thumbnail; a wheel turn scrolls one line.
+        QFrame *pnl5 = thumbPart<QFrame>(g, "Pnl_", 5);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(thumbPart<QLabel>(g, "Img_", 5), &enter);
+        QCOMPARE(fillOf(pnl5), g->palette().color(QPalette::Highlight));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(thumbPart<QLabel>(g, "Img_", 5), &leave);
+        QVERIFY(fillOf(pnl5) != g->palette().color(QPalette::Highlight));
+        QScrollBar *bar = g->ScrollBox_Images->verticalScrollBar();
+        QVERIFY(bar->maximum() > bar->singleStep());
+        QWheelEvent down(QPointF(20, 20), g->ScrollBox_Images->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                         QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(g->ScrollBox_Images->viewport(), &down);
+        QCOMPARE(bar->value(), bar->singleStep());
+        bar->setValue(0);
 
         // Two boxes selected, then one taken back.
         QFrame *box1 = thumbPart<QFrame>(g, "Box_", 2), *box2 = thumbPart<QFrame>(g, "Box_", 3);
