@@ -26,7 +26,8 @@ struct CheckPanelLogic {
     {
         CheckOutcome o;
         o.showPanel = hasLines;
-        o.sayNoErrors = !hasLines && kind == ReportPanelKind::CheckReport;
+        // The picture report wears the information colour too.
+        o.sayNoErrors = !hasLines && kind != ReportPanelKind::LoadReport;
         kind = ReportPanelKind::CheckReport;
         return o;
     }

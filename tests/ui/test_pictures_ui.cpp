@@ -327,6 +327,9 @@ private slots:
         w->about()->SB_ErrorClose->click();
         QCOMPARE(w->tree().Modified, modified);
         QVERIFY(messenger_->plain.isEmpty());
+        // The panel held an information report: a check that finds nothing says so.
+        QTest::mouseClick(w->card()->Lb_Info, Qt::LeftButton);
+        QCOMPARE(messenger_->plain, QStringList{"No Data Structure Errors, THANKS..."});
     }
 
     void collection_data()
