@@ -387,7 +387,7 @@ private slots:
         QVERIFY(!w->optionsForm()->moveOption());
     }
 
-    void collectionRefusedOnAReadOnlyFileAndWithNothingOutside()
+    void collectionWithNothingOutsideSaysSo()
     {
         writePicture(path("kedi.png"), QSize(30, 20), Qt::green);
         auto w = windowWithPictures({{"kedi.png"}});
