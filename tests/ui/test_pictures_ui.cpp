@@ -9,6 +9,7 @@
 #include "personcard.h"
 #include "scriptedmessenger.h"
 #include "settings.h"
+#include "unprivileged.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -156,7 +157,11 @@ class TestPicturesUi : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        makeOpen(dir_.path(), true);
+    }
 
     void init()
     {
@@ -385,6 +390,35 @@ private slots:
         }
         // The move box stays as the dialog was opened with: Cancel put it back.
         QVERIFY(!w->optionsForm()->moveOption());
+    }
+
+    void collectionRefusedOnAReadOnlyFile()
+    {
+        writePicture(path("../Foto/kedi.png"), QSize(30, 20), Qt::green);
+        const QString file = copyFixture("ui_family.ged", path("kilitli.ged"));
+        makeReadOnly(file, false);
+        auto w = makeWindow();
+        {
+            Unprivileged guard;
+            open(*w, file);
+        }
+        QVERIFY(w->tree().readOnly());
+        w->document().edit(
+            [](FamilyTree &t) {
+                t.IndiList[0].Obje = QStringList{"../Foto/kedi.png"};
+                return true;
+            },
+            TreeDocument::Kind::Pictures);
+        withOptions(*w, [](TOptions_Form &d, QPushButton *&press) {
+            d.CheckBox_RSil->setChecked(true);
+            d.BitBtn_Resim->click();
+            press = d.CancelBtn;
+        });
+        QCOMPARE(messenger_->questions.size(), 1);
+        QCOMPARE(messenger_->questions[0].msg, langText(en_, LangRow::ReadOnlyNoEdit));
+        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"../Foto/kedi.png"});
+        QVERIFY(QFile::exists(path("../Foto/kedi.png")));
+        QVERIFY(!QFile::exists(path("kedi.png")));
     }
 
     void collectionWithNothingOutsideSaysSo()
