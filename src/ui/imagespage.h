@@ -41,6 +41,7 @@ public:
 
     bool needsRebuild() const { return rebuild_; }
     void markForRebuild() { rebuild_ = true; }
+    void clearRebuild() { rebuild_ = false; }
     const std::vector<TImgData> &entries() const { return entries_; }
     int thumbnailCount() const { return int(thumbs_.size()); }
     int selectedCount() const { return selCount_; }

@@ -86,9 +86,10 @@ public:
     // pedigree page's, 2 the generation table page's (those pages register their panels).
     int pictureTarget = 0;
     void setPicturePanel(int target, PicturePanel *panel);
-    // Set whenever a picture list changes or a file is read; the gallery clears it.
-    bool galleryNeedsRebuild() const { return galleryDirty_; }
-    void clearGalleryFlag() { galleryDirty_ = false; }
+    // The gallery page's rebuild flag: set whenever the tree changes or a file is read; the
+    // gallery clears it when it builds.
+    bool galleryNeedsRebuild() const;
+    void clearGalleryFlag();
     int currentPicture() const { return currentPicture_; }
     QString pictureInfo() const { return pictureInfo_; }
     // Pictures are decoded off the window's thread; true while the panel waits for one.
@@ -176,7 +177,6 @@ private:
     int currentPicture_ = 0;
     QString pictureInfo_;
     QString lastPictureFile_;
-    bool galleryDirty_ = true;
     QMap<int, PicturePanel *> picturePanels_;
     void pictureDecoded(quint64 ticket, const DecodedPicture &picture);
     struct PendingPicture {

@@ -52,6 +52,16 @@ void TForm_Main::wirePicturePages()
     optionsForm_->onCollect = [this](bool move) { ResimleriTopla(move); };
 }
 
+bool TForm_Main::galleryNeedsRebuild() const
+{
+    return images_->needsRebuild();
+}
+
+void TForm_Main::clearGalleryFlag()
+{
+    images_->clearRebuild();
+}
+
 void TForm_Main::SB_ResimListClick()
 {
     if (editOpen() || !doc_.isOpen())
