@@ -18,6 +18,7 @@ enum class LangRow : int {
     AboutNotesTitle = 6,   // the About text: a title, two points, a title, a point, three lines
     AboutNote1 = 7,
     AboutNote2 = 8,
+    SourcesKept = 9,             // original picture files were kept (not deleted) ...
     AboutOtherTitle = 10,
     AboutOther1 = 11,
     AboutMaker1 = 13,
@@ -58,6 +59,7 @@ enum class LangRow : int {
     Add = 49,                    // Add
     Del = 50,                    // Del
     Notes = 59,                  // Notes
+    Images = 60,                 // Images
     AddImage = 64,               // Add Image
     DeleteImage = 65,            // Delete Image
     PriorImage = 66,             // Prior Image
@@ -72,10 +74,12 @@ enum class LangRow : int {
     ReadOnlyNoEdit = 77,         // On Read Only file you can not edit.
     ChangedOnDisk = 78,          // This file was changed on disk by another program since it w...
     AskSaveChanged = 79,         // Inspected File records Chanced.|Do you want to SAVE.
+    NothingToCollect = 80,       // Your records inspected.|There is no image to copy/move ...
     NameRequired = 82,           // Recording a person without name is not possible.
     SameNameExists = 83,         // There is another record with same name and surname.|Are you ...
     LastRecordNoDelete = 84,     // To delete is not possible. Becouse it is last one record.
     AskDeletePerson = 86,        // Are you sure to delete this person ?
+    NotCollected = 88,           // picture entries were not collected and stay as they were ...
     OfMother = 89,               // 's Mother
     OfFather = 90,               // 's Father
     OfSpouse = 91,               // 's Spouse
@@ -88,6 +92,7 @@ enum class LangRow : int {
     AskDeleteImageFile = 101,    // will be removed from list. Do you want to delete complately ...
     LineTooLong = 103,           // Line is too long. File could not open.
     BadFileFormat = 104,         // File format is not right. File could not open.
+    ImagesCopied = 105,          // Image File copied into working directory.
     ShortNotes = 108,            // Short Notes
     FirstRecordAdding = 109,     // First Record Adding to NORVEL Family Tree Program.
     RecordEditing = 110,         // Record is Editing.
@@ -95,6 +100,10 @@ enum class LangRow : int {
     SpouseAdding = 112,          // Spouse Adding to Records
     ChildAdding = 113,           // Child Adding to Records
     SelectableCount = 114,       // Selectable Records|Count is :
+    CollectInfo = 124,           // You may collect (copy/move) Image Files into the progra...
+    CollectImages = 125,         // Collect Images
+    MoveOption = 126,            // Copy image files by moving
+    FontSelection = 128,         // Font Selection for Screen and Printer
     RecNo = 134,                 // Rec No :
     TotalRecords = 135,          // Total Records :
     New = 136,                   // New
@@ -102,9 +111,12 @@ enum class LangRow : int {
     ObjeKindNotAccepted = 139,   // Obje format is not accepted. Line =>
     ObjeFileMissing = 140,       // Obje file couln not found. Line =>
     ReportFileName = 142,        // File Name :
+    CollectAllHere = 145,        // All photos will be collected outside the working folder...
     ReportProgramName = 146,     // Recorded Original Program Name is
+    AssociateGed = 147,          // Ged extended files Associated with Norvel
     RemoveImagesFirst = 148,     // Please remove images of this person before deleting this rec...
     Age = 149,                   // Age
+    CodingStructure = 152,       // Data File Coding Structure
     Search = 153,                // Search
     RemoveRelationship = 154,    // To remove relationship
     WebHint = 155,               // Click and visit our web pages.
@@ -114,9 +126,21 @@ enum class LangRow : int {
     AskApplyChanges = 161,       // Do you want to apply the modifications ?
     FileInUse = 163,             // This file is already open in another Norvel window.|Changes...
     ChangedOutside = 164,        // This file was changed on disk by another program.|The data...
+    FileEncoding = 165,          // File Encoding
     ImageList = 166,             // Image List
+    Font = 167,                  // Font
+    Piece = 168,                 // Piece
     MarriagePlaceAndDate = 169,  // Marriage Place and Date
     Settings = 172,              // Settings
+    AssociationDone = 173,       // GED Files (*.ged) Assocciation is OKEY
+    AssociationRemoved = 174,    // GED Files (*.ged) Assocciation is Removed
+    EncodingLosesLetters = 179,  // Some letters of this file cannot be kept in the chosen en...
+    DataFile = 180,              // Data File
+    BackupBox = 181,             // Backup file with *.bak extension after File Save
+    Errors = 182,                // Errors
+    DeleteAfterCopy = 183,       // After copy operation the old images will be deleted.
+    WorkingDirectory = 184,      // Your Working Directory
+    OutsideCount = 185,          // Number of images used outside of the working folder
     Attention = 186,
     WarningMessage = 187,  // the first of the five message kinds' captions, in MsgKind order  // Attention
     OldFilesList = 194,    // Old Files List

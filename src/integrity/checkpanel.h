@@ -8,6 +8,7 @@ namespace norvel {
 enum class ReportPanelKind {
     LoadReport,   // window colour: a load report, or nothing yet since the last load
     CheckReport,  // light-yellow information colour: a structure check has run
+    PictureReport,  // tooltip colour: the picture report, after which no check follows
 };
 
 // The window's reactions to a check and to closing the panel, decided without widgets.
@@ -25,7 +26,8 @@ struct CheckPanelLogic {
     {
         CheckOutcome o;
         o.showPanel = hasLines;
-        o.sayNoErrors = !hasLines && kind == ReportPanelKind::CheckReport;
+        // The picture report wears the information colour too.
+        o.sayNoErrors = !hasLines && kind != ReportPanelKind::LoadReport;
         kind = ReportPanelKind::CheckReport;
         return o;
     }

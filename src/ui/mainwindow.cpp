@@ -60,6 +60,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wireAboutPage();
     wireCard();
     followDocument();
+    wirePicturePages();
 
     // --- FormCreate ---
     const StartSettings start = ReadStartSettings(options_.systemLanguage);
@@ -155,12 +156,7 @@ void TForm_Main::followDocument()
     connect(&doc_, &TreeDocument::modeChanged, this, &TForm_Main::followSaveState);
     connect(&doc_, &TreeDocument::treeChanged, this, &TForm_Main::followCard);
     connect(&doc_, &TreeDocument::currentPersonChanged, this, &TForm_Main::followCard);
-    connect(&doc_, &TreeDocument::picturesChanged, this, [this] {
-        galleryDirty_ = true;
-        followCard();
-    });
-    // A file read gives the gallery a new tree.
-    connect(&doc_, &TreeDocument::fileChanged, this, [this] { galleryDirty_ = true; });
+    connect(&doc_, &TreeDocument::picturesChanged, this, &TForm_Main::followCard);
     // The end of an edit shows the current person as the data now have it.
     connect(&doc_, &TreeDocument::modeChanged, this, [this](EditMode m) {
         if (m == EditMode::Browsing)

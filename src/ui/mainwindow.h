@@ -30,6 +30,8 @@ class ImageListDialog;
 class Messenger;
 class PersonCard;
 class PictureLoader;
+class TabSheet_Images;
+class TOptions_Form;
 class PicturePanel;
 struct DecodedPicture;
 class WindowKeys;
@@ -84,9 +86,10 @@ public:
     // pedigree page's, 2 the generation table page's (those pages register their panels).
     int pictureTarget = 0;
     void setPicturePanel(int target, PicturePanel *panel);
-    // Set whenever a picture list changes or a file is read; the gallery clears it.
-    bool galleryNeedsRebuild() const { return galleryDirty_; }
-    void clearGalleryFlag() { galleryDirty_ = false; }
+    // The gallery page's rebuild flag: set whenever the tree changes or a file is read; the
+    // gallery clears it when it builds.
+    bool galleryNeedsRebuild() const;
+    void clearGalleryFlag();
     int currentPicture() const { return currentPicture_; }
     QString pictureInfo() const { return pictureInfo_; }
     // Pictures are decoded off the window's thread; true while the panel waits for one.
@@ -107,6 +110,8 @@ public:
     AboutPage *about() const { return about_; }
     ImageListDialog *imageList() const { return imageList_; }
     WindowKeys *keys() const { return keys_; }
+    TabSheet_Images *images() const { return images_; }
+    TOptions_Form *optionsForm() const { return optionsForm_; }
 
     QStackedWidget *PageControl_Main;
     QWidget *TabSheet_About, *TabSheet_Main;
@@ -134,6 +139,12 @@ private:
     void SB_ErrorCloseClick();
 
     void buildPages();
+    // The gallery, the picture report, the collection and the options dialog.
+    void wirePicturePages();
+    void SB_ResimListClick();
+    void Menu_ImgFullDataClick();
+    void ResimleriTopla(bool move);
+    void SB_OptionsClick();
     void wireAboutPage();
     void wireCard();
     void followDocument();
@@ -166,7 +177,6 @@ private:
     int currentPicture_ = 0;
     QString pictureInfo_;
     QString lastPictureFile_;
-    bool galleryDirty_ = true;
     QMap<int, PicturePanel *> picturePanels_;
     void pictureDecoded(quint64 ticket, const DecodedPicture &picture);
     struct PendingPicture {
@@ -185,6 +195,8 @@ private:
     AboutPage *about_;
     ImageListDialog *imageList_;
     WindowKeys *keys_;
+    TabSheet_Images *images_ = nullptr;
+    TOptions_Form *optionsForm_ = nullptr;
 };
 
 }  // namespace norvel

@@ -44,6 +44,8 @@ private slots:
     void associateAndRemove();
     void givesBackThePreviousDefault();
     void keepsAnEntryItDidNotWrite();
+    void menuEntryOfTheRunScriptIsTheProgramsOwn_data();
+    void menuEntryOfTheRunScriptIsTheProgramsOwn();
 };
 
 // A home of its own for each test: data, config and the system folders all inside it, and no
@@ -179,6 +181,37 @@ void TestAssociation::keepsAnEntryItDidNotWrite()
     QVERIFY(a.query(program).associated);
     QVERIFY(a.dissociate().ok);
     QCOMPARE(readFile(a.desktopFile()), older);
+}
+
+void TestAssociation::menuEntryOfTheRunScriptIsTheProgramsOwn_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << tmp->filePath(QStringLiteral("bin/norvel"));
+    QTest::newRow("blank, quote, dollar, backslash, percent")
+        << tmp->filePath(QStringLiteral("My \"Apps\" $x `y` a\\b 100%/norvel"));
+}
+
+// The menu entry the run script installs is the one the association writes, so the ".ged"
+// option finds it as its own and leaves the menu entry in place when it is removed again.
+void TestAssociation::menuEntryOfTheRunScriptIsTheProgramsOwn()
+{
+    QFETCH(QString, path);
+    QProcess p;
+    p.setProcessEnvironment([this, &path] {
+        QProcessEnvironment e = env;
+        e.insert(QStringLiteral("NORVEL_PROGRAM"), path);
+        return e;
+    }());
+    p.start(QStringLiteral("bash"), {QStringLiteral(NORVEL_SOURCE_DIR "/scripts/install-desktop.sh")});
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    GedAssociation a(env);
+    QCOMPARE(readFile(a.desktopFile()), GedAssociation::desktopEntry(path).toUtf8());
+    QVERIFY(QFile::exists(a.dataHome() + QStringLiteral("/icons/hicolor/scalable/apps/norvel.svg")));
+    // Associating and removing the association again keeps the menu entry.
+    QVERIFY(a.associate(path).ok);
+    QVERIFY(a.dissociate().ok);
+    QCOMPARE(readFile(a.desktopFile()), GedAssociation::desktopEntry(path).toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestAssociation)
