@@ -32,6 +32,8 @@ class PersonCard;
 class PictureLoader;
 class PicturePanel;
 struct DecodedPicture;
+class TabSheet_Tree;
+class TabSheet_TView;
 class WindowKeys;
 
 // What the window is started with; tests put fakes in.
@@ -104,6 +106,13 @@ public:
     CheckPanelLogic &checkPanel() { return panel_; }
 
     PersonCard *card() const { return card_; }
+    TabSheet_TView *tviewPage() const { return tviewPage_; }
+    TabSheet_Tree *treePage() const { return treePage_; }
+    // The generation table and the pedigree page of the current person.
+    void SB_TViewClick();
+    void SB_TreeClick();
+    // A person button or a page's picture: the card of the person its hint names.
+    void SB_T_NewClick(const QString &hint);
     AboutPage *about() const { return about_; }
     ImageListDialog *imageList() const { return imageList_; }
     WindowKeys *keys() const { return keys_; }
@@ -136,6 +145,9 @@ private:
     void buildPages();
     void wireAboutPage();
     void wireCard();
+    void wireViewPages();
+    void followViewButtons();
+    void openCardOf(int32_t person);
     void followDocument();
     void relabel();
     void applyAccess();
@@ -182,6 +194,8 @@ private:
     std::unique_ptr<LayoutScaler> scaler_;
     DataFileController *files_;
     PersonCard *card_;
+    TabSheet_TView *tviewPage_;
+    TabSheet_Tree *treePage_;
     AboutPage *about_;
     ImageListDialog *imageList_;
     WindowKeys *keys_;
