@@ -46,7 +46,10 @@ void PersonButton::refit()
         setPalette(pal);
         return;
     }
-    const PersonButtonText t = PersonButtonFor(*tree_, person_, fontMetrics(), width());
+    // The caption gets the width the button leaves beside its picture and frame (the rule's
+    // 20 pixels are the picture's; this style needs more), so the padded name is never elided.
+    const int frame = iconSize().width() + 16;
+    const PersonButtonText t = PersonButtonFor(*tree_, person_, fontMetrics(), width() - frame + 20);
     hint_ = t.hint;
     setText(t.caption);
     setToolTip(HintText(t.hint));

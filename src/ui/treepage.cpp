@@ -51,9 +51,9 @@ QRect slotRect(const PedigreeSlot &s)
 
 // ---------------------------------------------------------------- the arrows
 
-PedigreeArrows::PedigreeArrows(const std::array<PersonLabel *, kPedigreeSlots> &slots, QWidget *centre,
+PedigreeArrows::PedigreeArrows(const std::array<PersonLabel *, kPedigreeSlots> &labels, QWidget *centre,
                                QWidget *parent)
-    : QWidget(parent), slots_(slots), centre_(centre)
+    : QWidget(parent), slots_(labels), centre_(centre)
 {
     setObjectName(QStringLiteral("Image2"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -72,13 +72,15 @@ void PedigreeArrows::paintEvent(QPaintEvent *)
                             .translated(-pos());
         const QPointF from(r.left() - 1, r.center().y() + 0.5);
         const double x = from.x() - 12 * f;
-        if (r.bottom() < c.top())
-            DrawBentArrow(p, from, QPointF(x, c.top() - 1), true, number % 2 ? pink : blue);
-        else if (r.top() > c.bottom())
-            DrawBentArrow(p, from, QPointF(x, c.bottom() + 2), true, number % 2 ? pink : blue);
+        const QColor colour = number % 2 ? pink : blue;
+        // A child beside the parents (the last generation) is reached from the side, one below
+        // or above them from above or below.
+        if (r.left() > c.right())
+            DrawBentArrow(p, from, QPointF(qMin(x, c.right() - 2.0), c.center().y() + 0.5), false, colour);
+        else if (r.bottom() < c.top())
+            DrawBentArrow(p, from, QPointF(x, c.top() - 1), true, colour);
         else
-            DrawBentArrow(p, from, QPointF(qMin(x, c.right() - 2.0), c.center().y() + 0.5), false,
-                          number % 2 ? pink : blue);
+            DrawBentArrow(p, from, QPointF(x, c.bottom() + 2), true, colour);
     }
 }
 
@@ -148,6 +150,8 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
     connect(ListBox_T_Esi, &RelativeList::rowClicked, ListBox_T_Cocuklari, &QListWidget::clearSelection);
     connect(ListBox_T_Cocuklari, &RelativeList::rowClicked, ListBox_T_Esi, &QListWidget::clearSelection);
 
+    ListBox_T_Esi->installEventFilter(this);
+    ListBox_T_Cocuklari->installEventFilter(this);
     connect(&doc_, &TreeDocument::treeChanged, this, &TabSheet_Tree::followDocument);
     connect(&doc_, &TreeDocument::currentPersonChanged, this, &TabSheet_Tree::followDocument);
     connect(&doc_, &TreeDocument::fileChanged, this, &TabSheet_Tree::followDocument);
@@ -255,8 +259,24 @@ void TabSheet_Tree::relabel(const LangTextList &t)
 
 void TabSheet_Tree::setRowHeight(int h)
 {
-    ListBox_T_Esi->setRowHeight(h);
-    ListBox_T_Cocuklari->setRowHeight(h);
+    baseRowHeight_ = h;
+    fitRows();
+}
+
+void TabSheet_Tree::fitRows()
+{
+    // Rows grow with the page and stay tall enough for the list's font at any scale.
+    for (RelativeList *l : {ListBox_T_Esi, ListBox_T_Cocuklari})
+        l->setRowHeight(qMax(int(baseRowHeight_ * scale_), l->fontMetrics().height() + 2));
+    if (centre_)
+        fillLists();
+}
+
+bool TabSheet_Tree::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FontChange && (o == ListBox_T_Esi || o == ListBox_T_Cocuklari))
+        fitRows();
+    return QWidget::eventFilter(o, e);
 }
 
 void TabSheet_Tree::resizeEvent(QResizeEvent *e)
@@ -280,8 +300,8 @@ void TabSheet_Tree::place()
     }
     Panel_T->setPanelSize(scaled(QRect(4, 4, 111, 136)).size());
     Image2->setGeometry(rect());
-    if (centre_)
-        fillLists();
+    scale_ = f;
+    fitRows();
 }
 
 }  // namespace norvel

@@ -25,7 +25,7 @@ class TreeDocument;
 class PedigreeArrows : public QWidget {
     Q_OBJECT
 public:
-    PedigreeArrows(const std::array<PersonLabel *, kPedigreeSlots> &slots, QWidget *centre, QWidget *parent);
+    PedigreeArrows(const std::array<PersonLabel *, kPedigreeSlots> &labels, QWidget *centre, QWidget *parent);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -69,6 +69,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     bool shown() const;
@@ -77,12 +78,15 @@ private:
     void ListBox_T_DblClick(RelativeList *list);
     void fillLists();
     void place();
+    void fitRows();
 
     TreeDocument &doc_;
     const LangTextList &texts_;
     Messenger &messenger_;
     PagePicture *picture_;
     int32_t centre_ = 0;
+    int baseRowHeight_ = 14;
+    double scale_ = 1.0;
     PedigreeData data_;
     QList<std::pair<QWidget *, QRect>> places_;  // every control's rectangle at the design size
 };

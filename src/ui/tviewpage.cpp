@@ -121,6 +121,28 @@ GenerationTreeView::GenerationTreeView(QWidget *parent) : QTreeView(parent)
     header()->setStretchLastSection(false);
     header()->setSortIndicatorShown(false);
     header()->setSectionsClickable(false);
+    basePixelSize_ = qMax(1, QFontInfo(font()).pixelSize());
+}
+
+void GenerationTreeView::fitColumns()
+{
+    if (!model())
+        return;
+    const double f = qMax(1.0, double(QFontInfo(font()).pixelSize()) / basePixelSize_);
+    setIndentation(int(18 * f));
+    const QFontMetrics fm(header()->font());
+    for (int c = 0; c < kGenColumnCount; ++c) {
+        const int start = kGenColumnWidths[size_t(c)] > 0 ? kGenColumnWidths[size_t(c)] : 100;
+        const QString title = model()->headerData(c, Qt::Horizontal).toString();
+        header()->resizeSection(c, qMax(int(start * f), fm.horizontalAdvance(title) + 14));
+    }
+}
+
+void GenerationTreeView::changeEvent(QEvent *e)
+{
+    QTreeView::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        fitColumns();
 }
 
 void GenerationTreeView::drawBranches(QPainter *p, const QRect &rect, const QModelIndex &index) const
@@ -197,9 +219,7 @@ TabSheet_TView::TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Mes
     QHeaderView *h = VST->header();
     for (int pos = 0; pos < kGenColumnCount; ++pos)
         h->moveSection(h->visualIndex(kGenDisplayOrder[size_t(pos)]), pos);
-    for (int c = 0; c < kGenColumnCount; ++c)
-        if (kGenColumnWidths[size_t(c)] > 0)
-            h->resizeSection(c, kGenColumnWidths[size_t(c)]);
+    VST->fitColumns();
     VST->setTreePosition(int(GenColumn::AdSoyad));
     VST->setColumnHidden(int(GenColumn::RecNo), true);
     setBackgroundPicture(false);
@@ -372,6 +392,7 @@ void TabSheet_TView::showOnNewButton(int32_t person)
 void TabSheet_TView::relabel(const LangTextList &t)
 {
     model_->setTitles(GenerationTitles(t, doc_.tree().Lang));
+    VST->fitColumns();
     Panel_T1->setCaption(langText(t, LangRow::ImageCaption));
     // The language's caption carries the start limit; a limit the user chose stays shown.
     QString caption = langText(t, 117);

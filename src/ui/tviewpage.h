@@ -30,10 +30,17 @@ class GenerationTreeView : public QTreeView {
     Q_OBJECT
 public:
     explicit GenerationTreeView(QWidget *parent = nullptr);
+    // Sets the start widths again, grown with the grid's font and never narrower than the
+    // column's title.
+    void fitColumns();
 
 protected:
+    void changeEvent(QEvent *e) override;
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
     bool viewportEvent(QEvent *e) override;
+
+private:
+    int basePixelSize_;
 };
 
 // TabSheet_TView: the generation table of the current person with its person buttons, picture,
