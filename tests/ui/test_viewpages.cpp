@@ -440,6 +440,36 @@ private slots:
         QCOMPARE(p->centre(), 1);
     }
 
+    void longNamesAndColours()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[0].Ad = QStringLiteral("ABDURRAHMANGAZİ MUSTAFAKEMAL");
+        t.IndiList[0].Soyad = QStringLiteral("KARAOSMANOĞLUGİLLERDENBİRİ");
+        t.IndiList[14].Famc = 0;  // Deniz, undetermined sex, becomes the father of Mehmet
+        t.FamList[7].Cocuklari.clear();
+        t.FamList[2].Baba = 15;
+        t.IndiList[6].Fams.clear();
+        t.IndiList[14].Fams = {3};
+        auto w = makeWindow(t);
+        w->SB_Tree->click();
+        TabSheet_Tree *p = w->treePage();
+        // Too long for the button: the first name shrinks to its initial and the end to "..".
+        const QString caption = p->SB_T_New->text().trimmed();
+        QVERIFY2(caption.startsWith("A. ") && caption.endsWith(".."), qPrintable(caption));
+        QVERIFY(p->SB_T_New->fontMetrics().horizontalAdvance(p->SB_T_New->text()) <= p->SB_T_New->width() - 20);
+        QCOMPARE(p->SB_T_New->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+        // A slot that showed a man keeps his blue for a person of undetermined sex.
+        PersonLabel *b21 = p->findChild<PersonLabel *>("Lb_T_B21");
+        QCOMPARE(b21->personNumber(), 15);
+        QCOMPARE(b21->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0x80));  // navy at start
+        p->ShowPedigree(5);  // Ali: his grandfather Mehmet in B21
+        QCOMPARE(b21->personNumber(), 3);
+        QCOMPARE(b21->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QTest::mouseClick(p->findChild<PersonLabel *>("Lb_T_B11"), Qt::LeftButton);  // Ahmet: Deniz in B21
+        QCOMPARE(b21->personNumber(), 15);
+        QCOMPARE(b21->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    }
+
     void pedigreeFollowsEdits()
     {
         auto w = makeWindow();
