@@ -14,6 +14,13 @@ PagePicture::PagePicture(PicturePanel *panel, QObject *parent)
     connect(loader_, &PictureLoader::decoded, this, &PagePicture::decoded);
 }
 
+void PagePicture::setCaption(const QString &c)
+{
+    caption_ = c;
+    if (panel_)
+        panel_->setCaption(panel_->hasPicture() ? QString() : c);
+}
+
 void PagePicture::show(const FamilyTree &tree, int32_t n, const QString &hint)
 {
     ticket_ = 0;  // a decoding still running for the previous person is not shown
@@ -21,6 +28,7 @@ void PagePicture::show(const FamilyTree &tree, int32_t n, const QString &hint)
     if (!panel_)
         return;
     panel_->clearPicture();
+    panel_->setCaption(caption_);
     panel_->image()->setToolTip(HintText(hint));
     const TTreeData *p = tree.person(n);
     if (!p || p->Obje.isEmpty())
@@ -42,6 +50,7 @@ void PagePicture::decoded(quint64 ticket, const DecodedPicture &picture)
     // the same picture.
     if (picture.image.isNull())
         return;
+    panel_->setCaption(QString());
     panel_->showPicture(QPixmap::fromImage(picture.image), FitPicture(picture.natural, panel_->size()),
                         picture.natural, StoredPathToLocal(entry_));
 }

@@ -22,6 +22,8 @@ public:
     // Shows entry 1 of person n (none: an empty box); hint goes on the picture.
     void show(const FamilyTree &tree, int32_t n, const QString &hint);
     PicturePanel *panel() const { return panel_; }
+    // The caption behind an empty box ("R E S İ M"); a shown picture hides it.
+    void setCaption(const QString &c);
     // The stored path of the entry shown (or being decoded), empty when none.
     QString entry() const { return entry_; }
     bool decoding() const { return ticket_ != 0; }
@@ -33,6 +35,7 @@ private:
     PictureLoader *loader_;
     quint64 ticket_ = 0;
     QString entry_;
+    QString caption_;
 };
 
 }  // namespace norvel

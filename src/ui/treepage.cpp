@@ -135,10 +135,10 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
     places_.append({Image_Tree, QRect(118, 8, 116, 105)});
     places_.append({SB_T_Back, QRect(4, 150, 201, 26)});
     places_.append({SB_T_New, QRect(4, 212, 265, 26)});
-    places_.append({Lb_T_Esi, QRect(4, 244, 214, 16)});
-    places_.append({ListBox_T_Esi, QRect(4, 260, 214, 48)});
-    places_.append({Lb_T_Cocuklari, QRect(4, 312, 214, 16)});
-    places_.append({ListBox_T_Cocuklari, QRect(4, 328, 214, 78)});
+    places_.append({Lb_T_Esi, QRect(4, 244, 200, 16)});
+    places_.append({ListBox_T_Esi, QRect(4, 260, 200, 48)});
+    places_.append({Lb_T_Cocuklari, QRect(4, 312, 200, 16)});
+    places_.append({ListBox_T_Cocuklari, QRect(4, 328, 200, 78)});
 
     for (PersonButton *b : {SB_T_Back, SB_T_New})
         connect(b, &PersonButton::jumpRequested, this, &TabSheet_Tree::jumpRequested);
@@ -244,7 +244,7 @@ void TabSheet_Tree::ListBox_T_DblClick(RelativeList *list)
 
 void TabSheet_Tree::relabel(const LangTextList &t)
 {
-    Panel_T->setCaption(langText(t, LangRow::ImageCaption));
+    picture_->setCaption(langText(t, LangRow::ImageCaption));
     if (centre_) {
         Lb_T_Esi->setText(langText(t, LangRow::Spouses) + QStringLiteral(" :"));
         Lb_T_Cocuklari->setText(langText(t, LangRow::Children) + QStringLiteral(" :"));

@@ -393,7 +393,7 @@ void TabSheet_TView::relabel(const LangTextList &t)
 {
     model_->setTitles(GenerationTitles(t, doc_.tree().Lang));
     VST->fitColumns();
-    Panel_T1->setCaption(langText(t, LangRow::ImageCaption));
+    picture_->setCaption(langText(t, LangRow::ImageCaption));
     // The language's caption carries the start limit; a limit the user chose stays shown.
     QString caption = langText(t, 117);
     if (caption.isEmpty())
