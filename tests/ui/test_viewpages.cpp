@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace norvel;
@@ -214,6 +215,26 @@ private slots:
         QVERIFY(!p->VST->isExpanded(father));
         QVERIFY(!p->VST->isExpanded(p->model()->index(2, 0)));
         QVERIFY(messenger_->plain.isEmpty());
+    }
+
+    void cutCellTextShowsAsTooltip()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[2].Ad = QStringLiteral("MEHMET ABDULLAH MUSTAFA KEMAL");
+        auto w = makeWindow(t);
+        w->resize(900, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        TabSheet_TView *p = w->tviewPage();
+        w->SB_TView->click();
+        auto tipAt = [&](const QModelIndex &index) {
+            const QPoint pos = p->VST->visualRect(index).center();
+            QHelpEvent e(QEvent::ToolTip, pos, p->VST->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(p->VST->viewport(), &e);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(p->model()->index(0, int(GenColumn::Baba))), QString());  // "Hasan" fits
+        QCOMPARE(tipAt(p->model()->index(0, int(GenColumn::AdSoyad))), QString("Mehmet Abdullah Mustafa Kemal YILMAZ"));
     }
 
     void limitBox_data()
