@@ -147,8 +147,11 @@ void GenerationTreeView::changeEvent(QEvent *e)
 
 void GenerationTreeView::drawBranches(QPainter *p, const QRect &rect, const QModelIndex &index) const
 {
+    // The branch area takes the row's colour, or the selection's when the whole row is selected.
     const QVariant bg = index.siblingAtColumn(0).data(Qt::BackgroundRole);
-    if (bg.canConvert<QColor>())
+    if (selectionBehavior() == SelectRows && selectionModel()->isSelected(index.siblingAtColumn(0)))
+        p->fillRect(rect, palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+    else if (bg.canConvert<QColor>())
         p->fillRect(rect, bg.value<QColor>());
     const int indent = indentation();
     const int depth = depthOf(index);
