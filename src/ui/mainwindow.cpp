@@ -18,6 +18,8 @@
 #include "structurecheck.h"
 #include "structurerepair.h"
 #include "topbar.h"
+#include "treepage.h"
+#include "tviewpage.h"
 #include "windowkeys.h"
 
 #include <QCloseEvent>
@@ -59,6 +61,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     scaler_->capture(PageControl_Main);
     wireAboutPage();
     wireCard();
+    wireViewPages();
     followDocument();
     wirePicturePages();
 
@@ -92,6 +95,10 @@ void TForm_Main::buildPages()
     TabSheet_Main = card_;
     PageControl_Main->addWidget(about_);
     PageControl_Main->addWidget(card_);
+    tviewPage_ = new TabSheet_TView(doc_, texts_, *messenger_);
+    treePage_ = new TabSheet_Tree(doc_, texts_, *messenger_);
+    PageControl_Main->addWidget(tviewPage_);
+    PageControl_Main->addWidget(treePage_);
 
     topBar_ = new TopBar;
     SB_Duzelt = topBar_->SB_Duzelt;
@@ -276,6 +283,8 @@ void TForm_Main::relabel()
     setWindowTitle(doc_.isOpen() ? DataFileTitle(t, tree()) : langText(t, LangRow::AppTitle));
     about_->relabel(t, AboutText(t));
     card_->relabel(t);
+    tviewPage_->relabel(t);
+    treePage_->relabel(t);
     topBar_->relabel(t);
     topBar_->fitInto(width());
     if (card_->Panel_Resim->hasPicture())

@@ -34,6 +34,8 @@ class TabSheet_Images;
 class TOptions_Form;
 class PicturePanel;
 struct DecodedPicture;
+class TabSheet_Tree;
+class TabSheet_TView;
 class WindowKeys;
 
 // What the window is started with; tests put fakes in.
@@ -107,6 +109,13 @@ public:
     CheckPanelLogic &checkPanel() { return panel_; }
 
     PersonCard *card() const { return card_; }
+    TabSheet_TView *tviewPage() const { return tviewPage_; }
+    TabSheet_Tree *treePage() const { return treePage_; }
+    // The generation table and the pedigree page of the current person.
+    void SB_TViewClick();
+    void SB_TreeClick();
+    // A person button or a page's picture: the card of the person its hint names.
+    void SB_T_NewClick(const QString &hint);
     AboutPage *about() const { return about_; }
     ImageListDialog *imageList() const { return imageList_; }
     WindowKeys *keys() const { return keys_; }
@@ -147,6 +156,9 @@ private:
     void SB_OptionsClick();
     void wireAboutPage();
     void wireCard();
+    void wireViewPages();
+    void followViewButtons();
+    void openCardOf(int32_t person);
     void followDocument();
     void relabel();
     void applyAccess();
@@ -192,6 +204,8 @@ private:
     std::unique_ptr<LayoutScaler> scaler_;
     DataFileController *files_;
     PersonCard *card_;
+    TabSheet_TView *tviewPage_;
+    TabSheet_Tree *treePage_;
     AboutPage *about_;
     ImageListDialog *imageList_;
     WindowKeys *keys_;

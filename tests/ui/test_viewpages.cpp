@@ -1,0 +1,539 @@
+#include "aboutpage.h"
+#include "fakedialogs.h"
+#include "generationlimit.h"
+#include "generationtablemodel.h"
+#include "langtexts.h"
+#include "mainwindow.h"
+#include "pagepicture.h"
+#include "personbuttonwidget.h"
+#include "personcard.h"
+#include "personlabel.h"
+#include "picturepanel.h"
+#include "relativelist.h"
+#include "scriptedmessenger.h"
+#include "treepage.h"
+#include "tviewpage.h"
+#include "viewroles.h"
+#include "viewtrees.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QToolTip>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+QStringList menuCaptions(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+// The person numbers of the rows under parent, in order.
+QList<int> rowPeople(const QAbstractItemModel *m, const QModelIndex &parent = {})
+{
+    QList<int> out;
+    for (int r = 0; r < m->rowCount(parent); ++r)
+        out << m->index(r, 0, parent).data(PersonRole).toInt();
+    return out;
+}
+
+QList<int32_t> listPeople(RelativeList *list)
+{
+    QList<int32_t> out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->personAt(i);
+    return out;
+}
+
+}  // namespace
+
+class TestViewPages : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    int settingsNo_ = 0;
+    std::unique_ptr<ScriptedMessenger> messenger_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    LangTextList en_ = LoadLangTexts(Language::English);
+
+    std::unique_ptr<TForm_Main> makeWindow(FamilyTree tree = SmallTree())
+    {
+        MainOptions o;
+        o.messenger = messenger_.get();
+        o.dialogs = dialogs_.get();
+        o.clock = [] { return QDate(2024, 6, 1); };
+        o.systemLanguage = QLocale::English;
+        auto w = std::make_unique<TForm_Main>(o);
+        w->setBackupOption(false);
+        w->adoptTree(std::move(tree));
+        return w;
+    }
+
+    static QWidget *page(TForm_Main &w) { return w.PageControl_Main->currentWidget(); }
+
+    static void chooseLanguage(TForm_Main &w, const QString &name)
+    {
+        QComboBox *box = w.about()->ComboBox_Lang;
+        box->setCurrentIndex(box->findText(name));
+        emit box->activated(box->currentIndex());
+    }
+
+    // Four small pictures beside the test's files; their stored paths.
+    QStringList pictures(int n)
+    {
+        QStringList out;
+        for (int i = 1; i <= n; ++i) {
+            QImage img(40, 50, QImage::Format_RGB32);
+            img.fill(QColor(40 * i, 90, 200));
+            const QString path = dir_.filePath(QStringLiteral("pic%1.png").arg(i));
+            img.save(path);
+            out << path;
+        }
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        qputenv("NORVEL_SETTINGS_FILE", dir_.filePath(QStringLiteral("settings-%1.ini").arg(++settingsNo_)).toUtf8());
+        messenger_ = std::make_unique<ScriptedMessenger>();
+        dialogs_ = std::make_unique<FakeDialogs>();
+    }
+
+    // ------------------------------------------------------------ generation table
+
+    void tableEnteredFromToolbar()
+    {
+        MainOptions o;
+        o.messenger = messenger_.get();
+        o.dialogs = dialogs_.get();
+        o.systemLanguage = QLocale::English;
+        TForm_Main w(o);
+        // No file: neither page can be entered.
+        QVERIFY(!w.SB_TView->isEnabled());
+        QVERIFY(!w.SB_Tree->isEnabled());
+        w.adoptTree(SmallTree());
+        QVERIFY(w.SB_TView->isEnabled());
+        QVERIFY(w.SB_Tree->isEnabled());
+
+        TabSheet_TView *p = w.tviewPage();
+        QCOMPARE(p->Lb_VST_Count->text(), GenerationCountPlaceholder());
+        QTest::mouseClick(w.SB_TView, Qt::LeftButton);
+        QCOMPARE(page(w), p);
+        QAbstractItemModelTester tester(p->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Father, mother, the person; the person's row open on his children of both families.
+        QCOMPARE(rowPeople(p->model()), (QList<int>{3, 4, 1}));
+        const QModelIndex self = p->model()->index(2, 0);
+        QVERIFY(p->VST->isExpanded(self));
+        QVERIFY(!p->VST->isExpanded(p->model()->index(0, 0)));
+        QCOMPARE(rowPeople(p->model(), self), (QList<int>{5, 6, 15}));
+        QCOMPARE(p->Lb_VST_Count->text(), langText(en_, 130) + QString::number(p->model()->table()->totalRows()));
+        // Columns in display order, generation first; the record number hidden; the tree in the name column.
+        QHeaderView *h = p->VST->header();
+        QCOMPARE(h->logicalIndex(0), int(GenColumn::Nesil));
+        QCOMPARE(h->logicalIndex(1), int(GenColumn::AdSoyad));
+        QVERIFY(p->VST->isColumnHidden(int(GenColumn::RecNo)));
+        QCOMPARE(p->VST->treePosition(), int(GenColumn::AdSoyad));
+        QCOMPARE(h->sectionSize(int(GenColumn::AdSoyad)), 150);
+        QVERIFY(p->VST->uniformRowHeights());
+        // The person buttons show the current person.
+        QCOMPARE(p->SB_T1_Back->person(), 1);
+        QCOMPARE(p->SB_T1_New->person(), 1);
+        QVERIFY(p->SB_T1_Back->hint().startsWith("1 "));
+    }
+
+    void rowChangeShowsPersonAndMenuOpensCard()
+    {
+        auto w = makeWindow();
+        TabSheet_TView *p = w->tviewPage();
+        w->SB_TView->click();
+        const QModelIndex father = p->model()->index(0, 1);
+        p->VST->setCurrentIndex(father);
+        QCOMPARE(p->SB_T1_New->person(), 3);
+        QCOMPARE(p->SB_T1_Back->person(), 1);
+        QCOMPARE(w->tree().RecNoMain, 1);
+        // A right click beside the rows leaves "Kişi Bilgileri" off; on a row it is on.
+        p->preparePopup({});
+        QVERIFY(!p->KisiBilgileri->isEnabled());
+        p->preparePopup(father);
+        QVERIFY(p->KisiBilgileri->isEnabled());
+        p->KisiBilgileri->trigger();
+        QCOMPARE(page(*w), w->card());
+        QCOMPARE(w->tree().RecNoMain, 3);
+        QCOMPARE(w->card()->Edit_Ad->text(), QString("MEHMET"));
+    }
+
+    void popupMenu()
+    {
+        auto w = makeWindow();
+        TabSheet_TView *p = w->tviewPage();
+        w->SB_TView->click();
+        QCOMPARE(menuCaptions(p->PMenu_VST),
+                 (QStringList{"Hepsini Aç", "Hepsini Kapat", "Kişi Bilgileri", "-", "Arkada Resim", "Satır Seçimi",
+                              "-", "Nesil No", "Doğum Yeri", "Doğum Ölüm", "Baba"}));
+        QVERIFY(!p->M_ArkadaResim->isChecked());
+        QVERIFY(p->M_SatirSecimi->isChecked());
+        // The column items hide and show the column each names.
+        const QList<std::pair<QAction *, int>> items = {{p->M_NesilNo, 7}, {p->M_DogumYeri, 1}, {p->M_DogumOlum, 2},
+                                                        {p->M_Baba, 3}};
+        for (const auto &[a, column] : items) {
+            QVERIFY(!p->VST->isColumnHidden(column));
+            a->trigger();
+            QVERIFY(p->VST->isColumnHidden(column));
+            a->trigger();
+            QVERIFY(!p->VST->isColumnHidden(column));
+        }
+        p->M_SatirSecimi->trigger();
+        QCOMPARE(p->VST->selectionBehavior(), QAbstractItemView::SelectItems);
+        p->M_SatirSecimi->trigger();
+        QCOMPARE(p->VST->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(p->VST->palette().base().style(), Qt::SolidPattern);
+        p->M_ArkadaResim->trigger();
+        QCOMPARE(p->VST->palette().base().style(), Qt::TexturePattern);
+        p->M_ArkadaResim->trigger();
+        QCOMPARE(p->VST->palette().base().style(), Qt::SolidPattern);
+
+        p->HepsiniA1->trigger();
+        const QModelIndex father = p->model()->index(0, 0);
+        QVERIFY(p->VST->isExpanded(father));
+        QVERIFY(p->VST->isExpanded(p->model()->index(0, 0, father)));  // the father's father
+        p->HepsiniKapat1->trigger();
+        QVERIFY(!p->VST->isExpanded(father));
+        QVERIFY(!p->VST->isExpanded(p->model()->index(2, 0)));
+        QVERIFY(messenger_->plain.isEmpty());
+    }
+
+    void cutCellTextShowsAsTooltip()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[2].Ad = QStringLiteral("MEHMET ABDULLAH MUSTAFA KEMAL");
+        auto w = makeWindow(t);
+        w->resize(900, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        TabSheet_TView *p = w->tviewPage();
+        w->SB_TView->click();
+        auto tipAt = [&](const QModelIndex &index) {
+            const QPoint pos = p->VST->visualRect(index).center();
+            QHelpEvent e(QEvent::ToolTip, pos, p->VST->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(p->VST->viewport(), &e);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(p->model()->index(0, int(GenColumn::Baba))), QString());  // "Hasan" fits
+        QCOMPARE(tipAt(p->model()->index(0, int(GenColumn::AdSoyad))), QString("Mehmet Abdullah Mustafa Kemal YILMAZ"));
+    }
+
+    void limitBox_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("same") << "15" << 15 << false << false;
+        QTest::newRow("zero") << "0" << 15 << true << false;
+        QTest::newRow("too big") << "100" << 15 << true << false;
+        QTest::newRow("not a number") << "abc" << 15 << true << false;
+        QTest::newRow("one") << "1" << 1 << false << true;
+    }
+
+    void limitBox()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, limit);
+        QFETCH(bool, refused);
+        QFETCH(bool, rebuilt);
+        auto w = makeWindow();
+        TabSheet_TView *p = w->tviewPage();
+        w->SB_TView->click();
+        const GenerationTable *before = p->model()->table();
+        QStringList asked;
+        p->askText = [&](const QString &title, const QString &prompt, const QString &preset) {
+            asked << title << prompt << preset;
+            return answer;
+        };
+        QTest::mouseClick(p->BitBtn_Nesil, Qt::LeftButton);
+        QCOMPARE(asked, (QStringList{"NORVEL - Aile Soyağacı", "Tabloda izlenecek Max/Min Nesil Sayısı (1 - 99)", "15"}));
+        QCOMPARE(p->limit(), limit);
+        QCOMPARE(messenger_->questions.size(), refused ? 1 : 0);
+        if (refused)
+            QCOMPARE(messenger_->questions[0].msg, langText(en_, 102));
+        QCOMPARE(p->model()->table() != before, rebuilt);
+        if (!rebuilt)
+            return;
+        QCOMPARE(p->BitBtn_Nesil->text(), QString("Max/Min 1 Nesil"));
+        // Limit 1: parents without their parents, children without theirs.
+        QVERIFY(!p->model()->hasChildren(p->model()->index(0, 0)));
+        const QModelIndex self = p->model()->index(2, 0);
+        QCOMPARE(rowPeople(p->model(), self), (QList<int>{5, 6, 15}));
+        QVERIFY(!p->model()->hasChildren(p->model()->index(0, 0, self)));
+        // A language switch keeps the chosen limit on the button.
+        chooseLanguage(*w, "German");
+        QVERIFY(p->BitBtn_Nesil->text().contains(" 1 "));
+        QVERIFY(!p->BitBtn_Nesil->text().contains("15"));
+    }
+
+    void expandAllStopsAtItsBound()
+    {
+        // Cousin marriages over 20 generations: a million ancestor lines, more than the bound.
+        FamilyTree t = CollapseTree(20);
+        auto w = makeWindow(t);
+        TabSheet_TView *p = w->tviewPage();
+        p->askText = [](const QString &, const QString &, const QString &) { return QStringLiteral("99"); };
+        w->SB_TView->click();
+        p->BitBtn_Nesil->click();
+        const uint64_t total = p->model()->table()->totalRows();
+        QVERIFY(total > uint64_t(kExpandAllBound));
+        QCOMPARE(p->Lb_VST_Count->text(), langText(en_, 130) + QString::number(total));
+        QVERIFY(p->model()->table()->createdRows() < 10);  // counted, not made
+        p->HepsiniA1->trigger();
+        QCOMPARE(messenger_->plain.size(), 1);
+        const ExpandAllResult r = p->model()->table()->expandAll();
+        QVERIFY(r.stopped);
+        QVERIFY(r.rows <= kExpandAllBound);
+        QVERIFY(r.rows > kExpandAllBound - 3);
+        // Made: the rows shown plus the two parents of the branch that no longer fitted.
+        QVERIFY(p->model()->table()->createdRows() <= kExpandAllBound + 2);
+        QVERIFY(p->VST->isExpanded(p->model()->indexOfRow(r.expanded.back())));
+        QCOMPARE(messenger_->plain[0], ExpandAllStoppedText(r.rows, total));
+    }
+
+    void tableFollowsEditsElsewhere()
+    {
+        auto w = makeWindow();
+        TabSheet_TView *p = w->tviewPage();
+        w->SB_TView->click();
+        // An edit made while the page is shown (a repair, another command) is shown at once.
+        w->document().edit([](FamilyTree &t) {
+            t.IndiList[2].Ad = QStringLiteral("MAHMUT");
+            return true;
+        });
+        QCOMPARE(p->model()->index(0, int(GenColumn::AdSoyad)).data().toString(), QString("Mahmut YILMAZ"));
+        // Hidden, the page holds no rows of an older tree.
+        w->showMainPage();
+        w->document().edit([](FamilyTree &t) {
+            t.IndiList.pop_back();
+            return true;
+        });
+        QCOMPARE(p->model()->rowCount(), 0);
+    }
+
+    // ------------------------------------------------------------ person buttons and pictures
+
+    void personButtonsJumpToTheCard_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("table new") << "SB_T1_New";
+        QTest::newRow("table picture") << "Image_T1";
+        QTest::newRow("pedigree new") << "SB_T_New";
+        QTest::newRow("pedigree picture") << "Image_T";
+    }
+
+    void personButtonsJumpToTheCard()
+    {
+        QFETCH(QString, button);
+        auto w = makeWindow();
+        const bool table = button.contains("T1");
+        if (table) {
+            w->SB_TView->click();
+            w->tviewPage()->VST->setCurrentIndex(w->tviewPage()->model()->index(1, 0));  // the mother
+        } else {
+            w->SB_Tree->click();
+            QTest::mouseClick(w->treePage()->slotLabel(3), Qt::LeftButton);  // centred on the mother
+            QCOMPARE(w->treePage()->centre(), 4);
+        }
+        QCOMPARE(w->tree().RecNoMain, 1);
+        auto *control = page(*w)->findChild<QWidget *>(button);
+        QVERIFY(control);
+        QTest::mouseClick(control, Qt::LeftButton);
+        QCOMPARE(page(*w), w->card());
+        QCOMPARE(w->tree().RecNoMain, 4);
+    }
+
+    void staleHintDoesNothing()
+    {
+        auto w = makeWindow();
+        w->SB_Tree->click();
+        for (const QString &hint : {QString("99 GONE"), QString("0 X"), QString("abc"), QString()})
+            w->SB_T_NewClick(hint);
+        QCOMPARE(page(*w), w->treePage());
+        QCOMPARE(w->tree().RecNoMain, 1);
+    }
+
+    void pagesShowFirstPictureAndLeaveTheCardAlone()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[0].Obje = pictures(3);
+        auto w = makeWindow(t);
+        PersonCard *c = w->card();
+        c->SB_ResimNext->click();
+        c->SB_ResimNext->click();
+        QCOMPARE(w->currentPicture(), 3);
+        const QString counter = c->SB_ResimNo->text();
+        QVERIFY(counter.startsWith("3"));
+
+        w->SB_TView->click();
+        PagePicture *tp = w->tviewPage()->picture();
+        QCOMPARE(tp->entry(), t.IndiList[0].Obje[0]);
+        tp->waitForDone();
+        QTRY_VERIFY(w->tviewPage()->Panel_T1->hasPicture());
+        QCOMPARE(w->tviewPage()->Panel_T1->source(), t.IndiList[0].Obje[0]);
+        w->SB_Tree->click();
+        w->treePage()->picture()->waitForDone();
+        QTRY_VERIFY(w->treePage()->Panel_T->hasPicture());
+        QCOMPARE(w->treePage()->Panel_T->source(), t.IndiList[0].Obje[0]);
+        // The card still shows its third picture with its own counter; deleting would take the third.
+        QCOMPARE(w->currentPicture(), 3);
+        QCOMPARE(c->SB_ResimNo->text(), counter);
+        QTest::mouseClick(w->treePage()->SB_T_Back, Qt::LeftButton);
+        QCOMPARE(page(*w), w->card());
+        QCOMPARE(w->currentPicture(), 3);
+    }
+
+    // ------------------------------------------------------------ pedigree
+
+    void pedigreeSlots()
+    {
+        auto w = makeWindow();
+        QTest::mouseClick(w->SB_Tree, Qt::LeftButton);
+        TabSheet_Tree *p = w->treePage();
+        QCOMPARE(page(*w), p);
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B11")->personNumber(), 3);
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_A11")->text(), QString("Fatma YILMAZ"));
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B21")->personNumber(), 7);
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B31")->personNumber(), 13);
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B41")->personNumber(), 14);
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_A31")->text(), QString("< ?? >"));
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_A31")->personNumber(), 0);
+        // The slots stand at their places, gen 1 father at 226, 124 in a 200 x 22 box.
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B11")->geometry(), QRect(226, 124, 200, 22));
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_A48")->geometry(), QRect(506, 382, 120, 14));
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B22")->geometry().left(), 321);
+        QCOMPARE(listPeople(p->ListBox_T_Esi), (QList<int32_t>{2}));
+        QCOMPARE(listPeople(p->ListBox_T_Cocuklari), (QList<int32_t>{5, 6, 15}));
+        QCOMPARE(p->Lb_T_Esi->text(), langText(en_, 45) + " :");
+        QCOMPARE(p->SB_T_New->person(), 1);
+        QCOMPARE(p->SB_T_Back->person(), 1);
+    }
+
+    void slotClickCentresWithoutChangingTheCurrentPerson()
+    {
+        auto w = makeWindow();
+        w->SB_Tree->click();
+        TabSheet_Tree *p = w->treePage();
+        QTest::mouseClick(p->findChild<PersonLabel *>("Lb_T_B21"), Qt::LeftButton);
+        QCOMPARE(p->centre(), 7);
+        QCOMPARE(p->SB_T_New->person(), 7);
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B11")->personNumber(), 13);
+        QCOMPARE(w->tree().RecNoMain, 1);
+        QCOMPARE(p->SB_T_Back->person(), 1);
+        // An empty slot tells so and changes nothing.
+        QTest::mouseClick(p->findChild<PersonLabel *>("Lb_T_A11"), Qt::LeftButton);
+        QCOMPARE(messenger_->questions.size(), 1);
+        QCOMPARE(messenger_->questions[0].msg, langText(en_, 99));
+        QCOMPARE(p->centre(), 7);
+        // A double click on a child centres on the child.
+        RelativeList *children = p->ListBox_T_Cocuklari;
+        QCOMPARE(listPeople(children), (QList<int32_t>{3}));
+        const QRect r = children->visualItemRect(children->item(0));
+        QTest::mouseClick(children->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(children->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(p->centre(), 3);
+        // Back: the card of the current person, not of the centred one.
+        QTest::mouseClick(p->SB_T_Back, Qt::LeftButton);
+        QCOMPARE(page(*w), w->card());
+        QCOMPARE(w->tree().RecNoMain, 1);
+        // Entering again centres on the current person.
+        w->SB_Tree->click();
+        QCOMPARE(p->centre(), 1);
+    }
+
+    void longNamesAndColours()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[0].Ad = QStringLiteral("ABDURRAHMANGAZİ MUSTAFAKEMAL");
+        t.IndiList[0].Soyad = QStringLiteral("KARAOSMANOĞLUGİLLERDENBİRİ");
+        t.IndiList[14].Famc = 0;  // Deniz, undetermined sex, becomes the father of Mehmet
+        t.FamList[7].Cocuklari.clear();
+        t.FamList[2].Baba = 15;
+        t.IndiList[6].Fams.clear();
+        t.IndiList[14].Fams = {3};
+        auto w = makeWindow(t);
+        w->SB_Tree->click();
+        TabSheet_Tree *p = w->treePage();
+        // Too long for the button: the first name shrinks to its initial and the end to "..".
+        const QString caption = p->SB_T_New->text().trimmed();
+        QVERIFY2(caption.startsWith("A. ") && caption.endsWith(".."), qPrintable(caption));
+        QVERIFY(p->SB_T_New->fontMetrics().horizontalAdvance(p->SB_T_New->text()) <= p->SB_T_New->width() - 20);
+        QCOMPARE(p->SB_T_New->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+        // A slot that showed a man keeps his blue for a person of undetermined sex.
+        PersonLabel *b21 = p->findChild<PersonLabel *>("Lb_T_B21");
+        QCOMPARE(b21->personNumber(), 15);
+        QCOMPARE(b21->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0x80));  // navy at start
+        p->ShowPedigree(5);  // Ali: his grandfather Mehmet in B21
+        QCOMPARE(b21->personNumber(), 3);
+        QCOMPARE(b21->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QTest::mouseClick(p->findChild<PersonLabel *>("Lb_T_B11"), Qt::LeftButton);  // Ahmet: Deniz in B21
+        QCOMPARE(b21->personNumber(), 15);
+        QCOMPARE(b21->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    }
+
+    void pedigreeFollowsEdits()
+    {
+        auto w = makeWindow();
+        w->SB_Tree->click();
+        TabSheet_Tree *p = w->treePage();
+        w->document().edit([](FamilyTree &t) {
+            t.IndiList[6].Ad = QStringLiteral("HÜSEYİN");
+            return true;
+        });
+        QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B21")->text(), QString("Hüseyin YILMAZ"));
+    }
+
+    // Not a check: writes the pages' pictures for a person to look at.
+    void screenshots()
+    {
+        const QByteArray out = qgetenv("NORVEL_SHOTS");
+        if (out.isEmpty())
+            QSKIP("NORVEL_SHOTS names no folder");
+        for (const QString &lang : {QString("Turkish"), QString("German")}) {
+            FamilyTree t = SmallTree();
+            t.IndiList[0].Obje = pictures(1);
+            auto w = makeWindow(t);
+            chooseLanguage(*w, lang);
+            w->show();
+            for (bool max : {false, true}) {
+                if (max) {
+                    w->resize(1600, 1000);
+                }
+                QTest::qWait(100);
+                w->SB_TView->click();
+                w->tviewPage()->HepsiniA1->trigger();
+                w->tviewPage()->VST->setCurrentIndex(w->tviewPage()->model()->index(0, 1));
+                w->tviewPage()->picture()->waitForDone();
+                QTest::qWait(100);
+                w->grab().save(QString("%1/tview-%2-%3.png").arg(out, lang, max ? "max" : "def"));
+                w->SB_Tree->click();
+                w->treePage()->picture()->waitForDone();
+                QTest::qWait(100);
+                w->grab().save(QString("%1/tree-%2-%3.png").arg(out, lang, max ? "max" : "def"));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestViewPages)
+#include "test_viewpages.moc"
