@@ -27,6 +27,8 @@ private slots:
     void spouseGroup_data();
     void spouseGroup();
     void sexChangeQuestionAndCancel();
+    void sexOfUndeterminedSpouse_data();
+    void sexOfUndeterminedSpouse();
     void sexButtonCycle_data();
     void sexButtonCycle();
     void moveSpouse_data();
@@ -237,6 +239,32 @@ void TestEditingOps::sexChangeQuestionAndCancel()
     QVERIFY(tree.IndiList == before.IndiList);
     QVERIFY(tree.FamList == before.FamList);
     QVERIFY(!tree.Modified);
+}
+
+void TestEditingOps::sexOfUndeterminedSpouse_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("in the father's place, chosen male: no family swaps")
+        << "-KE | 2,1:3" << int(SexUndetermined) << "E0/1 K0/1 E1/ | 2,1:3";
+    QTest::newRow("in the father's place, chosen female: the wife stays the mother")
+        << "-KE | 2,1:3" << int(SexMale) << "K0/1 K0/1 E1/ | 2,1:3";
+}
+
+void TestEditingOps::sexOfUndeterminedSpouse()
+{
+    QFETCH(QString, before);
+    QFETCH(int, state);
+    QFETCH(QString, after);
+    FamilyTree tree = build(before);
+    ScriptedMessenger msg;
+    const SexClickResult r = SexButtonClick(tree, EditMode::Browsing, 1, state, true, fakeTexts(), msg);
+    QVERIFY(r.handled);
+    QVERIFY(msg.questions.isEmpty());
+    QCOMPARE(r.sexState, NextSexState(state, true));
+    QCOMPARE(describe(tree), after);
+    QVERIFY(tree.Modified);
 }
 
 void TestEditingOps::sexButtonCycle_data()
