@@ -325,8 +325,10 @@ void TestEditingOps::moveSpouse_data()
     QTest::newRow("first spouse down") << "EKK | 2,1: 3,1:" << 2 << 1 << true << NumberList{2, 1};
     QTest::newRow("first spouse up beeps") << "EKK | 2,1: 3,1:" << 2 << -1 << false << NumberList{1, 2};
     QTest::newRow("last spouse down beeps") << "EKK | 2,1: 3,1:" << 3 << 1 << false << NumberList{1, 2};
-    QTest::newRow("exchange with a family without spouse")
-        << "EKE | 2,1: 0,1:3" << 2 << 1 << true << NumberList{2, 1};
+    QTest::newRow("a family without spouse is passed over: the last spouse row beeps")
+        << "EKE | 2,1: 0,1:3" << 2 << 1 << false << NumberList{1, 2};
+    QTest::newRow("a family without spouse is passed over: the next spouse row exchanges")
+        << "EKEK | 2,1: 0,1:3 4,1:" << 2 << 1 << true << NumberList{3, 2, 1};
     QTest::newRow("unknown spouse beeps") << "EKK | 2,1:" << 3 << 1 << false << NumberList{1};
 }
 
