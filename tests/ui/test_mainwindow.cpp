@@ -324,13 +324,14 @@ private slots:
         QVERIFY(!a->reportVisible());
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
 
-        // The title line checks again: the repaired link is gone, the person without any
-        // family is still reported.
+        // The child listed by the family without a Famc of its own got the family back, so
+        // the title line's check finds nothing left.
+        QCOMPARE(w->tree().family(1)->Cocuklari.size(), 2);
+        for (const int32_t c : w->tree().family(1)->Cocuklari)
+            QCOMPARE(w->tree().person(c)->Famc, 1);
         w->card()->Lb_Info->setFocus();
         QTest::mouseClick(w->card()->Lb_Info, Qt::LeftButton);
-        QVERIFY(a->reportVisible());
-        QVERIFY(a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
-        QVERIFY(!a->Memo_Errors->toPlainText().contains("Başka ailede"));
+        QVERIFY(!a->reportVisible() || !a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
     }
 
     // ------------------------------------------------------------ recent files
