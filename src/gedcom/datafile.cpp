@@ -84,7 +84,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
     const QFileInfo info(tree.GedFile);
     QDir::setCurrent(info.absolutePath());
 
-    if (info.suffix().toLower() == QLatin1String("ged")) {
+    // A .ged file is always read. A file under another name is read too unless it is empty
+    // (a new data file): the reader refuses it when it lacks the GEDCOM frame, so an existing
+    // file is never taken for an empty tree and overwritten by the first save.
+    if (info.suffix().toLower() == QLatin1String("ged") || info.size() > 0) {
         out.read = true;
         out.load = LoadGedcom(tree, ctx, messenger);
         if (!out.load.ok) {

@@ -69,7 +69,8 @@ struct OpenOutcome {
 };
 
 // Opens tree.GedFile: empties the lists, probes the access, makes the file's folder the
-// current folder, reads a .ged file (any other extension counts as an empty data file) and
+// current folder, reads a .ged file, and a file of any other name unless it is empty (the
+// reader refuses it when it lacks the GEDCOM frame; an empty one is a new, empty tree), and
 // brings RecNoMain into range. The plain messages go through messenger. With a guard, a
 // writable file is locked for this window: when another window holds it the user is asked
 // (text 163) and it opens read-only unless the user insists; the guard then remembers how the
