@@ -14,7 +14,10 @@ namespace norvel {
 
 bool RecentFiles::add(const QString &path, int32_t recNo)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // A file gone from a folder that is there is dropped; one whose folder cannot be reached
+    // (a medium that is not mounted now) stays, so that it is there again with the medium.
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.isFile() && QFileInfo(info.absolutePath()).isDir()))
         return false;
     for (qsizetype i = 0; i < list_.size(); ++i) {
         if (list_.at(i).path == path) {

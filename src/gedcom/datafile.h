@@ -36,7 +36,8 @@ struct RecentEntry {
 class RecentFiles {
 public:
     static constexpr int kMax = 8;
-    // Puts path at the top with its person number; a path without a file is ignored.
+    // Puts path at the top with its person number; a path without a file in a folder that
+    // exists is ignored (a path whose folder is absent, as on an unmounted medium, is kept).
     // Returns true when the list changed.
     bool add(const QString &path, int32_t recNo);
     const QList<RecentEntry> &entries() const { return list_; }

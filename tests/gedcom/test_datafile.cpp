@@ -113,6 +113,8 @@ private slots:
             << QStringList{"a", "A"} << QStringList{"A", "a"};
         QTest::newRow("missing files are not listed") << QStringList{"a", "missing", "b"}
                                                       << QStringList{"b", "a"};
+        QTest::newRow("a file on an absent medium stays listed") << QStringList{"a", "absent", "b"}
+                                                                 << QStringList{"b", "absent", "a"};
     }
     void recentFiles()
     {
@@ -121,8 +123,10 @@ private slots:
         RecentFiles recent;
         int recNo = 0;
         for (const QString &name : added) {
-            const QString p = path(QStringLiteral("r_") + name + QStringLiteral(".ged"));
-            if (name != QLatin1String("missing"))
+            const QString p = name == QLatin1String("absent")
+                                  ? path(QStringLiteral("unmounted/medium/r_absent.ged"))
+                                  : path(QStringLiteral("r_") + name + QStringLiteral(".ged"));
+            if (name != QLatin1String("missing") && name != QLatin1String("absent"))
                 writeFile(p, "");
             recent.add(p, ++recNo);
         }
