@@ -241,9 +241,9 @@ void CardEditor::SB_TamamClick()
         keepRows_ = false;
     }
     // The fields show what was stored or refused: trimmed and in capitals.
-    card_->Edit_Ad->setText(f.ad);
-    card_->Edit_Soyad->setText(f.soyad);
-    card_->Edit_DogYer->setText(f.dogYer);
+    SetFieldText(card_->Edit_Ad, f.ad);
+    SetFieldText(card_->Edit_Soyad, f.soyad);
+    SetFieldText(card_->Edit_DogYer, f.dogYer);
     if (!r.stored) {
         QLineEdit *e = r.focus == CardField::Ad         ? card_->Edit_Ad
                        : r.focus == CardField::DogTarih ? card_->Edit_DogTarih
@@ -316,7 +316,7 @@ void CardEditor::showNewRelative()
 {
     const FamilyTree &tree = w_.tree();
     setTitleColour(relative_.titleColour);
-    card_->Edit_Soyad->setText(relative_.soyad);
+    SetFieldText(card_->Edit_Soyad, relative_.soyad);
     card_->setSexState(relative_.sexState);
     card_->setSexGlyph(relative_.sexGlyph);
     auto showParent = [&tree](PersonLabel *l, int32_t n) {
@@ -383,7 +383,7 @@ void CardEditor::ComboBox_ParentChange(int index)
     relative_.chooserIndex = index < 0 ? 0 : index;
     // The surname follows the chosen father when the current person is the mother.
     if (!relative_.chooserListsMothers)
-        card_->Edit_Soyad->setText(relative_.soyad);
+        SetFieldText(card_->Edit_Soyad, relative_.soyad);
 }
 
 void CardEditor::SB_AnneEkleClick() { startAdding(EditMode::AddingMother); }

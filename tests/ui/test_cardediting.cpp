@@ -2,6 +2,7 @@
 #include "aboutpage.h"
 #include "cardeditor.h"
 #include "datafile.h"
+#include "dates.h"
 #include "fakedialogs.h"
 #include "langtexts.h"
 #include "listedlg.h"
@@ -128,6 +129,7 @@ private slots:
     void addMotherShowsTheNewPersonsRelatives();
     void badDateIsRefusedWithFieldSelected_data();
     void badDateIsRefusedWithFieldSelected();
+    void longStoredValuesSurviveAnEdit();
     void pickSpouseFromPicker();
     void sexChangeDuringEditKeepsTheMarkAfterCancel();
     void marriageFromTheCard();
@@ -367,6 +369,35 @@ void TestCardEditing::badDateIsRefusedWithFieldSelected()
     QVERIFY(messenger_->questions.isEmpty());
     QCOMPARE(w->tree().IndiList, before.IndiList);
     QVERIFY(!w->SB_Save->isEnabled());
+}
+
+// Names and places read from a file may be longer than the typing limits (32 and 220): an edit
+// of another field stores them unchanged, and typing stays within the limit of a new value.
+void TestCardEditing::longStoredValuesSurviveAnEdit()
+{
+    FamilyTree tree = twoWives();
+    const QString name = QStringLiteral("AHMET MEHMET ALİ HÜSEYİN HASAN ABC");  // 34 letters
+    const QString place = QStringLiteral("İZMİR ") + QString(242, u'K');
+    tree.IndiList[0].Ad = name;
+    tree.IndiList[0].DogYer = place;
+    auto w = windowWith(std::move(tree), QStringLiteral("long.ged"));
+    PersonCard *c = w->card();
+    QCOMPARE(c->Edit_Ad->text(), name);
+    w->SB_Duzelt->click();
+    typeText(c->Edit_OlTarih, QStringLiteral("1990"));
+    w->SB_Tamam->click();
+    QCOMPARE(editorOf(*w)->mode(), EditMode::Browsing);
+    QCOMPARE(w->tree().IndiList[0].Ad, name);
+    QCOMPARE(w->tree().IndiList[0].DogYer, place);
+    QCOMPARE(w->tree().IndiList[0].OlTarih, TextToSpDate(QStringLiteral("1990")));
+
+    // A person with a short name types within the limit again.
+    w->document().setCurrentPerson(3);
+    w->SB_Duzelt->click();
+    c->Edit_Ad->clear();
+    typeText(c->Edit_Ad, QString(40, u'a'));
+    QCOMPARE(c->Edit_Ad->text().size(), 32);
+    w->SB_Iptal->click();
 }
 
 void TestCardEditing::pickSpouseFromPicker()
