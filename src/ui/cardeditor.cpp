@@ -152,6 +152,20 @@ void CardEditor::BeginEdit()
     for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
                            card_->SB_Cocuklari_Down})
         b->setEnabled(false);
+    fieldsAtStart_ = cardFields();
+}
+
+PersonFields CardEditor::cardFields() const
+{
+    PersonFields f;
+    f.ad = card_->Edit_Ad->text();
+    f.soyad = card_->Edit_Soyad->text();
+    f.dogYer = card_->Edit_DogYer->text();
+    f.dogTarih = card_->Edit_DogTarih->text();
+    f.olTarih = card_->Edit_OlTarih->text();
+    f.notlar = card_->Memo_Notlar->toPlainText();
+    f.sexState = card_->sexState();
+    return f;
 }
 
 void CardEditor::EndEdit()
@@ -221,14 +235,7 @@ void CardEditor::SB_TamamClick()
     const EditMode m = mode();
     if (!isEditOpen(m))
         return;
-    PersonFields f;
-    f.ad = card_->Edit_Ad->text();
-    f.soyad = card_->Edit_Soyad->text();
-    f.dogYer = card_->Edit_DogYer->text();
-    f.dogTarih = card_->Edit_DogTarih->text();
-    f.olTarih = card_->Edit_OlTarih->text();
-    f.notlar = card_->Memo_Notlar->toPlainText();
-    f.sexState = card_->sexState();
+    PersonFields f = cardFields();
     CommitResult r;
     {
         BusyCursor busy;
@@ -264,17 +271,28 @@ void CardEditor::SB_TamamClick()
 
 void CardEditor::SB_IptalClick()
 {
+    cancelEdit();
+}
+
+bool CardEditor::cancelEdit()
+{
     if (!isEditOpen(mode()))
-        return;
+        return true;
+    // Typed data are not thrown away without a word; No (the default) keeps the edit open.
+    if (!(cardFields() == fieldsAtStart_) &&
+        w_.messenger().MyMessageDialog(langText(w_.texts(), LangRow::AskDiscardEdit), MsgConfirmation,
+                                       BtnsYesNo | BtnDefaultNo) != ResYes)
+        return false;
     if (w_.tree().personCount() == 0) {
         w_.PageControl_Main->setCurrentWidget(w_.TabSheet_About);
         EndEdit();
-        return;
+        return true;
     }
     const int remembered = mode() == EditMode::Editing ? spouseRowBefore_ : -1;
     EndEdit();
     if (remembered >= 0 && remembered < card_->ListBox_Esi->count())
         selectSpouseRow(remembered);
+    return true;
 }
 
 void CardEditor::selectSpouseRow(int row)
@@ -420,7 +438,8 @@ void CardEditor::SB_ListeClick()
         m == EditMode::AddingChild && chooserIndex >= 0 && chooserIndex < relative_.chooserItems.size()
             ? relative_.chooserItems.at(chooserIndex).number
             : 0;
-    SB_IptalClick();
+    if (!cancelEdit())
+        return;
     if (m == EditMode::AddingChild && chooserIndex > 0)
         selectSpouseRow(chooserIndex - 1);
     const QString caption = PickerCaption(tree, m, current, card_->Lb_Info->text(), w_.texts());
