@@ -406,7 +406,16 @@ void TestCardEditing::longStoredValuesSurviveAnEdit()
     c->Edit_Ad->clear();
     typeText(c->Edit_Ad, QString(40, u'a'));
     QCOMPARE(c->Edit_Ad->text().size(), 32);
+    messenger_->answer(ResYes);
     w->SB_Iptal->click();
+    QCOMPARE(editorOf(*w)->mode(), EditMode::Browsing);
+    QCOMPARE(messenger_->questions.size(), 1);
+
+    // An edit left as it was ends without a question.
+    w->SB_Duzelt->click();
+    w->SB_Iptal->click();
+    QCOMPARE(editorOf(*w)->mode(), EditMode::Browsing);
+    QCOMPARE(messenger_->questions.size(), 1);
 }
 
 void TestCardEditing::pickSpouseFromPicker()
