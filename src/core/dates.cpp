@@ -223,6 +223,21 @@ Clock systemClock()
     return [] { return QDate::currentDate(); };
 }
 
+bool SurelyBefore(TSpDate a, TSpDate b)
+{
+    if (a.Year == 0 || b.Year == 0)
+        return false;
+    if (a.Year != b.Year)
+        return a.Year < b.Year;
+    if (a.Month == 0 || b.Month == 0)
+        return false;
+    if (a.Month != b.Month)
+        return a.Month < b.Month;
+    if (a.Day == 0 || b.Day == 0)
+        return false;
+    return a.Day < b.Day;
+}
+
 AgeResult AgeInYears(TSpDate birth, TSpDate end, const QString &ageCaption, const Clock &today)
 {
     AgeResult r;

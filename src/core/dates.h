@@ -31,6 +31,10 @@ struct AgeResult {
     int age = -1;                  // completed years 0..149, else -1
     std::optional<QString> label;  // the age line; none when there is no birth date
 };
+// True when a is surely before b: compared field by field (year, month, day) only as far as
+// both dates know them. A date without a year is never surely before or after another.
+bool SurelyBefore(TSpDate a, TSpDate b);
+
 // Age at end (today when end is empty) for someone born on birth. ageCaption is the language's
 // "Age" text; the label reads "<caption> : <age>" or "<caption> : ???" for a negative age.
 AgeResult AgeInYears(TSpDate birth, TSpDate end, const QString &ageCaption,

@@ -53,4 +53,30 @@ constexpr bool IsMeaninglessFamily(int32_t anne, int32_t baba, bool noChild)
     return (anne == 0 && baba == 0) || (noChild && (anne == 0 || baba == 0));
 }
 
+// A family still carries something of its own when it joins two or more children as siblings
+// or holds a marriage or divorce date or place; such a family stays even without parents, since
+// removing it would lose what the user entered (the check reports it for the user to decide).
+inline bool FamilyCarriesData(const TFamData &f)
+{
+    const TSpDate none;
+    return f.Cocuklari.size() >= 2 || !(f.MarTarih == none) || !(f.DivTarih == none) ||
+           !f.MarPlace.isEmpty() || !f.DivPlace.isEmpty();
+}
+
+// The repair's rule: the family means nothing and carries nothing.
+inline bool IsRemovableFamily(const TFamData &f)
+{
+    return IsMeaninglessFamily(f.Anne, f.Baba, f.Cocuklari.isEmpty()) && !FamilyCarriesData(f);
+}
+
+// The deletion's rule for a family that named the deleted person, told from what is left of it:
+// a family left without parents goes unless it still carries data of its own; one left with
+// one parent and no child goes (the couple the user broke up had no child).
+inline bool IsRemovableAfterDeletion(const TFamData &left)
+{
+    if (left.Anne == 0 && left.Baba == 0)
+        return !FamilyCarriesData(left);
+    return left.Cocuklari.isEmpty() && (left.Anne == 0 || left.Baba == 0);
+}
+
 }  // namespace norvel

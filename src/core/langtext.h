@@ -15,6 +15,7 @@ enum class LangRow : int {
     SelectImageFile = 2,   // Select Image File
     OpenOrCreateFile = 3,  // File Open or Create New
     Continue = 4,          // CONTINUE
+    AskDiscardEdit = 5,    // The typed changes will be lost.|Do you want to discard them?
     AboutNotesTitle = 6,   // the About text: a title, two points, a title, a point, three lines
     AboutNote1 = 7,
     AboutNote2 = 8,

@@ -19,6 +19,9 @@ enum MsgButton {
     BtnCancel = 1 << 3,
 };
 constexpr int BtnsOk = BtnOk;                                // 4
+// Added to a set holding No: No is the default button instead of Yes (for questions whose Yes
+// loses something the user may not have in mind).
+constexpr int BtnDefaultNo = 1 << 12;
 constexpr int BtnsYesNo = BtnYes | BtnNo;                    // 3
 constexpr int BtnsYesCancel = BtnYes | BtnCancel;            // 9
 constexpr int BtnsYesNoCancel = BtnYes | BtnNo | BtnCancel;  // 11

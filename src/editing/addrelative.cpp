@@ -162,7 +162,8 @@ void ChooseOtherParent(const FamilyTree &tree, NewRelativeCard &card, int index)
 
 namespace {
 
-// A new mother (or father) n of c. Without the other parent on the card, n and c form a new
+// A new mother (or father) n of c. Without the other parent on the card, n fills the empty
+// place of c's family of origin when that family shows no parent, else n and c form a new
 // family. With the other parent e, n fills the empty place of e's family: c's own family of
 // origin when it is such a family, else the first family of e without that parent.
 void linkNewParent(FamilyTree &tree, const NewRelativeCard &card, int32_t n, Messenger &messenger)
@@ -173,8 +174,14 @@ void linkNewParent(FamilyTree &tree, const NewRelativeCard &card, int32_t n, Mes
     if (!child)
         return;
     if (card.spouseRows.isEmpty()) {
-        // c leaves a family of origin that shows no parent, so that it is listed as a child
-        // of one family only; such a family left with nothing at all is removed.
+        // A family of origin that shows no parent gets n in its empty place, so that c and its
+        // siblings stay siblings and all gain the new parent.
+        if (TFamData *origin = tree.family(child->Famc); origin && origin->Anne == 0 && origin->Baba == 0) {
+            (mother ? origin->Anne : origin->Baba) = n;
+            AddFamsOnce(tree, n, child->Famc);
+            return;
+        }
+        // Otherwise n and c form a new family.
         const int32_t old = tree.validFamily(child->Famc) ? child->Famc : 0;
         const int32_t f = mother ? AppendFamily(tree, n, 0) : AppendFamily(tree, 0, n);
         tree.family(f)->Cocuklari.append(c);

@@ -13,12 +13,13 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
     const int32_t x = personNo;
     const int32_t last = tree.personCount();
 
-    // What the walk below does to each family can be told beforehand, reading each family
-    // once: removing one family changes no other family's parents or children. Only families
-    // that name the deleted or the last person change, and only the ones that then mean
-    // nothing are removed. Only the removed families and the ones that move into their numbers
-    // (the last ones) need their stray holders, so the persons are looked through for those
-    // alone, and not at all when nothing is removed.
+    // Only the families that name the deleted person lose anything, so only they may go;
+    // families that name the last person are renumbered, and every other family is left as it
+    // is, however it looks. What happens to each family can be told beforehand, reading each
+    // family once: removing one family changes no other family's parents or children. Only the
+    // removed families and the ones that move into their numbers (the last ones) need their
+    // stray holders, so the persons are looked through for those alone, and not at all when
+    // nothing is removed.
     enum : char { Untouched, Changed, Removed };
     const int32_t families = tree.familyCount();
     std::vector<char> state(size_t(families) + 1, Untouched);
@@ -28,18 +29,26 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
         if (j + kAhead <= families)
             __builtin_prefetch(tree.FamList[size_t(j + kAhead - 1)].Cocuklari.constData());
         const TFamData &f = tree.FamList[size_t(j - 1)];
-        bool named = f.Anne == x || f.Baba == x || f.Anne == last || f.Baba == last;
-        for (const int32_t c : f.Cocuklari)
-            named = named || c == x || c == last;
-        const int32_t anne = f.Anne == x ? 0 : f.Anne;
-        const int32_t baba = f.Baba == x ? 0 : f.Baba;
-        const bool noChild = f.Cocuklari.isEmpty() || (f.Cocuklari.size() == 1 && f.Cocuklari.first() == x);
-        if (IsMeaninglessFamily(anne, baba, noChild)) {
-            state[size_t(j)] = Removed;
-            ++removals;
-        } else if (named) {
-            state[size_t(j)] = Changed;
+        const bool namesX = f.Anne == x || f.Baba == x || f.Cocuklari.contains(x);
+        const bool namesLast = f.Anne == last || f.Baba == last || f.Cocuklari.contains(last);
+        if (namesX) {
+            TFamData left;
+            left.Anne = f.Anne == x ? 0 : f.Anne;
+            left.Baba = f.Baba == x ? 0 : f.Baba;
+            left.Cocuklari = f.Cocuklari;
+            left.Cocuklari.removeAll(x);
+            left.MarTarih = f.MarTarih;
+            left.DivTarih = f.DivTarih;
+            left.MarPlace = f.MarPlace;
+            left.DivPlace = f.DivPlace;
+            if (IsRemovableAfterDeletion(left)) {
+                state[size_t(j)] = Removed;
+                ++removals;
+                continue;
+            }
         }
+        if (namesX || namesLast)
+            state[size_t(j)] = Changed;
     }
     std::vector<char> wanted;
     if (removals > 0) {
@@ -52,10 +61,26 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
     // One visit per family that changes. A removed family's number is visited again, since the
     // last family has moved into it (its state with it) and has not been visited yet. A family
     // that stays is not touched again by the later visits, so the last person's entries are
-    // renamed right here instead of in a second pass over the families.
+    // renamed right here instead of in a second pass over the families. Every child entry of
+    // the deleted person goes, so that a doubled entry cannot come to name the person who
+    // moves into the freed number.
     for (int32_t j = 1; j <= tree.familyCount();) {
         if (state[size_t(j)] == Untouched) {
             ++j;
+            continue;
+        }
+        if (state[size_t(j)] == Removed) {
+            const int32_t lastFamily = tree.familyCount();
+            TFamData &f = tree.FamList[size_t(j - 1)];
+            // The deleted person's own links go with the person; RemoveFamily unlinks the rest.
+            if (f.Anne == x)
+                f.Anne = 0;
+            if (f.Baba == x)
+                f.Baba = 0;
+            f.Cocuklari.removeAll(x);
+            RemoveFamily(tree, j, strays);
+            state[size_t(j)] = state[size_t(lastFamily)];
+            state.pop_back();
             continue;
         }
         TFamData &f = tree.FamList[size_t(j - 1)];
@@ -63,14 +88,7 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
             f.Anne = 0;
         if (f.Baba == x)
             f.Baba = 0;
-        RemoveNumber(x, f.Cocuklari);
-        if (IsMeaninglessFamily(f.Anne, f.Baba, f.Cocuklari.isEmpty())) {
-            const int32_t lastFamily = tree.familyCount();
-            RemoveFamily(tree, j, strays);
-            state[size_t(j)] = state[size_t(lastFamily)];
-            state.pop_back();
-            continue;
-        }
+        f.Cocuklari.removeAll(x);
         if (x != last) {
             if (f.Anne == last)
                 f.Anne = x;

@@ -5,6 +5,7 @@
 #include "familylinks.h"
 #include "messenger.h"
 #include "numberlists.h"
+#include "personlines.h"
 
 namespace norvel {
 
@@ -24,11 +25,16 @@ bool RemoveParentLink(FamilyTree &tree, int32_t c, ParentSide side)
     if (!tree.validPerson(removed))
         return false;
     const int32_t other = mother ? o->Baba : o->Anne;
+    RemoveChildFrom(tree, origin, c);
     if (!tree.validPerson(other)) {
-        RemoveFamily(tree, origin);
+        // Only c leaves: its siblings keep the parent. A family left with its one parent and
+        // no child means nothing any more and goes.
+        tree.person(c)->Famc = 0;
+        tree.family(origin)->Cocuklari.removeAll(c);
+        if (tree.family(origin)->Cocuklari.isEmpty())
+            RemoveFamily(tree, origin);
         return true;
     }
-    RemoveChildFrom(tree, origin, c);
     int32_t f = mother ? FirstFamilyNumber(tree, 0, other) : FirstFamilyNumber(tree, other, 0);
     if (!f) {
         f = mother ? AppendFamily(tree, 0, other) : AppendFamily(tree, other, 0);
@@ -103,9 +109,19 @@ bool RemoveSpouseLinkCommand(FamilyTree &tree, int32_t c, int32_t spouse, const 
 {
     if (tree.readOnly() || !tree.validPerson(spouse))
         return false;
+    // The children of the two lose that parent: they are named, one a line, and No is the
+    // default answer, so that a quick Enter cannot take a parent from them.
+    QString children;
+    if (const TFamData *fam = tree.family(CoupleFamily(tree, c, spouse))) {
+        for (const int32_t k : fam->Cocuklari) {
+            if (const TTreeData *child = tree.person(k))
+                children += QStringLiteral("\n  ") + ListDataText(*child, tree.Lang);
+        }
+    }
     const QString question = info + u' ' + langText(texts, LangRow::OfSpouse) + QStringLiteral(" >> ") + rowText +
-                             QStringLiteral("\n\n") + langText(texts, LangRow::AskDeleteRelationship);
-    if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo) != ResYes)
+                             children + QStringLiteral("\n\n") + langText(texts, LangRow::AskDeleteRelationship);
+    const int buttons = children.isEmpty() ? BtnsYesNo : BtnsYesNo | BtnDefaultNo;
+    if (messenger.MyMessageDialog(question, MsgWarning, buttons) != ResYes)
         return false;
     if (!RemoveSpouseLink(tree, c, spouse))
         return false;

@@ -20,7 +20,15 @@ bool MoveSpouse(FamilyTree &tree, int32_t c, int32_t spouse, int step, Messenger
             break;
         }
     }
-    const qsizetype to = at + step;
+    // The neighbouring spouse row is the next entry in that direction with another spouse;
+    // families without a spouse show no row and keep their places.
+    qsizetype to = at < 0 ? -1 : at + step;
+    for (; to >= 0 && to < p->Fams.size(); to += step) {
+        const TFamData *f = tree.family(p->Fams.at(to));
+        const int32_t s = f ? SpouseIn(tree, *p, *f) : 0;
+        if (s != 0 && s != spouse)
+            break;
+    }
     if (at < 0 || to < 0 || to >= p->Fams.size()) {
         messenger.Beep();
         return false;

@@ -63,7 +63,14 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
     }
     const TSpDate birth = TextToSpDate(fields.dogTarih);
     const TSpDate death = TextToSpDate(fields.olTarih);
-    if (SpDateDolu(birth) && SpDateDolu(death) && AgeInYears(birth, death, QString()).age < 0) {
+    // A death surely before the birth, or 150 years or more after it, is refused. Dates known
+    // only in part are compared only as far as both are known (a death in the birth year is
+    // fine when the month is missing). A pair the person already holds (read from a file) is
+    // left to the check, so it does not block every later edit of the person.
+    const TTreeData *own = mode == EditMode::Editing ? tree.person(tree.RecNoMain) : nullptr;
+    const bool storedPair = own && own->DogTarih == birth && own->OlTarih == death;
+    const bool tooLong = birth.Year != 0 && death.Year > birth.Year && AgeInYears(birth, death, QString()).age < 0;
+    if (!storedPair && SpDateDolu(birth) && SpDateDolu(death) && (SurelyBefore(death, birth) || tooLong)) {
         messenger.Beep();
         return refuse(CardField::DogTarih, true);
     }

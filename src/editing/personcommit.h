@@ -20,6 +20,8 @@ struct PersonFields {
     QString olTarih;
     QString notlar;
     int sexState = SexMale;
+
+    friend bool operator==(const PersonFields &, const PersonFields &) = default;
 };
 
 // The card field a refused commit points at.

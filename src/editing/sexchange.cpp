@@ -87,6 +87,23 @@ SexClickResult SexButtonClick(FamilyTree &tree, EditMode mode, int32_t current, 
     if (tree.readOnly() || mode == EditMode::AddingMother || mode == EditMode::AddingFather ||
         mode == EditMode::AddingSpouse)
         return r;
+    const TTreeData *person = tree.person(current);
+    const bool undetermined = person && !person->isMale() && !person->isFemale();
+    if ((mode == EditMode::Browsing || mode == EditMode::Editing) && undetermined) {
+        // A person of undetermined sex holds no known side in its families: exchanging their
+        // mother and father would put the spouse on the wrong side. Only the chosen sex is
+        // stored, at once when the card lists rows (the change is then in the data).
+        r.handled = true;
+        r.sexState = NextSexState(sexState, cardHasRows);
+        r.enableSave = cardHasRows;
+        r.startEdit = !cardHasRows;
+        if (cardHasRows) {
+            tree.person(current)->Cinsiyet = r.sexState == SexMale ? u'E' : (r.sexState == SexFemale ? u'K' : u'-');
+            tree.Modified = true;
+            r.groupChanged = true;
+        }
+        return r;
+    }
     if (mode == EditMode::Browsing || mode == EditMode::Editing) {
         const SpouseGroup group = CollectSpouseGroup(tree, current);
         if (group.size() > 1) {

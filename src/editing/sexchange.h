@@ -38,7 +38,8 @@ struct SexClickResult {
 // The sex button. For a person already in the file (browsing or editing), a group of more
 // than one person or family is listed and, after OK, changed at once; Cancel leaves
 // everything as it was. Then the button's state cycles. In the mother, father and spouse
-// modes, and on a read-only file, it does nothing.
+// modes, and on a read-only file, it does nothing. A person of undetermined sex changes no
+// family: only the chosen sex is stored (at once when the card lists spouses or children).
 SexClickResult SexButtonClick(FamilyTree &tree, EditMode mode, int32_t current, int sexState,
                               bool cardHasRows, const LangTextList &texts, Messenger &messenger);
 

@@ -14,7 +14,10 @@ namespace norvel {
 
 bool RecentFiles::add(const QString &path, int32_t recNo)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // A file gone from a folder that is there is dropped; one whose folder cannot be reached
+    // (a medium that is not mounted now) stays, so that it is there again with the medium.
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.isFile() && QFileInfo(info.absolutePath()).isDir()))
         return false;
     for (qsizetype i = 0; i < list_.size(); ++i) {
         if (list_.at(i).path == path) {
@@ -84,7 +87,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
     const QFileInfo info(tree.GedFile);
     QDir::setCurrent(info.absolutePath());
 
-    if (info.suffix().toLower() == QLatin1String("ged")) {
+    // A .ged file is always read. A file under another name is read too unless it is empty
+    // (a new data file): the reader refuses it when it lacks the GEDCOM frame, so an existing
+    // file is never taken for an empty tree and overwritten by the first save.
+    if (info.suffix().toLower() == QLatin1String("ged") || info.size() > 0) {
         out.read = true;
         out.load = LoadGedcom(tree, ctx, messenger);
         if (!out.load.ok) {

@@ -36,7 +36,8 @@ struct RecentEntry {
 class RecentFiles {
 public:
     static constexpr int kMax = 8;
-    // Puts path at the top with its person number; a path without a file is ignored.
+    // Puts path at the top with its person number; a path without a file in a folder that
+    // exists is ignored (a path whose folder is absent, as on an unmounted medium, is kept).
     // Returns true when the list changed.
     bool add(const QString &path, int32_t recNo);
     const QList<RecentEntry> &entries() const { return list_; }
@@ -69,7 +70,8 @@ struct OpenOutcome {
 };
 
 // Opens tree.GedFile: empties the lists, probes the access, makes the file's folder the
-// current folder, reads a .ged file (any other extension counts as an empty data file) and
+// current folder, reads a .ged file, and a file of any other name unless it is empty (the
+// reader refuses it when it lacks the GEDCOM frame; an empty one is a new, empty tree), and
 // brings RecNoMain into range. The plain messages go through messenger. With a guard, a
 // writable file is locked for this window: when another window holds it the user is asked
 // (text 163) and it opens read-only unless the user insists; the guard then remembers how the

@@ -10,33 +10,64 @@ namespace norvel {
 
 namespace {
 
-// Persons, in list order. The family lists are not changed here, so whether a person is listed
-// by its Famc family can be learnt for all persons at once beforehand.
+// Persons, in list order. Whether a person is listed by its Famc family, and whether any family
+// lists it at all, is learnt for all persons at once beforehand; the only change to a children
+// list made here appends the person itself, which changes neither answer for anyone else.
 int RepairPersons(FamilyTree &tree)
 {
     int changes = 0;
     const std::vector<char> listed = ListedInOwnFamc(tree);
+    std::vector<char> listedAnywhere(size_t(tree.personCount()) + 1, 0);
+    for (const TFamData &f : tree.FamList) {
+        for (const int32_t c : f.Cocuklari) {
+            if (tree.validPerson(c))
+                listedAnywhere[size_t(c)] = 1;
+        }
+    }
     for (int32_t pos = 0; pos < tree.personCount(); ++pos) {
         TTreeData &p = tree.IndiList[size_t(pos)];
         const int32_t no = p.ID;
         if (p.Famc != 0) {
-            const TFamData *origin = tree.family(p.Famc);
-            const bool keep = origin && (no == pos + 1 ? listed[size_t(pos)] != 0 : origin->Cocuklari.contains(no));
-            if (!keep) {
+            TFamData *origin = tree.family(p.Famc);
+            const bool sound = origin && (no == pos + 1 ? listed[size_t(pos)] != 0 : origin->Cocuklari.contains(no));
+            if (!origin) {
                 p.Famc = 0;
+                ++changes;
+            } else if (!sound) {
+                // The Famc is the only record of this child unless another family lists it;
+                // then the two contradict each other and the family's list wins.
+                // A person whose number is not its position cannot be reached by that number,
+                // so its link is not completed either.
+                if (no != pos + 1 || listedAnywhere[size_t(no)] || origin->Anne == no || origin->Baba == no)
+                    p.Famc = 0;
+                else
+                    origin->Cocuklari.append(no);
                 ++changes;
             }
         }
-        // Each entry that does not lead back is removed by itself: doubled entries of a sound
-        // family stay, and so does the order of the others.
-        const auto broken = [&](int32_t f) {
-            const TFamData *fam = tree.family(f);
+        // Each entry by itself: an entry outside the family numbers goes; one naming a family
+        // whose place for this person's sex is empty fills that place (the entry is the only
+        // record of the parent); one naming a family with someone else in that place goes.
+        // Doubled entries of a sound family stay, and so does the order of the others.
+        // Persons of undetermined sex keep their other entries.
+        const bool male = p.isMale(), female = p.isFemale();
+        // The predicate sees each entry once, in order, so a filled place is seen as sound by
+        // a doubled entry after it.
+        const qsizetype before = p.Fams.size();
+        p.Fams.removeIf([&](int32_t f) {
+            TFamData *fam = tree.family(f);
             if (!fam)
                 return true;
-            return (p.isMale() && fam->Baba != no) || (p.isFemale() && fam->Anne != no);
-        };
-        const qsizetype before = p.Fams.size();
-        p.Fams.removeIf(broken);
+            int32_t *own = male ? &fam->Baba : (female ? &fam->Anne : nullptr);
+            const int32_t otherPlace = male ? fam->Anne : fam->Baba;
+            if (!own || *own == no)
+                return false;
+            if (*own != 0 || otherPlace == no || no != pos + 1 || fam->Cocuklari.contains(no))
+                return true;
+            *own = no;
+            ++changes;
+            return false;
+        });
         changes += int(before - p.Fams.size());
     }
     return changes;
@@ -56,6 +87,22 @@ int RepairFamilies(FamilyTree &tree, bool &uncounted)
     StrayLinks strays = StrayLinks::collect(tree);
 
     const int32_t persons = tree.personCount();
+    // A parent whose Fams lacks the family gets it added when the place fits the person's sex
+    // (or the sex is undetermined); a man in the mother's place or a woman in the father's
+    // loses the place, as that link contradicts the person's own record, and so does a person
+    // whose own number is not its position (the place cannot be told to name it).
+    auto settle = [&](int32_t &place, bool motherPlace, std::vector<char> &holds, size_t at, int32_t famNo) {
+        if (place < 1 || holds[at])
+            return;
+        TTreeData &parent = *tree.person(place);
+        ++changes;
+        if ((motherPlace ? parent.isMale() : parent.isFemale()) || parent.ID != place) {
+            place = 0;
+            return;
+        }
+        parent.Fams.append(famNo);
+        holds[at] = 1;
+    };
     for (int32_t j = 1; j <= tree.familyCount();) {
         TFamData &f = tree.FamList[size_t(j - 1)];
         const size_t at = size_t(j - 1);
@@ -67,15 +114,12 @@ int RepairFamilies(FamilyTree &tree, bool &uncounted)
             f.Baba = 0;
             uncounted = true;
         }
-        if (f.Anne >= 1 && !motherHolds[at]) {
-            f.Anne = 0;
-            ++changes;
-        }
-        if (f.Baba >= 1 && !fatherHolds[at]) {
-            f.Baba = 0;
-            ++changes;
-        }
-        if (IsMeaninglessFamily(f.Anne, f.Baba, f.Cocuklari.isEmpty())) {
+        const bool sameParent = f.Anne >= 1 && f.Anne == f.Baba;
+        settle(f.Anne, true, motherHolds, at, j);
+        if (sameParent && motherHolds[at])
+            fatherHolds[at] = 1;  // one person in both places holds the family once
+        settle(f.Baba, false, fatherHolds, at, j);
+        if (IsRemovableFamily(f)) {
             const size_t last = tree.FamList.size() - 1;
             motherHolds[at] = motherHolds[last];
             fatherHolds[at] = fatherHolds[last];
@@ -85,10 +129,17 @@ int RepairFamilies(FamilyTree &tree, bool &uncounted)
             ++changes;
             continue;
         }
+        // A child entry outside the person numbers goes; a child whose Famc is 0 gets this
+        // family (the entry is the only record of it) unless it is a parent of the family;
+        // one whose Famc names another family goes.
         const int32_t famNo = f.ID;
         const qsizetype before = f.Cocuklari.size();
         f.Cocuklari.removeIf([&](int32_t c) {
-            const TTreeData *child = tree.person(c);
+            TTreeData *child = tree.person(c);
+            if (child && child->Famc == 0 && famNo == j && child->ID == c && c != f.Anne && c != f.Baba) {
+                child->Famc = famNo;
+                ++changes;
+            }
             return !child || child->Famc != famNo;
         });
         changes += int(before - f.Cocuklari.size());

@@ -2,17 +2,35 @@
 
 #include "datafile.h"
 #include "messenger.h"
+#include "personlines.h"
 
 #include <QFile>
 
 namespace norvel {
 
+bool SamePictureFile(const QString &a, const QString &b)
+{
+    // Stored paths name folders with "\" or "/"; the file system here tells upper from lower
+    // case, so "Grave.jpg" and "grave.jpg" are two files.
+    return StoredPathToLocal(a) == StoredPathToLocal(b);
+}
+
 int FindPicture(const TTreeData &p, const QString &stored)
 {
     for (qsizetype i = 0; i < p.Obje.size(); ++i)
-        if (p.Obje.at(i).compare(stored, Qt::CaseInsensitive) == 0)
+        if (SamePictureFile(p.Obje.at(i), stored))
             return int(i) + 1;
     return 0;
+}
+
+NumberList OtherPictureHolders(const FamilyTree &tree, int32_t person, const QString &stored)
+{
+    NumberList holders;
+    for (const TTreeData &q : tree.IndiList) {
+        if (q.ID != person && FindPicture(q, stored) > 0)
+            holders.append(q.ID);
+    }
+    return holders;
 }
 
 AddPictureResult AddPictureCommand(FamilyTree &tree, int32_t person, const QString &stored,
@@ -44,8 +62,24 @@ bool RemovePictureCommand(FamilyTree &tree, int32_t person, int index, const QSt
     if (!p || index < 1 || index > p->Obje.size())
         return false;
     const QString path = p->Obje.at(index - 1);
-    const QString msg = info + QStringLiteral(" - ") + langText(texts, LangRow::ImageFile) + QStringLiteral("\r\r  ") +
-                        path + QStringLiteral("\r\r") + langText(texts, LangRow::AskDeleteImageFile);
+    const QString head = info + QStringLiteral(" - ") + langText(texts, LangRow::ImageFile) + QStringLiteral("\r\r  ") +
+                         path + QStringLiteral("\r\r");
+    // A file that other persons show too is never deleted: the question lists them and only
+    // offers to take the picture off this person's list (OK) or to leave it (Cancel).
+    const NumberList others = OtherPictureHolders(tree, person, path);
+    if (!others.isEmpty()) {
+        QString msg = head;
+        for (const int32_t n : others)
+            msg += QStringLiteral("  = ") + ListDataText(*tree.person(n), tree.Lang) + QStringLiteral("\r");
+        const QString ask = langText(texts, LangRow::AskDeleteImageFile);
+        const qsizetype stop = ask.indexOf(u'.');
+        msg += u'\r' + (stop >= 0 ? ask.left(stop + 1) : ask);
+        if (messenger.MyMessageDialog(msg, MsgWarning, BtnsOkCancel) != ResOk)
+            return false;
+        p->Obje.removeAt(index - 1);
+        return true;
+    }
+    const QString msg = head + langText(texts, LangRow::AskDeleteImageFile);
     const int answer = messenger.MyMessageDialog(msg, MsgWarning, BtnsYesNoCancel);
     if (answer != ResYes && answer != ResNo)
         return false;

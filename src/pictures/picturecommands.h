@@ -7,9 +7,13 @@ namespace norvel {
 
 class Messenger;
 
-// The number (from 1) of the stored path among the person's pictures, compared without regard
-// to case as the file systems the paths come from do; 0 when it is not there.
+// Whether two stored picture paths name the same file: "\" and "/" both separate folders, and
+// upper and lower case differ as they do on this file system.
+bool SamePictureFile(const QString &a, const QString &b);
+// The number (from 1) of the stored path among the person's pictures; 0 when it is not there.
 int FindPicture(const TTreeData &p, const QString &stored);
+// The persons other than person whose picture lists hold the same file, in number order.
+NumberList OtherPictureHolders(const FamilyTree &tree, int32_t person, const QString &stored);
 
 struct AddPictureResult {
     bool ok = false;     // false: refused (the path does not fit on a line), nothing changed
@@ -24,7 +28,10 @@ AddPictureResult AddPictureCommand(FamilyTree &tree, int32_t person, const QStri
 
 // The remove command for picture number index (from 1) of the person: the question names the
 // picture (info is the card's title line); Yes removes it from the list and deletes the file,
-// No removes it from the list only, Cancel does nothing. True when the list changed.
+// No removes it from the list only, Cancel does nothing. When other persons show the same file,
+// the question lists them ("  = " and their list line each), ends with the first sentence of
+// text 101 only and offers OK (off this list, the file stays) and Cancel. True when the list
+// changed.
 bool RemovePictureCommand(FamilyTree &tree, int32_t person, int index, const QString &info,
                           const LangTextList &texts, Messenger &messenger);
 

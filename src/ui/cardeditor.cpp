@@ -152,6 +152,20 @@ void CardEditor::BeginEdit()
     for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
                            card_->SB_Cocuklari_Down})
         b->setEnabled(false);
+    fieldsAtStart_ = cardFields();
+}
+
+PersonFields CardEditor::cardFields() const
+{
+    PersonFields f;
+    f.ad = card_->Edit_Ad->text();
+    f.soyad = card_->Edit_Soyad->text();
+    f.dogYer = card_->Edit_DogYer->text();
+    f.dogTarih = card_->Edit_DogTarih->text();
+    f.olTarih = card_->Edit_OlTarih->text();
+    f.notlar = card_->Memo_Notlar->toPlainText();
+    f.sexState = card_->sexState();
+    return f;
 }
 
 void CardEditor::EndEdit()
@@ -221,14 +235,7 @@ void CardEditor::SB_TamamClick()
     const EditMode m = mode();
     if (!isEditOpen(m))
         return;
-    PersonFields f;
-    f.ad = card_->Edit_Ad->text();
-    f.soyad = card_->Edit_Soyad->text();
-    f.dogYer = card_->Edit_DogYer->text();
-    f.dogTarih = card_->Edit_DogTarih->text();
-    f.olTarih = card_->Edit_OlTarih->text();
-    f.notlar = card_->Memo_Notlar->toPlainText();
-    f.sexState = card_->sexState();
+    PersonFields f = cardFields();
     CommitResult r;
     {
         BusyCursor busy;
@@ -241,9 +248,9 @@ void CardEditor::SB_TamamClick()
         keepRows_ = false;
     }
     // The fields show what was stored or refused: trimmed and in capitals.
-    card_->Edit_Ad->setText(f.ad);
-    card_->Edit_Soyad->setText(f.soyad);
-    card_->Edit_DogYer->setText(f.dogYer);
+    SetFieldText(card_->Edit_Ad, f.ad);
+    SetFieldText(card_->Edit_Soyad, f.soyad);
+    SetFieldText(card_->Edit_DogYer, f.dogYer);
     if (!r.stored) {
         QLineEdit *e = r.focus == CardField::Ad         ? card_->Edit_Ad
                        : r.focus == CardField::DogTarih ? card_->Edit_DogTarih
@@ -264,17 +271,28 @@ void CardEditor::SB_TamamClick()
 
 void CardEditor::SB_IptalClick()
 {
+    cancelEdit();
+}
+
+bool CardEditor::cancelEdit()
+{
     if (!isEditOpen(mode()))
-        return;
+        return true;
+    // Typed data are not thrown away without a word; No (the default) keeps the edit open.
+    if (!(cardFields() == fieldsAtStart_) &&
+        w_.messenger().MyMessageDialog(langText(w_.texts(), LangRow::AskDiscardEdit), MsgConfirmation,
+                                       BtnsYesNo | BtnDefaultNo) != ResYes)
+        return false;
     if (w_.tree().personCount() == 0) {
         w_.PageControl_Main->setCurrentWidget(w_.TabSheet_About);
         EndEdit();
-        return;
+        return true;
     }
     const int remembered = mode() == EditMode::Editing ? spouseRowBefore_ : -1;
     EndEdit();
     if (remembered >= 0 && remembered < card_->ListBox_Esi->count())
         selectSpouseRow(remembered);
+    return true;
 }
 
 void CardEditor::selectSpouseRow(int row)
@@ -316,7 +334,7 @@ void CardEditor::showNewRelative()
 {
     const FamilyTree &tree = w_.tree();
     setTitleColour(relative_.titleColour);
-    card_->Edit_Soyad->setText(relative_.soyad);
+    SetFieldText(card_->Edit_Soyad, relative_.soyad);
     card_->setSexState(relative_.sexState);
     card_->setSexGlyph(relative_.sexGlyph);
     auto showParent = [&tree](PersonLabel *l, int32_t n) {
@@ -383,7 +401,7 @@ void CardEditor::ComboBox_ParentChange(int index)
     relative_.chooserIndex = index < 0 ? 0 : index;
     // The surname follows the chosen father when the current person is the mother.
     if (!relative_.chooserListsMothers)
-        card_->Edit_Soyad->setText(relative_.soyad);
+        SetFieldText(card_->Edit_Soyad, relative_.soyad);
 }
 
 void CardEditor::SB_AnneEkleClick() { startAdding(EditMode::AddingMother); }
@@ -420,7 +438,8 @@ void CardEditor::SB_ListeClick()
         m == EditMode::AddingChild && chooserIndex >= 0 && chooserIndex < relative_.chooserItems.size()
             ? relative_.chooserItems.at(chooserIndex).number
             : 0;
-    SB_IptalClick();
+    if (!cancelEdit())
+        return;
     if (m == EditMode::AddingChild && chooserIndex > 0)
         selectSpouseRow(chooserIndex - 1);
     const QString caption = PickerCaption(tree, m, current, card_->Lb_Info->text(), w_.texts());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "personcommit.h"
+
 #include "addrelative.h"
 #include "editstate.h"
 
@@ -73,6 +75,10 @@ private:
     void selectSpouseRow(int row);
     void colourFields(bool editing);
     QList<QToolButton *> speedButtons() const;
+    PersonFields cardFields() const;
+    // Ends the edit without storing it; asks first when a field differs from what the edit
+    // started with. False when the user keeps the edit.
+    bool cancelEdit();
 
     TForm_Main &w_;
     PersonCard *card_;
@@ -82,6 +88,7 @@ private:
     // What the edit found: the enabled state of every speed button and the spouse selection.
     QList<QPair<QPointer<QToolButton>, bool>> enabledBefore_;
     int spouseRowBefore_ = -1;
+    PersonFields fieldsAtStart_;  // the card's fields when the edit began
     QPointer<QWidget> chooserAnchor_;
     // Set while this object keeps the card's rows itself (a commit, a spouse move in an edit),
     // so a change of the records does not draw them anew under it.

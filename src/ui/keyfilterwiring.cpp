@@ -1,5 +1,7 @@
 #include "keyfilterwiring.h"
 
+#include <algorithm>
+
 #include "keyfilters.h"
 #include "messenger.h"
 #include "textrules.h"
@@ -115,10 +117,21 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+void SetFieldText(QLineEdit *e, const QString &text)
+{
+    // A field holds the whole value it shows: the typing limit grows to a longer stored value
+    // (a name or place read from a file) instead of cutting it.
+    const QVariant limit = e->property(kTypingLimitProperty);
+    const int typing = limit.isValid() ? limit.toInt() : e->maxLength();
+    e->setMaxLength(std::max(typing, int(text.size())));
+    e->setText(text);
+}
+
 KeyFilter *WireDateField(QLineEdit *e, Messenger &m, std::function<bool()> readOnly)
 {
     auto *f = new KeyFilter(KeyFilter::Date, m, {}, std::move(readOnly), e);
     e->setMaxLength(kDateFieldMax);
+    e->setProperty(kTypingLimitProperty, kDateFieldMax);
     e->installEventFilter(f);
     e->setValidator(new CleaningValidator(f, e));
     return f;
@@ -129,6 +142,7 @@ KeyFilter *WireTurkceField(QLineEdit *e, int maxLength, Messenger &m, std::funct
 {
     auto *f = new KeyFilter(KeyFilter::Turkce, m, std::move(lang), std::move(readOnly), e);
     e->setMaxLength(maxLength);
+    e->setProperty(kTypingLimitProperty, maxLength);
     e->installEventFilter(f);
     e->setValidator(new CleaningValidator(f, e));
     return f;

@@ -49,6 +49,12 @@ private:
 
 // Installs the date filter on a line edit (at most 10 characters).
 KeyFilter *WireDateField(QLineEdit *e, Messenger &m, std::function<bool()> readOnly);
+// The property under which a wired field keeps its typing limit.
+inline constexpr const char *kTypingLimitProperty = "typingLimit";
+// Shows text in a wired field whole: the field's length limit is its typing limit, or the
+// text's length when that is longer, so showing and storing never cut a value.
+void SetFieldText(QLineEdit *e, const QString &text);
+
 // Installs the name/place filter; maxLength 32 for names, 220 for places.
 KeyFilter *WireTurkceField(QLineEdit *e, int maxLength, Messenger &m, std::function<Language()> lang,
                            std::function<bool()> readOnly);

@@ -246,7 +246,11 @@ void TForm_Main::closeEvent(QCloseEvent *e)
         return;
     }
     CloseSettings s;
+    // The last file that really opened is stored: after a refused open that is the top of
+    // the recent list, not the refused path.
     s.current = {tree().GedFile, tree().RecNoMain};
+    if (!doc_.isOpen() && !recentFiles().isEmpty())
+        s.current = {recentFiles().top().path, recentFiles().top().recNo};
     for (const RecentEntry &r : recentFiles().entries())
         s.recent.append({r.path, r.recNo});
     s.lang = about_->ComboBox_Lang->currentText();

@@ -142,9 +142,9 @@ MarriageFields TForm_MarrDlg::fields() const
 
 void TForm_MarrDlg::setFields(const MarriageFields &f)
 {
-    Edit_MarPlace->setText(f.marPlace);
+    SetFieldText(Edit_MarPlace, f.marPlace);
     Edit_MarTarih->setText(f.marTarih);
-    Edit_DivPlace->setText(f.divPlace);
+    SetFieldText(Edit_DivPlace, f.divPlace);
     Edit_DivTarih->setText(f.divTarih);
 }
 

@@ -104,7 +104,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
         if (sb == QMessageBox::No)
             no = b;
     }
-    if (QPushButton *def = ok ? ok : (yes ? yes : retry))
+    if (QPushButton *def = (buttons & BtnDefaultNo) && no ? no : ok ? ok : (yes ? yes : retry))
         box->setDefaultButton(def);
     if (QPushButton *esc = cancel ? cancel : (no ? no : ok))
         box->setEscapeButton(esc);

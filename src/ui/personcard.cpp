@@ -1,4 +1,5 @@
 #include "personcard.h"
+#include "keyfilterwiring.h"
 
 #include "cardtext.h"
 #include "namefit.h"
@@ -81,9 +82,9 @@ void PersonCard::fillList(RelativeList *list, const QList<CardRow> &rows)
 void PersonCard::showContent(const CardContent &c)
 {
     const QScopedValueRollback<bool> fill(filling_, true);
-    Edit_Ad->setText(c.ad);
-    Edit_Soyad->setText(c.soyad);
-    Edit_DogYer->setText(c.dogYer);
+    SetFieldText(Edit_Ad, c.ad);
+    SetFieldText(Edit_Soyad, c.soyad);
+    SetFieldText(Edit_DogYer, c.dogYer);
     Edit_DogTarih->setText(c.dogTarih);
     Edit_OlTarih->setText(c.olTarih);
     Lb_Age->setText(c.ageLine);

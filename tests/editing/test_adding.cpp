@@ -49,10 +49,10 @@ void TestAdding::newRelative_data()
         << "EEE | 0,1:2 0,1:3" << mother << 3 << -1 << -1
         << "E0/1,2 E1/ E2/ K0/2 | 0,1:2 4,1:3"
         << "";
-    QTest::newRow("mother: child leaves a family that shows no parent")
-        << "EE | 0,0:1,2" << mother << 1 << -1 << -1 << "E2/ E1/ K0/2 | 0,0:2 3,0:1"
+    QTest::newRow("mother fills a family that shows no parent; the siblings stay siblings")
+        << "EE | 0,0:1,2" << mother << 1 << -1 << -1 << "E1/ E1/ K0/1 | 3,0:1,2"
         << "";
-    QTest::newRow("mother: an emptied parentless family goes")
+    QTest::newRow("mother: an only child's parentless family takes her")
         << "E | 0,0:1" << mother << 1 << -1 << -1 << "E1/ K0/1 | 2,0:1"
         << "";
     QTest::newRow("mother: the father's family is not motherless")

@@ -19,6 +19,7 @@ private slots:
     void validations_data();
     void validations();
     void cleaningIsWrittenBackWhenRefused();
+    void storedDatesDoNotBlockOtherEdits();
     void editStoresOwnDataOnly();
     void firstPersonOfEmptyFile();
     void duplicateNameAsksOnce_data();
@@ -83,6 +84,22 @@ void TestCommit::validations_data()
         << "ali"
         << "1950"
         << "1949" << false << dog << true << 1 << "";
+    QTest::newRow("death in the birth year, month unknown")
+        << "ali"
+        << "15.06.1950"
+        << "1950" << true << none << false << 0 << "";
+    QTest::newRow("death in the birth month, day unknown")
+        << "ali"
+        << "15.06.1950"
+        << "06.1950" << true << none << false << 0 << "";
+    QTest::newRow("death in an earlier month of the birth year")
+        << "ali"
+        << "15.06.1950"
+        << "05.1950" << false << dog << true << 1 << "";
+    QTest::newRow("death on an earlier day of the birth month")
+        << "ali"
+        << "15.06.1950"
+        << "14.06.1950" << false << dog << true << 1 << "";
     QTest::newRow("150 years or more") << "ali"
                                        << "1800"
                                        << "1950" << false << dog << true << 1 << "";
@@ -130,6 +147,27 @@ void TestCommit::validations()
     } else {
         QVERIFY(tree.IndiList == before.IndiList);
     }
+}
+
+// A death before the birth read from a file stays for the check to report; it does not
+// refuse an edit that leaves both dates as they are, and a changed date is checked again.
+void TestCommit::storedDatesDoNotBlockOtherEdits()
+{
+    FamilyTree tree = build("E");
+    tree.RecNoMain = 1;
+    tree.IndiList[0].DogTarih = TextToSpDate(QStringLiteral("1950"));
+    tree.IndiList[0].OlTarih = TextToSpDate(QStringLiteral("1949"));
+    ScriptedMessenger msg;
+    PersonFields f;
+    f.ad = QStringLiteral("ali");
+    f.dogTarih = QStringLiteral("1950");
+    f.olTarih = QStringLiteral("1949");
+    f.notlar = QStringLiteral("a note");
+    QVERIFY(CommitEdit(tree, EditMode::Editing, f, nullptr, fakeTexts(), msg).stored);
+    QCOMPARE(tree.IndiList[0].Notlar, QStringLiteral("a note"));
+    f.olTarih = QStringLiteral("1948");
+    QVERIFY(!CommitEdit(tree, EditMode::Editing, f, nullptr, fakeTexts(), msg).stored);
+    QCOMPARE(msg.beeps, 1);
 }
 
 void TestCommit::cleaningIsWrittenBackWhenRefused()

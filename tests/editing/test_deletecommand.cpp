@@ -29,7 +29,7 @@ void TestDeleteCommand::nextPerson_data()
     QTest::newRow("the mother who is the last person takes the freed number")
         << "EEK | 3,2:1" << 1 << 1 << "K0/1 E0/1 | 1,2:";
     QTest::newRow("the first spouse") << "EKK | 2,1: 3,1:" << 1 << 2 << "K0/ K0/ | ";
-    QTest::newRow("the first child") << "EEE | 0,1:2,3" << 1 << 2 << "E0/ E0/ | ";
+    QTest::newRow("the first child: the siblings keep their family") << "EEE | 0,1:2,3" << 1 << 2 << "E1/ E1/ | 0,0:2,1";
     QTest::newRow("person 1 without relatives") << "EEE" << 3 << 1 << "E0/ E0/ | ";
 }
 

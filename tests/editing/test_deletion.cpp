@@ -49,14 +49,24 @@ void TestDeletion::fixtures_data()
     QTest::newRow("only child of a one-parent family: the family goes")
         << "A@1 K c0 s[1]; B@2 E c1 s[] | 1 m1 f0 k[2] F1"
         << "person" << 2 << "A@1 K c0 s[] | ";
-    QTest::newRow("unrelated families without parent or child are swept")
+    QTest::newRow("unrelated families without parent or child are left alone")
         << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c0 s[2]; D@4 - c3 s[]; E@5 K c0 s[] "
            "| 1 m2 f1 k[] F1; 2 m0 f3 k[] F2; 3 m0 f0 k[4] F3"
         << "person" << 5
-        << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c0 s[]; D@4 - c0 s[] | 1 m2 f1 k[] F1";
-    QTest::newRow("doubled child entry: the first goes, the second follows the move")
+        << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c0 s[2]; D@4 - c3 s[] "
+           "| 1 m2 f1 k[] F1; 2 m0 f3 k[] F2; 3 m0 f0 k[4] F3";
+    QTest::newRow("doubled child entry: every entry goes, the moved person keeps its own")
         << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c1 s[]; D@4 K c1 s[] | 1 m2 f1 k[3,4,3] F1"
-        << "person" << 3 << "A@1 E c0 s[1]; B@2 K c0 s[1]; D@3 K c1 s[] | 1 m2 f1 k[3,3] F1";
+        << "person" << 3 << "A@1 E c0 s[1]; B@2 K c0 s[1]; D@3 K c1 s[] | 1 m2 f1 k[3] F1";
+    QTest::newRow("only parent of two children: the siblings keep their family")
+        << "A@1 E c0 s[1]; B@2 K c1 s[]; C@3 K c1 s[] | 1 m0 f1 k[2,3]"
+        << "person" << 1 << "C@1 K c1 s[]; B@2 K c1 s[] | 1 m0 f0 k[2,1]";
+    QTest::newRow("only parent of one child, with marriage data: the family stays")
+        << "A@1 E c0 s[1]; B@2 K c1 s[] | 1 m0 f1 k[2] F1"
+        << "person" << 1 << "B@1 K c1 s[] | 1 m0 f0 k[1] F1";
+    QTest::newRow("only parent of one child, nothing else: the family goes")
+        << "A@1 E c0 s[1]; B@2 K c1 s[] | 1 m0 f1 k[2]"
+        << "person" << 1 << "B@1 K c0 s[] | ";
     QTest::newRow("deletion leaves numbers out of range alone")
         << "A@1 E c7 s[1,9]; B@2 K c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3,0,12] F1; 2 m-4 f9 k[] F2"
         << "person" << 3 << "A@1 E c7 s[1,9]; B@2 K c0 s[1] | 1 m2 f1 k[0,12] F1; 2 m-4 f9 k[] F2";
@@ -93,9 +103,11 @@ void TestDeletion::fixtures_data()
     QTest::newRow("family: stray holders are reached through StrayLinks")
         << strays << "family+strays" << 1
         << "A@1 E c0 s[]; B@2 K c0 s[]; C@3 - c0 s[1]; D@4 E c1 s[]; E@5 E c0 s[1] | 1 m0 f5 k[] F2";
+    // Family 2 keeps no data of its own once its father is deleted, so it goes.
     QTest::newRow("person: stray holders are reached as well")
-        << strays + "; 3 m0 f0 k[4] F3" << "person" << 5
-        << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 - c1 s[]; D@4 E c0 s[] | 1 m2 f1 k[] F1";
+        << QString(strays).replace(QStringLiteral("f5 k[] F2"), QStringLiteral("f5 k[]")) + "; 3 m0 f0 k[4] F3"
+        << "person" << 5
+        << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 - c1 s[]; D@4 E c0 s[] | 1 m2 f1 k[] F1; 2 m0 f0 k[4] F3";
 }
 
 void TestDeletion::fixtures()

@@ -5,6 +5,7 @@
 #include "linkremoval.h"
 #include "marriage.h"
 #include "ordering.h"
+#include "personlines.h"
 #include "scriptedmessenger.h"
 #include "sexchange.h"
 #include "treenotation.h"
@@ -26,6 +27,8 @@ private slots:
     void spouseGroup_data();
     void spouseGroup();
     void sexChangeQuestionAndCancel();
+    void sexOfUndeterminedSpouse_data();
+    void sexOfUndeterminedSpouse();
     void sexButtonCycle_data();
     void sexButtonCycle();
     void moveSpouse_data();
@@ -52,10 +55,10 @@ void TestEditingOps::parentLink_data()
         << "KEEE | 1,2:3,4" << 3 << true << true << "K0/1 E0/1,2 E2/ E1/ | 1,2:4 0,2:3";
     QTest::newRow("mother, father known: into the father's motherless family")
         << "KEEE | 1,2:3 0,2:4" << 3 << true << true << "K0/1 E0/1,2 E2/ E2/ | 1,2: 0,2:4,3";
-    QTest::newRow("mother, no father: the whole family goes")
-        << "KEE | 1,0:2,3" << 2 << true << true << "K0/ E0/ E0/ | ";
-    QTest::newRow("mother, no father: the last family takes the freed number")
-        << "KEEKE | 1,0:2,3 4,5:" << 2 << true << true << "K0/ E0/ E0/ K0/1 E0/1 | 4,5:";
+    QTest::newRow("mother, no father: the child alone leaves, the sibling keeps her")
+        << "KEE | 1,0:2,3" << 2 << true << true << "K0/1 E0/ E1/ | 1,0:3";
+    QTest::newRow("mother, no father, only child: the family goes, the last takes its number")
+        << "KEKE | 1,0:2 3,4:" << 2 << true << true << "K0/ E0/ K0/1 E0/1 | 3,4:";
     QTest::newRow("father, mother known")
         << "KEE | 1,2:3" << 3 << false << true << "K0/1,2 E0/1 E2/ | 1,2: 1,0:3";
     QTest::newRow("father, no mother")
@@ -145,8 +148,23 @@ void TestEditingOps::spouseLinkCommand()
     QVERIFY(RemoveSpouseLinkCommand(tree, 1, 3, QStringLiteral("Ali"), QStringLiteral("Zehra"),
                                     fakeTexts(), msg));
     QCOMPARE(msg.questions[0].msg, QStringLiteral("Ali T91 >> Zehra\n\nT97"));
+    QCOMPARE(msg.questions[0].buttons, BtnsYesNo);
     QCOMPARE(describe(tree), QStringLiteral("E0/1 K0/1 K0/ | 2,1:"));
     QVERIFY(tree.Modified);
+
+    // With common children the question names them and No is its default.
+    FamilyTree withChildren = build("EKEK | 2,1:3,4");
+    withChildren.person(3)->DogTarih.Year = 1950;
+    ScriptedMessenger no;
+    no.answer(ResNo);
+    QVERIFY(!RemoveSpouseLinkCommand(withChildren, 1, 2, QStringLiteral("Ali"), QStringLiteral("Ayşe"),
+                                     fakeTexts(), no));
+    QCOMPARE(no.questions[0].msg, QStringLiteral("Ali T91 >> Ayşe\n  ") + ListDataText(*withChildren.person(3), withChildren.Lang) +
+                                      QStringLiteral("\n  ") + ListDataText(*withChildren.person(4), withChildren.Lang) +
+                                      QStringLiteral("\n\nT97"));
+    QVERIFY(no.questions[0].msg.contains(QStringLiteral("1950")));
+    QCOMPARE(no.questions[0].buttons, BtnsYesNo | BtnDefaultNo);
+    QCOMPARE(describe(withChildren), QStringLiteral("E0/1 K0/1 E1/ K1/ | 2,1:3,4"));
 }
 
 void TestEditingOps::spouseGroup_data()
@@ -223,6 +241,32 @@ void TestEditingOps::sexChangeQuestionAndCancel()
     QVERIFY(!tree.Modified);
 }
 
+void TestEditingOps::sexOfUndeterminedSpouse_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("in the father's place, chosen male: no family swaps")
+        << "-KE | 2,1:3" << int(SexUndetermined) << "E0/1 K0/1 E1/ | 2,1:3";
+    QTest::newRow("in the father's place, chosen female: the wife stays the mother")
+        << "-KE | 2,1:3" << int(SexMale) << "K0/1 K0/1 E1/ | 2,1:3";
+}
+
+void TestEditingOps::sexOfUndeterminedSpouse()
+{
+    QFETCH(QString, before);
+    QFETCH(int, state);
+    QFETCH(QString, after);
+    FamilyTree tree = build(before);
+    ScriptedMessenger msg;
+    const SexClickResult r = SexButtonClick(tree, EditMode::Browsing, 1, state, true, fakeTexts(), msg);
+    QVERIFY(r.handled);
+    QVERIFY(msg.questions.isEmpty());
+    QCOMPARE(r.sexState, NextSexState(state, true));
+    QCOMPARE(describe(tree), after);
+    QVERIFY(tree.Modified);
+}
+
 void TestEditingOps::sexButtonCycle_data()
 {
     QTest::addColumn<int>("mode");
@@ -281,8 +325,10 @@ void TestEditingOps::moveSpouse_data()
     QTest::newRow("first spouse down") << "EKK | 2,1: 3,1:" << 2 << 1 << true << NumberList{2, 1};
     QTest::newRow("first spouse up beeps") << "EKK | 2,1: 3,1:" << 2 << -1 << false << NumberList{1, 2};
     QTest::newRow("last spouse down beeps") << "EKK | 2,1: 3,1:" << 3 << 1 << false << NumberList{1, 2};
-    QTest::newRow("exchange with a family without spouse")
-        << "EKE | 2,1: 0,1:3" << 2 << 1 << true << NumberList{2, 1};
+    QTest::newRow("a family without spouse is passed over: the last spouse row beeps")
+        << "EKE | 2,1: 0,1:3" << 2 << 1 << false << NumberList{1, 2};
+    QTest::newRow("a family without spouse is passed over: the next spouse row exchanges")
+        << "EKEK | 2,1: 0,1:3 4,1:" << 2 << 1 << true << NumberList{3, 2, 1};
     QTest::newRow("unknown spouse beeps") << "EKK | 2,1:" << 3 << 1 << false << NumberList{1};
 }
 

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <random>
+#include <set>
 
 using namespace norvel;
 using namespace norvel::notation;
@@ -48,6 +49,13 @@ public:
     {
         const int32_t c = randomPerson();
         tree_.RecNoMain = c;
+        // What a step may change: the families of the person it acts on, of the last person
+        // (whose number a deletion reuses), of a picked person and of a sex group, and the new
+        // person's; every other family must come through it unchanged.
+        touched_.clear();
+        touch(c);
+        touch(tree_.personCount());
+        touched_.insert(tree_.personCount() + 1);
         switch (pick(10)) {
         case 0:
         case 1: return addNew(c);
@@ -76,6 +84,8 @@ public:
         }
         case 8: {
             const CardRelatives card = CardRelativesOf(tree_, c);
+            for (const int32_t g : CollectSpouseGroup(tree_, c).persons)
+                touch(g);
             SexButtonClick(tree_, pick(2) ? EditMode::Browsing : EditMode::Editing, c,
                            sexStateOf(tree_.person(c)->Cinsiyet),
                            !card.spouses.isEmpty() || !card.children.isEmpty(), texts_, msg_);
@@ -99,7 +109,47 @@ public:
         }
     }
 
+    // The families of the tree that name none of the persons the last step could touch, each
+    // as a text of its parents, children and marriage data, sorted.
+    QStringList untouchedFamilies() const
+    {
+        QStringList out;
+        for (const TFamData &f : tree_.FamList) {
+            bool named = touched_.count(f.Anne) || touched_.count(f.Baba);
+            for (const int32_t k : f.Cocuklari)
+                named = named || touched_.count(k);
+            if (named)
+                continue;
+            out << QStringLiteral("%1,%2:%3 %4 %5/%6/%7 %8 %9/%10/%11")
+                       .arg(f.Anne)
+                       .arg(f.Baba)
+                       .arg(joined(f.Cocuklari), f.MarPlace)
+                       .arg(f.MarTarih.Day)
+                       .arg(f.MarTarih.Month)
+                       .arg(f.MarTarih.Year)
+                       .arg(f.DivPlace)
+                       .arg(f.DivTarih.Day)
+                       .arg(f.DivTarih.Month)
+                       .arg(f.DivTarih.Year);
+        }
+        out.sort();
+        return out;
+    }
+
 private:
+    // n and everyone who shares a family with n.
+    void touch(int32_t n)
+    {
+        touched_.insert(n);
+        for (const TFamData &f : tree_.FamList) {
+            if (f.Anne != n && f.Baba != n && !f.Cocuklari.contains(n))
+                continue;
+            touched_.insert(f.Anne);
+            touched_.insert(f.Baba);
+            touched_.insert(f.Cocuklari.begin(), f.Cocuklari.end());
+        }
+    }
+
     int pick(int n) { return int(rng_() % unsigned(n)); }
     int32_t randomPerson() { return 1 + pick(tree_.personCount()); }
 
@@ -136,6 +186,7 @@ private:
         if (rows_.empty())
             return QStringLiteral("nothing to pick");
         const int32_t s = rows_.at(size_t(pick(int(rows_.size()))));
+        touch(s);
         const CardRelatives card = CardRelativesOf(tree_, c);
         const int32_t other = card.spouses.isEmpty() || pick(3) == 0
                                   ? 0
@@ -150,6 +201,7 @@ private:
     const QStringList texts_ = fakeTexts();
     PersonPicker picker_;
     std::vector<int32_t> rows_;
+    std::set<int32_t> touched_;
 };
 
 }  // namespace
@@ -178,10 +230,19 @@ void TestEditingProperty::randomEditsKeepTheLinks()
     QCOMPARE(linkFault(tree), QString());
     Runner runner(tree, seed);
     for (int k = 0; k < 400; ++k) {
+        const FamilyTree before = tree;
         const QString op = runner.step();
         const QString fault = linkFault(tree);
         if (!fault.isEmpty())
             QFAIL(qPrintable(QStringLiteral("step %1 (%2): %3").arg(k).arg(op, fault)));
+        // No step changes a family it did not name.
+        const QStringList after = runner.untouchedFamilies();
+        FamilyTree now = tree;
+        tree = before;
+        const QStringList was = runner.untouchedFamilies();
+        tree = std::move(now);
+        if (after != was)
+            QFAIL(qPrintable(QStringLiteral("step %1 (%2) changed families it did not name").arg(k).arg(op)));
     }
 
     // The edited tree is written and read back unchanged.

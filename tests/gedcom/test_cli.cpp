@@ -237,13 +237,13 @@ void TestCli::checkAndRepair()
     const QString out = dir.filePath("repaired.ged");
     const Run repair = cli({"repair", broken, "-o", out});
     QCOMPARE(repair.code, 0);
-    QCOMPARE(repair.out, "2 adet HATA Düzeltme işlemi tamamlandı.\n");
-    // Only persons without any family are left, which the repair leaves to the user.
+    QCOMPARE(repair.out, "1 adet HATA Düzeltme işlemi tamamlandı.\n");
+    // The child whose Famc alone named the family is listed by it again, so the family keeps
+    // its mother and child; only the person without any family is left to the user.
     const Run after = cli({"check", out});
     QCOMPARE(after.code, 3);
-    QCOMPARE(after.out.split('\n', Qt::SkipEmptyParts).filter("Hiç aile bağı yok").size(), 3);
-    QCOMPARE(after.out.split('\n', Qt::SkipEmptyParts).size(), 3);
-    QVERIFY(cli({"info", out}).out.contains("families: 0"));
+    QCOMPARE(after.out, "Indi: 3 Hiç aile bağı yok.\n");
+    QVERIFY(cli({"info", out}).out.contains("families: 1"));
 
     const Run clean = cli({"check", QStringLiteral(NORVEL_TEST_DATA) + "/clean_family.ged"});
     QCOMPARE(clean.code, 0);

@@ -113,6 +113,8 @@ private slots:
             << QStringList{"a", "A"} << QStringList{"A", "a"};
         QTest::newRow("missing files are not listed") << QStringList{"a", "missing", "b"}
                                                       << QStringList{"b", "a"};
+        QTest::newRow("a file on an absent medium stays listed") << QStringList{"a", "absent", "b"}
+                                                                 << QStringList{"b", "absent", "a"};
     }
     void recentFiles()
     {
@@ -121,8 +123,10 @@ private slots:
         RecentFiles recent;
         int recNo = 0;
         for (const QString &name : added) {
-            const QString p = path(QStringLiteral("r_") + name + QStringLiteral(".ged"));
-            if (name != QLatin1String("missing"))
+            const QString p = name == QLatin1String("absent")
+                                  ? path(QStringLiteral("unmounted/medium/r_absent.ged"))
+                                  : path(QStringLiteral("r_") + name + QStringLiteral(".ged"));
+            if (name != QLatin1String("missing") && name != QLatin1String("absent"))
                 writeFile(p, "");
             recent.add(p, ++recNo);
         }
@@ -240,15 +244,40 @@ private slots:
         QCOMPARE(kindOf(pipe), mode_t(S_IFIFO));
     }
 
-    void otherExtensionIsNotRead()
+    void otherExtension_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");  // "-" for no file at all
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("persons");
+        QTest::newRow("a GEDCOM under another name is read")
+            << "family.gedcom" << fixture("ui_family.ged") << int(OpenStatus::Opened) << true << true;
+        QTest::newRow("a file without the frame is refused, not emptied")
+            << "notes.txt" << QByteArray("my notes\r\n") << int(OpenStatus::Refused) << true << false;
+        QTest::newRow("an empty file is a new tree")
+            << "empty.gedcom" << QByteArray() << int(OpenStatus::Opened) << false << false;
+        QTest::newRow("a missing file is a new tree")
+            << "new.txt" << QByteArray("-") << int(OpenStatus::Opened) << false << false;
+    }
+    void otherExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, status);
+        QFETCH(bool, read);
+        QFETCH(bool, persons);
         FamilyTree tree;
-        tree.GedFile = writeFile(path("family.txt"), fixture("ui_family.ged"));
+        tree.GedFile = content == "-" ? path(name) : writeFile(path(name), content);
         ScriptedMessenger m;
         const OpenOutcome out = OpenDataFile(tree, context(), m);
-        QCOMPARE(out.status, OpenStatus::Opened);
-        QVERIFY(!out.read);
-        QCOMPARE(tree.personCount(), 0);
+        QCOMPARE(int(out.status), status);
+        QCOMPARE(out.read, read);
+        QCOMPARE(tree.personCount() > 0, persons);
+        if (status == int(OpenStatus::Refused)) {
+            QCOMPARE(m.plain.size(), 1);
+            QCOMPARE(QFile(tree.GedFile).size(), qint64(content.size()));  // the file is untouched
+        }
     }
 
     void refusedFileEmptiesTheLists()

@@ -1,4 +1,5 @@
 #include "checkpanel.h"
+#include "familyremoval.h"
 #include "messenger.h"
 #include "numberlists.h"
 #include "reader.h"
@@ -12,38 +13,62 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <algorithm>
+#include <random>
+
 using namespace norvel;
 
 namespace {
 
-// The repair carried out literally: each person's walk through Fams starts again after every
-// removal, and family removals scan every person (literal::RemoveFamily). Out-of-range family
-// numbers held by persons and out-of-range children are removed and counted; a broken Fams
-// entry is taken from the person only, the family's parent place stays.
+// The repair carried out literally, with scans wherever the library learns things beforehand:
+// a half-link whose other half is empty is completed, one that contradicts another link goes.
+// Out-of-range family numbers held by persons and out-of-range children are removed and
+// counted; a broken Fams entry is taken from the person only, the family's parent place stays.
 int LiteralRepair(FamilyTree &t)
 {
     int n = 0;
+    auto listedByAnyFamily = [&](int32_t no) {
+        for (const TFamData &f : t.FamList) {
+            if (IndexOfNumber(no, f.Cocuklari) >= 0)
+                return true;
+        }
+        return false;
+    };
     for (int32_t pos = 0; pos < t.personCount(); ++pos) {
         TTreeData &p = t.IndiList[size_t(pos)];
         if (p.Famc != 0) {
-            const TFamData *origin = t.family(p.Famc);
-            if (!origin || IndexOfNumber(p.ID, origin->Cocuklari) < 0) {
+            TFamData *origin = t.family(p.Famc);
+            if (!origin) {
                 p.Famc = 0;
                 ++n;
+            } else if (IndexOfNumber(p.ID, origin->Cocuklari) < 0) {
+                ++n;
+                if (p.ID != pos + 1 || listedByAnyFamily(p.ID) || origin->Anne == p.ID || origin->Baba == p.ID)
+                    p.Famc = 0;
+                else
+                    origin->Cocuklari.append(p.ID);
             }
         }
-        for (bool again = true; again;) {
-            again = false;
-            for (const int32_t f : p.Fams) {
-                const TFamData *fam = t.family(f);
-                if (!fam || (p.isMale() && fam->Baba != p.ID) || (p.isFemale() && fam->Anne != p.ID)) {
-                    RemoveNumber(f, p.Fams);
+        NumberList kept;
+        for (const int32_t f : p.Fams) {
+            TFamData *fam = t.family(f);
+            if (!fam) {
+                ++n;
+                continue;
+            }
+            if (p.isMale() || p.isFemale()) {
+                int32_t &own = p.isMale() ? fam->Baba : fam->Anne;
+                const int32_t other = p.isMale() ? fam->Anne : fam->Baba;
+                if (own != p.ID) {
                     ++n;
-                    again = true;
-                    break;
+                    if (own != 0 || other == p.ID || p.ID != pos + 1 || IndexOfNumber(p.ID, fam->Cocuklari) >= 0)
+                        continue;
+                    own = p.ID;
                 }
             }
+            kept.append(f);
         }
+        p.Fams = kept;
     }
     for (int32_t j = 1; j <= t.familyCount();) {
         TFamData &f = t.FamList[size_t(j - 1)];
@@ -51,25 +76,36 @@ int LiteralRepair(FamilyTree &t)
             f.Anne = 0;
         if (f.Baba < 0 || f.Baba > t.personCount())
             f.Baba = 0;
-        if (f.Anne >= 1 && IndexOfNumber(j, t.person(f.Anne)->Fams) < 0) {
-            f.Anne = 0;
+        for (const bool motherPlace : {true, false}) {
+            int32_t &place = motherPlace ? f.Anne : f.Baba;
+            if (place < 1 || IndexOfNumber(j, t.person(place)->Fams) >= 0)
+                continue;
             ++n;
+            TTreeData &parent = *t.person(place);
+            if ((motherPlace ? parent.isMale() : parent.isFemale()) || parent.ID != place)
+                place = 0;
+            else
+                parent.Fams.append(j);
         }
-        if (f.Baba >= 1 && IndexOfNumber(j, t.person(f.Baba)->Fams) < 0) {
-            f.Baba = 0;
-            ++n;
-        }
-        if ((f.Cocuklari.isEmpty() && (f.Anne == 0 || f.Baba == 0)) || (f.Anne == 0 && f.Baba == 0)) {
+        const bool data = f.Cocuklari.size() >= 2 || !f.MarPlace.isEmpty() || !f.DivPlace.isEmpty() ||
+                          f.MarTarih != TSpDate() || f.DivTarih != TSpDate();
+        if (((f.Cocuklari.isEmpty() && (f.Anne == 0 || f.Baba == 0)) || (f.Anne == 0 && f.Baba == 0)) && !data) {
             literal::RemoveFamily(t, j);
             ++n;
             continue;
         }
-        for (qsizetype k = f.Cocuklari.size() - 1; k >= 0; --k) {
-            const TTreeData *c = t.person(f.Cocuklari.at(k));
+        for (qsizetype k = 0; k < f.Cocuklari.size();) {
+            TTreeData *c = t.person(f.Cocuklari.at(k));
+            if (c && c->Famc == 0 && f.ID == j && c->ID == f.Cocuklari.at(k) && c->ID != f.Anne && c->ID != f.Baba) {
+                c->Famc = j;
+                ++n;
+            }
             if (!c || c->Famc != f.ID) {
                 f.Cocuklari.removeAt(k);
                 ++n;
+                continue;
             }
+            ++k;
         }
         ++j;
     }
@@ -85,6 +121,12 @@ bool LeftToTheUser(const FamilyTree &t, const CheckFinding &f)
     case CheckRule::P1:
     case CheckRule::F10:
         return true;
+    case CheckRule::F7:
+    case CheckRule::F8: {
+        // A family that still joins siblings or holds marriage data is kept for the user.
+        const TFamData *fam = t.family(f.family);
+        return fam && FamilyCarriesData(*fam);
+    }
     case CheckRule::F3:
     case CheckRule::F4: {
         const TTreeData *parent = t.person(f.person);
@@ -147,6 +189,8 @@ private slots:
     void repairMatchesTheLiteralRules();
     void repairedTreesAreClean_data();
     void repairedTreesAreClean();
+    void halfLinksAreCompleted_data();
+    void halfLinksAreCompleted();
     void panel_data();
     void panel();
     void texts();
@@ -163,10 +207,17 @@ void TestIntegrity::rules_data()
     QTest::newRow("sound tree") << couple << QStringList() << 0 << couple;
     QTest::newRow("P1 person without links")
         << "A@1 E c0 s[] | " << QStringList{"Indi: 1 Hiç aile bağı yok."} << 0 << "A@1 E c0 s[] | ";
-    QTest::newRow("P2 Famc family does not list the person")
+    QTest::newRow("P2 Famc family does not list the person: the child is added")
         << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c1 s[]; D@4 K c1 s[] | 1 m2 f1 k[3]"
         << QStringList{"Fam:1 - Indi:4 - Indi ID No FAMC içinde yok."} << 1
-        << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c1 s[]; D@4 K c0 s[] | 1 m2 f1 k[3]";
+        << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c1 s[]; D@4 K c1 s[] | 1 m2 f1 k[3,4]";
+    QTest::newRow("P2 Famc contradicted by another family's list: the Famc goes, the list wins")
+        << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c1 s[]; D@4 K c1 s[]; E@5 K c0 s[2] | 1 m2 f1 k[3]; 2 m5 f0 k[4]"
+        << QStringList{"Fam:1 - Indi:4 - Indi ID No FAMC içinde yok.", "Fam:2 - Indi:4 - Indi ID No Başka ailede de görünüyor."}
+        << 2 << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c1 s[]; D@4 K c2 s[]; E@5 K c0 s[2] | 1 m2 f1 k[3]; 2 m5 f0 k[4]";
+    QTest::newRow("P6 man holds a family with an empty father place: he fills it")
+        << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c1 s[] | 1 m2 f0 k[3]"
+        << QStringList{"Fam:1 - Indi:1 - Baba Indi ID No FAMC kaydı yok."} << 1 << couple;
     QTest::newRow("P3 number is not the position")
         << "A@1 E c0 s[1]; B@5 K c0 s[1] | 1 m2 f1 k[]"
         << QStringList{"Sr No:1 - Indi:5 - Indi ID No Sıralı Değildir.",
@@ -202,24 +253,35 @@ void TestIntegrity::rules_data()
         << "A@1 E c0 s[1]; B@2 - c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3]"
         << QStringList{"Fam:1 - Indi:2 - Ailede Anne Cinsiyet Hatası"} << 0
         << "A@1 E c0 s[1]; B@2 - c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3]";
-    QTest::newRow("F4 woman as father hides the faulty child")
+    QTest::newRow("F4 woman as father loses the place, the child without Famc is completed")
         << "A@1 K c0 s[1]; B@2 K c0 s[1]; C@3 E c0 s[] | 1 m1 f2 k[3]"
         << QStringList{"Fam:1 - Indi:2 - Anne Indi ID No FAMC kaydı yok.", "Indi: 3 Hiç aile bağı yok.",
                        "Fam:1 - Indi:2 - Ailede Baba Cinsiyet Hatası"}
-        << 3 << "A@1 K c0 s[1]; B@2 K c0 s[]; C@3 E c0 s[] | 1 m1 f0 k[]";
-    QTest::newRow("F5 mother does not hold the family")
+        << 3 << "A@1 K c0 s[1]; B@2 K c0 s[]; C@3 E c1 s[] | 1 m1 f0 k[3]";
+    QTest::newRow("F5 mother does not hold the family: it is added to her Fams")
         << "A@1 E c0 s[1]; B@2 K c0 s[]; C@3 E c1 s[] | 1 m2 f1 k[3]"
         << QStringList{"Indi: 2 Hiç aile bağı yok.",
                        "Fam:1 - Indi:2 - Anne FamList de var ama IndiList de yok"}
-        << 1 << "A@1 E c0 s[1]; B@2 K c0 s[]; C@3 E c1 s[] | 1 m0 f1 k[3]";
-    QTest::newRow("F6 father does not hold the family")
+        << 1 << couple;
+    QTest::newRow("F5 man in the mother's place who does not hold the family loses it")
+        << "A@1 E c0 s[1]; B@2 E c0 s[]; C@3 E c1 s[] | 1 m2 f1 k[3]"
+        << QStringList{"Indi: 2 Hiç aile bağı yok.", "Fam:1 - Indi:2 - Ailede Anne Cinsiyet Hatası"}
+        << 1 << "A@1 E c0 s[1]; B@2 E c0 s[]; C@3 E c1 s[] | 1 m0 f1 k[3]";
+    QTest::newRow("F6 father does not hold the family: it is added to his Fams")
         << "A@1 E c0 s[]; B@2 K c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3]"
         << QStringList{"Indi: 1 Hiç aile bağı yok.",
                        "Fam:1 - Indi:1 - Baba FamList de var ama IndiList de yok"}
-        << 1 << "A@1 E c0 s[]; B@2 K c0 s[1]; C@3 E c1 s[] | 1 m2 f0 k[3]";
+        << 1 << couple;
     QTest::newRow("F7 family without parents")
         << "A@1 E c1 s[] | 1 m0 f0 k[1]" << QStringList{"Fam:1 - Ailede Anne & Baba bilgisi yok"} << 1
         << "A@1 E c0 s[] | ";
+    QTest::newRow("F7 family without parents joining two children stays")
+        << "A@1 E c1 s[]; B@2 K c1 s[] | 1 m0 f0 k[1,2]" << QStringList{"Fam:1 - Ailede Anne & Baba bilgisi yok"}
+        << 0 << "A@1 E c1 s[]; B@2 K c1 s[] | 1 m0 f0 k[1,2]";
+    QTest::newRow("F8 lone mother with marriage data stays")
+        << "A@1 K c0 s[1] | 1 m1 f0 k[] ANKARA"
+        << QStringList{"Fam:1 - Sadece Anne yada Baba FAM için yeterli değildir."} << 0
+        << "A@1 K c0 s[1] | 1 m1 f0 k[] ANKARA";
     QTest::newRow("F8 lone mother, last family")
         << "A@1 E c0 s[1]; B@2 K c0 s[1,2]; C@3 E c1 s[] | 1 m2 f1 k[3]; 2 m2 f0 k[]"
         << QStringList{"Fam:2 - Sadece Anne yada Baba FAM için yeterli değildir."} << 1 << couple;
@@ -246,7 +308,7 @@ void TestIntegrity::rules_data()
         << QStringList{"Fam:1 - Indi:1 - Indi ID No Anne Baba ile aynı.",
                        "Fam:1 - Indi:1 - Indi ID No Başka ailede de görünüyor."}
         << 1 << "A@1 E c0 s[1]; B@2 K c0 s[1] | 1 m2 f1 k[]";
-    QTest::newRow("F11 child of another family")
+    QTest::newRow("F11 child of another family (the Famc contradicts the entry)")
         << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c2 s[]; D@4 E c0 s[2]; E@5 K c0 s[2] "
            "| 1 m2 f1 k[3]; 2 m5 f4 k[3]"
         << QStringList{"Fam:1 - Indi:3 - Indi ID No Başka ailede de görünüyor."} << 1
@@ -396,6 +458,74 @@ void TestIntegrity::repairedTreesAreClean()
         QCOMPARE(loaded.personCount(), t.personCount());
         QCOMPARE(loaded.familyCount(), t.familyCount());
     }
+}
+
+void TestIntegrity::halfLinksAreCompleted_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (unsigned seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// A sound tree loses one half of one link in many families (a child's Famc, a child entry, a
+// parent's Fams entry or a parent place); the other half is then the only record of the link,
+// so the repair must bring back every link. Lists it completes get the entry at their end, so
+// the lists are compared in sorted order.
+void TestIntegrity::halfLinksAreCompleted()
+{
+    QFETCH(unsigned, seed);
+    const FamilyTree sound = GenerateTree(400, seed);
+    FamilyTree t = sound;
+    std::mt19937 rng(seed);
+    int erased = 0;
+    for (int32_t j = 1; j <= t.familyCount(); ++j) {
+        if (rng() % 2)
+            continue;
+        TFamData &f = t.FamList[size_t(j - 1)];
+        switch (rng() % 6) {
+        case 0:
+            if (!f.Cocuklari.isEmpty())
+                t.person(f.Cocuklari.first())->Famc = 0;
+            break;
+        case 1:
+            if (!f.Cocuklari.isEmpty())
+                f.Cocuklari.removeFirst();
+            break;
+        case 2:
+            if (TTreeData *b = t.person(f.Baba))
+                b->Fams.removeAll(j);
+            break;
+        case 3:
+            if (const TTreeData *b = t.person(f.Baba); b && b->isMale())
+                f.Baba = 0;
+            break;
+        case 4:
+            if (TTreeData *a = t.person(f.Anne))
+                a->Fams.removeAll(j);
+            break;
+        default:
+            if (const TTreeData *a = t.person(f.Anne); a && a->isFemale())
+                f.Anne = 0;
+            break;
+        }
+        ++erased;
+    }
+    QVERIFY(erased > 20);
+    for (int rounds = 0; RepairStructure(t) > 0; ++rounds)
+        QVERIFY2(rounds < 4, "the repair keeps finding work");
+    auto sorted = [](FamilyTree x) {
+        for (TTreeData &p : x.IndiList)
+            std::sort(p.Fams.begin(), p.Fams.end());
+        for (TFamData &f : x.FamList)
+            std::sort(f.Cocuklari.begin(), f.Cocuklari.end());
+        return x;
+    };
+    const FamilyTree a = sorted(t), b = sorted(sound);
+    QCOMPARE(a.familyCount(), b.familyCount());
+    for (int32_t n = 1; n <= a.personCount(); ++n)
+        QVERIFY2(a.IndiList[size_t(n - 1)] == b.IndiList[size_t(n - 1)], qPrintable(QStringLiteral("person %1").arg(n)));
+    for (int32_t j = 1; j <= a.familyCount(); ++j)
+        QVERIFY2(a.FamList[size_t(j - 1)] == b.FamList[size_t(j - 1)], qPrintable(QStringLiteral("family %1").arg(j)));
 }
 
 void TestIntegrity::panel_data()

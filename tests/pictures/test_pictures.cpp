@@ -38,7 +38,9 @@ private slots:
         QTest::newRow("first picture") << QStringList{} << "a.jpg" << true << 1 << QStringList{"a.jpg"};
         QTest::newRow("appended and shown") << two << "c.gif" << true << 3
                                             << QStringList{"Resimler\\a.jpg", "b.png", "c.gif"};
-        QTest::newRow("already there in other case") << two << "RESIMLER\\A.JPG" << true << 1 << two;
+        QTest::newRow("already there, other separator") << two << "Resimler/a.jpg" << true << 1 << two;
+        QTest::newRow("same name in other case is another file")
+            << two << "RESIMLER\\A.JPG" << true << 3 << QStringList{"Resimler\\a.jpg", "b.png", "RESIMLER\\A.JPG"};
         QTest::newRow("too long for a line") << two << QString(264, u'x') << false << 0 << two;
         QTest::newRow("just fits a line") << QStringList{} << QString(263, u'x') << true << 1
                                           << QStringList{QString(263, u'x')};
@@ -69,15 +71,20 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("removed");
         QTest::addColumn<bool>("fileDeleted");
-        QTest::newRow("yes: list and file") << int(ResYes) << true << true;
-        QTest::newRow("no: list only") << int(ResNo) << true << false;
-        QTest::newRow("cancel: nothing") << int(ResCancel) << false << false;
+        QTest::addColumn<bool>("shownByOther");  // a second person lists the same file
+        QTest::newRow("yes: list and file") << int(ResYes) << true << true << false;
+        QTest::newRow("no: list only") << int(ResNo) << true << false << false;
+        QTest::newRow("cancel: nothing") << int(ResCancel) << false << false << false;
+        QTest::newRow("shown by another person, ok: list only, the file stays")
+            << int(ResOk) << true << false << true;
+        QTest::newRow("shown by another person, cancel: nothing") << int(ResCancel) << false << false << true;
     }
     void removePicture()
     {
         QFETCH(int, answer);
         QFETCH(bool, removed);
         QFETCH(bool, fileDeleted);
+        QFETCH(bool, shownByOther);
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath("Resimler")));
         const QString file = dir.filePath("Resimler/a.jpg");
@@ -87,13 +94,21 @@ private slots:
         // The stored path names its folder with "\" as a file written on Windows does.
         const QString stored = QDir::toNativeSeparators(dir.path()) + "\\Resimler\\a.jpg";
         FamilyTree t = withPictures({"b.png", stored});
+        if (shownByOther) {
+            t.IndiList.push_back(t.IndiList[0]);
+            t.IndiList[1].ID = 2;
+            t.IndiList[1].Ad = QStringLiteral("AYSE");
+            t.IndiList[1].Obje = QStringList{dir.filePath("Resimler/a.jpg")};
+        }
         ScriptedMessenger m;
         m.answer(answer);
         QCOMPARE(RemovePictureCommand(t, 1, 2, "Ahmet", en_, m), removed);
         QCOMPARE(t.IndiList[0].Obje, removed ? QStringList{"b.png"} : QStringList({"b.png", stored}));
         QCOMPARE(QFile::exists(file), !fileDeleted);
         QCOMPARE(m.questions.size(), 1);
-        QCOMPARE(m.questions[0].buttons, BtnsYesNoCancel);
+        QCOMPARE(m.questions[0].buttons, shownByOther ? BtnsOkCancel : BtnsYesNoCancel);
+        QCOMPARE(m.questions[0].msg.contains(QStringLiteral("  = Ayse")), shownByOther);
+        QCOMPARE(m.questions[0].msg.endsWith(langText(en_, 101)), !shownByOther);
         QVERIFY(m.questions[0].msg.contains(stored));
         QVERIFY(m.questions[0].msg.startsWith("Ahmet - " + langText(en_, 100)));
     }

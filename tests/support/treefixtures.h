@@ -139,14 +139,22 @@ inline void RemoveFamily(FamilyTree &t, int32_t a)
 
 inline void DeletePerson(FamilyTree &t, int32_t x)
 {
+    // Only families that named x may go: one left without parents unless it still joins two
+    // children or holds marriage or divorce data, one left with one parent and no child.
     for (int32_t j = 1; j <= t.familyCount();) {
         TFamData &f = t.FamList[size_t(j - 1)];
+        const bool named = f.Anne == x || f.Baba == x || f.Cocuklari.contains(x);
         if (f.Anne == x)
             f.Anne = 0;
         if (f.Baba == x)
             f.Baba = 0;
-        RemoveNumber(x, f.Cocuklari);
-        if ((f.Anne == 0 && f.Baba == 0) || (f.Cocuklari.isEmpty() && (f.Anne == 0 || f.Baba == 0))) {
+        while (RemoveNumber(x, f.Cocuklari)) {
+        }
+        const bool data = f.Cocuklari.size() >= 2 || !f.MarPlace.isEmpty() || !f.DivPlace.isEmpty() ||
+                          f.MarTarih != TSpDate() || f.DivTarih != TSpDate();
+        const bool goes = (f.Anne == 0 && f.Baba == 0) ? !data
+                                                       : f.Cocuklari.isEmpty() && (f.Anne == 0 || f.Baba == 0);
+        if (named && goes) {
             literal::RemoveFamily(t, j);
             continue;
         }

@@ -2,6 +2,7 @@
 #include "aboutpage.h"
 #include "cardeditor.h"
 #include "datafile.h"
+#include "dates.h"
 #include "fakedialogs.h"
 #include "langtexts.h"
 #include "listedlg.h"
@@ -128,6 +129,7 @@ private slots:
     void addMotherShowsTheNewPersonsRelatives();
     void badDateIsRefusedWithFieldSelected_data();
     void badDateIsRefusedWithFieldSelected();
+    void longStoredValuesSurviveAnEdit();
     void pickSpouseFromPicker();
     void sexChangeDuringEditKeepsTheMarkAfterCancel();
     void marriageFromTheCard();
@@ -187,6 +189,15 @@ void TestCardEditing::cancelFirstPersonShowsAbout()
 {
     auto w = windowWith(FamilyTree{}, QStringLiteral("cancel-first.ged"));
     typeText(w->card()->Edit_Ad, QStringLiteral("x"));
+    // Typed data are not thrown away without a word: No (the default) keeps the edit.
+    messenger_->answer(ResNo);
+    QTest::keyClick(w->card()->Edit_Ad, Qt::Key_Escape);
+    QCOMPARE(messenger_->questions.size(), 1);
+    QCOMPARE(messenger_->questions[0].msg, langText(en_, 5));
+    QCOMPARE(messenger_->questions[0].buttons, BtnsYesNo | BtnDefaultNo);
+    QCOMPARE(w->document().mode(), EditMode::AddingFirst);
+    QCOMPARE(w->card()->Edit_Ad->text(), QStringLiteral("X"));
+    messenger_->answer(ResYes);
     QTest::keyClick(w->card()->Edit_Ad, Qt::Key_Escape);
     QCOMPARE(w->document().mode(), EditMode::Browsing);
     QCOMPARE(w->tree().personCount(), 0);
@@ -369,6 +380,44 @@ void TestCardEditing::badDateIsRefusedWithFieldSelected()
     QVERIFY(!w->SB_Save->isEnabled());
 }
 
+// Names and places read from a file may be longer than the typing limits (32 and 220): an edit
+// of another field stores them unchanged, and typing stays within the limit of a new value.
+void TestCardEditing::longStoredValuesSurviveAnEdit()
+{
+    FamilyTree tree = twoWives();
+    const QString name = QStringLiteral("AHMET MEHMET ALİ HÜSEYİN HASAN ABC");  // 34 letters
+    const QString place = QStringLiteral("İZMİR ") + QString(242, u'K');
+    tree.IndiList[0].Ad = name;
+    tree.IndiList[0].DogYer = place;
+    auto w = windowWith(std::move(tree), QStringLiteral("long.ged"));
+    PersonCard *c = w->card();
+    QCOMPARE(c->Edit_Ad->text(), name);
+    w->SB_Duzelt->click();
+    typeText(c->Edit_OlTarih, QStringLiteral("1990"));
+    w->SB_Tamam->click();
+    QCOMPARE(editorOf(*w)->mode(), EditMode::Browsing);
+    QCOMPARE(w->tree().IndiList[0].Ad, name);
+    QCOMPARE(w->tree().IndiList[0].DogYer, place);
+    QCOMPARE(w->tree().IndiList[0].OlTarih, TextToSpDate(QStringLiteral("1990")));
+
+    // A person with a short name types within the limit again.
+    w->document().setCurrentPerson(3);
+    w->SB_Duzelt->click();
+    c->Edit_Ad->clear();
+    typeText(c->Edit_Ad, QString(40, u'a'));
+    QCOMPARE(c->Edit_Ad->text().size(), 32);
+    messenger_->answer(ResYes);
+    w->SB_Iptal->click();
+    QCOMPARE(editorOf(*w)->mode(), EditMode::Browsing);
+    QCOMPARE(messenger_->questions.size(), 1);
+
+    // An edit left as it was ends without a question.
+    w->SB_Duzelt->click();
+    w->SB_Iptal->click();
+    QCOMPARE(editorOf(*w)->mode(), EditMode::Browsing);
+    QCOMPARE(messenger_->questions.size(), 1);
+}
+
 void TestCardEditing::pickSpouseFromPicker()
 {
     FamilyTree tree = twoWives();
@@ -401,13 +450,15 @@ void TestCardEditing::pickSpouseFromPicker()
         QTest::keyClick(picker->VST_Liste, Qt::Key_Return);
         return picker->result();
     };
-    messenger_->answer(ResYes);
+    messenger_->answer(ResYes);  // discard the typed person
+    messenger_->answer(ResYes);  // link the picked one
     QTest::keyClick(c->Edit_Ad, Qt::Key_F6);
-    // The typed person is gone, only women not on his card were offered.
+    // The typed person is gone after the question, only women not on his card were offered.
     QCOMPARE(offered, (QList<int32_t>{5}));
     QCOMPARE(caption, QStringLiteral("Ahmet YILMAZ >> 3. ") + langText(en_, 112));
-    QCOMPARE(messenger_->questions.size(), 1);
-    QVERIFY(messenger_->questions[0].msg.startsWith(QStringLiteral("< ZEYNEP  >")));
+    QCOMPARE(messenger_->questions.size(), 2);
+    QCOMPARE(messenger_->questions[0].msg, langText(en_, 5));
+    QVERIFY(messenger_->questions[1].msg.startsWith(QStringLiteral("< ZEYNEP  >")));
     const FamilyTree &t = w->tree();
     QCOMPARE(t.personCount(), 6);
     QCOMPARE(t.familyCount(), 3);
@@ -450,6 +501,7 @@ void TestCardEditing::sexChangeDuringEditKeepsTheMarkAfterCancel()
     QCOMPARE(w->tree().FamList[0].Anne, 1);
     QCOMPARE(c->sexState(), 2);
     QVERIFY(!w->SB_Save->isEnabled());  // waits for the end of the edit
+    messenger_->answer(ResYes);  // the typed place is discarded
     w->SB_Iptal->click();
     // The group change is in the data: cancelling the edit keeps it, and the mark with it.
     QVERIFY(w->SB_Save->isEnabled());
@@ -599,6 +651,7 @@ void TestCardEditing::keysOfTheWindow()
     QCOMPARE(ed->mode(), EditMode::Editing);
     QTest::keyClick(c->Edit_Ad, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), c->Edit_Soyad);
+    messenger_->answer(ResYes);
     QTest::keyClick(c->Edit_Soyad, Qt::Key_Escape);
     QCOMPARE(ed->mode(), EditMode::Browsing);
     QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AHMET"));
@@ -607,6 +660,7 @@ void TestCardEditing::keysOfTheWindow()
     QTest::keyClick(c->Memo_Notlar, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), c->Memo_Notlar);
     QVERIFY(c->Memo_Notlar->toPlainText().contains(u'\n'));
+    messenger_->answer(ResYes);
     QTest::keyClick(c->Memo_Notlar, Qt::Key_Escape);
     QCOMPARE(ed->mode(), EditMode::Browsing);
 }

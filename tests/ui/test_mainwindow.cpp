@@ -324,13 +324,14 @@ private slots:
         QVERIFY(!a->reportVisible());
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
 
-        // The title line checks again: the repaired link is gone, the person without any
-        // family is still reported.
+        // The child listed by the family without a Famc of its own got the family back, so
+        // the title line's check finds nothing left.
+        QCOMPARE(w->tree().family(1)->Cocuklari.size(), 2);
+        for (const int32_t c : w->tree().family(1)->Cocuklari)
+            QCOMPARE(w->tree().person(c)->Famc, 1);
         w->card()->Lb_Info->setFocus();
         QTest::mouseClick(w->card()->Lb_Info, Qt::LeftButton);
-        QVERIFY(a->reportVisible());
-        QVERIFY(a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
-        QVERIFY(!a->Memo_Errors->toPlainText().contains("Başka ailede"));
+        QVERIFY(!a->reportVisible() || !a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
     }
 
     // ------------------------------------------------------------ recent files
@@ -715,13 +716,15 @@ private slots:
             s.setValue("GedFile2", path("gone.ged"));  // no longer there: dropped
             s.setValue("RecNoMain2", 3);
             s.setValue("GedFile3", b);  // without its number: skipped
+            s.setValue("GedFile4", path("unmounted/medium/away.ged"));  // medium absent: kept
+            s.setValue("RecNoMain4", 4);
             s.setValue("Lang", "German");
             s.setValue("BackupFile", 0);
             s.setValue("ClientWidth", 700);
             s.setValue("ClientHeight", 500);
         }
         auto w = makeWindow();
-        QCOMPARE(menuCaptions(w->about()->LastFiles), (QStringList{a, b}));
+        QCOMPARE(menuCaptions(w->about()->LastFiles), (QStringList{a, b, path("unmounted/medium/away.ged")}));
         QCOMPARE(w->tree().GedFile, a);
         QCOMPARE(w->tree().RecNoMain, 5);
         QCOMPARE(w->about()->ComboBox_Lang->currentText(), QString("German"));
@@ -764,6 +767,28 @@ private slots:
         QCOMPARE(w2->tree().RecNoMain, 1);
         auto w3 = makeWindow({path("missing.ged"), "3"});
         QVERIFY(w3->tree().GedFile != path("missing.ged"));
+    }
+
+    // A refused open leaves the last file that opened as the one stored at close.
+    void closeAfterARefusedOpen()
+    {
+        const QString a = copyFixture("ui_family.ged", path("ra.ged"));
+        const QString bad = path("refused.ged");
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a data file\r\n");
+        }
+        auto w = makeWindow();
+        w->show();
+        open(*w, a, 3);
+        choose(*w, bad);
+        QVERIFY(!w->document().isOpen());
+        QVERIFY(w->close());
+        QSettings s(settingsFile_, QSettings::IniFormat);
+        s.beginGroup("Last Values");
+        QCOMPARE(s.value("GedFile").toString(), a);
+        QCOMPARE(s.value("RecNoMain").toInt(), 3);
     }
 
     void closeWritesSettings()

@@ -152,7 +152,9 @@ void TestMarrDlg::showsTheCoupleAndTheStoredData()
     FamilyTree tree = couple();
     tree.FamList[0].MarTarih = {1970, 15, 6};
     tree.FamList[0].MarPlace = QStringLiteral("İSTANBUL");
-    tree.FamList[0].DivPlace = QStringLiteral("ANKARA");
+    // A place read from a file may be longer than the typing limit of 220: it is shown whole.
+    const QString longPlace = QStringLiteral("ANKARA ") + QString(241, u'X');
+    tree.FamList[0].DivPlace = longPlace;
     ScriptedMessenger m;
     TForm_MarrDlg dlg(
         m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
@@ -174,7 +176,7 @@ void TestMarrDlg::showsTheCoupleAndTheStoredData()
     QCOMPARE(dlg.Lb_AnneName->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QVERIFY(dlg.Lb_BabaName->toolTip().startsWith(QStringLiteral("1 - Ahmet Yılmaz")));
     QCOMPARE(dlg.fields(), (MarriageFields{QStringLiteral("İSTANBUL"), QStringLiteral("15 06 1970"),
-                                           QStringLiteral("ANKARA"), QString()}));
+                                           longPlace, QString()}));
     QCOMPARE(dlg.OKBtn->text(), langText(english, 19));
     QCOMPARE(dlg.Lb_MarTarih->text(), langText(english, 197));
     QCOMPARE(dlg.windowTitle(), langText(english, 169));

@@ -96,6 +96,10 @@ private slots:
                                              << QStringList{"Yes", "No"} << "Yes"
                                              << "No"
                                              << int(QMessageBox::Question);
+        QTest::newRow("warning yes/no, No the default") << int(MsgWarning) << (BtnsYesNo | BtnDefaultNo)
+                                                        << QStringList{"Yes", "No"} << "No"
+                                                        << "No"
+                                                        << int(QMessageBox::Warning);
         QTest::newRow("information ok/cancel") << int(MsgInformation) << BtnsOkCancel
                                                << QStringList{"Okey", "Cancel"} << "Okey"
                                                << "Cancel"
