@@ -110,6 +110,8 @@ enum class LangRow : int {
     ImageList = 166,             // Image List
     MarriagePlaceAndDate = 169,  // Marriage Place and Date
     Settings = 172,              // Settings
+    ExportReplaceFile = 176,     // This file already exists.|Do you want to replace it?
+    ExportTargetRefused = 179,   // The open data file and its backup copy (.bak) cannot be replaced by a...
     Attention = 186,
     WarningMessage = 187,  // the first of the five message kinds' captions, in MsgKind order  // Attention
     OldFilesList = 194,    // Old Files List

@@ -322,9 +322,9 @@ void TestShell::unusedAndNewRows()
     for (Language lang : kAllLanguages) {
         const LangTextList texts = LoadLangTexts(lang);
         const QByteArray name = languageName(lang).toUtf8();
-        for (int n : {5, 9, 12, 16, 88, 176, 177, 178, 179})
+        for (int n : {5, 9, 12, 16, 88, 177, 178})
             QVERIFY2(texts.at(n).isEmpty(), name + " " + QByteArray::number(n));
-        for (int n : {13, 14, 15, 71, 72, 73, 74, 75, 76, 78, 163, 164})
+        for (int n : {13, 14, 15, 71, 72, 73, 74, 75, 76, 78, 163, 164, 176, 179})
             QVERIFY2(!texts.at(n).isEmpty(), name + " " + QByteArray::number(n));
         // The save failure is followed by the reason; the encoding question has three lines.
         QVERIFY2(texts.at(71).endsWith(u' ') && texts.at(71).count(u'\r') == 1, name);
