@@ -217,6 +217,12 @@ void PrintPage::build()
         VST_Print->setColumnHidden(c, !kPrintColumnShown[size_t(c)]);
     }
     connect(VST_Print, &QTreeView::doubleClicked, this, &PrintPage::VST_PrintColumnDblClick);
+    // After a click on a header has sorted the list, the focused row is the tenth from the top
+    // again (the view sorts first: it connected itself when sorting was switched on).
+    connect(VST_Print->header(), &QHeaderView::sortIndicatorChanged, this, [this] {
+        if (VST_Print->currentIndex().isValid())
+            scrollToFocus(VST_Print->currentIndex().row());
+    });
 
     // The controls' column is as wide as its widest control in the window's font; the grid
     // takes the rest.
@@ -423,7 +429,12 @@ void PrintPage::focusCurrentRow()
     const QModelIndex i = model_->index(row, 1);
     VST_Print->setCurrentIndex(i);
     VST_Print->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    VST_Print->scrollTo(i, QAbstractItemView::PositionAtTop);
+    scrollToFocus(row);
+}
+
+void PrintPage::scrollToFocus(int row)
+{
+    VST_Print->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
     // Rows are of one height, so the scroll bar counts rows: the focused row becomes the tenth.
     if (VST_Print->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
         VST_Print->verticalScrollBar()->setValue(std::max(0, row - kRowsAboveFocus));

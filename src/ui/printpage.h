@@ -72,6 +72,7 @@ private:
     // The counters, the scope chooser and the radio group as the list stands.
     void showMarks();
     void focusCurrentRow();
+    void scrollToFocus(int row);
     void showPersonButton();
 
     TreeDocument &doc_;

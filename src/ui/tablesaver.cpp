@@ -44,7 +44,13 @@ std::optional<ExportChoice> QtExportDialog::chooseExportFile(QWidget *parent, co
     dlg.selectFile(proposedName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
-    const int type = std::max<int>(0, int(filters.indexOf(dlg.selectedNameFilter())));
+    // With the details hidden the dialog names the chosen type by its description alone.
+    const QString chosen = dlg.selectedNameFilter();
+    int type = 0;
+    for (int i = 0; i < filters.size(); ++i) {
+        if (filters.at(i) == chosen || filters.at(i).startsWith(chosen + QStringLiteral(" (")))
+            type = i;
+    }
     return ExportChoice{dlg.selectedFiles().constFirst(), ExportFormat(type + 1)};
 }
 

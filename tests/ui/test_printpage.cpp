@@ -7,9 +7,15 @@
 #include "printlistmodel.h"
 #include "printpage.h"
 #include "scriptedmessenger.h"
+#include "testtrees.h"
+#include "viewroles.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -265,6 +271,41 @@ private slots:
         QCOMPARE(p->Lb_P_Tplm->text(), counter(131, 6));
     }
 
+    // A click on a header sorts (equal keys in record order), a second click reverses; the
+    // focused row stays the current person's.
+    void headerSorts()
+    {
+        auto w = printWindow();
+        PrintPage *p = w->printPage();
+        QHeaderView *h = p->VST_Print->header();
+        auto clickHeader = [&](int column) {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+        };
+        clickHeader(2);
+        QCOMPARE(shownRows(*p), (QList<int32_t>{3, 2, 1, 4, 5, 6, 7}));
+        clickHeader(2);
+        QCOMPARE(shownRows(*p), (QList<int32_t>{1, 4, 5, 6, 7, 2, 3}));
+        QCOMPARE(p->model()->data(p->VST_Print->currentIndex().siblingAtColumn(0), PersonRole).toInt(), kAli);
+        // Entering again starts in record order.
+        w->showMainPage();
+        w->SB_Yaz->click();
+        QCOMPARE(shownRows(*p), (QList<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+    }
+
+    // In a long list the current person's row is the tenth from the top.
+    void focusedRowIsTenth()
+    {
+        auto w = printWindow();
+        FamilyTree big = GenerateTree(400, 3);
+        big.RecNoMain = 200;
+        w->adoptTree(std::move(big));
+        w->SB_Yaz->click();
+        QTreeView *v = w->printPage()->VST_Print;
+        QCOMPARE(v->currentIndex().row(), 199);
+        QCOMPARE(v->indexAt(QPoint(5, 2)).row(), 190);
+    }
+
     void savesTheVisibleTable()
     {
         auto w = printWindow();
@@ -403,6 +444,43 @@ private slots:
         w->printPage()->BitBtn_P_Kaydet->click();
         QCOMPARE(saves_->proposed.size(), 1);
         QVERIFY(messenger_->questions.isEmpty());
+    }
+
+    // The platform's dialog: the five types listed as written, the first one chosen, the
+    // proposed name filled in; the chosen type gives the format.
+    void realSaveDialog()
+    {
+        QFileDialog *seen = nullptr;
+        QStringList shownTypes;
+        QString firstFilter, proposed;
+        const QString target = path(QStringLiteral("chosen"));
+        QTimer::singleShot(0, [&] {
+            seen = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!seen)
+                return;
+            if (auto *types = seen->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+                for (int i = 0; i < types->count(); ++i)
+                    shownTypes << types->itemText(i);
+            }
+            firstFilter = seen->selectedNameFilter();
+            if (auto *name = seen->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                proposed = name->text();
+            seen->selectNameFilter(ExportDialogFilters().at(3));
+            seen->selectFile(target);
+            static_cast<QDialog *>(seen)->accept();
+        });
+        QtExportDialog dialog;
+        const std::optional<ExportChoice> choice = dialog.chooseExportFile(nullptr, dir_.path(), QStringLiteral("Norvel"));
+        QVERIFY(seen);
+        QCOMPARE(shownTypes, (QStringList{"HTML file in UTF-8 (*.htm; *.html)", "Unicode UTF-16 text file (*.uni)",
+                                          "Rich text UTF-16 file (*.rtf)",
+                                          "Comma separated values ANSI text file (*.csv)",
+                                          "Plain ANSI text file (*.txt)"}));
+        QCOMPARE(firstFilter, shownTypes.value(0));
+        QCOMPARE(proposed, QStringLiteral("Norvel"));
+        QVERIFY(choice);
+        QCOMPARE(choice->path, target);
+        QCOMPARE(choice->format, ExportFormat::Csv);
     }
 
     void relabelsInGerman()
