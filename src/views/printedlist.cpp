@@ -153,6 +153,12 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
             width[size_t(c)] = std::max(width[size_t(c)], g.regularFm.horizontalAdvance(cells[size_t(c)]));
         }
     }
+    // A column is never narrower than its title or the "---" of a missing place, so neither
+    // runs into the next column when the texts below are short.
+    const auto titles = PrintedListTitles();
+    width[3] = std::max(width[3], g.regularFm.horizontalAdvance(QStringLiteral("---")));
+    for (int c = 0; c < kPrintedListColumns; ++c)
+        width[size_t(c)] = std::max(width[size_t(c)], g.boldFm.horizontalAdvance(titles[size_t(c)]));
     for (int &w : width)
         w += g.mmX(2);
     const int room = g.width - g.mmX(20);
@@ -184,7 +190,6 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
         r.error = QStringLiteral("The printer or the PDF file could not be opened.");
         return r;
     }
-    const auto titles = PrintedListTitles();
     auto header = [&](int page) {
         painter.setFont(g.title);
         painter.drawText(g.mmX(8), g.titleTop + g.titleFm.ascent(), options.title);
