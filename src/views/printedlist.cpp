@@ -165,7 +165,8 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
     int sum = 0;
     for (int w : width)
         sum += w;
-    if (sum > room) {
+    const bool shrunk = sum > room;
+    if (shrunk) {
         // The name, the place and the parents share what the fixed columns leave, 31 : 23 : 23 : 23.
         const int fixed = sum - width[2] - width[3] - width[6] - width[7];
         const int rest = std::max(0, room - fixed);
@@ -207,8 +208,11 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
         const auto cells = PrintedListCells(tree, n);
         for (int c = 0; c < kPrintedListColumns; ++c) {
             QString text = cells[size_t(c)];
+            if (text.isEmpty())
+                continue;
             const int w = width[size_t(c)];
-            const bool shrinkable = c == 2 || c == 3 || c == 6 || c == 7;
+            // Only shared columns can hold a text wider than they are.
+            const bool shrinkable = shrunk && (c == 2 || c == 3 || c == 6 || c == 7);
             if (shrinkable && g.regularFm.horizontalAdvance(text) > w)
                 text = ShortenedCell(text);
             const bool clip = shrinkable && g.regularFm.horizontalAdvance(text) > w;
