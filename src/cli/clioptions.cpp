@@ -19,6 +19,7 @@ QString cliUsage()
         "             [--utf8] [--substitute] [--separator C] [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli print-list FILE --scope all|family|surname|sex [--person N] -o OUT.pdf\n"
         "                        [--pages A-B] [--landscape] [--lang L]\n"
+        "  norvel-cli print-pedigree FILE --person N -o OUT.pdf [--lang L]\n"
         "\n"
         "OUT is a new or regular file, or - for standard output; no backup copy is made.\n"
         "L is one of Turkish, English, Russian, Ukrainian, German.\n"
@@ -32,13 +33,14 @@ QString cliUsage()
         "texts hold letters it cannot hold, export refuses unless --utf8 (UTF-8 with a byte-order\n"
         "mark) or --substitute is given. The CSV separator is the locale's list separator.\n"
         "print-list writes the printed list of the persons the scope marks, in record order, as an\n"
-        "A4 PDF (portrait unless --landscape), pages A to B only when --pages is given.\n");
+        "A4 PDF (portrait unless --landscape), pages A to B only when --pages is given.\n"
+        "print-pedigree writes the one-page family chart of person N as an A4 landscape PDF.\n");
 }
 
 CliOptions parseCliOptions(const QStringList &args)
 {
     CliOptions o;
-    const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list"};
+    const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree"};
     if (args.isEmpty() || !commands.contains(args.first())) {
         o.error = args.isEmpty() ? QStringLiteral("No command given.")
                                  : QStringLiteral("Unknown command: %1").arg(args.first());
@@ -143,7 +145,7 @@ CliOptions parseCliOptions(const QStringList &args)
     if (o.file.isEmpty())
         o.error = QStringLiteral("No input file given.");
     else if ((o.command == "convert" || o.command == "repair" || o.command == "export" ||
-              o.command == "print-list") && o.output.isEmpty())
+              o.command == "print-list" || o.command == "print-pedigree") && o.output.isEmpty())
         o.error = QStringLiteral("The %1 command needs -o OUT.").arg(o.command);
     else if (o.encoding && o.command != "convert")
         o.error = QStringLiteral("--encoding is only for convert.");
@@ -159,9 +161,14 @@ CliOptions parseCliOptions(const QStringList &args)
         o.error = QStringLiteral("The print-list command needs --scope.");
     else if (o.command == "print-list" && (!o.table.isEmpty() || !o.format.isEmpty() || o.utf8 || o.separator))
         o.error = QStringLiteral("--table, --format, --utf8 and --separator are only for export.");
+    else if (o.command == "print-pedigree" && !o.person)
+        o.error = QStringLiteral("The print-pedigree command needs --person N.");
+    else if (o.command == "print-pedigree" && (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() ||
+                                               o.utf8 || o.separator))
+        o.error = QStringLiteral("print-pedigree takes --person, -o and --lang only.");
     else if (o.command != "print-list" && (o.pages || o.landscape))
         o.error = QStringLiteral("--pages and --landscape are only for print-list.");
-    else if (o.command != "export" && o.command != "print-list" &&
+    else if (o.command != "export" && o.command != "print-list" && o.command != "print-pedigree" &&
              (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() || o.person || o.utf8 || o.separator))
         o.error = QStringLiteral("--table, --person, --limit, --format, --scope, --utf8 and --separator are only for export.");
     return o;

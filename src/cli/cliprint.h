@@ -13,4 +13,9 @@ namespace norvel {
 // marked or the target is the data file, 2 on a bad argument or a failed write.
 int RunPrintList(const CliOptions &options, const FamilyTree &tree, const LangTextList &texts, QTextStream &err);
 
+// The print-pedigree command: the family chart of --person N as an A4 landscape PDF. Returns 0
+// when it was written, 1 when the target is the data file, 2 on a bad argument or a failed write.
+int RunPrintPedigree(const CliOptions &options, const FamilyTree &tree, const LangTextList &texts,
+                     QTextStream &err);
+
 }  // namespace norvel

@@ -172,7 +172,8 @@ int main(int argc, char **argv)
     // A file larger than the process may write must fail with its reason, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
     // Printing draws text, which needs the fonts of a GUI application; no display is needed.
-    const bool printing = argc > 1 && std::string_view(argv[1]) == "print-list";
+    const bool printing = argc > 1 && (std::string_view(argv[1]) == "print-list" ||
+                                       std::string_view(argv[1]) == "print-pedigree");
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> appHolder = printing ? std::make_unique<QGuiApplication>(argc, argv)
@@ -208,6 +209,8 @@ int main(int argc, char **argv)
         return RunExport(o, s.tree, s.texts, saveCodePage(o, s), err());
     if (o.command == "print-list")
         return RunPrintList(o, s.tree, s.texts, err());
+    if (o.command == "print-pedigree")
+        return RunPrintPedigree(o, s.tree, s.texts, err());
     if (o.command == "repair") {
         runRepair(s.tree, out());
         return writeFile(s, o.output, saveCodePage(o, s));

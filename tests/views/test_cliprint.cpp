@@ -1,4 +1,4 @@
-// norvel-cli print-list: the printed list as a PDF, checked page by page.
+// norvel-cli print-list and print-pedigree: the printouts as PDF, checked page by page.
 #include "viewtrees.h"
 #include "writer.h"
 
@@ -104,6 +104,21 @@ private slots:
             QCOMPARE(text.count(s), 1);
         for (const QString &s : notShown)
             QVERIFY2(!text.contains(s), qPrintable(s));
+    }
+
+    void pedigree()
+    {
+        const QString pdf = dir_.filePath("chart.pdf");
+        int rc = -1;
+        tool(NORVEL_CLI, {"print-pedigree", ged_, "--person", "5", "--lang", "Turkish", "-o", pdf}, &rc);
+        QCOMPARE(rc, 0);
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = tool("pdftotext", {"-layout", pdf, "-"});
+        for (const char *s : {"NORVEL - Aile Soyağacı", "Ali YILMAZ", "Ahmet YILMAZ", "KARDEŞLERİ (3)"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+        tool(NORVEL_CLI, {"print-pedigree", ged_, "-o", dir_.filePath("none.pdf")}, &rc);
+        QCOMPARE(rc, 2);
+        QVERIFY(!QFile::exists(dir_.filePath("none.pdf")));
     }
 
     void dataFileRefused()
