@@ -35,6 +35,25 @@ QString listed(const QList<int32_t> &persons)
 
 }  // namespace
 
+std::optional<PrintScope> PrintScopeOption(const QString &scope, const FamilyTree &tree, int32_t person,
+                                           QTextStream &err)
+{
+    if (scope == "family")
+        return PrintScope::Ailesi;
+    if (scope == "surname")
+        return PrintScope::Soyadi;
+    if (scope == "sex") {
+        const QChar sex = tree.person(person)->Cinsiyet;
+        if (sex != u'E' && sex != u'K') {
+            err << "Person " << person << " has no sex recorded; the sex scope needs a man or a woman."
+                << Qt::endl;
+            return std::nullopt;
+        }
+        return sex == u'E' ? PrintScope::Baylar : PrintScope::Bayanlar;
+    }
+    return PrintScope::Tamami;
+}
+
 int RunExport(const CliOptions &o, const FamilyTree &tree, const LangTextList &texts, int ansiCodePage,
               QTextStream &err)
 {
@@ -68,21 +87,10 @@ int RunExport(const CliOptions &o, const FamilyTree &tree, const LangTextList &t
     } else {
         list.setTitles(PrintListTitles(texts));
         list.reset(tree);
-        PrintScope scope = PrintScope::Tamami;
-        if (o.scope == "family") {
-            scope = PrintScope::Ailesi;
-        } else if (o.scope == "surname") {
-            scope = PrintScope::Soyadi;
-        } else if (o.scope == "sex") {
-            const QChar sex = tree.person(person)->Cinsiyet;
-            if (sex != u'E' && sex != u'K') {
-                err << "Person " << person << " has no sex recorded; the sex scope needs a man or a woman."
-                    << Qt::endl;
-                return 2;
-            }
-            scope = sex == u'E' ? PrintScope::Baylar : PrintScope::Bayanlar;
-        }
-        list.applyScope(scope, PrintScopeContextFor(tree, person));
+        const std::optional<PrintScope> scope = PrintScopeOption(o.scope, tree, person, err);
+        if (!scope)
+            return 2;
+        list.applyScope(*scope, PrintScopeContextFor(tree, person));
         list.setShowMode(PrintShowMode::Hide);
         source = PrintListExportSource(list);
     }

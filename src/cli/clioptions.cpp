@@ -17,6 +17,9 @@ QString cliUsage()
         "  norvel-cli export FILE --table list --scope all|family|surname|sex [--person N]\n"
         "                    --format F -o OUT\n"
         "             [--utf8] [--substitute] [--separator C] [--lang L] [--ansi-codepage N]\n"
+        "  norvel-cli print-list FILE --scope all|family|surname|sex [--person N] -o OUT.pdf\n"
+        "                        [--pages A-B] [--landscape] [--lang L]\n"
+        "  norvel-cli print-pedigree FILE --person N -o OUT.pdf [--lang L]\n"
         "\n"
         "OUT is a new or regular file, or - for standard output; no backup copy is made.\n"
         "L is one of Turkish, English, Russian, Ukrainian, German.\n"
@@ -28,13 +31,16 @@ QString cliUsage()
         "15 when not given) or the persons the scope marks in the print list, in record order;\n"
         "F is html, utf16, rtf, csv or txt. csv and txt are in the ANSI code page: when a person's\n"
         "texts hold letters it cannot hold, export refuses unless --utf8 (UTF-8 with a byte-order\n"
-        "mark) or --substitute is given. The CSV separator is the locale's list separator.\n");
+        "mark) or --substitute is given. The CSV separator is the locale's list separator.\n"
+        "print-list writes the printed list of the persons the scope marks, in record order, as an\n"
+        "A4 PDF (portrait unless --landscape), pages A to B only when --pages is given.\n"
+        "print-pedigree writes the one-page family chart of person N as an A4 landscape PDF.\n");
 }
 
 CliOptions parseCliOptions(const QStringList &args)
 {
     CliOptions o;
-    const QStringList commands = {"info", "convert", "check", "repair", "export"};
+    const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree"};
     if (args.isEmpty() || !commands.contains(args.first())) {
         o.error = args.isEmpty() ? QStringLiteral("No command given.")
                                  : QStringLiteral("Unknown command: %1").arg(args.first());
@@ -82,6 +88,19 @@ CliOptions parseCliOptions(const QStringList &args)
             }
         } else if (a == "--utf8") {
             o.utf8 = true;
+        } else if (a == "--landscape") {
+            o.landscape = true;
+        } else if (a == "--pages") {
+            const auto v = value();
+            const QStringList ends = v ? v->split(u'-') : QStringList();
+            bool okFrom = false, okTo = false;
+            const int from = ends.value(0).toInt(&okFrom);
+            const int to = ends.value(1).toInt(&okTo);
+            if (ends.size() != 2 || !okFrom || !okTo || from < 1 || to < from) {
+                o.error = QStringLiteral("--pages needs a range A-B of page numbers, 1 <= A <= B.");
+                return o;
+            }
+            o.pages = std::pair{from, to};
         } else if (a == "-o" || a == "--encoding" || a == "--lang" || a == "--ansi-codepage") {
             const auto v = value();
             if (!v) {
@@ -125,7 +144,8 @@ CliOptions parseCliOptions(const QStringList &args)
     }
     if (o.file.isEmpty())
         o.error = QStringLiteral("No input file given.");
-    else if ((o.command == "convert" || o.command == "repair" || o.command == "export") && o.output.isEmpty())
+    else if ((o.command == "convert" || o.command == "repair" || o.command == "export" ||
+              o.command == "print-list" || o.command == "print-pedigree") && o.output.isEmpty())
         o.error = QStringLiteral("The %1 command needs -o OUT.").arg(o.command);
     else if (o.encoding && o.command != "convert")
         o.error = QStringLiteral("--encoding is only for convert.");
@@ -137,8 +157,19 @@ CliOptions parseCliOptions(const QStringList &args)
         o.error = QStringLiteral("The generation table needs --person N.");
     else if (o.command == "export" && o.table == "list" && o.scope.isEmpty())
         o.error = QStringLiteral("The print list needs --scope.");
-    else if (o.command != "export" && (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() ||
-                                       o.person || o.utf8 || o.separator))
+    else if (o.command == "print-list" && o.scope.isEmpty())
+        o.error = QStringLiteral("The print-list command needs --scope.");
+    else if (o.command == "print-list" && (!o.table.isEmpty() || !o.format.isEmpty() || o.utf8 || o.separator))
+        o.error = QStringLiteral("--table, --format, --utf8 and --separator are only for export.");
+    else if (o.command == "print-pedigree" && !o.person)
+        o.error = QStringLiteral("The print-pedigree command needs --person N.");
+    else if (o.command == "print-pedigree" && (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() ||
+                                               o.utf8 || o.separator))
+        o.error = QStringLiteral("print-pedigree takes --person, -o and --lang only.");
+    else if (o.command != "print-list" && (o.pages || o.landscape))
+        o.error = QStringLiteral("--pages and --landscape are only for print-list.");
+    else if (o.command != "export" && o.command != "print-list" && o.command != "print-pedigree" &&
+             (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() || o.person || o.utf8 || o.separator))
         o.error = QStringLiteral("--table, --person, --limit, --format, --scope, --utf8 and --separator are only for export.");
     return o;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace norvel {
 
@@ -27,6 +28,9 @@ struct CliOptions {
     QString scope;                         // --scope all|family|surname|sex
     bool utf8 = false;                     // --utf8: CSV and TXT in UTF-8 with a byte-order mark
     std::optional<QChar> separator;        // --separator: CSV separator instead of the locale's
+    // print-list
+    std::optional<std::pair<int, int>> pages;  // --pages A-B
+    bool landscape = false;                // --landscape
     QString error;                         // set when the command line is not usable
 };
 

@@ -1,6 +1,7 @@
 // norvel-cli: the command-line companion for batch work on data files without a window.
 #include "clicheck.h"
 #include "cliexport.h"
+#include "cliprint.h"
 #include "clioptions.h"
 #include "filesafety.h"
 #include "langtexts.h"
@@ -11,6 +12,7 @@
 
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,8 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <memory>
+#include <string_view>
 #include <cstdio>
 
 using namespace norvel;
@@ -167,7 +171,14 @@ int main(int argc, char **argv)
 {
     // A file larger than the process may write must fail with its reason, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    QCoreApplication app(argc, argv);
+    // Printing draws text, which needs the fonts of a GUI application; no display is needed.
+    const bool printing = argc > 1 && (std::string_view(argv[1]) == "print-list" ||
+                                       std::string_view(argv[1]) == "print-pedigree");
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> appHolder = printing ? std::make_unique<QGuiApplication>(argc, argv)
+                                                           : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *appHolder;
     QCoreApplication::setOrganizationName(QStringLiteral("QDV"));
     QCoreApplication::setApplicationName(QStringLiteral("Norvel"));
 
@@ -196,6 +207,10 @@ int main(int argc, char **argv)
         return runCheck(s.tree, out()) ? ExitOk : ExitCheckFound;
     if (o.command == "export")
         return RunExport(o, s.tree, s.texts, saveCodePage(o, s), err());
+    if (o.command == "print-list")
+        return RunPrintList(o, s.tree, s.texts, err());
+    if (o.command == "print-pedigree")
+        return RunPrintPedigree(o, s.tree, s.texts, err());
     if (o.command == "repair") {
         runRepair(s.tree, out());
         return writeFile(s, o.output, saveCodePage(o, s));

@@ -22,6 +22,7 @@ enum class LangRow : int {
     SourcesKept = 9,             // original picture files were kept (not deleted) ...
     AboutOtherTitle = 10,
     AboutOther1 = 11,
+    ExportTargetRefused = 12,    // The open data file and its backup copy (.bak) cannot be replaced by a...
     AboutMaker1 = 13,
     AboutMaker2 = 14,
     AboutMaker3 = 15,
@@ -135,6 +136,7 @@ enum class LangRow : int {
     Settings = 172,              // Settings
     AssociationDone = 173,       // GED Files (*.ged) Assocciation is OKEY
     AssociationRemoved = 174,    // GED Files (*.ged) Assocciation is Removed
+    ExportReplaceFile = 176,     // This file already exists.|Do you want to replace it?
     EncodingLosesLetters = 179,  // Some letters of this file cannot be kept in the chosen en...
     DataFile = 180,              // Data File
     BackupBox = 181,             // Backup file with *.bak extension after File Save

@@ -13,10 +13,12 @@
 #include "personlabel.h"
 #include "picturedecode.h"
 #include "picturepanel.h"
+#include "printpage.h"
 #include "relativelist.h"
 #include "startup.h"
 #include "structurecheck.h"
 #include "structurerepair.h"
+#include "tablesaver.h"
 #include "topbar.h"
 #include "treepage.h"
 #include "tviewpage.h"
@@ -52,6 +54,11 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
         ownDialogs_ = std::make_unique<QtFileDialogs>();
         dialogs_ = ownDialogs_.get();
     }
+    if (!options_.exportDialog)
+        ownExportDialog_ = std::make_unique<QtExportDialog>();
+    tableSaver_ = std::make_unique<TableSaver>(texts_, *messenger_,
+                                               options_.exportDialog ? *options_.exportDialog : *ownExportDialog_,
+                                               [this] { return files_->fileCodePage(); });
     buildPages();
     imageList_ = new ImageListDialog(this);
     pictureLoader_ = new PictureLoader(this);
@@ -99,6 +106,9 @@ void TForm_Main::buildPages()
     treePage_ = new TabSheet_Tree(doc_, texts_, *messenger_);
     PageControl_Main->addWidget(tviewPage_);
     PageControl_Main->addWidget(treePage_);
+    print_ = new PrintPage(doc_, texts_, *tableSaver_);
+    TabSheet_Print = print_;
+    PageControl_Main->addWidget(print_);
 
     topBar_ = new TopBar;
     SB_Duzelt = topBar_->SB_Duzelt;
@@ -133,6 +143,16 @@ void TForm_Main::wireAboutPage()
     connect(SB_Save, &QToolButton::clicked, files_, [this] { files_->Save(); });
     connect(SB_About, &QToolButton::clicked, this, &TForm_Main::showAboutPage);
     connect(SB_Exit, &QToolButton::clicked, this, &QWidget::close);
+    connect(SB_Yaz, &QToolButton::clicked, this, [this] {
+        PageControl_Main->setCurrentWidget(print_);
+        print_->enter();
+    });
+    connect(print_, &PrintPage::cardRequested, this, &TForm_Main::showMainPage);
+    // The first person of an empty file makes a list to print.
+    connect(&doc_, &TreeDocument::modeChanged, this, [this](EditMode m) {
+        if (m == EditMode::Browsing)
+            SB_Yaz->setEnabled(doc_.isOpen() && tree().personCount() > 0);
+    });
 }
 
 void TForm_Main::wireCard()
@@ -289,6 +309,7 @@ void TForm_Main::relabel()
     card_->relabel(t);
     tviewPage_->relabel(t);
     treePage_->relabel(t);
+    print_->relabel(t);
     topBar_->relabel(t);
     topBar_->fitInto(width());
     if (card_->Panel_Resim->hasPicture())
@@ -321,6 +342,7 @@ void TForm_Main::applyAccess()
     SB_Sil->setEnabled(writable && doc_.isOpen());
     // The picker jumps to any person, also in a read-only file.
     SB_Liste->setEnabled(doc_.isOpen() && tree().personCount() > 0);
+    SB_Yaz->setEnabled(doc_.isOpen() && tree().personCount() > 0);
     card_->applyAccess(writable);
 }
 

@@ -23,6 +23,9 @@ namespace norvel {
 
 class AboutPage;
 class DataFileController;
+class ExportDialog;
+class PrintPage;
+class TableSaver;
 class FileDialogs;
 class LayoutScaler;
 class TopBar;
@@ -42,6 +45,7 @@ class WindowKeys;
 struct MainOptions {
     Messenger *messenger = nullptr;  // none: message boxes
     FileDialogs *dialogs = nullptr;  // none: the platform's file dialogs
+    ExportDialog *exportDialog = nullptr;  // none: the platform's save dialog of the tables
     QStringList arguments;           // the command line without the program's name
     Clock clock = systemClock();
     QLocale::Language systemLanguage = QLocale::system().language();
@@ -121,9 +125,12 @@ public:
     WindowKeys *keys() const { return keys_; }
     TabSheet_Images *images() const { return images_; }
     TOptions_Form *optionsForm() const { return optionsForm_; }
+    PrintPage *printPage() const { return print_; }
+    // Saves a page's visible table (the save buttons of the print list and the generation table).
+    TableSaver &tableSaver() const { return *tableSaver_; }
 
     QStackedWidget *PageControl_Main;
-    QWidget *TabSheet_About, *TabSheet_Main;
+    QWidget *TabSheet_About, *TabSheet_Main, *TabSheet_Print;
     QToolButton *SB_Duzelt, *SB_Tamam, *SB_Iptal, *SB_Sil, *SB_Liste, *SB_Yaz, *SB_Save,
         *SB_Options, *SB_Tree, *SB_TView, *SB_About, *SB_Exit;
 
@@ -211,6 +218,9 @@ private:
     WindowKeys *keys_;
     TabSheet_Images *images_ = nullptr;
     TOptions_Form *optionsForm_ = nullptr;
+    std::unique_ptr<ExportDialog> ownExportDialog_;
+    std::unique_ptr<TableSaver> tableSaver_;
+    PrintPage *print_;
 };
 
 }  // namespace norvel

@@ -1,0 +1,269 @@
+#include "printedlist.h"
+
+#include "dates.h"
+#include "textrules.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace norvel {
+
+namespace {
+
+// Nearest integer, an exact half going to the even neighbour.
+int rounded(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+QString dateText(TSpDate d)
+{
+    return SpDateDolu(d) ? SpDateToText(d, true) : QStringLiteral("----");
+}
+
+QString parentText(const FamilyTree &tree, int32_t n)
+{
+    const TTreeData *p = tree.person(n);
+    if (!p)
+        return QString();
+    return NameLowerCase(p->Ad, tree.Lang) + QStringLiteral(" (") + QString::number(n) + u')';
+}
+
+// Fonts, millimetres and the places every page shares, in the device's pixels.
+struct Geometry {
+    Geometry(QPagedPaintDevice &device, const QString &family)
+        : dpiX(device.logicalDpiX()), dpiY(device.logicalDpiY()), width(device.width()),
+          height(device.height()), title(family), bold(family), regular(family),
+          titleFm(title, &device), boldFm(bold, &device), regularFm(regular, &device)
+    {
+    }
+    void init()
+    {
+        titleTop = mmY(23) - titleFm.height();
+        pageTop = mmY(23) - boldFm.height();
+        titlesY = pageTop + rounded(1.4 * boldFm.boundingRect(QStringLiteral("XX")).height());
+        step = regularFm.height();
+        rowBase = titlesY + rounded(0.1 * regularFm.horizontalAdvance(u'X'));
+        footerTop = height - regularFm.height();
+    }
+    int mmX(double mm) const { return rounded(dpiX * mm / 25.4); }
+    int mmY(double mm) const { return rounded(dpiY * mm / 25.4); }
+    int linesPerPage() const
+    {
+        const int fit = step > 0 ? (footerTop - rowBase) / step - 1 : 0;
+        return std::clamp(fit, 1, kPrintedListMaxLines);
+    }
+
+    int dpiX, dpiY, width, height;
+    QFont title, bold, regular;
+    QFontMetrics titleFm, boldFm, regularFm;
+    int titleTop = 0, pageTop = 0, titlesY = 0, step = 0, rowBase = 0, footerTop = 0;
+};
+
+QFont sized(const QString &family, int points, bool bold)
+{
+    QFont f;
+    if (!family.isEmpty())
+        f.setFamily(family);
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+std::unique_ptr<Geometry> geometryFor(QPagedPaintDevice &device, const QString &family)
+{
+    auto g = std::make_unique<Geometry>(device, family);
+    g->title = sized(family, 14, true);
+    g->bold = sized(family, 8, true);
+    g->regular = sized(family, 8, false);
+    g->titleFm = QFontMetrics(g->title, &device);
+    g->boldFm = QFontMetrics(g->bold, &device);
+    g->regularFm = QFontMetrics(g->regular, &device);
+    g->init();
+    return g;
+}
+
+}  // namespace
+
+std::array<QString, kPrintedListColumns> PrintedListCells(const FamilyTree &tree, int32_t person)
+{
+    const TTreeData *p = tree.person(person);
+    if (!p)
+        return {};
+    const QString place = NameLowerCase(p->DogYer.trimmed(), tree.Lang);
+    return {QString::number(person),
+            QString(p->Cinsiyet),
+            NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad,
+            place.isEmpty() ? QStringLiteral("---") : place,
+            dateText(p->DogTarih),
+            dateText(p->OlTarih),
+            parentText(tree, MotherOf(tree, *p)),
+            parentText(tree, FatherOf(tree, *p))};
+}
+
+std::array<QString, kPrintedListColumns> PrintedListTitles()
+{
+    return {QStringLiteral("No"),    QString(),
+            QStringLiteral("Adı Soyadı"), QStringLiteral("Doğum Yeri"),
+            QStringLiteral("Doğum"), QStringLiteral("Ölüm"),
+            QStringLiteral("Anne"),  QStringLiteral("Baba")};
+}
+
+QString ShortenedCell(const QString &text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    if (text.isEmpty() || blank < 0)
+        return text;
+    return text.left(1) + u'.' + text.mid(blank);
+}
+
+int PrintedListLinesPerPage(QPagedPaintDevice &device, const QString &fontFamily)
+{
+    return geometryFor(device, fontFamily)->linesPerPage();
+}
+
+PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &tree,
+                                  const std::vector<int32_t> &persons, const PrintedListOptions &options)
+{
+    PrintedListResult r;
+    if (persons.empty()) {
+        r.error = QStringLiteral("No checked person in the list.");
+        return r;
+    }
+    const std::unique_ptr<Geometry> gp = geometryFor(device, options.fontFamily);
+    const Geometry &g = *gp;
+    const int lines = g.linesPerPage();
+    const int total = int((persons.size() + size_t(lines) - 1) / size_t(lines));
+    r.linesPerPage = lines;
+    r.pageCount = total;
+
+    // Column widths: the widest text of each column over every printed row, plus 2 mm.
+    std::array<int, kPrintedListColumns> width{};
+    width[1] = g.regularFm.horizontalAdvance(QStringLiteral("E"));
+    width[4] = width[5] = g.regularFm.horizontalAdvance(QStringLiteral("00 00 0000"));
+    for (int32_t n : persons) {
+        const auto cells = PrintedListCells(tree, n);
+        for (int c : {0, 2, 3, 6, 7}) {
+            if (c == 3 && cells[3] == QLatin1String("---"))
+                continue;
+            width[size_t(c)] = std::max(width[size_t(c)], g.regularFm.horizontalAdvance(cells[size_t(c)]));
+        }
+    }
+    // A column is never narrower than its title or the "---" of a missing place, so neither
+    // runs into the next column when the texts below are short.
+    const auto titles = PrintedListTitles();
+    width[3] = std::max(width[3], g.regularFm.horizontalAdvance(QStringLiteral("---")));
+    for (int c = 0; c < kPrintedListColumns; ++c)
+        width[size_t(c)] = std::max(width[size_t(c)], g.boldFm.horizontalAdvance(titles[size_t(c)]));
+    for (int &w : width)
+        w += g.mmX(2);
+    const int room = g.width - g.mmX(20);
+    int sum = 0;
+    for (int w : width)
+        sum += w;
+    const bool shrunk = sum > room;
+    if (shrunk) {
+        // The name, the place and the parents share what the fixed columns leave, 31 : 23 : 23 : 23.
+        const int fixed = sum - width[2] - width[3] - width[6] - width[7];
+        const int rest = std::max(0, room - fixed);
+        width[2] = rounded(rest * 31 / 100.0);
+        width[3] = width[6] = rounded(rest * 23 / 100.0);
+        // The last share takes what rounding left, so the table ends at the printable edge.
+        width[7] = rest - width[2] - width[3] - width[6];
+        sum = room;
+    }
+    std::array<int, kPrintedListColumns> start{};
+    start[0] = g.mmX(20) + rounded((room - sum) / 2.0);
+    for (int c = 1; c < kPrintedListColumns; ++c)
+        start[size_t(c)] = start[size_t(c - 1)] + width[size_t(c - 1)];
+
+    r.columnStart = start;
+    r.columnWidth = width;
+    r.firstRowTop = g.rowBase + g.step;
+    r.rowStep = g.step;
+
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        r.error = QStringLiteral("The printer or the PDF file could not be opened.");
+        return r;
+    }
+    auto header = [&](int page) {
+        painter.setFont(g.title);
+        painter.drawText(g.mmX(8), g.titleTop + g.titleFm.ascent(), options.title);
+        painter.setFont(g.bold);
+        const QString number = QStringLiteral("Sayfa : ") + QString::number(page) + u'/' + QString::number(total);
+        painter.drawText(g.width - g.mmX(8) - g.boldFm.horizontalAdvance(number), g.pageTop + g.boldFm.ascent(),
+                         number);
+        for (int c = 0; c < kPrintedListColumns; ++c)
+            painter.drawText(start[size_t(c)], g.titlesY + g.boldFm.ascent(), titles[size_t(c)]);
+        painter.setFont(g.regular);
+        painter.drawText(g.width - g.regularFm.horizontalAdvance(options.footer),
+                         g.footerTop + g.regularFm.ascent(), options.footer);
+    };
+    auto row = [&](int y, int32_t n) {
+        const auto cells = PrintedListCells(tree, n);
+        for (int c = 0; c < kPrintedListColumns; ++c) {
+            QString text = cells[size_t(c)];
+            if (text.isEmpty())
+                continue;
+            const int w = width[size_t(c)];
+            // Only shared columns can hold a text wider than they are.
+            const bool shrinkable = shrunk && (c == 2 || c == 3 || c == 6 || c == 7);
+            if (shrinkable && g.regularFm.horizontalAdvance(text) > w)
+                text = ShortenedCell(text);
+            const bool clip = shrinkable && g.regularFm.horizontalAdvance(text) > w;
+            if (clip) {
+                painter.save();
+                painter.setClipRect(QRect(start[size_t(c)], y, w - g.mmX(1), g.step));
+            }
+            painter.drawText(start[size_t(c)], y + g.regularFm.ascent(), text);
+            if (clip)
+                painter.restore();
+        }
+    };
+
+    const int from = options.pageRange ? std::max(1, options.pageRange->first) : 1;
+    const int to = options.pageRange ? std::min(total, options.pageRange->second) : total;
+    int line = 1;
+    int page = 1;
+    int y = 0;
+    for (int32_t n : persons) {
+        if (page > to)
+            break;
+        const bool inRange = page >= from;
+        if (inRange && line == 1) {
+            if (r.pagesPrinted > 0 && !device.newPage()) {
+                r.error = QStringLiteral("A new page could not be started.");
+                painter.end();
+                return r;
+            }
+            header(page);
+            y = g.rowBase;
+            ++r.pagesPrinted;
+        }
+        if (inRange) {
+            y += g.step;
+            row(y, n);
+            ++r.rowsPrinted;
+        }
+        ++line;
+        if (line > lines) {
+            if (inRange && options.progress && !options.progress(page, total)) {
+                r.cancelled = true;
+                break;
+            }
+            line = 1;
+            ++page;
+        }
+    }
+    r.ok = painter.end();
+    if (!r.ok)
+        r.error = QStringLiteral("The printout could not be finished.");
+    return r;
+}
+
+}  // namespace norvel

@@ -1,0 +1,210 @@
+#include "printedlist.h"
+#include "viewtrees.h"
+
+#include <QImage>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+// n persons named KİŞİ1 .. KİŞİn, surname ÇAĞLAR; Ahmet's family of the small tree first.
+FamilyTree ManyPersons(int n)
+{
+    FamilyTree t = SmallTree();
+    t.IndiList.resize(size_t(n));
+    for (int i = 15; i < n; ++i) {
+        TTreeData &p = t.IndiList[size_t(i)];
+        p.Ad = QStringLiteral("KİŞİ%1").arg(i + 1);
+        p.Soyad = QStringLiteral("ÇAĞLAR");
+        p.Cinsiyet = u'E';
+    }
+    return t;
+}
+
+std::vector<int32_t> firstPersons(int n)
+{
+    std::vector<int32_t> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[size_t(i)] = i + 1;
+    return v;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &pdf)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    for (const QString &line : info.split(u'\n')) {
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// The text of one page, in reading order.
+QString pageText(const QString &pdf, int page)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+}  // namespace
+
+class TestPrintedList : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    PrintedListResult print(const QString &pdf, const FamilyTree &tree, int persons,
+                            QPageLayout::Orientation orientation = QPageLayout::Portrait,
+                            std::optional<std::pair<int, int>> range = std::nullopt)
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(orientation);
+        writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        PrintedListOptions o;
+        o.title = QStringLiteral("NORVEL - Aile Soyağacı");
+        o.footer = QStringLiteral("https://norvel.example.org   norvel@example.org");
+        o.pageRange = range;
+        return PrintPersonList(writer, tree, firstPersons(persons), o);
+    }
+
+private slots:
+    void cells()
+    {
+        const FamilyTree t = SmallTree();
+        // Ali (5): mother Ayşe (2), father Ahmet (1); no place, no dates.
+        QCOMPARE(PrintedListCells(t, 5), (std::array<QString, 8>{"5", "E", "Ali YILMAZ", "---", "----", "----",
+                                                                 "Ayşe (2)", "Ahmet (1)"}));
+        QCOMPARE(PrintedListCells(t, 1)[3], QStringLiteral("İstanbul"));
+        QCOMPARE(PrintedListCells(t, 1)[4], QStringLiteral("05 03 1950"));
+        QCOMPARE(ShortenedCell(QStringLiteral("Mehmet Ali YILMAZ")), QStringLiteral("M. Ali YILMAZ"));
+        QCOMPARE(ShortenedCell(QStringLiteral("Kahramanmaraş")), QStringLiteral("Kahramanmaraş"));
+    }
+
+    // Pages and their numbers: 72 rows on A4 portrait, fewer in landscape, and every row printed.
+    void pages_data()
+    {
+        QTest::addColumn<int>("persons");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("72 portrait") << 72 << false << 72 << 1;
+        QTest::newRow("73 portrait") << 73 << false << 72 << 2;
+        QTest::newRow("150 landscape") << 150 << true << 0 << 0;
+    }
+
+    void pages()
+    {
+        QFETCH(int, persons);
+        QFETCH(bool, landscape);
+        QFETCH(int, lines);
+        QFETCH(int, pages);
+        const QString pdf = dir_.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
+        const PrintedListResult r =
+            print(pdf, ManyPersons(persons), persons, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QVERIFY(r.ok);
+        if (lines) {
+            QCOMPARE(r.linesPerPage, lines);
+            QCOMPARE(r.pageCount, pages);
+        } else {
+            QVERIFY2(r.linesPerPage < 72 && r.linesPerPage > 30, qPrintable(QString::number(r.linesPerPage)));
+            QCOMPARE(r.pageCount, (persons + r.linesPerPage - 1) / r.linesPerPage);
+        }
+        QCOMPARE(r.rowsPrinted, persons);
+        QCOMPARE(pdfPages(pdf), r.pageCount);
+        // Each sheet's number, and each person once on the sheet of its line.
+        QString all;
+        for (int p = 1; p <= r.pageCount; ++p) {
+            const QString text = pageText(pdf, p);
+            QVERIFY2(text.contains(QStringLiteral("Sayfa : %1/%2").arg(p).arg(r.pageCount)), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("Adı Soyadı")));
+            QVERIFY(text.contains(QStringLiteral("norvel@example.org")));
+            all += text;
+        }
+        for (int n = 16; n <= persons; ++n)
+            QCOMPARE(all.count(QStringLiteral("Kişi%1 ÇAĞLAR").arg(n)), 1);
+        if (persons == 73)
+            QVERIFY(pageText(pdf, 2).contains(QStringLiteral("Kişi73 ÇAĞLAR")));
+    }
+
+    // A page range of 2 to 2 of 150 persons: one sheet with page 2's header and lines 73 to 144.
+    void pageRange()
+    {
+        const QString pdf = dir_.filePath(QStringLiteral("range.pdf"));
+        const PrintedListResult r = print(pdf, ManyPersons(150), 150, QPageLayout::Portrait, std::pair{2, 2});
+        QVERIFY(r.ok);
+        QCOMPARE(r.pageCount, 3);
+        QCOMPARE(r.pagesPrinted, 1);
+        QCOMPARE(r.rowsPrinted, 72);
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = pageText(pdf, 1);
+        QVERIFY(text.contains(QStringLiteral("Sayfa : 2/3")));
+        QVERIFY(text.contains(QStringLiteral("Kişi73 ÇAĞLAR")) && text.contains(QStringLiteral("Kişi144 ÇAĞLAR")));
+        QVERIFY(!text.contains(QStringLiteral("Kişi72 ")) && !text.contains(QStringLiteral("Kişi145 ")));
+    }
+
+    // Very long places on a page: the text columns share the width and a long text is cut at its
+    // column's edge, never drawn over the next column.
+    void longTextsStayInTheirColumns()
+    {
+        FamilyTree t = ManyPersons(20);
+        for (TTreeData &p : t.IndiList)
+            p.DogYer = QStringLiteral("KAHRAMANMARAŞ ") + QString(60, u'W');
+        const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
+        const PrintedListResult r = print(pdf, t, 20);
+        QVERIFY(r.ok);
+        // The place column got its 23 of the room the fixed columns left, the name 31.
+        QVERIFY(r.columnWidth[2] > r.columnWidth[3]);
+        const int right = r.columnStart[7] + r.columnWidth[7];
+        // 200 mm at 300 dpi; the PDF writer may round the printable width up by a pixel.
+        const int printable = int(std::lround((210.0 - 10.0) / 25.4 * 300)) + 1;
+        QVERIFY2(right <= printable, qPrintable(QStringLiteral("%1 > %2").arg(right).arg(printable)));
+        // Rendered at 100 dpi: between the clipped place and the birth date column the row is blank.
+        const QString png = dir_.filePath(QStringLiteral("long"));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                         QStringLiteral("-singlefile"), pdf, png});
+        const QImage page(png + QStringLiteral(".png"));
+        QVERIFY(!page.isNull());
+        auto toImage = [](int devicePx) { return int((devicePx + 5 / 25.4 * 300) * 100 / 300); };
+        const int gapFrom = toImage(r.columnStart[4] - r.columnWidth[3] / 40);
+        const int gapTo = toImage(r.columnStart[4]) - 1;
+        int inked = 0, placeInk = 0;
+        for (int row = 0; row < 20; ++row) {
+            const int top = toImage(r.firstRowTop + row * r.rowStep);
+            const int bottom = toImage(r.firstRowTop + (row + 1) * r.rowStep) - 1;
+            for (int y = top; y <= bottom; ++y) {
+                for (int x = gapFrom; x <= gapTo; ++x)
+                    inked += qGray(page.pixel(x, y)) < 128;
+                for (int x = toImage(r.columnStart[3]); x < gapFrom; ++x)
+                    placeInk += qGray(page.pixel(x, y)) < 128;
+            }
+        }
+        QCOMPARE(inked, 0);
+        QVERIFY(placeInk > 100);
+        if (qEnvironmentVariableIsSet("NORVEL_SHOT_DIR"))
+            QFile::copy(png + QStringLiteral(".png"), qEnvironmentVariable("NORVEL_SHOT_DIR") + "/long.png");
+    }
+
+    void nobodyChecked()
+    {
+        QPdfWriter writer(dir_.filePath(QStringLiteral("none.pdf")));
+        const PrintedListResult r = PrintPersonList(writer, SmallTree(), {}, {});
+        QVERIFY(!r.ok);
+        QCOMPARE(r.pagesPrinted, 0);
+    }
+};
+
+QTEST_MAIN(TestPrintedList)
+#include "test_printedlist.moc"
