@@ -26,6 +26,7 @@ enum class LangRow : int {
     AboutMaker1 = 13,
     AboutMaker2 = 14,
     AboutMaker3 = 15,
+    ExpandAllStopped = 16,       // Expand all stopped at %1 of %2 rows.|Open further branches one by one.
     LanguageName = 17,           // English
     Edit = 18,                   // Edit
     Ok = 19,                     // Okey

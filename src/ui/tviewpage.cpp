@@ -412,11 +412,9 @@ void TabSheet_TView::relabel(const LangTextList &t)
     SB_T1_New->setPerson(doc_.tree(), SB_T1_New->person());
 }
 
-QString ExpandAllStoppedText(int64_t opened, uint64_t total)
+QString ExpandAllStoppedText(const LangTextList &texts, int64_t opened, uint64_t total)
 {
-    return QStringLiteral("Expand all stopped at %1 of %2 rows; open further branches one by one.")
-        .arg(opened)
-        .arg(total);
+    return langText(texts, LangRow::ExpandAllStopped).arg(opened).arg(total);
 }
 
 void TabSheet_TView::HepsiniA1Click()
@@ -431,7 +429,7 @@ void TabSheet_TView::HepsiniA1Click()
         VST->expand(model_->indexOfRow(row));
     VST->setUpdatesEnabled(true);
     if (r.stopped)
-        messenger_.ShowPlain(ExpandAllStoppedText(r.rows, t->totalRows()));
+        messenger_.ShowPlain(ExpandAllStoppedText(texts_, r.rows, t->totalRows()));
 }
 
 void TabSheet_TView::HepsiniKapat1Click()

@@ -22,7 +22,7 @@ class PicturePanel;
 class TreeDocument;
 
 // The message when "expand all" stops at its bound: opened rows of total.
-QString ExpandAllStoppedText(int64_t opened, uint64_t total);
+QString ExpandAllStoppedText(const LangTextList &texts, int64_t opened, uint64_t total);
 
 // The grid of the generation table: solid tree lines with boxed expand buttons, and the text
 // of a cell that does not fit shown as its tooltip.

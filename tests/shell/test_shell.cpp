@@ -322,9 +322,9 @@ void TestShell::unusedAndNewRows()
     for (Language lang : kAllLanguages) {
         const LangTextList texts = LoadLangTexts(lang);
         const QByteArray name = languageName(lang).toUtf8();
-        for (int n : {16, 177, 178})
+        for (int n : {177, 178})
             QVERIFY2(texts.at(n).isEmpty(), name + " " + QByteArray::number(n));
-        for (int n : {5, 9, 12, 13, 14, 15, 71, 72, 73, 74, 75, 76, 78, 88, 163, 164, 176, 179})
+        for (int n : {5, 9, 12, 13, 14, 15, 16, 71, 72, 73, 74, 75, 76, 78, 88, 163, 164, 176, 179})
             QVERIFY2(!texts.at(n).isEmpty(), name + " " + QByteArray::number(n));
         // The question before typed data are discarded: a statement and the question.
         QVERIFY2(texts.at(5).count(u'\r') == 1 && texts.at(5).endsWith(u'?'), name);

@@ -308,7 +308,7 @@ private slots:
         // Made: the rows shown plus the two parents of the branch that no longer fitted.
         QVERIFY(p->model()->table()->createdRows() <= kExpandAllBound + 2);
         QVERIFY(p->VST->isExpanded(p->model()->indexOfRow(r.expanded.back())));
-        QCOMPARE(messenger_->plain[0], ExpandAllStoppedText(r.rows, total));
+        QCOMPARE(messenger_->plain[0], ExpandAllStoppedText(LoadLangTexts(Language::English), r.rows, total));
     }
 
     void tableFollowsEditsElsewhere()
