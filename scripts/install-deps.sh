@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins qt6-svg-dev
           fonts-dejavu-core xvfb xauth imagemagick poppler-utils xdg-utils
-          libfile-mimeinfo-perl shared-mime-info)
+          libfile-mimeinfo-perl shared-mime-info
+          chromium libreoffice-writer-nogui)  # the last two open exported tables in the tests
 if [ "${NORVEL_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
