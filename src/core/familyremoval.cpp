@@ -1,5 +1,7 @@
 #include "familyremoval.h"
 
+#include "parallelparts.h"
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -67,27 +69,13 @@ StrayLinks StrayLinks::collect(const FamilyTree &tree, const std::vector<char> &
             }
         }
     };
-    // A large tree is read by several threads, each through its own part of the persons: the
-    // pass only reads, and on a big tree it is bound by the speed of memory, not of one core.
-    constexpr int32_t kPerThread = 1 << 18;
+    // A large tree is read by several threads, each through its own part of the persons.
     const int32_t count = tree.personCount();
-    const int parts = int(std::clamp<int64_t>(count / kPerThread, 1,
-                                              std::max(1u, std::min(4u, std::thread::hardware_concurrency()))));
+    const int parts = PartsFor(count, 1 << 18);
     std::vector<Holders> found(static_cast<size_t>(parts));
-    std::vector<std::thread> helpers;
-    auto part = [&](int k) {
-        scan(int32_t(int64_t(count) * k / parts) + 1, int32_t(int64_t(count) * (k + 1) / parts), found[size_t(k)]);
-    };
-    for (int k = 1; k < parts; ++k) {
-        try {
-            helpers.emplace_back(part, k);
-        } catch (const std::system_error &) {
-            part(k);  // no thread to be had: read here
-        }
-    }
-    part(0);
-    for (std::thread &h : helpers)
-        h.join();
+    RunInParts(count, parts, [&](int k, int64_t from, int64_t to) {
+        scan(int32_t(from) + 1, int32_t(to), found[size_t(k)]);
+    });
     StrayLinks s;
     s.holders_ = std::move(found[0]);
     for (size_t k = 1; k < found.size(); ++k) {

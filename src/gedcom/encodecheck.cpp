@@ -1,5 +1,7 @@
 #include "encodecheck.h"
 
+#include "parallelparts.h"
+
 #include "encodings.h"
 
 #include <QFileInfo>
@@ -108,27 +110,14 @@ bool TreeFitsEncoding(const FamilyTree &tree, EncodingChoice choice, int ansiCod
     // through its own part; the first part that finds a misfit stops the others.
     constexpr int kPerThread = 1 << 17;
     const int count = tree.personCount();
-    const int parts = int(std::clamp<int64_t>(count / kPerThread, 1,
-                                              std::max(1u, std::min(4u, std::thread::hardware_concurrency()))));
+    const int parts = PartsFor(count, kPerThread);
     std::atomic<bool> misfit = false;
-    auto part = [&](int k) {
+    RunInParts(count, parts, [&](int, int64_t from, int64_t to) {
         Fitter own(choice, ansiCodePage);
-        const int from = int(int64_t(count) * k / parts), to = int(int64_t(count) * (k + 1) / parts);
-        for (int i = from; i < to && !misfit.load(std::memory_order_relaxed); ++i)
+        for (int64_t i = from; i < to && !misfit.load(std::memory_order_relaxed); ++i)
             if (!personFits(own, tree.IndiList[size_t(i)]))
                 misfit = true;
-    };
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < parts; ++k) {
-        try {
-            helpers.emplace_back(part, k);
-        } catch (const std::system_error &) {
-            part(k);  // no thread to be had: read here
-        }
-    }
-    part(0);
-    for (std::thread &h : helpers)
-        h.join();
+    });
     return !misfit;
 }
 

@@ -30,12 +30,7 @@ std::vector<TImgData> CollectImages(const FamilyTree &tree, const QString &dataF
             const PictureFile f = StatStoredPicture(p.Obje.at(k), dataFolder);
             if (!f.exists)
                 continue;
-            TImgData e;
-            e.IndiID = p.ID;
-            e.OrderNo = int32_t(k);
-            e.FileName = p.Obje.at(k);
-            e.FileSize = f.size;
-            e.FileTime = f.modified;
+            TImgData e = ImageEntry(p, k, f);
             out.push_back(std::move(e));
         }
     }

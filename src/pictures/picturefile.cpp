@@ -27,6 +27,17 @@ PictureFile StatPicture(const QString &path)
     return f;
 }
 
+TImgData ImageEntry(const TTreeData &p, qsizetype k, const PictureFile &f)
+{
+    TImgData e;
+    e.IndiID = p.ID;
+    e.OrderNo = int32_t(k);
+    e.FileName = p.Obje.at(k);
+    e.FileSize = f.size;
+    e.FileTime = f.modified;
+    return e;
+}
+
 PictureFile StatStoredPicture(const QString &stored, const QString &dataFolder)
 {
     if (stored.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records.h"
+
 #include <QDateTime>
 #include <QSize>
 #include <QString>
@@ -30,6 +32,8 @@ PictureFile StatPicture(const QString &path);
 // Looks at a stored picture path (Windows "\" or "/" between folders, relative to the data
 // folder), as the reader and the card resolve it.
 PictureFile StatStoredPicture(const QString &stored, const QString &dataFolder);
+// The gallery's and the report's entry for picture k of person p, found as f.
+TImgData ImageEntry(const TTreeData &p, qsizetype k, const PictureFile &f);
 
 // The identity of a folder (device and inode); nullopt when it is not a folder.
 struct FolderId {

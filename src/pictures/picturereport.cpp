@@ -17,12 +17,7 @@ PictureReport BuildPictureReport(const FamilyTree &tree, const QString &gedFile,
             const PictureFile f = StatStoredPicture(p.Obje.at(k), dataFolder);
             if (!f.exists)
                 continue;
-            TImgData e;
-            e.IndiID = p.ID;
-            e.OrderNo = int32_t(k);
-            e.FileName = p.Obje.at(k);
-            e.FileSize = f.size;
-            e.FileTime = f.modified;
+            TImgData e = ImageEntry(p, k, f);
             e.ImgDims = DimensionsText(PictureDimensions(f.path));
             r.total += f.size;
             if (!folder || !LiesDirectlyIn(f, *folder)) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace norvel {
+
+// The number of parts a read-only pass over count items is split into: one per perThread items,
+// at most four and at most the cores there are, at least one.
+inline int PartsFor(int64_t count, int64_t perThread)
+{
+    const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    return int(std::clamp<int64_t>(count / perThread, 1, int64_t(cores)));
+}
+
+// Runs part(k, from, to) for each of parts parts of [0, count), the first on this thread and
+// the others on threads of their own (or here, when no thread is to be had), and waits for all.
+// The passes only read, and on a big tree they are bound by the speed of memory, not of one core.
+template <typename Part>
+void RunInParts(int64_t count, int parts, Part part)
+{
+    auto run = [&](int k) { part(k, count * k / parts, count * (k + 1) / parts); };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < parts; ++k) {
+        try {
+            helpers.emplace_back(run, k);
+        } catch (const std::system_error &) {
+            run(k);
+        }
+    }
+    run(0);
+    for (std::thread &h : helpers)
+        h.join();
+}
+
+}  // namespace norvel
