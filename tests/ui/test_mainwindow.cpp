@@ -587,8 +587,8 @@ private slots:
     {
         auto w = makeWindow();
         open(*w, copyFixture("ui_family.ged", path("actions.ged")), 1);
-        const QStringList names{"Duzelt", "Tamam", "Iptal", "Sil",  "Liste", "Yaz",
-                                "Save",   "Tree",  "TView", "Options", "About", "Exit"};
+        const QStringList names{"Duzelt", "Tamam", "Iptal", "Sil", "Liste", "Yaz",
+                                "Save", "Tree", "TView", "Options", "About", "Exit"};
         for (const QString &n : names) {
             auto *b = w->findChild<QToolButton *>("SB_" + n);
             QVERIFY2(b && b->defaultAction(), qPrintable(n));
