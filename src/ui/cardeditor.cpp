@@ -17,6 +17,7 @@
 #include "personlines.h"
 #include "relativelist.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -58,10 +59,10 @@ CardEditor::CardEditor(TForm_Main &window)
     // changes, never its own filling).
     connect(card_, &PersonCard::fieldEdited, this, [this] { SB_DuzeltClick(); });
 
-    connect(w_.SB_Duzelt, &QToolButton::clicked, this, &CardEditor::SB_DuzeltClick);
-    connect(w_.SB_Tamam, &QToolButton::clicked, this, &CardEditor::SB_TamamClick);
-    connect(w_.SB_Iptal, &QToolButton::clicked, this, &CardEditor::SB_IptalClick);
-    connect(w_.SB_Liste, &QToolButton::clicked, this, &CardEditor::SB_ListeClick);
+    connect(w_.Action_Duzelt, &QAction::triggered, this, &CardEditor::SB_DuzeltClick);
+    connect(w_.Action_Tamam, &QAction::triggered, this, &CardEditor::SB_TamamClick);
+    connect(w_.Action_Iptal, &QAction::triggered, this, &CardEditor::SB_IptalClick);
+    connect(w_.Action_Liste, &QAction::triggered, this, &CardEditor::SB_ListeClick);
     connect(card_->SB_AnneEkle, &QToolButton::clicked, this, &CardEditor::SB_AnneEkleClick);
     connect(card_->SB_BabaEkle, &QToolButton::clicked, this, &CardEditor::SB_BabaEkleClick);
     connect(card_->SB_EsiEkle, &QToolButton::clicked, this, &CardEditor::SB_EsiEkleClick);
@@ -111,7 +112,7 @@ QList<QToolButton *> CardEditor::speedButtons() const
 void CardEditor::SB_DuzeltClick()
 {
     const FamilyTree &tree = w_.tree();
-    if (tree.readOnly() || !w_.SB_Duzelt->isEnabled() || mode() != EditMode::Browsing)
+    if (tree.readOnly() || !w_.Action_Duzelt->isEnabled() || mode() != EditMode::Browsing)
         return;
     const TTreeData *p = tree.person(tree.RecNoMain);
     if (!p)
@@ -135,11 +136,16 @@ void CardEditor::BeginEdit()
     // for a command that was already off).
     enabledBefore_.clear();
     for (QToolButton *b : speedButtons()) {
-        enabledBefore_.append({b, b->isEnabled()});
-        b->setEnabled(false);
+        if (QAction *a = b->defaultAction()) {
+            enabledBefore_.append({a, a->isEnabled()});
+            a->setEnabled(false);
+        } else {
+            enabledBefore_.append({b, b->isEnabled()});
+            b->setEnabled(false);
+        }
     }
-    w_.SB_Tamam->setEnabled(true);
-    w_.SB_Iptal->setEnabled(true);
+    w_.Action_Tamam->setEnabled(true);
+    w_.Action_Iptal->setEnabled(true);
     card_->SB_Sex->setEnabled(true);
     card_->SB_BigNote->setEnabled(true);  // the notes may be written in the large window too
 
@@ -174,12 +180,15 @@ void CardEditor::EndEdit()
     card_->Lb_Baba->setEnabled(true);
     for (RelativeList *l : {card_->ListBox_Esi, card_->ListBox_Cocuklari, card_->ListBox_Kardesleri})
         l->setNavigationEnabled(true);
-    for (const auto &[b, on] : enabledBefore_)
-        if (b)
+    for (const auto &[o, on] : enabledBefore_) {
+        if (auto *a = qobject_cast<QAction *>(o.data()))
+            a->setEnabled(on);
+        else if (auto *b = qobject_cast<QWidget *>(o.data()))
             b->setEnabled(on);
+    }
     enabledBefore_.clear();
     card_->SB_Sex->setEnabled(true);
-    w_.SB_Liste->setEnabled(true);
+    w_.Action_Liste->setEnabled(true);
     colourFields(false);
     for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
                            card_->SB_Cocuklari_Down})
@@ -327,7 +336,7 @@ void CardEditor::startAdding(EditMode m)
     }
     card_->Lb_Info->setText(info + relative_.infoSuffix);
     showNewRelative();
-    w_.SB_Liste->setEnabled(true);
+    w_.Action_Liste->setEnabled(true);
 }
 
 void CardEditor::showNewRelative()
@@ -413,7 +422,7 @@ void CardEditor::SB_ListeClick()
 {
     const FamilyTree &tree = w_.tree();
     const EditMode m = mode();
-    if (!w_.SB_Liste->isEnabled() || tree.personCount() == 0)
+    if (!w_.Action_Liste->isEnabled() || tree.personCount() == 0)
         return;
     relabel();
     if (!isAddingRelative(m)) {

@@ -86,7 +86,8 @@ private:
     CardCommands *commands_;
     NewRelativeCard relative_;
     // What the edit found: the enabled state of every speed button and the spouse selection.
-    QList<QPair<QPointer<QToolButton>, bool>> enabledBefore_;
+    // A top bar button's state is its action's; the other buttons hold their own.
+    QList<QPair<QPointer<QObject>, bool>> enabledBefore_;
     int spouseRowBefore_ = -1;
     PersonFields fieldsAtStart_;  // the card's fields when the edit began
     QPointer<QWidget> chooserAnchor_;

@@ -24,6 +24,7 @@
 #include "tviewpage.h"
 #include "windowkeys.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -81,8 +82,8 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     followSaveState();
     PageControl_Main->setCurrentWidget(about_);
     // Before a file is open nothing on the card can be used.
-    for (QToolButton *b : {SB_Duzelt, SB_Sil})
-        b->setEnabled(false);
+    for (QAction *a : {Action_Duzelt, Action_Sil})
+        a->setEnabled(false);
     resize(referenceSize());
     setMinimumSize(referenceSize());
     ComboBox_LangChange();
@@ -123,6 +124,18 @@ void TForm_Main::buildPages()
     SB_TView = topBar_->SB_TView;
     SB_About = topBar_->SB_About;
     SB_Exit = topBar_->SB_Exit;
+    Action_Duzelt = topBar_->Action_Duzelt;
+    Action_Tamam = topBar_->Action_Tamam;
+    Action_Iptal = topBar_->Action_Iptal;
+    Action_Sil = topBar_->Action_Sil;
+    Action_Liste = topBar_->Action_Liste;
+    Action_Yaz = topBar_->Action_Yaz;
+    Action_Save = topBar_->Action_Save;
+    Action_Options = topBar_->Action_Options;
+    Action_Tree = topBar_->Action_Tree;
+    Action_TView = topBar_->Action_TView;
+    Action_About = topBar_->Action_About;
+    Action_Exit = topBar_->Action_Exit;
 
     auto *central = new QWidget;
     auto *v = new QVBoxLayout(central);
@@ -140,10 +153,10 @@ void TForm_Main::wireAboutPage()
     connect(about_->SB_FixErrors, &QToolButton::clicked, this, &TForm_Main::SB_FixErrorsClick);
     for (PersonLabel *l : {about_->Lb_www, about_->Lb_Mail})
         connect(l, &PersonLabel::clicked, this, [l] { QDesktopServices::openUrl(QUrl(l->text())); });
-    connect(SB_Save, &QToolButton::clicked, files_, [this] { files_->Save(); });
-    connect(SB_About, &QToolButton::clicked, this, &TForm_Main::showAboutPage);
-    connect(SB_Exit, &QToolButton::clicked, this, &QWidget::close);
-    connect(SB_Yaz, &QToolButton::clicked, this, [this] {
+    connect(Action_Save, &QAction::triggered, files_, [this] { files_->Save(); });
+    connect(Action_About, &QAction::triggered, this, &TForm_Main::showAboutPage);
+    connect(Action_Exit, &QAction::triggered, this, &QWidget::close);
+    connect(Action_Yaz, &QAction::triggered, this, [this] {
         PageControl_Main->setCurrentWidget(print_);
         print_->enter();
     });
@@ -151,7 +164,7 @@ void TForm_Main::wireAboutPage()
     // The first person of an empty file makes a list to print.
     connect(&doc_, &TreeDocument::modeChanged, this, [this](EditMode m) {
         if (m == EditMode::Browsing)
-            SB_Yaz->setEnabled(doc_.isOpen() && tree().personCount() > 0);
+            Action_Yaz->setEnabled(doc_.isOpen() && tree().personCount() > 0);
     });
 }
 
@@ -322,7 +335,7 @@ void TForm_Main::relabel()
 
 void TForm_Main::followSaveState()
 {
-    SB_Save->setEnabled(doc_.canSave());
+    Action_Save->setEnabled(doc_.canSave());
 }
 
 void TForm_Main::followFile()
@@ -338,11 +351,11 @@ void TForm_Main::followFile()
 void TForm_Main::applyAccess()
 {
     const bool writable = !tree().readOnly();
-    SB_Duzelt->setEnabled(writable && doc_.isOpen());
-    SB_Sil->setEnabled(writable && doc_.isOpen());
+    Action_Duzelt->setEnabled(writable && doc_.isOpen());
+    Action_Sil->setEnabled(writable && doc_.isOpen());
     // The picker jumps to any person, also in a read-only file.
-    SB_Liste->setEnabled(doc_.isOpen() && tree().personCount() > 0);
-    SB_Yaz->setEnabled(doc_.isOpen() && tree().personCount() > 0);
+    Action_Liste->setEnabled(doc_.isOpen() && tree().personCount() > 0);
+    Action_Yaz->setEnabled(doc_.isOpen() && tree().personCount() > 0);
     card_->applyAccess(writable);
 }
 
@@ -395,7 +408,7 @@ void TForm_Main::SB_ErrorCloseClick()
 
 void TForm_Main::ErrorCheckClick()
 {
-    if (!SB_Duzelt->isEnabled() || editOpen())
+    if (!Action_Duzelt->isEnabled() || editOpen())
         return;
     const QStringList lines = ReportLines(CheckStructure(tree()));
     const CheckPanelLogic::CheckOutcome o = panel_.afterCheck(!lines.isEmpty());
@@ -410,7 +423,7 @@ void TForm_Main::ErrorCheckClick()
 
 void TForm_Main::SB_FixErrorsClick()
 {
-    if (!SB_Duzelt->isEnabled() || editOpen())
+    if (!Action_Duzelt->isEnabled() || editOpen())
         return;
     int n = 0;
     doc_.edit([&n](FamilyTree &t) {

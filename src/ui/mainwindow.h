@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QStackedWidget;
 class QToolButton;
 
@@ -133,6 +134,10 @@ public:
     QWidget *TabSheet_About, *TabSheet_Main, *TabSheet_Print;
     QToolButton *SB_Duzelt, *SB_Tamam, *SB_Iptal, *SB_Sil, *SB_Liste, *SB_Yaz, *SB_Save,
         *SB_Options, *SB_Tree, *SB_TView, *SB_About, *SB_Exit;
+    // The top bar's commands; the buttons above show them and follow their enabled state.
+    QAction *Action_Duzelt, *Action_Tamam, *Action_Iptal, *Action_Sil, *Action_Liste, *Action_Yaz,
+        *Action_Save, *Action_Options, *Action_Tree, *Action_TView, *Action_About, *Action_Exit;
+    TopBar *topBar() const { return topBar_; }
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -105,7 +105,7 @@ void TForm_Main::ListBox_EsiClick()
 void TForm_Main::ListBox_CocuklariClick()
 {
     RelativeList *coc = card_->ListBox_Cocuklari;
-    if (tree().readOnly() || !SB_Duzelt->isEnabled())
+    if (tree().readOnly() || !Action_Duzelt->isEnabled())
         return;
     const bool selected = !coc->selectedItems().isEmpty();
     const int row = selected ? coc->currentRow() : -1;

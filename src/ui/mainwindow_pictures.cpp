@@ -16,6 +16,7 @@
 #include "picturereport.h"
 #include "settings.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,7 @@ void TForm_Main::wirePicturePages()
             card_->SB_ResimList->setEnabled(doc_.isOpen());
     });
     // The options are there with or without an open file.
-    SB_Options->setEnabled(true);
+    Action_Options->setEnabled(true);
     connect(card_->SB_ResimList, &QToolButton::clicked, this, &TForm_Main::SB_ResimListClick);
     connect(images_, &TabSheet_Images::backRequested, this, &TForm_Main::showMainPage);
     connect(images_, &TabSheet_Images::personRequested, this, [this](int32_t person) {
@@ -48,7 +49,7 @@ void TForm_Main::wirePicturePages()
         doc_.setCurrentPerson(person);
     });
     connect(images_, &TabSheet_Images::reportRequested, this, &TForm_Main::Menu_ImgFullDataClick);
-    connect(SB_Options, &QToolButton::clicked, this, &TForm_Main::SB_OptionsClick);
+    connect(Action_Options, &QAction::triggered, this, &TForm_Main::SB_OptionsClick);
     optionsForm_->onCollect = [this](bool move) { ResimleriTopla(move); };
 }
 

@@ -6,6 +6,7 @@
 #include "treepage.h"
 #include "tviewpage.h"
 
+#include <QAction>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -16,8 +17,8 @@ namespace norvel {
 
 void TForm_Main::wireViewPages()
 {
-    connect(SB_TView, &QToolButton::clicked, this, &TForm_Main::SB_TViewClick);
-    connect(SB_Tree, &QToolButton::clicked, this, &TForm_Main::SB_TreeClick);
+    connect(Action_TView, &QAction::triggered, this, &TForm_Main::SB_TViewClick);
+    connect(Action_Tree, &QAction::triggered, this, &TForm_Main::SB_TreeClick);
     connect(tviewPage_, &TabSheet_TView::jumpRequested, this, &TForm_Main::SB_T_NewClick);
     connect(treePage_, &TabSheet_Tree::jumpRequested, this, &TForm_Main::SB_T_NewClick);
     connect(tviewPage_, &TabSheet_TView::cardRequested, this, &TForm_Main::openCardOf);
@@ -34,13 +35,13 @@ void TForm_Main::followViewButtons()
     if (editOpen())
         return;
     const bool on = doc_.isOpen() && tree().validPerson(tree().RecNoMain);
-    SB_TView->setEnabled(on);
-    SB_Tree->setEnabled(on);
+    Action_TView->setEnabled(on);
+    Action_Tree->setEnabled(on);
 }
 
 void TForm_Main::SB_TViewClick()
 {
-    if (!SB_TView->isEnabled() || editOpen())
+    if (!Action_TView->isEnabled() || editOpen())
         return;
     PageControl_Main->setCurrentWidget(tviewPage_);
     tviewPage_->build();
@@ -48,7 +49,7 @@ void TForm_Main::SB_TViewClick()
 
 void TForm_Main::SB_TreeClick()
 {
-    if (!SB_Tree->isEnabled() || editOpen())
+    if (!Action_Tree->isEnabled() || editOpen())
         return;
     PageControl_Main->setCurrentWidget(treePage_);
     treePage_->enter();

@@ -4,13 +4,16 @@
 
 #include <QWidget>
 
+class QAction;
 class QToolButton;
 
 namespace norvel {
 
-// The window's top bar: the speed buttons of the card's commands (with captions) and of the
-// file, the pages and the window (icons only). Each button keeps its command's name as its
-// objectName; the window and the editing cycle connect them.
+// The window's top bar: the commands of the card (with captions) and of the file, the pages and
+// the window (icons only). Each command is a QAction ("Action_" + its name) with its texts and
+// shortcut, shown by a speed button that keeps the command's name as its objectName and has the
+// action as its default action. The window and the editing cycle connect, enable and disable
+// the actions; the buttons follow them.
 class TopBar : public QWidget {
     Q_OBJECT
 public:
@@ -21,8 +24,13 @@ public:
     // than width.
     void fitInto(int width);
 
+    // F6 ("Liste") and F9 ("Options") act only on the card page; the window says when it shows it.
+    void setCardPageKeys(bool on);
+
     QToolButton *SB_Duzelt, *SB_Tamam, *SB_Iptal, *SB_Sil, *SB_Liste, *SB_Yaz, *SB_Save,
         *SB_Options, *SB_Tree, *SB_TView, *SB_About, *SB_Exit;
+    QAction *Action_Duzelt, *Action_Tamam, *Action_Iptal, *Action_Sil, *Action_Liste, *Action_Yaz,
+        *Action_Save, *Action_Options, *Action_Tree, *Action_TView, *Action_About, *Action_Exit;
 
 private:
     QList<QToolButton *> captioned() const;

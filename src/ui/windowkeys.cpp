@@ -3,6 +3,7 @@
 #include "aboutpage.h"
 #include "mainwindow.h"
 #include "relativelist.h"
+#include "topbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,18 +18,11 @@ WindowKeys::WindowKeys(TForm_Main &window) : QObject(&window), w_(window)
 {
     enter_ = make("Action_Enter", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     escape_ = make("Action_Escape", {QKeySequence(Qt::Key_Escape)});
-    liste_ = make("Action_Liste", {QKeySequence(Qt::Key_F6)});
-    options_ = make("Action_Options", {QKeySequence(Qt::Key_F9)});
     connect(enter_, &QAction::triggered, this, &WindowKeys::onEnter);
     connect(escape_, &QAction::triggered, this, &WindowKeys::onEscape);
-    connect(liste_, &QAction::triggered, this, [this] {
-        if (onCardPage() && w_.SB_Liste->isEnabled())
-            w_.SB_Liste->click();
-    });
-    connect(options_, &QAction::triggered, this, [this] {
-        if (onCardPage() && w_.SB_Options->isEnabled())
-            w_.SB_Options->click();
-    });
+    connect(w_.PageControl_Main, &QStackedWidget::currentChanged, this,
+            [this] { w_.topBar()->setCardPageKeys(onCardPage()); });
+    w_.topBar()->setCardPageKeys(onCardPage());
     enter_->setEnabled(false);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
 }
@@ -65,12 +59,12 @@ void WindowKeys::onEnter()
 void WindowKeys::onEscape()
 {
     auto *list = qobject_cast<RelativeList *>(QApplication::focusWidget());
-    if (list && !list->selectedItems().isEmpty() && !w_.SB_Iptal->isEnabled()) {
+    if (list && !list->selectedItems().isEmpty() && !w_.Action_Iptal->isEnabled()) {
         list->dropSelection();
         return;
     }
-    if (w_.SB_Iptal->isEnabled())
-        w_.SB_Iptal->click();
+    if (w_.Action_Iptal->isEnabled())
+        w_.Action_Iptal->trigger();
     else if (w_.about()->SB_ErrorClose->isVisible())
         w_.about()->SB_ErrorClose->click();
     else if (!onCardPage() && w_.PageControl_Main->currentWidget() != w_.TabSheet_About)

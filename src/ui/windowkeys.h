@@ -15,8 +15,8 @@ class TForm_Main;
 //           while such a field has the focus, so the notes and the lists get Enter as usual)
 //   Escape  cancels an open edit, else closes the report panel, else goes back to the card;
 //           a selected spouse or child row just drops its selection
-//   F6      the "Liste" command on the card page
-//   F9      the "Options" command on the card page
+// F6 ("Liste") and F9 ("Options") are the top bar's actions' own shortcuts; this switches them
+// on while the card page is shown and off on the other pages.
 class WindowKeys : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +24,6 @@ public:
 
     QAction *enter() const { return enter_; }
     QAction *escape() const { return escape_; }
-    QAction *liste() const { return liste_; }
-    QAction *options() const { return options_; }
 
 private:
     QAction *make(const char *name, const QList<QKeySequence> &keys);
@@ -35,7 +33,7 @@ private:
     bool onCardPage() const;
 
     TForm_Main &w_;
-    QAction *enter_, *escape_, *liste_, *options_;
+    QAction *enter_, *escape_;
 };
 
 }  // namespace norvel

@@ -136,6 +136,7 @@ private slots:
     void movesFromTheCard();
     void removalsFromTheCard();
     void keysOfTheWindow();
+    void editCycleActsOnTheTopBarActions();
     void titleShakeDoesNotBlock();
     void fieldsFollowTheInterfaceLanguage_data();
     void fieldsFollowTheInterfaceLanguage();
@@ -615,6 +616,29 @@ void TestCardEditing::removalsFromTheCard()
     QCOMPARE(t.RecNoMain, 1);
     QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AHMET"));
     QVERIFY(w->SB_Save->isEnabled());
+}
+
+void TestCardEditing::editCycleActsOnTheTopBarActions()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("actions.ged"));
+    CardEditor *ed = editorOf(*w);
+    // The action, not only its button, runs the command; the edit switches the actions off but
+    // commit and cancel, and its end gives each back the state it had.
+    QVERIFY(w->Action_Sil->isEnabled());
+    w->Action_Duzelt->trigger();
+    QCOMPARE(ed->mode(), EditMode::Editing);
+    QVERIFY(!w->Action_Sil->isEnabled() && !w->SB_Sil->isEnabled());
+    QVERIFY(!w->Action_Save->isEnabled() && !w->Action_Liste->isEnabled());
+    QVERIFY(w->Action_Tamam->isEnabled() && w->SB_Iptal->isEnabled());
+    // New captions (another language) leave the states as they are.
+    w->about()->ComboBox_Lang->setCurrentText(QStringLiteral("German"));
+    w->about()->ComboBox_Lang->activated(w->about()->ComboBox_Lang->currentIndex());
+    QVERIFY(!w->SB_Sil->isEnabled() && w->SB_Tamam->isEnabled());
+    w->Action_Iptal->trigger();
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QVERIFY(w->Action_Sil->isEnabled() && w->SB_Sil->isEnabled());
+    QVERIFY(!w->Action_Tamam->isEnabled() && !w->SB_Tamam->isEnabled());
+    QVERIFY(w->Action_Liste->isEnabled());
 }
 
 void TestCardEditing::keysOfTheWindow()

@@ -89,6 +89,20 @@ class TestMainWindow : public QObject {
 
     QString path(const QString &name) const { return dir_.filePath(name); }
 
+    // The user comes back to the window: the first time it is shown and made the active window,
+    // later (as when a dialog closes over it) it gets the activation change again.
+    static void activate(TForm_Main &w)
+    {
+        if (!w.isActiveWindow()) {
+            w.show();
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            return;
+        }
+        QEvent e(QEvent::ActivationChange);
+        QApplication::sendEvent(&w, &e);
+    }
+
     std::unique_ptr<TForm_Main> makeWindow(const QStringList &args = {})
     {
         MainOptions o;
@@ -524,12 +538,12 @@ private slots:
         messenger_->plain.clear();
         w->adoptTree(t);
         QCOMPARE(messenger_->plain.size(), 1);
-        w->FormActivate();
-        w->FormActivate();
+        activate(*w);
+        activate(*w);
         QCOMPARE(messenger_->plain.size(), 1);
         // A language chosen meanwhile is picked up at the next activation.
         w->about()->ComboBox_Lang->setCurrentText("German");
-        w->FormActivate();
+        activate(*w);
         QCOMPARE(w->SB_Duzelt->text(), langText(LoadLangTexts(Language::German), 18));
     }
 
@@ -540,6 +554,7 @@ private slots:
             s.setValue("Last Values/FontName", "DejaVu Serif");
         }
         auto w = makeWindow();
+        w->show();  // a hidden window gets its resize events only when shown
         open(*w, copyFixture("ui_family.ged", path("scale.ged")), 1);
         PersonCard *c = w->card();
         const double base = c->Lb_Ad->font().pointSizeF();
@@ -551,7 +566,6 @@ private slots:
         QTRY_COMPARE(c->Panel_Resim->image()->geometry(), QRect(1, 43, 108, 50));
         // 1288 x 884 is twice the reference size.
         w->resize(1288, 884);
-        w->RescaleLayout();
         QCOMPARE(c->Lb_Ad->font().pointSizeF(), 2 * base);
         // The bigger panel holds the picture at its natural size.
         QCOMPARE(c->Panel_Resim->image()->geometry(), QRect(3, 86, 216, 100));
@@ -562,13 +576,33 @@ private slots:
         QVERIFY(c->ListBox_Esi->rowHeight() > baseRow);
         // A wider window than the proportions allow scales by its height.
         w->resize(2000, 884);
-        w->RescaleLayout();
         QCOMPARE(c->Lb_Ad->font().pointSizeF(), 2 * base);
         // Back to the reference size.
         w->resize(w->referenceSize());
-        w->RescaleLayout();
         QCOMPARE(c->Lb_Ad->font().pointSizeF(), base);
         QCOMPARE(c->ListBox_Esi->rowHeight(), baseRow);
+    }
+
+    void topBarCommandsAreActions()
+    {
+        auto w = makeWindow();
+        open(*w, copyFixture("ui_family.ged", path("actions.ged")), 1);
+        const QStringList names{"Duzelt", "Tamam", "Iptal", "Sil", "Liste", "Yaz",
+                                "Save", "Tree", "TView", "Options", "About", "Exit"};
+        for (const QString &n : names) {
+            auto *b = w->findChild<QToolButton *>("SB_" + n);
+            QVERIFY2(b && b->defaultAction(), qPrintable(n));
+            QCOMPARE(b->defaultAction()->objectName(), "Action_" + n);
+            QCOMPARE(b->isEnabled(), b->defaultAction()->isEnabled());
+        }
+        QCOMPARE(w->Action_Liste->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(w->Action_Options->shortcut(), QKeySequence(Qt::Key_F9));
+        QCOMPARE(w->SB_Liste->toolTip(), w->Action_Liste->toolTip());
+        // Away from the card F6 and F9 are free; back on it they act again.
+        w->PageControl_Main->setCurrentWidget(w->TabSheet_About);
+        QVERIFY(w->Action_Liste->shortcut().isEmpty() && w->Action_Options->shortcut().isEmpty());
+        w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
+        QCOMPARE(w->Action_Liste->shortcut(), QKeySequence(Qt::Key_F6));
     }
 
     void fieldChangesReachTheEditingCycle()
@@ -731,7 +765,7 @@ private slots:
         QCOMPARE(w->about()->BitBtn_Devam->text(), langText(LoadLangTexts(Language::German), 4));
         QVERIFY(!w->SB_Save->isEnabled());
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
-        w->FormActivate();
+        activate(*w);
         QVERIFY(!w->backupOption());
         QCOMPARE(w->size(), QSize(700, 500));
         QCOMPARE(QDir::currentPath(), QDir(dir_.path()).canonicalPath());
@@ -746,7 +780,7 @@ private slots:
             s.setValue("ClientHeight", 700);
         }
         auto w = makeWindow();
-        w->FormActivate();
+        activate(*w);
         QCOMPARE(w->size(), w->referenceSize());
         QVERIFY(w->backupOption());  // on when absent
     }
@@ -870,8 +904,8 @@ private slots:
             f.write(theirs);
         }
         const qsizetype before = messenger_->questions.size();
-        w->FormActivate();
-        w->FormActivate();
+        activate(*w);
+        activate(*w);
         QCOMPARE(messenger_->questions.size(), before + 1);
         QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextChangedOutside)));
 
