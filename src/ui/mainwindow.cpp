@@ -114,6 +114,7 @@ void TForm_Main::buildPages()
     print_ = new PrintPage(doc_, texts_, *tableSaver_);
     print_->setPrinter(printer_.get());
     treePage_->setPrinter(printer_.get());
+    tviewPage_->setTableSaver(tableSaver_.get());
     TabSheet_Print = print_;
     PageControl_Main->addWidget(print_);
 
