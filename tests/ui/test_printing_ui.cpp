@@ -10,7 +10,11 @@
 #include "personbuttonwidget.h"
 #include "treepage.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -282,6 +286,31 @@ private slots:
         QCOMPARE(prints_->last->pageLayout().orientation(), QPageLayout::Portrait);
         QCOMPARE(surnames(pdfText(prints_->pdf)), span(1, 80));
         QVERIFY(messenger_->questions.isEmpty());
+    }
+
+    // The platform's dialog offers the page range and printing to a file; closing it cancels.
+    void realPrintDialog()
+    {
+        QtPrintDialogs real;
+        QVERIFY(real.printingAvailable());
+        QPrinter printer;
+        int minPage = -1, maxPage = -1;
+        bool toFile = false, range = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            minPage = d->minPage();
+            maxPage = d->maxPage();
+            toFile = d->testOption(QPrintDialog::PrintToFile);
+            range = d->testOption(QPrintDialog::PrintPageRange);
+            d->reject();
+        });
+        QVERIFY(!real.choosePrinter(nullptr, printer, 1, 3));
+        QCOMPARE(minPage, 1);
+        QCOMPARE(maxPage, 3);
+        QVERIFY(toFile);
+        QVERIFY(range);
     }
 
     void chartPrints_data()
