@@ -533,7 +533,9 @@ void PrintPage::BitBtn_YazClick()
     // Long lists show their pages going by and can be stopped; the dialog lets the window paint.
     QProgressDialog progress(window());
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    // A list of a few pages is done before a dialog would be read; a longer one shows it at
+    // once, and from then on every page lets the window paint.
+    progress.setMinimumDuration(pages > 2 ? 0 : 2000);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     options.progress = [&progress](int page, int pageCount) {

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -275,6 +276,25 @@ private slots:
         if (question)
             QCOMPARE(messenger_->questions.at(0).msg, langText(en_, question));
         QVERIFY(!QFile::exists(prints_->pdf));
+    }
+
+    // Stopping the progress ends the job after the page in hand, with no word of success.
+    void listProgressStops()
+    {
+        auto w = listWindow(300);
+        int maximum = 0;
+        QTimer::singleShot(0, w.get(), [&] {
+            if (auto *p = w->findChild<QProgressDialog *>()) {
+                maximum = p->maximum();
+                p->cancel();
+            }
+        });
+        button(*w, "BitBtn_Yaz")->click();
+        QCOMPARE(maximum, 5);
+        const int sheets = pdfPages(prints_->pdf);
+        QVERIFY2(sheets >= 1 && sheets < 5, qPrintable(QString::number(sheets)));
+        QVERIFY(messenger_->questions.isEmpty());
+        QCOMPARE(prints_->last->pageLayout().orientation(), QPageLayout::Portrait);
     }
 
     void listPreview()
