@@ -374,10 +374,13 @@ void TabSheet_Tree::SB_T_PreviewClick()
     const WindowPrinter::OrientationGuard orientation(printer, QPageLayout::Landscape);
     const int32_t person = centre_;
     printer.setDocName(QStringLiteral("Tbl_") + QString::number(person));
+    // The paper is checked once, before the preview opens: the preview draws again whenever its
+    // page setup changes, and a message box inside its drawing would interrupt it.
+    if (!PedigreePaperFits(printer))
+        messenger_.ShowPlain(langText(texts_, 70).replace(u'|', u'\n').replace(u'\r', u'\n'));
     const PedigreePrintOptions options = chartOptions(texts_, window());
     printer_->dialogs().preview(window(), printer, [&](QPrinter *p) {
-        if (!PedigreePaperFits(*p))
-            messenger_.ShowPlain(langText(texts_, 70).replace(u'|', u'\n').replace(u'\r', u'\n'));
+        detail::BusyCursor busy;
         PrintPedigree(*p, doc_.tree(), person, options);
     });
 }
