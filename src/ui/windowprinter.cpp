@@ -36,10 +36,17 @@ void QtPrintDialogs::preview(QWidget *parent, QPrinter &printer, const std::func
 }
 
 WindowPrinter::WindowPrinter(const LangTextList &texts, Messenger &messenger, PrintDialogs &dialogs)
-    : texts_(texts), messenger_(messenger), dialogs_(dialogs),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : texts_(texts), messenger_(messenger), dialogs_(dialogs)
 {
-    printer_->setPageOrientation(QPageLayout::Portrait);
+}
+
+QPrinter &WindowPrinter::printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageOrientation(QPageLayout::Portrait);
+    }
+    return *printer_;
 }
 
 WindowPrinter::~WindowPrinter() = default;
@@ -50,7 +57,7 @@ bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck
         messenger_.ShowPlain(QStringLiteral("Not Find Installed Printer !!!"));
         return false;
     }
-    printer_->setPrintRange(QPrinter::AllPages);
+    printer().setPrintRange(QPrinter::AllPages);
     if (!dialogs_.choosePrinter(parent, *printer_, pageCount > 0 ? 1 : 0, pageCount))
         return false;
     if (paperCheck && !PedigreePaperFits(*printer_)) {
@@ -63,7 +70,7 @@ bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck
 
 std::optional<std::pair<int, int>> WindowPrinter::chosenRange() const
 {
-    if (printer_->printRange() != QPrinter::PageRange || printer_->fromPage() <= 0)
+    if (!printer_ || printer_->printRange() != QPrinter::PageRange || printer_->fromPage() <= 0)
         return std::nullopt;
     return std::pair<int, int>(printer_->fromPage(), std::max(printer_->fromPage(), printer_->toPage()));
 }

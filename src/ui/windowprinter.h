@@ -43,7 +43,9 @@ public:
     WindowPrinter(const LangTextList &texts, Messenger &messenger, PrintDialogs &dialogs);
     ~WindowPrinter();
 
-    QPrinter &printer() { return *printer_; }
+    // Made on first use: finding the system's printers can take a moment, which the window's
+    // start should not wait for.
+    QPrinter &printer();
     PrintDialogs &dialogs() { return dialogs_; }
     Messenger &messenger() { return messenger_; }
 
