@@ -278,6 +278,24 @@ private slots:
         QVERIFY(!QFile::exists(prints_->pdf));
     }
 
+    // A file that cannot be written is an error, never reported as printed; the printer is
+    // left in portrait.
+    void unwritableFile()
+    {
+        prints_->pdf = path(QStringLiteral("no-such-folder/out.pdf"));
+        auto w = listWindow(5);
+        button(*w, "BitBtn_Yaz")->click();
+        auto w2 = treeWindow();
+        w2->findChild<QToolButton *>(QStringLiteral("SB_T_Yazdir"))->click();
+        QCOMPARE(prints_->dialogs, 2);
+        QCOMPARE(messenger_->questions.size(), 2);
+        for (const auto &q : messenger_->questions) {
+            QCOMPARE(q.kind, int(MsgError));
+            QVERIFY(q.msg != langText(en_, 151));
+        }
+        QCOMPARE(prints_->last->pageLayout().orientation(), QPageLayout::Portrait);
+    }
+
     // Stopping the progress ends the job after the page in hand, with no word of success.
     void listProgressStops()
     {
