@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "windowprinter.h"
 #include "mainwindow_p.h"
 
 #include "aboutpage.h"
@@ -60,6 +61,10 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     tableSaver_ = std::make_unique<TableSaver>(texts_, *messenger_,
                                                options_.exportDialog ? *options_.exportDialog : *ownExportDialog_,
                                                [this] { return files_->fileCodePage(); });
+    if (!options_.printDialogs)
+        ownPrintDialogs_ = std::make_unique<QtPrintDialogs>();
+    printer_ = std::make_unique<WindowPrinter>(texts_, *messenger_,
+                                               options_.printDialogs ? *options_.printDialogs : *ownPrintDialogs_);
     buildPages();
     imageList_ = new ImageListDialog(this);
     pictureLoader_ = new PictureLoader(this);
@@ -108,6 +113,9 @@ void TForm_Main::buildPages()
     PageControl_Main->addWidget(tviewPage_);
     PageControl_Main->addWidget(treePage_);
     print_ = new PrintPage(doc_, texts_, *tableSaver_);
+    print_->setPrinter(printer_.get());
+    treePage_->setPrinter(printer_.get());
+    tviewPage_->setTableSaver(tableSaver_.get());
     TabSheet_Print = print_;
     PageControl_Main->addWidget(print_);
 

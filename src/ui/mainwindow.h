@@ -26,6 +26,8 @@ class AboutPage;
 class DataFileController;
 class ExportDialog;
 class PrintPage;
+class PrintDialogs;
+class WindowPrinter;
 class TableSaver;
 class FileDialogs;
 class LayoutScaler;
@@ -47,6 +49,7 @@ struct MainOptions {
     Messenger *messenger = nullptr;  // none: message boxes
     FileDialogs *dialogs = nullptr;  // none: the platform's file dialogs
     ExportDialog *exportDialog = nullptr;  // none: the platform's save dialog of the tables
+    PrintDialogs *printDialogs = nullptr;  // none: the platform's print and preview dialogs
     QStringList arguments;           // the command line without the program's name
     Clock clock = systemClock();
     QLocale::Language systemLanguage = QLocale::system().language();
@@ -225,6 +228,8 @@ private:
     TOptions_Form *optionsForm_ = nullptr;
     std::unique_ptr<ExportDialog> ownExportDialog_;
     std::unique_ptr<TableSaver> tableSaver_;
+    std::unique_ptr<PrintDialogs> ownPrintDialogs_;
+    std::unique_ptr<WindowPrinter> printer_;
     PrintPage *print_;
 };
 

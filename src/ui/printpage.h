@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -20,6 +22,7 @@ namespace norvel {
 class PrintListModel;
 class TableSaver;
 class TreeDocument;
+class WindowPrinter;
 struct ExportSource;
 
 // The print list page (TabSheet_Print): every person with a check box, the scope chooser, the
@@ -42,6 +45,8 @@ public:
     // What "Tabloyu Kaydet ..." writes: the rows as they stand, the shown columns in the order
     // the header shows them.
     ExportSource exportSource() const;
+    // The window's printer; without one the print buttons stay off.
+    void setPrinter(WindowPrinter *printer);
 
     QTreeView *VST_Print;
     QComboBox *ComboBox_P_Liste;
@@ -51,7 +56,7 @@ public:
     QCheckBox *CB_DogYer, *CB_DogOl, *CB_Anne, *CB_Baba, *CB_Esi, *CB_Cocuk;
     QToolButton *SB_P_Back;
     QWidget *Panel_P_Print, *Panel_P_Kaydet;
-    QPushButton *BitBtn_Yaz, *BitBtn_P_Kaydet;
+    QPushButton *BitBtn_Yaz, *BitBtn_P_Kaydet, *BitBtn_P_Preview;
 
 signals:
     // The user asked for a person's card (the person button, a double click); the document's
@@ -65,6 +70,10 @@ private:
     void VST_PrintColumnDblClick(const QModelIndex &index);
     void SB_P_BackClick();
     void BitBtn_P_KaydetClick();
+    void BitBtn_YazClick();
+    void BitBtn_P_PreviewClick();
+    // The checked persons in the grid's order.
+    std::vector<int32_t> checkedPersons() const;
 
     void build();
     void followTree();
@@ -78,6 +87,7 @@ private:
     TreeDocument &doc_;
     const LangTextList &texts_;
     TableSaver &saver_;
+    WindowPrinter *printer_ = nullptr;
     PrintListModel *model_;
     QButtonGroup *showGroup_;
     bool entered_ = false;

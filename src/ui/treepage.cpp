@@ -4,15 +4,20 @@
 #include "messenger.h"
 #include "namefit.h"
 #include "pagepicture.h"
+#include "pedigreeprint.h"
 #include "personbuttonwidget.h"
 #include "personlabel.h"
 #include "picturepanel.h"
 #include "relativelist.h"
 #include "treedocument.h"
 #include "viewpictures.h"
+#include "windowprinter.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
+#include <QStyle>
+#include <QToolButton>
 #include <QStackedWidget>
 
 namespace norvel {
@@ -135,6 +140,19 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
     places_.append({Image_Tree, QRect(118, 8, 116, 105)});
     places_.append({SB_T_Back, QRect(4, 150, 201, 26)});
     places_.append({SB_T_New, QRect(4, 212, 265, 26)});
+    // The print button and its preview, off until the window hands over its printer.
+    SB_T_Yazdir = new QToolButton(this);
+    SB_T_Yazdir->setObjectName(QStringLiteral("SB_T_Yazdir"));
+    SB_T_Yazdir->setText(QStringLiteral("A4"));
+    SB_T_Preview = new QToolButton(this);
+    SB_T_Preview->setObjectName(QStringLiteral("SB_T_Preview"));
+    SB_T_Preview->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    for (QToolButton *b : {SB_T_Yazdir, SB_T_Preview})
+        b->setEnabled(false);
+    connect(SB_T_Yazdir, &QToolButton::clicked, this, &TabSheet_Tree::SB_T_YazdirClick);
+    connect(SB_T_Preview, &QToolButton::clicked, this, &TabSheet_Tree::SB_T_PreviewClick);
+    places_.append({SB_T_Yazdir, QRect(208, 150, 32, 26)});
+    places_.append({SB_T_Preview, QRect(242, 150, 27, 26)});
     places_.append({Lb_T_Esi, QRect(4, 244, 200, 16)});
     places_.append({ListBox_T_Esi, QRect(4, 260, 200, 48)});
     places_.append({Lb_T_Cocuklari, QRect(4, 312, 200, 16)});
@@ -302,6 +320,69 @@ void TabSheet_Tree::place()
     Image2->setGeometry(rect());
     scale_ = f;
     fitRows();
+}
+
+void TabSheet_Tree::setPrinter(WindowPrinter *printer)
+{
+    printer_ = printer;
+    for (QToolButton *b : {SB_T_Yazdir, SB_T_Preview})
+        b->setEnabled(printer_ != nullptr);
+}
+
+namespace {
+
+PedigreePrintOptions chartOptions(const LangTextList &t, const QWidget *window)
+{
+    PedigreePrintOptions o;
+    o.fontFamily = window->font().family();
+    o.title = langText(t, LangRow::AppTitle);
+    o.imageCaption = langText(t, LangRow::ImageCaption);
+    o.spouseCaption = langText(t, LangRow::Spouses);
+    o.childrenCaption = langText(t, LangRow::Children);
+    o.siblingsCaption = langText(t, LangRow::Siblings);
+    return o;
+}
+
+}  // namespace
+
+void TabSheet_Tree::SB_T_YazdirClick()
+{
+    if (!printer_ || !doc_.tree().validPerson(centre_))
+        return;
+    QPrinter &printer = printer_->printer();
+    // Landscape during the job; the printer gets its orientation back however the job ends.
+    const WindowPrinter::OrientationGuard orientation(printer, QPageLayout::Landscape);
+    if (!printer_->CheckPrinter(window(), 0, true))
+        return;
+    const int32_t person = centre_;
+    SB_T_New->setProperty("tag", person);
+    printer.setDocName(QStringLiteral("Tbl_") + QString::number(person));
+    PedigreePrintResult r;
+    {
+        detail::BusyCursor busy;
+        r = PrintPedigree(printer, doc_.tree(), person, chartOptions(texts_, window()));
+    }
+    if (!r.ok)
+        messenger_.MyMessageDialog(r.error, MsgError, BtnsOk);
+}
+
+void TabSheet_Tree::SB_T_PreviewClick()
+{
+    if (!printer_ || !doc_.tree().validPerson(centre_))
+        return;
+    QPrinter &printer = printer_->printer();
+    const WindowPrinter::OrientationGuard orientation(printer, QPageLayout::Landscape);
+    const int32_t person = centre_;
+    printer.setDocName(QStringLiteral("Tbl_") + QString::number(person));
+    // The paper is checked once, before the preview opens: the preview draws again whenever its
+    // page setup changes, and a message box inside its drawing would interrupt it.
+    if (!PedigreePaperFits(printer))
+        messenger_.ShowPlain(langText(texts_, 70).replace(u'|', u'\n').replace(u'\r', u'\n'));
+    const PedigreePrintOptions options = chartOptions(texts_, window());
+    printer_->dialogs().preview(window(), printer, [&](QPrinter *p) {
+        detail::BusyCursor busy;
+        PrintPedigree(*p, doc_.tree(), person, options);
+    });
 }
 
 }  // namespace norvel

@@ -8,6 +8,7 @@
 #include <array>
 
 class QLabel;
+class QToolButton;
 
 namespace norvel {
 
@@ -18,6 +19,7 @@ class PersonLabel;
 class PicturePanel;
 class RelativeList;
 class TreeDocument;
+class WindowPrinter;
 
 // The arrows behind the pedigree's slots, drawn from the slots' places: a blue one from each
 // father and a pink one from each mother to the slot of their child (the parents' arrows to
@@ -52,6 +54,8 @@ public:
     void setRowHeight(int h);
     PagePicture *picture() const { return picture_; }
     PersonLabel *slotLabel(int number) const { return slots_[size_t(number - 2)]; }
+    // The window's printer; without one the print buttons stay off.
+    void setPrinter(WindowPrinter *printer);
 
     // The page's places at its design size; the page scales them to its own size.
     static constexpr QSize kDesignSize{644, 410};
@@ -60,6 +64,7 @@ public:
     QLabel *Image_Tree, *Lb_T_Esi, *Lb_T_Cocuklari, *Image_T;
     PedigreeArrows *Image2;
     PersonButton *SB_T_Back, *SB_T_New;
+    QToolButton *SB_T_Yazdir, *SB_T_Preview;
     PicturePanel *Panel_T;
     RelativeList *ListBox_T_Esi, *ListBox_T_Cocuklari;
 
@@ -79,10 +84,13 @@ private:
     void fillLists();
     void place();
     void fitRows();
+    void SB_T_YazdirClick();
+    void SB_T_PreviewClick();
 
     TreeDocument &doc_;
     const LangTextList &texts_;
     Messenger &messenger_;
+    WindowPrinter *printer_ = nullptr;
     PagePicture *picture_;
     int32_t centre_ = 0;
     int baseRowHeight_ = 14;

@@ -1,5 +1,6 @@
 #include "tviewpage.h"
 
+#include "exportsources.h"
 #include "generationlimit.h"
 #include "generationtablemodel.h"
 #include "mainwindow_p.h"
@@ -7,6 +8,7 @@
 #include "pagepicture.h"
 #include "personbuttonwidget.h"
 #include "picturepanel.h"
+#include "tablesaver.h"
 #include "treedocument.h"
 #include "viewpictures.h"
 #include "viewroles.h"
@@ -21,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -240,6 +243,10 @@ TabSheet_TView::TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Mes
     BitBtn_Nesil = new QPushButton(GenerationLimitCaption(limit_), this);
     BitBtn_Nesil->setObjectName(QStringLiteral("BitBtn_Nesil"));
     BitBtn_Nesil->setProperty("tag", limit_);
+    BitBtn_Nesil_Save = new QPushButton(this);
+    BitBtn_Nesil_Save->setObjectName(QStringLiteral("BitBtn_Nesil_Save"));
+    BitBtn_Nesil_Save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    BitBtn_Nesil_Save->setEnabled(false);
 
     auto *left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
@@ -250,6 +257,7 @@ TabSheet_TView::TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Mes
     left->addSpacing(12);
     left->addWidget(Lb_VST_Count);
     left->addStretch();
+    left->addWidget(BitBtn_Nesil_Save);
     left->addWidget(BitBtn_Nesil);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 6, 6, 6);
@@ -264,6 +272,7 @@ TabSheet_TView::TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Mes
         return ok ? answer : preset;
     };
     connect(BitBtn_Nesil, &QPushButton::clicked, this, &TabSheet_TView::BitBtn_NesilClick);
+    connect(BitBtn_Nesil_Save, &QPushButton::clicked, this, &TabSheet_TView::BitBtn_Nesil_SaveClick);
     for (PersonButton *b : {SB_T1_Back, SB_T1_New})
         connect(b, &PersonButton::jumpRequested, this, &TabSheet_TView::jumpRequested);
     connect(Panel_T1, &PicturePanel::imageClicked, this, [this] { emit jumpRequested(SB_T1_New->hint()); });
@@ -404,6 +413,7 @@ void TabSheet_TView::relabel(const LangTextList &t)
     else if (limit_ != kGenLimitStart)
         caption.replace(QString::number(kGenLimitStart), QString::number(limit_));
     BitBtn_Nesil->setText(caption);
+    BitBtn_Nesil_Save->setText(QString(langText(t, 116)).replace(u'&', QStringLiteral("&&")));
     if (built_) {
         const GenerationTable *tb = model_->table();
         Lb_VST_Count->setText(GenerationCountText(t, tb ? tb->totalRows() : 0));
@@ -469,6 +479,35 @@ void TabSheet_TView::BitBtn_NesilClick()
     BitBtn_Nesil->setProperty("tag", limit_);
     BitBtn_Nesil->setText(GenerationLimitCaption(limit_));
     build();
+}
+
+void TabSheet_TView::setTableSaver(TableSaver *saver)
+{
+    saver_ = saver;
+    BitBtn_Nesil_Save->setEnabled(saver_ != nullptr);
+}
+
+ExportSource TabSheet_TView::exportSource() const
+{
+    QList<int> columns;
+    const QHeaderView *header = VST->header();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (!header->isSectionHidden(c))
+            columns << c;
+    }
+    ExportSource s = GenerationExportSource(*model_, {}, columns);
+    // A branch is written open exactly when the view shows it open.
+    const GenerationTreeView *view = VST;
+    s.isExpanded = [view](const QModelIndex &i) { return view->isExpanded(i.siblingAtColumn(0)); };
+    return s;
+}
+
+void TabSheet_TView::BitBtn_Nesil_SaveClick()
+{
+    if (!saver_ || !built_ || !model_->table())
+        return;
+    saver_->save(window(), doc_.tree(), exportSource());
 }
 
 }  // namespace norvel

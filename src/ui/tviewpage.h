@@ -19,7 +19,9 @@ class Messenger;
 class PagePicture;
 class PersonButton;
 class PicturePanel;
+class TableSaver;
 class TreeDocument;
+struct ExportSource;
 
 // The message when "expand all" stops at its bound: opened rows of total.
 QString ExpandAllStoppedText(const LangTextList &texts, int64_t opened, uint64_t total);
@@ -59,6 +61,11 @@ public:
     int limit() const { return limit_; }
     GenerationTableModel *model() const { return model_; }
     PagePicture *picture() const { return picture_; }
+    // The window's table saver; without one "Tabloyu Kaydet" stays off.
+    void setTableSaver(TableSaver *saver);
+    // What "Tabloyu Kaydet" writes: the rows as the view shows them (open branches with their
+    // rows, closed ones without), the shown columns in the order the header shows them.
+    ExportSource exportSource() const;
 
     // The menu commands and the limit button.
     void HepsiniA1Click();
@@ -76,7 +83,7 @@ public:
     PersonButton *SB_T1_Back, *SB_T1_New;
     PicturePanel *Panel_T1;
     QLabel *Image_T1, *Lb_VST_Count;
-    QPushButton *BitBtn_Nesil;
+    QPushButton *BitBtn_Nesil, *BitBtn_Nesil_Save;
     QMenu *PMenu_VST;
     QAction *HepsiniA1, *HepsiniKapat1, *KisiBilgileri, *M_ArkadaResim, *M_SatirSecimi, *M_NesilNo,
         *M_DogumYeri, *M_DogumOlum, *M_Baba;
@@ -94,10 +101,12 @@ private:
     void showOnNewButton(int32_t person);
     void setBackgroundPicture(bool on);
     void buildMenu();
+    void BitBtn_Nesil_SaveClick();
 
     TreeDocument &doc_;
     const LangTextList &texts_;
     Messenger &messenger_;
+    TableSaver *saver_ = nullptr;
     GenerationTableModel *model_;
     PagePicture *picture_;
     int limit_;

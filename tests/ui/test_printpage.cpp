@@ -7,6 +7,7 @@
 #include "printlistmodel.h"
 #include "printpage.h"
 #include "scriptedmessenger.h"
+#include "tviewpage.h"
 #include "testtrees.h"
 #include "viewroles.h"
 
@@ -325,6 +326,48 @@ private slots:
         QCOMPARE(lines.at(0), "No\t" + langText(en_, 44).toLatin1() + "\tName\tSurname\tBirth Place\r");
         QVERIFY(lines.at(3).startsWith("4\tAhmet (1)\tAli\tYILMAZ"));
         QVERIFY(messenger_->questions.isEmpty());
+    }
+
+    // "Tabloyu Kaydet" of the generation table: the rows the view shows, open branches with
+    // their rows, through the same saver (the data file stays refused).
+    void generationTableSaves()
+    {
+        auto w = printWindow(1);
+        w->SB_TView->click();
+        TabSheet_TView *t = w->tviewPage();
+        auto *save = w->findChild<QPushButton *>(QStringLiteral("BitBtn_Nesil_Save"));
+        QVERIFY(save && save->isEnabled());
+        QCOMPARE(save->text(), langText(en_, 116));
+        auto visibleRows = [t] {
+            int n = 0;
+            for (QModelIndex i = t->VST->model()->index(0, 0); i.isValid(); i = t->VST->indexBelow(i))
+                ++n;
+            return n;
+        };
+        auto savedLines = [&](const QString &name) {
+            saves_->choices << ExportChoice{path(name), ExportFormat::Txt};
+            save->click();
+            QList<QByteArray> lines = readAll(path(name + QStringLiteral(".txt"))).split('\n');
+            lines.removeAll(QByteArray());
+            return lines;
+        };
+        t->VST->collapseAll();
+        const int closed = visibleRows();
+        const QList<QByteArray> before = savedLines(QStringLiteral("closed"));
+        QCOMPARE(before.size(), 1 + closed);
+        t->HepsiniA1->trigger();
+        const int open = visibleRows();
+        QVERIFY(open > closed);
+        const QList<QByteArray> after = savedLines(QStringLiteral("open"));
+        QCOMPARE(after.size(), 1 + open);
+        QVERIFY(after.join().contains("Zeynep") && !before.join().contains("Zeynep"));
+        QVERIFY(messenger_->questions.isEmpty());
+
+        const QByteArray dataFile = readAll(file_);
+        saves_->choices << ExportChoice{file_, ExportFormat::Html};
+        save->click();
+        QCOMPARE(messenger_->questions.size(), 1);
+        QCOMPARE(readAll(file_), dataFile);
     }
 
     // The save dialog's answers: the name rule first, then the targets refused, the existing

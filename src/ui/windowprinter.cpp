@@ -1,0 +1,90 @@
+#include "windowprinter.h"
+
+#include "messenger.h"
+#include "pedigreeprint.h"
+
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace norvel {
+
+bool QtPrintDialogs::printingAvailable()
+{
+    // The platform's print dialog always offers PDF output besides the system printers.
+    return true;
+}
+
+bool QtPrintDialogs::choosePrinter(QWidget *parent, QPrinter &printer, int minPage, int maxPage)
+{
+    QPrintDialog dialog(&printer, parent);
+    QPrintDialog::PrintDialogOptions o = QPrintDialog::PrintToFile;
+    if (maxPage > 0) {
+        o |= QPrintDialog::PrintPageRange;
+        dialog.setMinMax(minPage, maxPage);
+        printer.setFromTo(0, 0);
+    }
+    dialog.setOptions(o);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPrintDialogs::preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint)
+{
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *p) { paint(p); });
+    dialog.exec();
+}
+
+WindowPrinter::WindowPrinter(const LangTextList &texts, Messenger &messenger, PrintDialogs &dialogs)
+    : texts_(texts), messenger_(messenger), dialogs_(dialogs)
+{
+}
+
+QPrinter &WindowPrinter::printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageOrientation(QPageLayout::Portrait);
+    }
+    return *printer_;
+}
+
+WindowPrinter::~WindowPrinter() = default;
+
+bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck)
+{
+    if (!dialogs_.printingAvailable()) {
+        messenger_.ShowPlain(QStringLiteral("Not Find Installed Printer !!!"));
+        return false;
+    }
+    printer().setPrintRange(QPrinter::AllPages);
+    if (!dialogs_.choosePrinter(parent, *printer_, pageCount > 0 ? 1 : 0, pageCount))
+        return false;
+    if (paperCheck && !PedigreePaperFits(*printer_)) {
+        QString text = langText(texts_, 70);
+        text.replace(u'|', u'\n').replace(u'\r', u'\n');
+        messenger_.ShowPlain(text);
+    }
+    return true;
+}
+
+std::optional<std::pair<int, int>> WindowPrinter::chosenRange() const
+{
+    if (!printer_ || printer_->printRange() != QPrinter::PageRange || printer_->fromPage() <= 0)
+        return std::nullopt;
+    return std::pair<int, int>(printer_->fromPage(), std::max(printer_->fromPage(), printer_->toPage()));
+}
+
+WindowPrinter::OrientationGuard::OrientationGuard(QPrinter &printer, std::optional<QPageLayout::Orientation> during)
+    : printer_(printer), before_(printer.pageLayout().orientation())
+{
+    if (during)
+        printer_.setPageOrientation(*during);
+}
+
+WindowPrinter::OrientationGuard::~OrientationGuard()
+{
+    printer_.setPageOrientation(before_);
+}
+
+}  // namespace norvel
