@@ -2,6 +2,7 @@
 
 #include "cliexport.h"
 #include "pedigreeprint.h"
+#include "reader.h"
 #include "printedlist.h"
 #include "tableexport.h"
 
@@ -56,7 +57,7 @@ int RunPrintList(const CliOptions &o, const FamilyTree &tree, const LangTextList
         PrintedListOptions options;
         options.title = langText(texts, LangRow::AppTitle);
         // The About page's web and mail links.
-        options.footer = QStringLiteral("https://norvel.example.org   norvel@example.org");
+        options.footer = webAddress() + QStringLiteral("   ") + mailAddress();
         options.pageRange = o.pages;
         r = PrintPersonList(writer, tree, persons, options);
     }

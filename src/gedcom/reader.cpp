@@ -27,6 +27,16 @@ QString versionText()
     return QStringLiteral("3.12 b016 - 01.09.2024");
 }
 
+QString webAddress()
+{
+    return QStringLiteral("https://norvel.example.org");
+}
+
+QString mailAddress()
+{
+    return QStringLiteral("norvel@example.org");
+}
+
 namespace {
 
 constexpr qsizetype kMaxLineLength = kMaxGedcomLine;

@@ -15,6 +15,10 @@ class Messenger;
 
 // The version text of this program, as recorded in the files it writes.
 QString versionText();
+// The program's web and mail addresses, as the About page links them and the printouts' footers
+// name them.
+QString webAddress();
+QString mailAddress();
 
 struct LoadContext {
     const LangTextList *texts = nullptr;  // the active language table (report texts)

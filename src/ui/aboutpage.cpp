@@ -127,8 +127,8 @@ void AboutPage::createCommands()
 {
     Lb_www = new PersonLabel(QStringLiteral("Lb_www"), this);
     Lb_Mail = new PersonLabel(QStringLiteral("Lb_Mail"), this);
-    Lb_www->setText(QStringLiteral("https://norvel.example.org"));
-    Lb_Mail->setText(QStringLiteral("mailto:norvel@example.org"));
+    Lb_www->setText(webAddress());
+    Lb_Mail->setText(QStringLiteral("mailto:") + mailAddress());
     for (PersonLabel *l : {Lb_www, Lb_Mail}) {
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, QColor(0x1a, 0x4d, 0xb0));

@@ -2,6 +2,7 @@
 
 #include "exportsources.h"
 #include "mainwindow_p.h"
+#include "reader.h"
 #include "personbutton.h"
 #include "printedlist.h"
 #include "printlistmodel.h"
@@ -502,7 +503,7 @@ PrintedListOptions listOptions(const LangTextList &texts, const QWidget *window)
     o.fontFamily = window->font().family();
     o.title = langText(texts, LangRow::AppTitle);
     // The About page's web and mail links.
-    o.footer = QStringLiteral("https://norvel.example.org   norvel@example.org");
+    o.footer = webAddress() + QStringLiteral("   ") + mailAddress();
     return o;
 }
 
