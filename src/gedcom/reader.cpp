@@ -3,7 +3,6 @@
 #include "gedcomline.h"
 #include "gedcomlines.h"
 #include "messenger.h"
-#include "numberlists.h"
 #include "picturepaths.h"
 #include "keptsyntax.h"
 #include "refindex.h"
@@ -131,23 +130,6 @@ std::vector<int32_t> denseNumbers(const std::vector<int32_t> &refNumbers, bool *
     for (size_t pos = 0; pos < order.size(); ++pos)
         number[size_t(order[pos])] = int32_t(pos + 1);
     return number;
-}
-
-// Puts the records of list at their new numbers (number[k] for the record at k) and sets ID.
-template <typename Record>
-void placeRecords(std::vector<Record> &list, const std::vector<int32_t> &number)
-{
-    bool inPlace = true;
-    for (size_t k = 0; k < list.size() && inPlace; ++k)
-        inPlace = number[k] == int32_t(k + 1);
-    if (!inPlace) {
-        std::vector<Record> placed(list.size());
-        for (size_t k = 0; k < list.size(); ++k)
-            placed[size_t(number[k] - 1)] = std::move(list[k]);
-        list = std::move(placed);
-    }
-    for (size_t k = 0; k < list.size(); ++k)
-        list[k].ID = int32_t(k + 1);
 }
 
 class Reader {
@@ -377,7 +359,7 @@ void Reader::readNotes()
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] != StartKind::Note)
             continue;
-        qsizetype i = qsizetype(starts[s]);
+        const qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 5) < 0) {
             lineError(i, "<Note Format is Wrong>");
@@ -386,7 +368,6 @@ void Reader::readNotes()
         const int32_t number = noteNumber(line);
         if (number == 0) {
             lineError(i, "<Family Record Number is Wrong>");
-            ++i;
             continue;
         }
         // A value's UTF-8 bytes are at least as many as the characters they give; with room for
@@ -414,7 +395,6 @@ void Reader::readNotes()
             lineError(n - 1, "<File Last Line Code is Wrong>");
         if (!notes_.contains(number))
             notes_.insert(number, std::move(note));
-        i = j;
     }
 }
 
