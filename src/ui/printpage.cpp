@@ -83,7 +83,7 @@ QLabel *counterLabel(const char *name)
     return l;
 }
 
-QWidget *panel(const char *name, QLabel *text, QPushButton *button)
+QWidget *panel(const char *name, QLabel *text, QWidget *button)
 {
     auto *p = new QFrame;
     p->setObjectName(QString::fromLatin1(name));
@@ -199,8 +199,13 @@ void PrintPage::build()
     BitBtn_P_Preview->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     BitBtn_P_Preview->setEnabled(false);
     connect(BitBtn_P_Preview, &QPushButton::clicked, this, &PrintPage::BitBtn_P_PreviewClick);
-    Panel_P_Print = panel("Panel_P_Print", Lb_P_Info, BitBtn_Yaz);
-    Panel_P_Print->layout()->addWidget(BitBtn_P_Preview);
+    // The preview stands beside the print button, so the text above keeps its lines.
+    auto *printButtons = new QWidget;
+    auto *printRow = new QHBoxLayout(printButtons);
+    printRow->setContentsMargins(0, 0, 0, 0);
+    printRow->addWidget(BitBtn_Yaz, 1);
+    printRow->addWidget(BitBtn_P_Preview);
+    Panel_P_Print = panel("Panel_P_Print", Lb_P_Info, printButtons);
     Lb_P_Save = new QLabel;
     Lb_P_Save->setObjectName(QStringLiteral("Lb_P_Save"));
     BitBtn_P_Kaydet = new QPushButton;
