@@ -11,6 +11,17 @@
 
 namespace norvel {
 
+// An A4 PDF page as the printouts are drawn on: 5 mm margins, 600 dots an inch.
+static void setUpA4(QPdfWriter &writer, const QString &title, bool landscape)
+{
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("norvel-cli"));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    writer.setResolution(600);
+}
+
 int RunPrintList(const CliOptions &o, const FamilyTree &tree, const LangTextList &texts, QTextStream &err)
 {
     const int32_t person = o.person.value_or(tree.RecNoMain);
@@ -48,12 +59,7 @@ int RunPrintList(const CliOptions &o, const FamilyTree &tree, const LangTextList
     PrintedListResult r;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(QStringLiteral("NORVEL List"));
-        writer.setCreator(QStringLiteral("norvel-cli"));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
-        writer.setResolution(600);
+        setUpA4(writer, QStringLiteral("NORVEL List"), o.landscape);
         PrintedListOptions options;
         options.title = langText(texts, LangRow::AppTitle);
         // The About page's web and mail links.
@@ -97,12 +103,7 @@ int RunPrintPedigree(const CliOptions &o, const FamilyTree &tree, const LangText
     PedigreePrintResult r;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(QStringLiteral("Tbl_") + QString::number(person));
-        writer.setCreator(QStringLiteral("norvel-cli"));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
-        writer.setResolution(600);
+        setUpA4(writer, QStringLiteral("Tbl_") + QString::number(person), true);
         if (!PedigreePaperFits(writer))
             err << langText(texts, 70).replace(u'\r', u'\n') << Qt::endl;
         PedigreePrintOptions options;

@@ -69,26 +69,20 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
             ++j;
             continue;
         }
-        if (state[size_t(j)] == Removed) {
-            const int32_t lastFamily = tree.familyCount();
-            TFamData &f = tree.FamList[size_t(j - 1)];
-            // The deleted person's own links go with the person; RemoveFamily unlinks the rest.
-            if (f.Anne == x)
-                f.Anne = 0;
-            if (f.Baba == x)
-                f.Baba = 0;
-            f.Cocuklari.removeAll(x);
-            RemoveFamily(tree, j, strays);
-            state[size_t(j)] = state[size_t(lastFamily)];
-            state.pop_back();
-            continue;
-        }
+        // The deleted person's own links go with the person; RemoveFamily unlinks the rest.
         TFamData &f = tree.FamList[size_t(j - 1)];
         if (f.Anne == x)
             f.Anne = 0;
         if (f.Baba == x)
             f.Baba = 0;
         f.Cocuklari.removeAll(x);
+        if (state[size_t(j)] == Removed) {
+            const int32_t lastFamily = tree.familyCount();
+            RemoveFamily(tree, j, strays);
+            state[size_t(j)] = state[size_t(lastFamily)];
+            state.pop_back();
+            continue;
+        }
         if (x != last) {
             if (f.Anne == last)
                 f.Anne = x;
