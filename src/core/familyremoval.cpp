@@ -102,8 +102,8 @@ bool RemoveFamily(FamilyTree &tree, int32_t famNo, StrayLinks *strays)
     // All references to the removed family go first, so that afterwards its number names only
     // the family moved into it.
     // What the file held beyond the family's shown data goes with it.
-    tree.Kept.dropFamily(tree.FamList[size_t(famNo - 1)].KeptId);
-    ForEachNamed(tree.FamList[size_t(famNo - 1)], [&](int32_t n) { Unlink(tree, n, famNo); });
+    tree.dropKeptOfFamily(famNo);
+    ForEachNamed(*tree.family(famNo), [&](int32_t n) { Unlink(tree, n, famNo); });
     if (strays) {
         if (auto it = strays->holders_.find(famNo); it != strays->holders_.end()) {
             for (const int32_t n : it->second)
@@ -113,7 +113,7 @@ bool RemoveFamily(FamilyTree &tree, int32_t famNo, StrayLinks *strays)
     }
 
     if (famNo != last) {
-        TFamData &moved = tree.FamList[size_t(last - 1)];
+        TFamData &moved = *tree.family(last);
         ForEachNamed(moved, [&](int32_t n) { Renumber(tree, n, last, famNo); });
         if (strays) {
             if (auto node = strays->holders_.extract(last); !node.empty()) {
@@ -124,9 +124,9 @@ bool RemoveFamily(FamilyTree &tree, int32_t famNo, StrayLinks *strays)
             }
         }
         moved.ID = famNo;
-        tree.FamList[size_t(famNo - 1)] = std::move(moved);
+        *tree.family(famNo) = std::move(moved);
     }
-    tree.FamList.pop_back();
+    tree.removeLastFamily();
     return true;
 }
 

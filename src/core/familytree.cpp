@@ -13,16 +13,18 @@ TFamData NewFamily(int32_t id)
 
 TFamData *FindFamily(FamilyTree &tree, int32_t anne, int32_t baba, Messenger &messenger)
 {
-    TFamData *found = nullptr;
-    for (TFamData &f : tree.FamList) {
-        if (f.Anne != anne || f.Baba != baba)
+    int32_t found = 0;
+    const std::vector<TFamData> &families = tree.FamList;
+    for (size_t k = 0; k < families.size(); ++k) {
+        if (families[k].Anne != anne || families[k].Baba != baba)
             continue;
         if (!found)
-            found = &f;
+            found = int32_t(k + 1);
         else
             messenger.ShowPlain(QStringLiteral("ERROR: Doubled Fam Data"));
     }
-    return found;
+    // Only the family found is handed out for writing.
+    return tree.family(found);
 }
 
 int32_t FatherOf(const FamilyTree &tree, const TTreeData &p)

@@ -4,6 +4,7 @@
 #include "keptlines.h"
 #include "language.h"
 #include "records.h"
+#include "treejournal.h"
 
 #include <vector>
 
@@ -27,6 +28,7 @@ struct FamilyTree {
     bool Modified = false;              // the unsaved-changes mark
     Language Lang = Language::Turkish;  // selects the case rules of names and places
     KeptLines Kept;  // what the file holds beyond what the program shows
+    JournalLink Journal;  // set by the document while a change runs
 
     int personCount() const { return int(IndiList.size()); }
     int familyCount() const { return int(FamList.size()); }
@@ -34,16 +36,51 @@ struct FamilyTree {
     bool validFamily(int32_t n) const { return n >= 1 && n <= familyCount(); }
     // The record of number n, or nullptr when n lies outside the list: numbers out of range
     // are never followed.
-    TTreeData *person(int32_t n) { return validPerson(n) ? &IndiList[size_t(n - 1)] : nullptr; }
+    // The writable accessors hand the record to the journal of a running change first, so that
+    // the change can be taken back; code that changes records goes through them (or through
+    // the functions below), reading goes through the const ones.
+    TTreeData *person(int32_t n)
+    {
+        if (!validPerson(n))
+            return nullptr;
+        TTreeData &p = IndiList[size_t(n - 1)];
+        if (TreeJournal *j = Journal.get())
+            j->notePerson(n, p, Kept.personSlot(p.KeptId));
+        return &p;
+    }
     const TTreeData *person(int32_t n) const
     {
         return validPerson(n) ? &IndiList[size_t(n - 1)] : nullptr;
     }
-    TFamData *family(int32_t n) { return validFamily(n) ? &FamList[size_t(n - 1)] : nullptr; }
+    TFamData *family(int32_t n)
+    {
+        if (!validFamily(n))
+            return nullptr;
+        TFamData &f = FamList[size_t(n - 1)];
+        if (TreeJournal *j = Journal.get())
+            j->noteFamily(n, f, Kept.familySlot(f.KeptId));
+        return &f;
+    }
     const TFamData *family(int32_t n) const
     {
         return validFamily(n) ? &FamList[size_t(n - 1)] : nullptr;
     }
+    // New records go at the end of their list; the last record goes from it.
+    void addPerson(TTreeData p) { IndiList.push_back(std::move(p)); }
+    void addFamily(TFamData f) { FamList.push_back(std::move(f)); }
+    void removeLastPerson()
+    {
+        person(personCount());
+        IndiList.pop_back();
+    }
+    void removeLastFamily()
+    {
+        family(familyCount());
+        FamList.pop_back();
+    }
+    // Forgets what the file held beyond the shown data of person (family) n.
+    void dropKeptOfPerson(int32_t n) { Kept.dropPerson(person(n)->KeptId); }
+    void dropKeptOfFamily(int32_t n) { Kept.dropFamily(family(n)->KeptId); }
     bool readOnly() const { return FileAccessMode == 0; }
     void clear()
     {

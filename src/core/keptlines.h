@@ -156,6 +156,12 @@ public:
     void dropPerson(int32_t keptId) { persons_.drop(keptId); }
     void dropFamily(int32_t keptId) { families_.drop(keptId); }
     void clear() { *this = KeptLines(); }
+    // Where a record's lines lie (0 for none), so that a step taken back can give a deleted
+    // record its lines again: a drop only forgets the place, the lines stay in the buffer.
+    uint32_t personSlot(int32_t keptId) const { return persons_.slot(keptId); }
+    uint32_t familySlot(int32_t keptId) const { return families_.slot(keptId); }
+    void setPersonSlot(int32_t keptId, uint32_t slot) { persons_.setSlot(keptId, slot); }
+    void setFamilySlot(int32_t keptId, uint32_t slot) { families_.setSlot(keptId, slot); }
 
     QByteArray records;      // the kept top-level records, as one block of lines
     qsizetype lineCount = 0; // lines kept when the file was read
@@ -173,6 +179,18 @@ private:
             return slice(offsets[size_t(id - 1)] - 1);
         }
         void set(int32_t id, size_t count, QByteArrayView lines);
+        uint32_t slot(int32_t id) const
+        {
+            return id >= 1 && size_t(id) <= offsets.size() ? offsets[size_t(id - 1)] : 0;
+        }
+        void setSlot(int32_t id, uint32_t value)
+        {
+            if (id < 1)
+                return;
+            if (size_t(id) > offsets.size())
+                offsets.resize(size_t(id), 0);
+            offsets[size_t(id - 1)] = value;
+        }
         void drop(int32_t id)
         {
             if (id >= 1 && size_t(id) <= offsets.size())

@@ -70,7 +70,7 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
             continue;
         }
         // The deleted person's own links go with the person; RemoveFamily unlinks the rest.
-        TFamData &f = tree.FamList[size_t(j - 1)];
+        TFamData &f = *tree.family(j);
         if (f.Anne == x)
             f.Anne = 0;
         if (f.Baba == x)
@@ -93,13 +93,13 @@ bool DeletePerson(FamilyTree &tree, int32_t personNo)
         ++j;
     }
 
-    tree.Kept.dropPerson(tree.IndiList[size_t(x - 1)].KeptId);
+    tree.dropKeptOfPerson(x);
     if (x != last) {
-        TTreeData &moved = tree.IndiList[size_t(last - 1)];
+        TTreeData &moved = *tree.person(last);
         moved.ID = x;
-        tree.IndiList[size_t(x - 1)] = std::move(moved);
+        *tree.person(x) = std::move(moved);
     }
-    tree.IndiList.pop_back();
+    tree.removeLastPerson();
     return true;
 }
 

@@ -10,7 +10,7 @@ int32_t AppendFamily(FamilyTree &tree, int32_t anne, int32_t baba)
     TFamData f = NewFamily(tree.familyCount() + 1);
     f.Anne = anne;
     f.Baba = baba;
-    tree.FamList.push_back(std::move(f));
+    tree.addFamily(std::move(f));
     return tree.familyCount();
 }
 

@@ -91,7 +91,7 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
         TTreeData p;
         p.ID = tree.personCount() + 1;
         storeFields(p, stored);
-        tree.IndiList.push_back(std::move(p));
+        tree.addPerson(std::move(p));
         result.newPerson = tree.personCount();
         if (mode == EditMode::AddingFirst) {
             // The first person of the file is the one the card shows afterwards.

@@ -26,6 +26,98 @@ void TreeDocument::announce(const State &before, Touched touched)
         emit modifiedChanged(tree_.Modified);
 }
 
+namespace {
+
+bool SameRecordsAndPlaces(const FamilyTree &a, const FamilyTree &b)
+{
+    if (a.IndiList != b.IndiList || a.FamList != b.FamList || a.RecNoMain != b.RecNoMain)
+        return false;
+    for (const TTreeData &p : b.IndiList)
+        if (p.KeptId != 0 && a.Kept.personSlot(p.KeptId) != b.Kept.personSlot(p.KeptId))
+            return false;
+    for (const TFamData &f : b.FamList)
+        if (f.KeptId != 0 && a.Kept.familySlot(f.KeptId) != b.Kept.familySlot(f.KeptId))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void TreeDocument::keepStep(const TreeJournal &journal, Kind kind, const FamilyTree *checked)
+{
+    bool sound = true;
+    TreeStep step = journal.finish(tree_, sound);
+    if (checked) {
+        FamilyTree back = tree_;
+        ApplyStep(back, step, false);
+        if (!sound || !SameRecordsAndPlaces(back, *checked))
+            qFatal("A change of the records wrote a record it did not hand to the journal");
+        FamilyTree forth = back;
+        ApplyStep(forth, step, true);
+        if (!SameRecordsAndPlaces(forth, tree_))
+            qFatal("A step repeated does not give the tree the change left");
+    }
+    if (!sound) {
+        // A record left its list unrecorded: no step could give it back, and taking back the
+        // earlier steps would set records by places that have moved. Nothing is offered.
+        clearSteps();
+        return;
+    }
+    if (step.empty())
+        return;
+    step.pictures = kind == Kind::Pictures;
+    // A change made while the file holds this state leaves it; a file saved with steps that
+    // are now dropped matches no position any more.
+    steps_.push(std::move(step));
+    emit stepsChanged();
+}
+
+bool TreeDocument::moveStep(bool forward)
+{
+    if (forward ? !canRedo() : !canUndo())
+        return false;
+    const State before = state();
+    const TreeStep &step = forward ? steps_.redoStep() : steps_.undoStep();
+    const bool pictures = step.pictures;
+    ApplyStep(tree_, step, forward);
+    if (forward)
+        steps_.stepForward();
+    else
+        steps_.stepBack();
+    tree_.Modified = !tree_.readOnly() && !steps_.isClean();
+    announce(before, pictures ? Touched::Pictures : Touched::Records);
+    emit stepsChanged();
+    return true;
+}
+
+bool TreeDocument::undo()
+{
+    return moveStep(false);
+}
+
+bool TreeDocument::redo()
+{
+    return moveStep(true);
+}
+
+void TreeDocument::followMark()
+{
+    if (!tree_.Modified)
+        steps_.setClean();
+    else if (steps_.isClean())
+        steps_.setNoClean();
+}
+
+void TreeDocument::clearSteps()
+{
+    const bool had = steps_.count() > 0;
+    steps_.clear();
+    if (tree_.Modified)
+        steps_.setNoClean();
+    if (had)
+        emit stepsChanged();
+}
+
 void TreeDocument::setCurrentPerson(int32_t n)
 {
     if (n == tree_.RecNoMain)
@@ -47,6 +139,7 @@ void TreeDocument::setModified(bool on)
     if (on == tree_.Modified)
         return;
     tree_.Modified = on;
+    followMark();
     emit modifiedChanged(on);
 }
 

@@ -2,9 +2,11 @@
 
 #include "editstate.h"
 #include "familytree.h"
+#include "undostack.h"
 
 #include <QObject>
 
+#include <optional>
 #include <utility>
 
 namespace norvel {
@@ -61,13 +63,23 @@ public:
     // the mark comes on and treeChanged (or picturesChanged for kind Pictures) is sent. A
     // read-only file never gets the mark (a repair the card needs changes it in memory only):
     // it cannot be saved.
+    // Each change of the records becomes one step that undo takes back and redo repeats.
     enum class Kind { Records,
                       Pictures };
     template <class F>
     bool edit(F &&f, Kind kind = Kind::Records)
     {
         const State before = state();
-        const bool changed = std::forward<F>(f)(tree_);
+        TreeJournal journal(tree_);
+        const std::optional<FamilyTree> copy = checkSteps_ ? std::optional<FamilyTree>(tree_) : std::nullopt;
+        bool changed = false;
+        {
+            const JournalScope scope(tree_, journal);
+            changed = std::forward<F>(f)(tree_);
+        }
+        // Whatever f says, a change of the records is kept as a step: a later undo sets
+        // records by position, which is right only when no change went unrecorded.
+        keepStep(journal, kind, copy ? &*copy : nullptr);
         if (changed && !tree_.readOnly())
             tree_.Modified = true;
         announce(before, changed ? (kind == Kind::Pictures ? Touched::Pictures : Touched::Records)
@@ -82,6 +94,7 @@ public:
     {
         const State before = state();
         decltype(auto) result = std::forward<F>(f)(tree_);
+        followMark();
         announce(before, Touched::Nothing);
         return result;
     }
@@ -98,12 +111,24 @@ public:
         open_ = false;
         setMode(EditMode::Browsing);
         open_ = std::forward<F>(f)(tree_);
+        clearSteps();
         announce(before, Touched::Everything);
         return open_;
     }
 
     // Takes a tree built elsewhere (a repaired or generated tree) as the open file.
     void adopt(FamilyTree tree);
+
+    // Taking back the last step and repeating it: only with a file open and no edit open
+    // (there Escape cancels the edit). The lists, the kept lines and the current person come
+    // back exactly as they were; the mark goes off where the file holds that state.
+    bool canUndo() const { return open_ && !editOpen() && steps_.canUndo(); }
+    bool canRedo() const { return open_ && !editOpen() && steps_.canRedo(); }
+    bool undo();
+    bool redo();
+    int stepCount() const { return int(steps_.count()); }
+    // The step the next undo takes back, or nullptr.
+    const TreeStep *lastStep() const { return steps_.canUndo() ? &steps_.undoStep() : nullptr; }
 
 signals:
     void treeChanged();
@@ -112,6 +137,9 @@ signals:
     void picturesChanged(int32_t person);
     void fileChanged();
     void modeChanged(norvel::EditMode mode);
+    // What undo and redo can do has changed (a step was added, taken back, repeated or the
+    // steps were cleared).
+    void stepsChanged();
 
 private:
     struct State {
@@ -128,10 +156,29 @@ private:
                          Everything };
     State state() const;
     void announce(const State &before, Touched touched);
+    // Hands the tree's writable records to the journal while a change runs, also when the
+    // change throws.
+    struct JournalScope {
+        JournalScope(FamilyTree &t, TreeJournal &j) : tree(t) { tree.Journal.set(&j); }
+        ~JournalScope() { tree.Journal.set(nullptr); }
+        JournalScope(const JournalScope &) = delete;
+        JournalScope &operator=(const JournalScope &) = delete;
+        FamilyTree &tree;
+    };
+    // checked: the tree before the change, when every step is to be proven against it.
+    void keepStep(const TreeJournal &journal, Kind kind, const FamilyTree *checked);
+    bool moveStep(bool forward);
+    void followMark();
+    void clearSteps();
 
     FamilyTree tree_;
     EditMode mode_ = EditMode::Browsing;
     bool open_ = false;
+    UndoStack<TreeStep> steps_;
+    // With NORVEL_CHECK_STEPS set (the tests set it), each step is taken back on a copy right
+    // away and must give the tree as it was: a change that writes a record without handing it
+    // to the journal stops the program there, instead of a later undo setting wrong records.
+    bool checkSteps_ = qEnvironmentVariableIsSet("NORVEL_CHECK_STEPS");
 };
 
 }  // namespace norvel

@@ -10,6 +10,18 @@ namespace norvel {
 
 namespace {
 
+// The entries of list whose place in drop is not set.
+NumberList Without(const NumberList &list, const std::vector<char> &drop)
+{
+    NumberList left;
+    left.reserve(list.size());
+    for (qsizetype k = 0; k < list.size(); ++k) {
+        if (!drop[size_t(k)])
+            left.append(list[k]);
+    }
+    return left;
+}
+
 // Persons, in list order. Whether a person is listed by its Famc family, and whether any family
 // lists it at all, is learnt for all persons at once beforehand; the only change to a children
 // list made here appends the person itself, which changes neither answer for anyone else.
@@ -24,14 +36,17 @@ int RepairPersons(FamilyTree &tree)
                 listedAnywhere[size_t(c)] = 1;
         }
     }
+    // Records are read through the const tree and taken out for writing only when they change,
+    // so a change being recorded holds just the records the repair really changed.
+    const FamilyTree &reading = tree;
     for (int32_t pos = 0; pos < tree.personCount(); ++pos) {
-        TTreeData &p = tree.IndiList[size_t(pos)];
+        const TTreeData &p = reading.IndiList[size_t(pos)];
         const int32_t no = p.ID;
         if (p.Famc != 0) {
-            TFamData *origin = tree.family(p.Famc);
+            const TFamData *origin = reading.family(p.Famc);
             const bool sound = origin && (no == pos + 1 ? listed[size_t(pos)] != 0 : origin->Cocuklari.contains(no));
             if (!origin) {
-                p.Famc = 0;
+                tree.person(pos + 1)->Famc = 0;
                 ++changes;
             } else if (!sound) {
                 // The Famc is the only record of this child unless another family lists it;
@@ -39,9 +54,9 @@ int RepairPersons(FamilyTree &tree)
                 // A person whose number is not its position cannot be reached by that number,
                 // so its link is not completed either.
                 if (no != pos + 1 || listedAnywhere[size_t(no)] || origin->Anne == no || origin->Baba == no)
-                    p.Famc = 0;
+                    tree.person(pos + 1)->Famc = 0;
                 else
-                    origin->Cocuklari.append(no);
+                    tree.family(p.Famc)->Cocuklari.append(no);
                 ++changes;
             }
         }
@@ -51,24 +66,35 @@ int RepairPersons(FamilyTree &tree)
         // Doubled entries of a sound family stay, and so does the order of the others.
         // Persons of undetermined sex keep their other entries.
         const bool male = p.isMale(), female = p.isFemale();
-        // The predicate sees each entry once, in order, so a filled place is seen as sound by
-        // a doubled entry after it.
-        const qsizetype before = p.Fams.size();
-        p.Fams.removeIf([&](int32_t f) {
-            TFamData *fam = tree.family(f);
+        // Each entry is judged once, in order, so a filled place is seen as sound by a doubled
+        // entry after it.
+        auto goes = [&](int32_t f) {
+            const TFamData *fam = reading.family(f);
             if (!fam)
                 return true;
-            int32_t *own = male ? &fam->Baba : (female ? &fam->Anne : nullptr);
+            const int32_t *own = male ? &fam->Baba : (female ? &fam->Anne : nullptr);
             const int32_t otherPlace = male ? fam->Anne : fam->Baba;
             if (!own || *own == no)
                 return false;
             if (*own != 0 || otherPlace == no || no != pos + 1 || fam->Cocuklari.contains(no))
                 return true;
-            *own = no;
+            TFamData &w = *tree.family(f);
+            (male ? w.Baba : w.Anne) = no;
             ++changes;
             return false;
-        });
-        changes += int(before - p.Fams.size());
+        };
+        std::vector<char> drop;
+        for (qsizetype k = 0; k < p.Fams.size(); ++k) {
+            if (goes(p.Fams[k])) {
+                drop.resize(size_t(p.Fams.size()), 0);
+                drop[size_t(k)] = 1;
+            }
+        }
+        if (!drop.empty()) {
+            NumberList left = Without(p.Fams, drop);
+            changes += int(p.Fams.size() - left.size());
+            tree.person(pos + 1)->Fams = std::move(left);
+        }
     }
     return changes;
 }
@@ -91,34 +117,37 @@ int RepairFamilies(FamilyTree &tree, bool &uncounted)
     // (or the sex is undetermined); a man in the mother's place or a woman in the father's
     // loses the place, as that link contradicts the person's own record, and so does a person
     // whose own number is not its position (the place cannot be told to name it).
-    auto settle = [&](int32_t &place, bool motherPlace, std::vector<char> &holds, size_t at, int32_t famNo) {
+    const FamilyTree &reading = tree;
+    auto settle = [&](int32_t TFamData::*placeOf, bool motherPlace, std::vector<char> &holds, size_t at, int32_t famNo) {
+        const int32_t place = reading.FamList[at].*placeOf;
         if (place < 1 || holds[at])
             return;
-        TTreeData &parent = *tree.person(place);
+        const TTreeData &parent = *reading.person(place);
         ++changes;
         if ((motherPlace ? parent.isMale() : parent.isFemale()) || parent.ID != place) {
-            place = 0;
+            tree.family(famNo)->*placeOf = 0;
             return;
         }
-        parent.Fams.append(famNo);
+        tree.person(place)->Fams.append(famNo);
         holds[at] = 1;
     };
     for (int32_t j = 1; j <= tree.familyCount();) {
-        TFamData &f = tree.FamList[size_t(j - 1)];
+        // Read through the const tree; written through the writable accessors only on a change.
+        const TFamData &f = reading.FamList[size_t(j - 1)];
         const size_t at = size_t(j - 1);
         if (f.Anne < 0 || f.Anne > persons) {
-            f.Anne = 0;
+            tree.family(j)->Anne = 0;
             uncounted = true;
         }
         if (f.Baba < 0 || f.Baba > persons) {
-            f.Baba = 0;
+            tree.family(j)->Baba = 0;
             uncounted = true;
         }
         const bool sameParent = f.Anne >= 1 && f.Anne == f.Baba;
-        settle(f.Anne, true, motherHolds, at, j);
+        settle(&TFamData::Anne, true, motherHolds, at, j);
         if (sameParent && motherHolds[at])
             fatherHolds[at] = 1;  // one person in both places holds the family once
-        settle(f.Baba, false, fatherHolds, at, j);
+        settle(&TFamData::Baba, false, fatherHolds, at, j);
         if (IsRemovableFamily(f)) {
             const size_t last = tree.FamList.size() - 1;
             motherHolds[at] = motherHolds[last];
@@ -133,16 +162,24 @@ int RepairFamilies(FamilyTree &tree, bool &uncounted)
         // family (the entry is the only record of it) unless it is a parent of the family;
         // one whose Famc names another family goes.
         const int32_t famNo = f.ID;
-        const qsizetype before = f.Cocuklari.size();
-        f.Cocuklari.removeIf([&](int32_t c) {
-            TTreeData *child = tree.person(c);
+        std::vector<char> drop;
+        for (qsizetype k = 0; k < f.Cocuklari.size(); ++k) {
+            const int32_t c = f.Cocuklari[k];
+            const TTreeData *child = reading.person(c);
             if (child && child->Famc == 0 && famNo == j && child->ID == c && c != f.Anne && c != f.Baba) {
-                child->Famc = famNo;
+                tree.person(c)->Famc = famNo;
                 ++changes;
             }
-            return !child || child->Famc != famNo;
-        });
-        changes += int(before - f.Cocuklari.size());
+            if (!child || child->Famc != famNo) {
+                drop.resize(size_t(f.Cocuklari.size()), 0);
+                drop[size_t(k)] = 1;
+            }
+        }
+        if (!drop.empty()) {
+            NumberList left = Without(f.Cocuklari, drop);
+            changes += int(f.Cocuklari.size() - left.size());
+            tree.family(j)->Cocuklari = std::move(left);
+        }
         ++j;
     }
     return changes;

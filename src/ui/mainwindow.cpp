@@ -23,6 +23,7 @@
 #include "topbar.h"
 #include "treepage.h"
 #include "tviewpage.h"
+#include "undoactions.h"
 #include "windowkeys.h"
 
 #include <QAction>
@@ -76,6 +77,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wireCard();
     wireViewPages();
     followDocument();
+    AddUndoActions(*this, doc_);
     wirePicturePages();
 
     // --- FormCreate ---

@@ -14,6 +14,7 @@
 #include "scriptedmessenger.h"
 #include "sexchange.h"
 #include "testtrees.h"
+#include "treedocument.h"
 #include "treenotation.h"
 #include "writer.h"
 
@@ -212,6 +213,8 @@ private slots:
     void randomEditsKeepTheLinks_data();
     void randomEditsKeepTheLinks();
     void damagedTreesAreNeverFollowed();
+    void undoAndRedoRestoreEveryStep_data();
+    void undoAndRedoRestoreEveryStep();
 };
 
 void TestEditingProperty::randomEditsKeepTheLinks_data()
@@ -220,6 +223,142 @@ void TestEditingProperty::randomEditsKeepTheLinks_data()
     QTest::addColumn<int>("persons");
     for (unsigned seed = 1; seed <= 8; ++seed)
         QTest::addRow("seed %u", seed) << seed << int(20 + seed * 40);
+}
+
+namespace {
+
+// The tree written and read back gives the same lists.
+QString saveLoadFault(FamilyTree tree)
+{
+    tree.Encoding = EncodingChoice::UTF8;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    if (!SaveGedcom(tree, out, SaveContext{}))
+        return QStringLiteral("save failed");
+    FamilyTree loaded;
+    loaded.Lang = tree.Lang;
+    loaded.GedFile = QStringLiteral("edited.ged");
+    ScriptedMessenger msg;
+    const QStringList texts = fakeTexts();
+    LoadContext ctx;
+    ctx.texts = &texts;
+    if (!LoadGedcomBytes(loaded, out.data(), ctx, msg).ok)
+        return QStringLiteral("load failed");
+    if (describe(loaded) != describe(tree))
+        return QStringLiteral("lists differ after loading");
+    return {};
+}
+
+// Everything a step must give back: both lists whole, the kept lines of every record by the
+// record's kept identity, and the current person.
+struct Picture {
+    std::vector<TTreeData> persons;
+    std::vector<TFamData> families;
+    QList<QByteArray> keptPersons, keptFamilies;
+    int32_t current;
+    explicit Picture(const FamilyTree &t) : persons(t.IndiList), families(t.FamList), current(t.RecNoMain)
+    {
+        for (int32_t k = 1; k <= 2 * int32_t(t.IndiList.size()) + 8; ++k)
+            keptPersons << t.Kept.person(k).toByteArray();
+        for (int32_t k = 1; k <= 2 * int32_t(t.FamList.size()) + 8; ++k)
+            keptFamilies << t.Kept.family(k).toByteArray();
+    }
+    bool operator==(const Picture &o) const = default;
+};
+
+}  // namespace
+
+void TestEditingProperty::undoAndRedoRestoreEveryStep_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("persons");
+    for (unsigned seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed << int(15 + seed * 30);
+}
+
+// Random changes through the document, then all taken back one by one and repeated: each undo
+// gives exactly the lists (numbers, order, kept lines, current person) from before that step,
+// each redo the ones after it.
+void TestEditingProperty::undoAndRedoRestoreEveryStep()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(int, persons);
+    TreeDocument doc;
+    doc.reload([&](FamilyTree &t) {
+        t = GenerateTree(persons, seed);
+        // Every record has lines kept from the file, so deletions drop some.
+        for (TTreeData &p : t.IndiList) {
+            p.KeptId = p.ID;
+            KeptBuilder b;
+            b.begin(KeptAnchor::Record);
+            b.line(QByteArray("1 EVEN person ") + QByteArray::number(p.ID));
+            t.Kept.setPerson(p.ID, t.IndiList.size(), b.finish());
+        }
+        for (TFamData &f : t.FamList) {
+            f.KeptId = f.ID;
+            KeptBuilder b;
+            b.begin(KeptAnchor::Record);
+            b.line(QByteArray("1 EVEN family ") + QByteArray::number(f.ID));
+            t.Kept.setFamily(f.ID, t.FamList.size(), b.finish());
+        }
+        t.FileAccessMode = 2;
+        t.Modified = false;
+        return true;
+    });
+    // The runner works on the document's own tree, inside each edit.
+    Runner runner(const_cast<FamilyTree &>(doc.tree()), seed);
+    std::vector<Picture> states{Picture(doc.tree())};
+    // The card before each step and after it: a change that alters no record is no step, so
+    // the card may have moved between two steps.
+    std::vector<int32_t> cardBefore, cardAfter{doc.currentPerson()};
+    QStringList ops{QString()};
+    for (int k = 0; k < 150; ++k) {
+        const int32_t card = doc.currentPerson();
+        QString op;
+        doc.edit([&](FamilyTree &) {
+            op = runner.step();
+            return true;
+        });
+        if (doc.stepCount() == int(states.size())) {
+            states.emplace_back(doc.tree());
+            cardBefore.push_back(card);
+            cardAfter.push_back(doc.currentPerson());
+            ops << op;
+        }
+    }
+    QVERIFY(doc.stepCount() > 100);
+    QVERIFY(doc.modified());
+    QCOMPARE(doc.stepCount() + 1, int(states.size()));
+
+    auto check = [&](size_t at, const char *what) {
+        const QString fault = linkFault(doc.tree());
+        if (!fault.isEmpty() || !NumberingHolds(doc.tree()))
+            QFAIL(qPrintable(QStringLiteral("%1 to %2: %3").arg(what).arg(at).arg(fault)));
+        Picture now(doc.tree());
+        now.current = states[at].current;
+        if (!(now == states[at]))
+            QFAIL(qPrintable(QStringLiteral("%1 to %2 (%3) differs").arg(what).arg(at).arg(ops.value(int(at)))));
+        const int32_t card = std::string_view(what) == "undo" ? cardBefore[at] : cardAfter[at];
+        if (doc.currentPerson() != card)
+            QFAIL(qPrintable(QStringLiteral("%1 to %2: card %3, not %4").arg(what).arg(at).arg(doc.currentPerson()).arg(card)));
+        if (at % 20 == 0) {
+            const QString f = saveLoadFault(doc.tree());
+            if (!f.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("%1 to %2: %3").arg(what).arg(at).arg(f)));
+        }
+    };
+    for (size_t at = states.size() - 1; at-- > 0;) {
+        QVERIFY(doc.undo());
+        check(at, "undo");
+    }
+    QVERIFY(!doc.canUndo());
+    QVERIFY(!doc.modified());  // back where the file was read
+    for (size_t at = 1; at < states.size(); ++at) {
+        QVERIFY(doc.redo());
+        check(at, "redo");
+    }
+    QVERIFY(!doc.canRedo());
+    QVERIFY(doc.modified());
 }
 
 void TestEditingProperty::randomEditsKeepTheLinks()

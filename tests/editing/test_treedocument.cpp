@@ -62,7 +62,7 @@ private slots:
         };
         const DocStep rename = [](TreeDocument &d) {
             d.edit([](FamilyTree &t) {
-                t.IndiList[0].Ad = QStringLiteral("NEW");
+                t.person(1)->Ad = QStringLiteral("NEW");
                 return true;
             });
         };
@@ -85,7 +85,7 @@ private slots:
             << nothing << DocStep([](TreeDocument &d) {
                    d.edit(
                        [](FamilyTree &t) {
-                           t.IndiList[0].Obje << QStringLiteral("a.png");
+                           t.person(1)->Obje << QStringLiteral("a.png");
                            return true;
                        },
                        TreeDocument::Kind::Pictures);

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
@@ -137,6 +138,7 @@ private slots:
     void removalsFromTheCard();
     void keysOfTheWindow();
     void editCycleActsOnTheTopBarActions();
+    void undoAndRedoKeys();
     void titleShakeDoesNotBlock();
     void fieldsFollowTheInterfaceLanguage_data();
     void fieldsFollowTheInterfaceLanguage();
@@ -639,6 +641,51 @@ void TestCardEditing::editCycleActsOnTheTopBarActions()
     QVERIFY(w->Action_Sil->isEnabled() && w->SB_Sil->isEnabled());
     QVERIFY(!w->Action_Tamam->isEnabled() && !w->SB_Tamam->isEnabled());
     QVERIFY(w->Action_Liste->isEnabled());
+}
+
+// Ctrl+Z takes back a deletion and shows the deleted person again, Ctrl+Shift+Z and Ctrl+Y
+// repeat it; the save button follows the saved state; during an edit the keys do nothing.
+void TestCardEditing::undoAndRedoKeys()
+{
+    auto w = windowWith(twoWives(), QStringLiteral("undo.ged"));
+    PersonCard *c = w->card();
+    const FamilyTree &t = w->tree();
+    auto *undo = w->findChild<QAction *>(QStringLiteral("Action_Undo"));
+    auto *redo = w->findChild<QAction *>(QStringLiteral("Action_Redo"));
+    QVERIFY(undo && redo);
+    QVERIFY(!undo->isEnabled());
+    const FamilyTree start = t;
+    w->document().setCurrentPerson(4);
+    messenger_->answer(ResYes);
+    w->SB_Sil->click();
+    QCOMPARE(t.personCount(), 3);
+    QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AYŞE"));  // the mother is shown next
+    QVERIFY(undo->isEnabled());
+
+    QTest::keyClick(c->Edit_Ad, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.IndiList, start.IndiList);
+    QCOMPARE(t.FamList, start.FamList);
+    QCOMPARE(c->Edit_Ad->text(), QStringLiteral("CAN"));
+    QVERIFY(!w->SB_Save->isEnabled());  // back at the file as read
+    QVERIFY(redo->isEnabled());
+
+    QTest::keyClick(c->Edit_Ad, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(t.personCount(), 3);
+    QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AYŞE"));  // the mother is shown next
+    QVERIFY(w->SB_Save->isEnabled());
+    QTest::keyClick(c->Edit_Ad, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(c->Edit_Ad, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(t.personCount(), 3);
+
+    // An open edit: Ctrl+Z is the field's own, the records stay.
+    w->SB_Duzelt->click();
+    QVERIFY(w->editOpen());
+    QVERIFY(!undo->isEnabled());
+    QTest::keyClick(c->Edit_Ad, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(t.personCount(), 3);
+    QTest::keyClick(c->Edit_Ad, Qt::Key_Escape);
+    QVERIFY(!w->editOpen());
+    QVERIFY(undo->isEnabled());
 }
 
 void TestCardEditing::keysOfTheWindow()

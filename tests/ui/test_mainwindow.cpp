@@ -278,7 +278,7 @@ private slots:
         const QString file = copyFixture("ui_family.ged", path("devam.ged"));
         choose(*w2, file, 4);
         w2->showNormal();
-        change(*w2, [](FamilyTree &t) { t.IndiList[3].Ad = "CHANGED IN MEMORY"; });
+        change(*w2, [](FamilyTree &t) { t.person(4)->Ad = "CHANGED IN MEMORY"; });
         w2->about()->BitBtn_Devam->click();
         QCOMPARE(w2->PageControl_Main->currentWidget(), w2->TabSheet_Main);
         QCOMPARE(w2->tree().IndiList[3].Ad, QString("CHANGED IN MEMORY"));
@@ -562,7 +562,7 @@ private slots:
         QCOMPARE(c->Lb_Ad->font().family(), QString("DejaVu Serif"));
         QCOMPARE(c->Panel_Resim->size(), QSize(111, 136));
         QImage(216, 100, QImage::Format_RGB32).save(path("scale.png"));
-        change(*w, [](FamilyTree &t) { t.IndiList[0].Obje = QStringList{"scale.png"}; });
+        change(*w, [](FamilyTree &t) { t.person(1)->Obje = QStringList{"scale.png"}; });
         QTRY_COMPARE(c->Panel_Resim->image()->geometry(), QRect(1, 43, 108, 50));
         // 1288 x 884 is twice the reference size.
         w->resize(1288, 884);
@@ -628,7 +628,7 @@ private slots:
         open(*w, copyFixture("ui_family.ged", path("target.ged")), 1);
         PicturePanel other("Panel_T", "Image_T");
         w->setPicturePanel(1, &other);
-        change(*w, [](FamilyTree &t) { t.IndiList[1].Obje = QStringList{"target.png"}; });
+        change(*w, [](FamilyTree &t) { t.person(2)->Obje = QStringList{"target.png"}; });
         w->clearGalleryFlag();
         w->pictureTarget = 1;
         w->ResimGoster(2);
@@ -684,7 +684,7 @@ private slots:
         auto w = makeWindow();
         const QString file = copyFixture("ui_family.ged", path("save.ged"));
         open(*w, file);
-        change(*w, [](FamilyTree &t) { t.IndiList[0].Notlar = "note"; });
+        change(*w, [](FamilyTree &t) { t.person(1)->Notlar = "note"; });
         w->document().setEncoding(EncodingChoice::UTF8);
         w->document().setModified(true);
         w->setBackupOption(true);
@@ -982,7 +982,7 @@ private slots:
         open(*w, other);
         open(*w, file);
         w->document().setEncoding(EncodingChoice::UTF8);
-        change(*w, [](FamilyTree &t) { t.IndiList[0].Ad = "EDITED"; });
+        change(*w, [](FamilyTree &t) { t.person(1)->Ad = "EDITED"; });
         QVERIFY(w->SB_Save->isEnabled());
         makeReadOnly(locked.path(), true);
         messenger_->answer(ResYes);  // save before leaving
@@ -1023,7 +1023,7 @@ private slots:
         const QString file = copyFixture("ui_family.ged", path("follow.ged"));
         open(*w, file);
         QVERIFY(!w->SB_Save->isEnabled());
-        change(*w, [](FamilyTree &t) { t.IndiList[0].Ad = "CHANGED"; });
+        change(*w, [](FamilyTree &t) { t.person(1)->Ad = "CHANGED"; });
         QCOMPARE(w->card()->Edit_Ad->text(), QString("CHANGED"));
         QVERIFY(w->SB_Save->isEnabled());
         // An open edit holds the save button off until it ends.

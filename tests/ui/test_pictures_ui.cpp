@@ -109,7 +109,7 @@ class TestPicturesUi : public QObject {
         w->document().edit(
             [&](FamilyTree &t) {
                 for (int i = 0; i < pictures.size() && i < t.personCount(); ++i)
-                    t.IndiList[size_t(i)].Obje = pictures[i];
+                    t.person(i + 1)->Obje = pictures[i];
                 return true;
             },
             TreeDocument::Kind::Pictures);
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(g->SB_Img_Back->toolTip().startsWith("6"));
         // A change of the records (a deletion renumbers persons) marks the page for a rebuild.
         w->document().edit([](FamilyTree &t) {
-            std::swap(t.IndiList[3].Obje, t.IndiList[5].Obje);
+            std::swap(t.person(4)->Obje, t.person(6)->Obje);
             return true;
         });
         QVERIFY(g->needsRebuild());
@@ -405,7 +405,7 @@ private slots:
         QVERIFY(w->tree().readOnly());
         w->document().edit(
             [](FamilyTree &t) {
-                t.IndiList[0].Obje = QStringList{"../Foto/kedi.png"};
+                t.person(1)->Obje = QStringList{"../Foto/kedi.png"};
                 return true;
             },
             TreeDocument::Kind::Pictures);

@@ -262,8 +262,8 @@ private slots:
         // A change of the tree while the page is away empties the list; entering builds it anew.
         w->showMainPage();
         w->document().edit([](FamilyTree &t) {
-            t.IndiList.pop_back();
-            t.FamList[2].Baba = 0;
+            t.removeLastPerson();
+            t.family(3)->Baba = 0;
             return true;
         });
         QCOMPARE(p->model()->rowCount(), 0);
@@ -456,7 +456,7 @@ private slots:
         auto w = printWindow();
         // A letter the Turkish code page cannot hold, in Hasan's (6) surname.
         w->document().edit([](FamilyTree &t) {
-            t.IndiList[5].Soyad = QStringLiteral("ЖУК");
+            t.person(6)->Soyad = QStringLiteral("ЖУК");
             return true;
         });
         w->SB_Yaz->click();

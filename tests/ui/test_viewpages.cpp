@@ -318,14 +318,14 @@ private slots:
         w->SB_TView->click();
         // An edit made while the page is shown (a repair, another command) is shown at once.
         w->document().edit([](FamilyTree &t) {
-            t.IndiList[2].Ad = QStringLiteral("MAHMUT");
+            t.person(3)->Ad = QStringLiteral("MAHMUT");
             return true;
         });
         QCOMPARE(p->model()->index(0, int(GenColumn::AdSoyad)).data().toString(), QString("Mahmut YILMAZ"));
         // Hidden, the page holds no rows of an older tree.
         w->showMainPage();
         w->document().edit([](FamilyTree &t) {
-            t.IndiList.pop_back();
+            t.removeLastPerson();
             return true;
         });
         QCOMPARE(p->model()->rowCount(), 0);
@@ -497,7 +497,7 @@ private slots:
         w->SB_Tree->click();
         TabSheet_Tree *p = w->treePage();
         w->document().edit([](FamilyTree &t) {
-            t.IndiList[6].Ad = QStringLiteral("HÜSEYİN");
+            t.person(7)->Ad = QStringLiteral("HÜSEYİN");
             return true;
         });
         QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B21")->text(), QString("Hüseyin YILMAZ"));
