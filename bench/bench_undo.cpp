@@ -32,19 +32,6 @@ struct Times {
     }
 };
 
-// The bytes a step holds beyond what it shares with the tree: its records and their lists.
-size_t stepBytes(const TreeStep &s)
-{
-    size_t b = sizeof(TreeStep);
-    for (const auto *side : {&s.personsBefore, &s.personsAfter})
-        b += side->records.size() * sizeof(side->records[0]);
-    for (const auto *side : {&s.familiesBefore, &s.familiesAfter})
-        for (const auto &r : side->records)
-            b += sizeof(r) + size_t(r.second.Cocuklari.size()) * 4;
-    b += (s.personSlots.size() + s.familySlots.size()) * sizeof(TreeStep::Slot);
-    return b;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -53,6 +40,20 @@ int main(int argc, char **argv)
     TreeDocument doc;
     doc.adopt(GenerateTree(n, 1));
     std::printf("tree: %d persons, %d families\n", doc.tree().personCount(), doc.tree().familyCount());
+
+    // The deletion alone, on a copy, to show what the recording of a step adds.
+    {
+        FamilyTree bare = doc.tree();
+        Times alone;
+        for (int k = 0; k < 20; ++k) {
+            const int32_t x = 1 + int32_t((uint64_t(k) * 48271u + 12345u) % uint64_t(bare.personCount()));
+            QElapsedTimer t;
+            t.start();
+            DeletePerson(bare, x);
+            alone.add(ms(t));
+        }
+        alone.print("deletion alone (20 persons)");
+    }
 
     Times edit, undo, redo;
     for (int k = 0; k < 20; ++k) {
@@ -72,19 +73,19 @@ int main(int argc, char **argv)
     undo.print("undo of the deletion");
     redo.print("redo of the deletion");
     // The last step is a deletion.
-    std::printf("deletion step holds %zu bytes\n", stepBytes(*doc.lastStep()));
+    std::printf("deletion step holds %zu bytes\n", doc.lastStep()->bytes());
 
     // A repair of 1 % broken links: a person in a hundred names a family that does not exist.
     doc.edit([](FamilyTree &tree) {
         for (int32_t i = 0; i < tree.personCount(); i += 100)
-            tree.IndiList[size_t(i)].Famc = tree.familyCount() + 5;
+            tree.person(i + 1)->Famc = tree.familyCount() + 5;
         return true;
     });
     QElapsedTimer t;
     t.start();
     doc.edit([](FamilyTree &tree) { return RepairStructure(tree) > 0; });
     std::printf("repair through the document: %.1f ms, step holds %zu bytes\n", ms(t),
-                stepBytes(*doc.lastStep()));
+                doc.lastStep()->bytes());
     t.restart();
     doc.undo();
     std::printf("undo of the repair: %.1f ms\n", ms(t));

@@ -137,6 +137,7 @@ enum class LangRow : int {
     Settings = 172,              // Settings
     AssociationDone = 173,       // GED Files (*.ged) Assocciation is OKEY
     AssociationRemoved = 174,    // GED Files (*.ged) Assocciation is Removed
+    StepHints = 175,             // Undo: %1 (Ctrl+Z)|Redo: %1 (Ctrl+Y)|Deleting the picture's file ...
     ExportReplaceFile = 176,     // This file already exists.|Do you want to replace it?
     EncodingLosesLetters = 179,  // Some letters of this file cannot be kept in the chosen en...
     DataFile = 180,              // Data File

@@ -30,6 +30,7 @@ struct TreeStep {
     std::vector<Slot> personSlots, familySlots;
     int32_t currentBefore = 0, currentAfter = 0;
     bool pictures = false;  // announced as a change of a picture list
+    QString label;          // what the change was and whom it concerned, for the user
 
     bool empty() const
     {

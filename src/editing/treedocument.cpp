@@ -43,10 +43,11 @@ bool SameRecordsAndPlaces(const FamilyTree &a, const FamilyTree &b)
 
 }  // namespace
 
-void TreeDocument::keepStep(const TreeJournal &journal, Kind kind, const FamilyTree *checked)
+void TreeDocument::keepStep(const TreeJournal &journal, Kind kind, const QString &label, const FamilyTree *checked)
 {
     bool sound = true;
     TreeStep step = journal.finish(tree_, sound);
+    step.label = label;
     if (checked) {
         FamilyTree back = tree_;
         ApplyStep(back, step, false);
@@ -116,6 +117,17 @@ void TreeDocument::clearSteps()
         steps_.setNoClean();
     if (had)
         emit stepsChanged();
+}
+
+QString TreeDocument::stepLabel(const QString &what) const
+{
+    QString caption = what;
+    caption.remove(u'&');
+    const TTreeData *p = tree_.person(tree_.RecNoMain);
+    const QString name = p ? (p->Ad + u' ' + p->Soyad).trimmed() : QString();
+    if (name.isEmpty())
+        return caption;
+    return caption.isEmpty() ? name : caption + QStringLiteral(" – ") + name;
 }
 
 void TreeDocument::setCurrentPerson(int32_t n)

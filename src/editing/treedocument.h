@@ -66,11 +66,14 @@ public:
     // Each change of the records becomes one step that undo takes back and redo repeats.
     enum class Kind { Records,
                       Pictures };
+    // what names the command for the step's hint (its caption); the person shown before the
+    // change is added to it.
     template <class F>
-    bool edit(F &&f, Kind kind = Kind::Records)
+    bool edit(F &&f, Kind kind = Kind::Records, const QString &what = QString())
     {
         const State before = state();
         TreeJournal journal(tree_);
+        const QString label = stepLabel(what);
         const std::optional<FamilyTree> copy = checkSteps_ ? std::optional<FamilyTree>(tree_) : std::nullopt;
         bool changed = false;
         {
@@ -79,7 +82,7 @@ public:
         }
         // Whatever f says, a change of the records is kept as a step: a later undo sets
         // records by position, which is right only when no change went unrecorded.
-        keepStep(journal, kind, copy ? &*copy : nullptr);
+        keepStep(journal, kind, label, copy ? &*copy : nullptr);
         if (changed && !tree_.readOnly())
             tree_.Modified = true;
         announce(before, changed ? (kind == Kind::Pictures ? Touched::Pictures : Touched::Records)
@@ -129,6 +132,9 @@ public:
     int stepCount() const { return int(steps_.count()); }
     // The step the next undo takes back, or nullptr.
     const TreeStep *lastStep() const { return steps_.canUndo() ? &steps_.undoStep() : nullptr; }
+    // What the next undo and redo would do, for the user; empty when they can do nothing.
+    QString undoLabel() const { return canUndo() ? steps_.undoStep().label : QString(); }
+    QString redoLabel() const { return canRedo() ? steps_.redoStep().label : QString(); }
 
 signals:
     void treeChanged();
@@ -166,7 +172,9 @@ private:
         FamilyTree &tree;
     };
     // checked: the tree before the change, when every step is to be proven against it.
-    void keepStep(const TreeJournal &journal, Kind kind, const FamilyTree *checked);
+    void keepStep(const TreeJournal &journal, Kind kind, const QString &label, const FamilyTree *checked);
+    // The command's caption and the name of the person shown before the change.
+    QString stepLabel(const QString &what) const;
     bool moveStep(bool forward);
     void followMark();
     void clearSteps();

@@ -3,6 +3,7 @@
 #include "datafile.h"
 #include "messenger.h"
 #include "personlines.h"
+#include "stephint.h"
 
 #include <QFile>
 
@@ -79,7 +80,8 @@ bool RemovePictureCommand(FamilyTree &tree, int32_t person, int index, const QSt
         p->Obje.removeAt(index - 1);
         return true;
     }
-    const QString msg = head + langText(texts, LangRow::AskDeleteImageFile);
+    // Undo gives back the entry, never a deleted file: the question says so.
+    const QString msg = head + langText(texts, LangRow::AskDeleteImageFile) + u'\r' + PictureFileNotUndone(texts);
     const int answer = messenger.MyMessageDialog(msg, MsgWarning, BtnsYesNoCancel);
     if (answer != ResYes && answer != ResNo)
         return false;

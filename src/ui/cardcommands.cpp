@@ -128,7 +128,7 @@ void CardCommands::SB_EsiUpDownClick(int step)
     ed_.keepRows(ed_.mode() == EditMode::Editing);
     const bool moved = w_.document().edit([&](FamilyTree &t) {
         return MoveSpouse(t, t.RecNoMain, spouse, step, w_.messenger());
-    });
+    }, TreeDocument::Kind::Records, langText(w_.texts(), LangRow::Spouses));
     ed_.keepRows(false);
     if (!moved)
         return;
@@ -149,7 +149,8 @@ void CardCommands::SB_CocuklariMoveClick(bool up)
         return;
     const int row = coc->currentRow();
     const int32_t child = coc->personAt(row);
-    if (!w_.document().edit([&](FamilyTree &t) { return MoveChild(t, t.RecNoMain, child, up, w_.messenger()); }))
+    if (!w_.document().edit([&](FamilyTree &t) { return MoveChild(t, t.RecNoMain, child, up, w_.messenger()); },
+                            TreeDocument::Kind::Records, langText(w_.texts(), LangRow::Children)))
         return;
     afterListChange(1, up ? row - 1 : row + 1);
 }
@@ -163,7 +164,8 @@ void CardCommands::SB_SilClick()
         return;
     const QString info = card_->Lb_Info->text();
     BusyCursor busy;
-    w_.document().edit([&](FamilyTree &t) { return DeleteCurrentPerson(t, info, w_.texts(), w_.messenger()); });
+    w_.document().edit([&](FamilyTree &t) { return DeleteCurrentPerson(t, info, w_.texts(), w_.messenger()); },
+                       TreeDocument::Kind::Records, langText(w_.texts(), LangRow::Delete));
 }
 
 void CardCommands::SB_AnneSilClick()
@@ -183,7 +185,7 @@ void CardCommands::removeParentLink(ParentSide side, const QString &parentCaptio
     const QString info = card_->Lb_Info->text();
     w_.document().edit([&](FamilyTree &t) {
         return RemoveParentLinkCommand(t, t.RecNoMain, side, info, parentCaption, w_.texts(), w_.messenger());
-    });
+    }, TreeDocument::Kind::Records, langText(w_.texts(), LangRow::RemoveRelationship));
 }
 
 void CardCommands::SB_EsiSilClick()
@@ -200,7 +202,7 @@ void CardCommands::SB_EsiSilClick()
     const QString rowText = esi->item(row)->text();
     w_.document().edit([&](FamilyTree &t) {
         return RemoveSpouseLinkCommand(t, t.RecNoMain, spouse, info, rowText, w_.texts(), w_.messenger());
-    });
+    }, TreeDocument::Kind::Records, langText(w_.texts(), LangRow::RemoveRelationship));
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -215,7 +217,8 @@ void CardCommands::SB_MarrClick()
     const int row = esi->currentRow();
     const int32_t spouse = esi->personAt(row);
     marr_->relabel(w_.texts());
-    if (!w_.document().edit([&](FamilyTree &t) { return RunMarriageDialog(*marr_, t, t.RecNoMain, spouse, ed_.execDialog); }))
+    if (!w_.document().edit([&](FamilyTree &t) { return RunMarriageDialog(*marr_, t, t.RecNoMain, spouse, ed_.execDialog); },
+                            TreeDocument::Kind::Records, langText(w_.texts(), LangRow::MarriagePlaceAndDate)))
         return;
     afterListChange(0, row);
 }

@@ -253,7 +253,7 @@ void CardEditor::SB_TamamClick()
         w_.document().edit([&](FamilyTree &t) {
             r = CommitEdit(t, m, f, isAddingRelative(m) ? &relative_ : nullptr, w_.texts(), w_.messenger());
             return r.stored;
-        });
+        }, TreeDocument::Kind::Records, langText(w_.texts(), m == EditMode::Editing ? LangRow::Edit : LangRow::Add));
         keepRows_ = false;
     }
     // The fields show what was stored or refused: trimmed and in capitals.
@@ -463,7 +463,7 @@ void CardEditor::SB_ListeClick()
         return;
     w_.document().edit([&](FamilyTree &t) {
         return LinkExistingPerson(t, m, current, picked, otherParent, caption, w_.messenger());
-    });
+    }, TreeDocument::Kind::Records, langText(w_.texts(), LangRow::Add));
 }
 
 // ---------------------------------------------------------------- sex and order

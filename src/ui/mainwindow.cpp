@@ -77,7 +77,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wireCard();
     wireViewPages();
     followDocument();
-    AddUndoActions(*this, doc_);
+    undo_ = new UndoActions(*this, doc_, *Action_Save);
     wirePicturePages();
 
     // --- FormCreate ---
@@ -334,6 +334,8 @@ void TForm_Main::relabel()
     treePage_->relabel(t);
     print_->relabel(t);
     topBar_->relabel(t);
+    if (undo_)
+        undo_->relabel(t);
     topBar_->fitInto(width());
     if (card_->Panel_Resim->hasPicture())
         card_->Panel_Resim->setCaption(QString());
@@ -440,7 +442,7 @@ void TForm_Main::SB_FixErrorsClick()
         bool changed = false;
         n = RepairStructure(t, &changed);
         return n > 0 || changed;
-    });
+    }, TreeDocument::Kind::Records, langText(texts_, LangRow::Errors));
     messenger_->ShowPlain(RepairDoneText(n));
     SB_ErrorCloseClick();
 }

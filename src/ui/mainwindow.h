@@ -28,6 +28,7 @@ class ExportDialog;
 class PrintPage;
 class PrintDialogs;
 class WindowPrinter;
+class UndoActions;
 class TableSaver;
 class FileDialogs;
 class LayoutScaler;
@@ -216,6 +217,7 @@ private:
     quint64 infoTicket_ = 0;  // the decoding whose size the picture information tells
 
     TopBar *topBar_;
+    UndoActions *undo_ = nullptr;
     std::unique_ptr<LayoutScaler> scaler_;
     DataFileController *files_;
     PersonCard *card_;

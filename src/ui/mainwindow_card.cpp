@@ -224,7 +224,7 @@ void TForm_Main::SB_ResimEkleClick()
                 currentPicture_ = r.shown;
             return r.added;
         },
-        TreeDocument::Kind::Pictures);
+        TreeDocument::Kind::Pictures, langText(texts_, LangRow::AddImage));
     if (r.ok && !added)
         showCardPicture();
 }
@@ -238,7 +238,7 @@ void TForm_Main::SB_ResimSilClick()
         [&](FamilyTree &t) {
             return RemovePictureCommand(t, t.RecNoMain, currentPicture_, info, texts_, *messenger_);
         },
-        TreeDocument::Kind::Pictures);
+        TreeDocument::Kind::Pictures, langText(texts_, LangRow::DeleteImage));
 }
 
 void TForm_Main::showCardPicture()

@@ -123,7 +123,7 @@ void TForm_Main::ResimleriTopla(bool move)
                     applied = ApplyPictureChanges(t, changes);
                     return !applied.isEmpty();
                 },
-                TreeDocument::Kind::Pictures);
+                TreeDocument::Kind::Pictures, langText(texts_, LangRow::CollectImages));
             return applied;
         };
         // The sources are deleted only after the data file naming their copies is on disk.

@@ -1,5 +1,6 @@
 #include "undoactions.h"
 
+#include "stephint.h"
 #include "treedocument.h"
 
 #include <QAction>
@@ -46,29 +47,46 @@ private:
 
 }  // namespace
 
-void AddUndoActions(QWidget &window, TreeDocument &doc)
+UndoActions::UndoActions(QWidget &window, TreeDocument &doc, QAction &save)
+    : QObject(&window), doc_(doc), save_(save)
 {
-    auto *undo = new QAction(&window);
-    undo->setObjectName(QStringLiteral("Action_Undo"));
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    auto *redo = new QAction(&window);
-    redo->setObjectName(QStringLiteral("Action_Redo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    for (QAction *a : {undo, redo}) {
+    Action_Undo = new QAction(&window);
+    Action_Undo->setObjectName(QStringLiteral("Action_Undo"));
+    Action_Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Action_Redo = new QAction(&window);
+    Action_Redo->setObjectName(QStringLiteral("Action_Redo"));
+    Action_Redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction *a : {Action_Undo, Action_Redo}) {
         a->setShortcutContext(Qt::WindowShortcut);
         window.addAction(a);
     }
-    QObject::connect(undo, &QAction::triggered, &doc, [&doc] { doc.undo(); });
-    QObject::connect(redo, &QAction::triggered, &doc, [&doc] { doc.redo(); });
-    auto follow = [&doc, undo, redo] {
-        undo->setEnabled(doc.canUndo());
-        redo->setEnabled(doc.canRedo());
-    };
-    QObject::connect(&doc, &TreeDocument::stepsChanged, undo, follow);
-    QObject::connect(&doc, &TreeDocument::modeChanged, undo, follow);
-    QObject::connect(&doc, &TreeDocument::fileChanged, undo, follow);
+    connect(Action_Undo, &QAction::triggered, &doc, [&doc] { doc.undo(); });
+    connect(Action_Redo, &QAction::triggered, &doc, [&doc] { doc.redo(); });
+    connect(&doc, &TreeDocument::stepsChanged, this, &UndoActions::follow);
+    connect(&doc, &TreeDocument::modeChanged, this, &UndoActions::follow);
+    connect(&doc, &TreeDocument::fileChanged, this, &UndoActions::follow);
     follow();
-    QCoreApplication::instance()->installEventFilter(new UndoKeys(window, doc, {undo, redo}));
+    QCoreApplication::instance()->installEventFilter(new UndoKeys(window, doc, {Action_Undo, Action_Redo}));
+}
+
+void UndoActions::relabel(const LangTextList &texts)
+{
+    texts_ = texts;
+    saveHint_ = save_.toolTip();
+    follow();
+}
+
+void UndoActions::follow()
+{
+    Action_Undo->setEnabled(doc_.canUndo());
+    Action_Redo->setEnabled(doc_.canRedo());
+    const QStringList lines = StepHintLines(texts_, doc_.undoLabel(), doc_.redoLabel());
+    Action_Undo->setToolTip(StepHintLines(texts_, doc_.undoLabel(), QString()).value(0));
+    Action_Redo->setToolTip(StepHintLines(texts_, QString(), doc_.redoLabel()).value(0));
+    QStringList tip{saveHint_};
+    tip << lines;
+    tip.removeAll(QString());
+    save_.setToolTip(tip.join(u'\n'));
 }
 
 }  // namespace norvel

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "langtext.h"
+
+#include <QObject>
+
+class QAction;
 class QWidget;
 
 namespace norvel {
@@ -9,7 +14,24 @@ class TreeDocument;
 // The window's undo and redo commands: Ctrl+Z takes back the last change, Ctrl+Shift+Z and
 // Ctrl+Y repeat it. They are actions of the window (objectNames "Action_Undo" and
 // "Action_Redo"), usable only when the document has a step to move and no edit is open (there
-// Escape cancels the edit).
-void AddUndoActions(QWidget &window, TreeDocument &doc);
+// Escape cancels the edit). The save command's hint tells what they would do.
+class UndoActions : public QObject {
+    Q_OBJECT
+public:
+    UndoActions(QWidget &window, TreeDocument &doc, QAction &save);
+    // The hints in another language; the save command's own hint is set before this.
+    void relabel(const LangTextList &texts);
+
+    QAction *Action_Undo;
+    QAction *Action_Redo;
+
+private:
+    void follow();
+
+    TreeDocument &doc_;
+    QAction &save_;
+    LangTextList texts_;
+    QString saveHint_;  // the save command's hint without the lines added here
+};
 
 }  // namespace norvel

@@ -1,4 +1,5 @@
 #include "picturecommands.h"
+#include "stephint.h"
 #include "picturelogic.h"
 
 #include "datafile.h"
@@ -108,7 +109,8 @@ private slots:
         QCOMPARE(m.questions.size(), 1);
         QCOMPARE(m.questions[0].buttons, shownByOther ? BtnsOkCancel : BtnsYesNoCancel);
         QCOMPARE(m.questions[0].msg.contains(QStringLiteral("  = Ayse")), shownByOther);
-        QCOMPARE(m.questions[0].msg.endsWith(langText(en_, 101)), !shownByOther);
+        // The question, then the sentence that undo does not bring a deleted file back.
+        QCOMPARE(m.questions[0].msg.endsWith(langText(en_, 101) + u'\r' + PictureFileNotUndone(en_)), !shownByOther);
         QVERIFY(m.questions[0].msg.contains(stored));
         QVERIFY(m.questions[0].msg.startsWith("Ahmet - " + langText(en_, 100)));
     }

@@ -184,7 +184,9 @@ void TestShell::knownTexts_data()
     row(L::Turkish, 149, QStringLiteral("Yaş"));
     row(L::Turkish, 157, "Evet");
     row(L::Turkish, 158, QStringLiteral("Hayır"));
-    row(L::Turkish, 175, QStringLiteral("Cinsiyeti değiştirilecek kişi"));
+    row(L::Turkish, 175, QStringLiteral("Geri al: %1 (Ctrl+Z)\rYinele: %1 (Ctrl+Y)\rResim dosyası diskten "
+                                        "silinirse bu geri alınamaz; geri alma yalnızca resmin kişideki "
+                                        "kaydını geri getirir."));
     row(L::Turkish, 186, "Dikkat");
     row(L::Turkish, 187, QStringLiteral("Uyarı Mesajıdır"));
     row(L::Turkish, 188, QStringLiteral("Hata Mesajıdır"));
@@ -201,7 +203,8 @@ void TestShell::knownTexts_data()
     row(L::English, 149, "Age");
     row(L::English, 157, "Yes");
     row(L::English, 158, "No");
-    row(L::English, 175, "");
+    row(L::English, 175, "Undo: %1 (Ctrl+Z)\rRedo: %1 (Ctrl+Y)\rDeleting the picture's file from the disk "
+                         "cannot be undone; undo brings back only the person's entry of the picture.");
     row(L::English, 186, "Attention");
     row(L::English, 187, "Warning Message");
     row(L::English, 191, "Custom Message");
@@ -324,7 +327,7 @@ void TestShell::unusedAndNewRows()
         const QByteArray name = languageName(lang).toUtf8();
         for (int n : {177, 178})
             QVERIFY2(texts.at(n).isEmpty(), name + " " + QByteArray::number(n));
-        for (int n : {5, 9, 12, 13, 14, 15, 16, 71, 72, 73, 74, 75, 76, 78, 88, 163, 164, 176, 179})
+        for (int n : {5, 9, 12, 13, 14, 15, 16, 71, 72, 73, 74, 75, 76, 78, 88, 163, 164, 175, 176, 179})
             QVERIFY2(!texts.at(n).isEmpty(), name + " " + QByteArray::number(n));
         // The question before typed data are discarded: a statement and the question.
         QVERIFY2(texts.at(5).count(u'\r') == 1 && texts.at(5).endsWith(u'?'), name);
@@ -332,6 +335,12 @@ void TestShell::unusedAndNewRows()
         QVERIFY2(texts.at(71).endsWith(u' ') && texts.at(71).count(u'\r') == 1, name);
         QVERIFY2(texts.at(76).endsWith(u' ') && texts.at(76).contains(QStringLiteral(".bak")), name);
         QVERIFY2(texts.at(72).count(u'\r') == 2 && texts.at(72).contains(QStringLiteral("UTF-8")), name);
+        // The undo line and the redo line name the step, then the sentence on picture files.
+        const QStringList steps = texts.at(175).split(u'\r');
+        QVERIFY2(steps.size() == 3 && steps[0].contains(QStringLiteral("%1 (")) && steps[0].endsWith(QStringLiteral("+Z)")) &&
+                     steps[1].contains(QStringLiteral("%1 (")) && steps[1].endsWith(QStringLiteral("+Y)")) &&
+                     !steps[2].contains(u'%'),
+                 name);
     }
 }
 

@@ -661,6 +661,8 @@ void TestCardEditing::undoAndRedoKeys()
     QCOMPARE(t.personCount(), 3);
     QCOMPARE(c->Edit_Ad->text(), QStringLiteral("AYŞE"));  // the mother is shown next
     QVERIFY(undo->isEnabled());
+    // The save command's hint tells what undo would take back.
+    QVERIFY2(w->Action_Save->toolTip().contains(QStringLiteral("Undo: Delete – CAN YILMAZ (Ctrl+Z)")), qPrintable(w->Action_Save->toolTip()));
 
     QTest::keyClick(c->Edit_Ad, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(t.IndiList, start.IndiList);
@@ -668,6 +670,8 @@ void TestCardEditing::undoAndRedoKeys()
     QCOMPARE(c->Edit_Ad->text(), QStringLiteral("CAN"));
     QVERIFY(!w->SB_Save->isEnabled());  // back at the file as read
     QVERIFY(redo->isEnabled());
+    QVERIFY(w->Action_Save->toolTip().contains(QStringLiteral("Redo: Delete – CAN YILMAZ (Ctrl+Y)")));
+    QVERIFY(!w->Action_Save->toolTip().contains(QStringLiteral("Undo:")));
 
     QTest::keyClick(c->Edit_Ad, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(t.personCount(), 3);
