@@ -82,7 +82,13 @@ int main(int argc, char **argv)
         return true;
     });
     QElapsedTimer t;
-    t.start();
+    {
+        FamilyTree bare = doc.tree();
+        t.start();
+        RepairStructure(bare);
+        std::printf("repair alone: %.1f ms\n", ms(t));
+    }
+    t.restart();
     doc.edit([](FamilyTree &tree) { return RepairStructure(tree) > 0; });
     std::printf("repair through the document: %.1f ms, step holds %zu bytes\n", ms(t),
                 doc.lastStep()->bytes());

@@ -64,7 +64,9 @@ void TreeDocument::keepStep(const TreeJournal &journal, Kind kind, const QString
         clearSteps();
         return;
     }
-    if (step.empty())
+    // A read-only file is changed only by the repairs the card needs to show it, in memory;
+    // the user cannot edit it, so there is nothing to take back.
+    if (step.empty() || tree_.readOnly())
         return;
     step.pictures = kind == Kind::Pictures;
     // A change made while the file holds this state leaves it; a file saved with steps that
