@@ -21,6 +21,8 @@
 #include <QBuffer>
 #include <QtTest>
 
+#include <optional>
+
 #include <random>
 #include <set>
 
@@ -227,14 +229,14 @@ void TestEditingProperty::randomEditsKeepTheLinks_data()
 
 namespace {
 
-// The tree written and read back gives the same lists.
-QString saveLoadFault(FamilyTree tree)
+// The tree written in UTF-8 and read back; nothing when the save or the load fails.
+std::optional<FamilyTree> SavedAndLoaded(FamilyTree tree)
 {
     tree.Encoding = EncodingChoice::UTF8;
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     if (!SaveGedcom(tree, out, SaveContext{}))
-        return QStringLiteral("save failed");
+        return std::nullopt;
     FamilyTree loaded;
     loaded.Lang = tree.Lang;
     loaded.GedFile = QStringLiteral("edited.ged");
@@ -243,8 +245,17 @@ QString saveLoadFault(FamilyTree tree)
     LoadContext ctx;
     ctx.texts = &texts;
     if (!LoadGedcomBytes(loaded, out.data(), ctx, msg).ok)
-        return QStringLiteral("load failed");
-    if (describe(loaded) != describe(tree))
+        return std::nullopt;
+    return loaded;
+}
+
+// The tree written and read back gives the same lists.
+QString saveLoadFault(const FamilyTree &tree)
+{
+    const std::optional<FamilyTree> loaded = SavedAndLoaded(tree);
+    if (!loaded)
+        return QStringLiteral("save or load failed");
+    if (describe(*loaded) != describe(tree))
         return QStringLiteral("lists differ after loading");
     return {};
 }
@@ -385,18 +396,9 @@ void TestEditingProperty::randomEditsKeepTheLinks()
     }
 
     // The edited tree is written and read back unchanged.
-    tree.Encoding = EncodingChoice::UTF8;
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    QVERIFY(SaveGedcom(tree, out, SaveContext{}));
-    FamilyTree loaded;
-    loaded.Lang = tree.Lang;
-    loaded.GedFile = QStringLiteral("edited.ged");
-    ScriptedMessenger msg;
-    const QStringList texts = fakeTexts();
-    LoadContext ctx;
-    ctx.texts = &texts;
-    QVERIFY(LoadGedcomBytes(loaded, out.data(), ctx, msg).ok);
+    const std::optional<FamilyTree> read = SavedAndLoaded(tree);
+    QVERIFY(read);
+    const FamilyTree &loaded = *read;
     // Spouses of undetermined sex, which the picker offers, come back with their families too.
     const FamilyTree &expected = tree;
     QCOMPARE(describe(loaded), describe(expected));
