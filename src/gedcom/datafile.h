@@ -93,6 +93,10 @@ enum class SaveStatus {
     SaveAsWanted,  // the file changed on disk and the user chose to save under another name
 };
 
+// The reason shown after a failed save: the problem in the words of the table's language, or
+// the system's own text when the problem has no words of its own.
+QString SaveFailureReason(const LangTextList &texts, WriteProblem problem, const QString &systemText);
+
 // The save command: with a guard, asks first when the file changed on disk since it was
 // opened or last saved (text 78: Yes overwrites, No asks for another name, Cancel stops); asks
 // before an encoding that cannot hold every character (Yes switches to UTF-8, No writes

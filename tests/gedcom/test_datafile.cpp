@@ -76,6 +76,7 @@ private:
 }  // namespace
 
 Q_DECLARE_METATYPE(SaveStatus)
+Q_DECLARE_METATYPE(norvel::Language)
 
 class TestDataFile : public QObject {
     Q_OBJECT
@@ -344,8 +345,22 @@ private slots:
         QCOMPARE(again.IndiList[0].Notlar, QString("a new note"));
     }
 
+    void saveIntoFolderThatRefusesWrites_data()
+    {
+        QTest::addColumn<Language>("lang");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Turkish") << Language::Turkish << QStringLiteral("Bu klasöre veya dosyaya yazma izniniz yok.");
+        QTest::newRow("English") << Language::English << "You have no permission to write to this folder or file.";
+        QTest::newRow("German") << Language::German << QStringLiteral("Keine Schreibberechtigung für diesen Ordner oder diese Datei.");
+        QTest::newRow("Russian") << Language::Russian << QStringLiteral("Нет прав на запись в эту папку или файл.");
+        QTest::newRow("Ukrainian") << Language::Ukrainian << QStringLiteral("Немає прав на запис до цієї папки або файлу.");
+    }
+    // The message says why in the interface's language, after the table's own words.
     void saveIntoFolderThatRefusesWrites()
     {
+        QFETCH(Language, lang);
+        QFETCH(QString, reason);
+        const LangTextList texts = LoadLangTexts(lang);
         QTemporaryDir locked;
         makeOpen(locked.path(), true);
         FamilyTree tree;
@@ -360,7 +375,7 @@ private slots:
         SaveStatus status;
         {
             Unprivileged guard;
-            status = SaveDataFile(tree, true, texts_, m);
+            status = SaveDataFile(tree, true, texts, m);
         }
         makeOpen(locked.path(), true);
         QCOMPARE(status, SaveStatus::Failed);
@@ -370,8 +385,7 @@ private slots:
         QCOMPARE(m.questions.size(), 1);
         QCOMPARE(m.questions[0].kind, int(MsgError));
         QCOMPARE(m.questions[0].buttons, BtnsOk);
-        QVERIFY(m.questions[0].msg.startsWith(langText(texts_, kTextSaveFailed)));
-        QVERIFY(m.questions[0].msg.size() > langText(texts_, kTextSaveFailed).size());
+        QCOMPARE(m.questions[0].msg, langText(texts, kTextSaveFailed) + reason);
     }
 
 
@@ -379,7 +393,8 @@ private slots:
 
     // Each fault with what must come of it: the save's result, the question asked (its
     // language text, 0 for none), whether the data file still holds its old bytes, what the
-    // backup holds afterwards, and a part of the message shown (the system's reason).
+    // backup holds afterwards, and a part of the message shown (the reason, in the interface's
+// language).
     void saveFaults_data()
     {
         QTest::addColumn<QString>("fault");
@@ -390,16 +405,16 @@ private slots:
         QTest::addColumn<QString>("backup");  // "older", "previous", "folder", "self" (the data file)
         QTest::addColumn<QString>("reason");
         const QList<int> none;
-        QTest::newRow("data file became a pipe") << "pipe" << none << SaveStatus::Failed << 0 << true << "older" << "not a regular file";
-        QTest::newRow("data file became a device") << "device" << none << SaveStatus::Failed << 0 << true << "older" << "not a regular file";
-        QTest::newRow(".bak is a folder, no") << "bakFolder" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "folder" << qt_error_string(EISDIR);
-        QTest::newRow(".bak is a folder, yes") << "bakFolder" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "folder" << qt_error_string(EISDIR);
-        QTest::newRow(".bak not replaceable, no") << "bakLocked" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "older" << qt_error_string(EPERM);
-        QTest::newRow(".bak not replaceable, yes") << "bakLocked" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "older" << qt_error_string(EPERM);
+        QTest::newRow("data file became a pipe") << "pipe" << none << SaveStatus::Failed << 0 << true << "older" << "not to a file";
+        QTest::newRow("data file became a device") << "device" << none << SaveStatus::Failed << 0 << true << "older" << "not to a file";
+        QTest::newRow(".bak is a folder, no") << "bakFolder" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "folder" << "a folder, a device or a pipe";
+        QTest::newRow(".bak is a folder, yes") << "bakFolder" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "folder" << "a folder, a device or a pipe";
+        QTest::newRow(".bak not replaceable, no") << "bakLocked" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "older" << "no permission to write";
+        QTest::newRow(".bak not replaceable, yes") << "bakLocked" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "older" << "no permission to write";
         QTest::newRow("data file links to its backup's name, no") << "linkToBak" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "self" << "the data file itself";
         QTest::newRow("data file links to its backup's name, yes") << "linkToBak" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "self" << "the data file itself";
         QTest::newRow("symbolic link data file") << "symlink" << none << SaveStatus::Saved << 0 << false << "previous" << "";
-        QTest::newRow("file-size limit (disk full)") << "sizeLimit" << none << SaveStatus::Failed << 0 << true << "older" << qt_error_string(EFBIG);
+        QTest::newRow("file-size limit (disk full)") << "sizeLimit" << none << SaveStatus::Failed << 0 << true << "older" << "too large for this disk";
         QTest::newRow("changed on disk, overwrite") << "changed" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextChangedOnDisk) << false << "previous" << "";
         QTest::newRow("changed on disk, other name") << "changed" << QList<int>{ResNo} << SaveStatus::SaveAsWanted << int(kTextChangedOnDisk) << true << "older" << "";
         QTest::newRow("changed on disk, cancel") << "changed" << QList<int>{ResCancel} << SaveStatus::Cancelled << int(kTextChangedOnDisk) << true << "older" << "";
