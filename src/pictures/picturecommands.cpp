@@ -79,8 +79,9 @@ bool RemovePictureCommand(FamilyTree &tree, int32_t person, int index, const QSt
         p->Obje.removeAt(index - 1);
         return true;
     }
+    // No is the default: Enter must never delete a photo from the disk.
     const QString msg = head + langText(texts, LangRow::AskDeleteImageFile);
-    const int answer = messenger.MyMessageDialog(msg, MsgWarning, BtnsYesNoCancel);
+    const int answer = messenger.MyMessageDialog(msg, MsgWarning, BtnsYesNoCancel | BtnDefaultNo);
     if (answer != ResYes && answer != ResNo)
         return false;
     if (answer == ResYes)

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(t.IndiList[0].Obje, removed ? QStringList{"b.png"} : QStringList({"b.png", stored}));
         QCOMPARE(QFile::exists(file), !fileDeleted);
         QCOMPARE(m.questions.size(), 1);
-        QCOMPARE(m.questions[0].buttons, shownByOther ? BtnsOkCancel : BtnsYesNoCancel);
+        QCOMPARE(m.questions[0].buttons, shownByOther ? BtnsOkCancel : BtnsYesNoCancel | BtnDefaultNo);
         QCOMPARE(m.questions[0].msg.contains(QStringLiteral("  = Ayse")), shownByOther);
         QCOMPARE(m.questions[0].msg.endsWith(langText(en_, 101)), !shownByOther);
         QVERIFY(m.questions[0].msg.contains(stored));

@@ -1115,7 +1115,7 @@ private slots:
         messenger_->answer(ResNo);
         w->card()->SB_ResimSil->click();
         QVERIFY(messenger_->questions.last().msg.contains("Resimler\\small.jpg"));
-        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
+        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel | BtnDefaultNo);
         QVERIFY(QFileInfo::exists(p2));
         QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
         messenger_->answer(ResCancel);
