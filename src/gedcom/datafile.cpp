@@ -271,9 +271,9 @@ QString RelativePicturePath(const QString &picture, const QString &gedFile, bool
 
     QString out;
     for (qsizetype i = common; i < baseParts.size(); ++i)
-        out += QStringLiteral("..\\");
+        out += QStringLiteral("../");
     for (qsizetype i = common; i < picParts.size(); ++i)
-        out += picParts.at(i) + u'\\';
+        out += picParts.at(i) + u'/';
     return out + pic.fileName();
 }
 

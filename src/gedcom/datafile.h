@@ -124,7 +124,7 @@ bool AskToSave(const FamilyTree &tree, const QString &question, Messenger &messe
 // looked up through their nearest existing folder).
 bool SameFileSystem(const QString &a, const QString &b);
 
-// How a picture is stored in the data file: relative to the data file's folder, with "\"
+// How a picture is stored in the data file: relative to the data file's folder, with "/"
 // between folders, when both lie on the same file system; otherwise the full path.
 QString RelativePicturePath(const QString &picture, const QString &gedFile);
 // The same with the file-system question answered by the caller.

@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "gedcomline.h"
 #include "gedcomlines.h"
+#include "datafile.h"
 #include "filesafety.h"
 #include "reader.h"
 #include "textrules.h"
@@ -550,7 +551,9 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
             continue;
         out.line(QLatin1String("1 OBJE"));
         out.line(QLatin1String("2 FORM "), pictureForm(path));
-        out.line(QLatin1String("2 FILE "), path);
+        // Folders are written with "/", which every program here finds; a path read with "\"
+        // (a file written on Windows) names the same file either way.
+        out.line(QLatin1String("2 FILE "), StoredPathToLocal(path));
         kept.writePicture(out, data, path);
     }
     // Only links to records of the file are written: a pointer to nothing would be an error

@@ -793,11 +793,11 @@ private slots:
         QTest::addColumn<bool>("sameFs");
         QTest::addColumn<QString>("stored");
         QTest::newRow("same folder") << "/d/Aile/dede.jpg" << true << "dede.jpg";
-        QTest::newRow("sub-folder") << "/d/Aile/Resimler/dede.jpg" << true << "Resimler\\dede.jpg";
-        QTest::newRow("sibling folder") << "/d/Foto/x.jpg" << true << "..\\Foto\\x.jpg";
-        QTest::newRow("two up") << "/y.jpg" << true << "..\\..\\y.jpg";
+        QTest::newRow("sub-folder") << "/d/Aile/Resimler/dede.jpg" << true << "Resimler/dede.jpg";
+        QTest::newRow("sibling folder") << "/d/Foto/x.jpg" << true << "../Foto/x.jpg";
+        QTest::newRow("two up") << "/y.jpg" << true << "../../y.jpg";
         QTest::newRow("other file system") << "/e/x.jpg" << false << "/e/x.jpg";
-        QTest::newRow("folder names keep their case") << "/d/aile/x.jpg" << true << "..\\aile\\x.jpg";
+        QTest::newRow("folder names keep their case") << "/d/aile/x.jpg" << true << "../aile/x.jpg";
     }
     void picturePath()
     {
@@ -812,7 +812,7 @@ private slots:
         const QString ged = path("family.ged");
         QDir(dir_.path()).mkpath("Resimler");
         const QString pic = writeFile(path("Resimler/dede.png"), "x");
-        QCOMPARE(RelativePicturePath(pic, ged), QString("Resimler\\dede.png"));
+        QCOMPARE(RelativePicturePath(pic, ged), QString("Resimler/dede.png"));
         QCOMPARE(StoredPathToLocal("Resimler\\dede.png"), QString("Resimler/dede.png"));
         // /proc is a file system of its own.
         QCOMPARE(RelativePicturePath("/proc/self/status", ged), QString("/proc/self/status"));

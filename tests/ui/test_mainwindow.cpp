@@ -1065,7 +1065,7 @@ private slots:
         dialogs_->pictures << p1;
         QTest::mouseClick(w->card()->Panel_Resim->image(), Qt::LeftButton);
         QCOMPARE(dialogs_->titles.last(), langText(en_, 2));
-        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
+        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler/wide.png"});
         QVERIFY(w->SB_Save->isEnabled());
         QCOMPARE(c->SB_ResimNo->text(), QString("1"));
         QVERIFY(!c->SB_ResimPrior->isEnabled() && !c->SB_ResimNext->isEnabled());
@@ -1114,10 +1114,10 @@ private slots:
         // Removing: No keeps the file, Yes deletes it.
         messenger_->answer(ResNo);
         w->card()->SB_ResimSil->click();
-        QVERIFY(messenger_->questions.last().msg.contains("Resimler\\small.jpg"));
+        QVERIFY(messenger_->questions.last().msg.contains("Resimler/small.jpg"));
         QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel | BtnDefaultNo);
         QVERIFY(QFileInfo::exists(p2));
-        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
+        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler/wide.png"});
         messenger_->answer(ResCancel);
         w->card()->SB_ResimSil->click();
         QCOMPARE(w->tree().IndiList[0].Obje.size(), 1);
