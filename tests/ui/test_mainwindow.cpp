@@ -325,16 +325,21 @@ private slots:
         QVERIFY(a->BitBtn_Devam->isEnabled() && a->BitBtn_Dosya->isEnabled() && a->ComboBox_Lang->isEnabled());
         QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), w->palette().color(QPalette::Base));
 
-        // Leaving the load report of a writable file marks it changed and checks it.
+        // Leaving the load report of a writable file checks it; looking changed nothing, so
+        // the file is not marked.
         a->SB_ErrorClose->click();
-        QVERIFY(w->SB_Save->isEnabled());
+        QVERIFY(!w->document().modified());
+        QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(a->reportVisible());
         QVERIFY(a->SB_FixErrors->isVisibleTo(a));
         QVERIFY(a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
         QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), QColor(0xff, 0xff, 0xe1));
 
+        // A repair that changed something marks it.
         a->SB_FixErrors->click();
         QVERIFY(messenger_->plain.last().endsWith("adet HATA Düzeltme işlemi tamamlandı."));
+        QVERIFY(w->document().modified());
+        QVERIFY(w->SB_Save->isEnabled());
         QVERIFY(!a->reportVisible());
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
 
