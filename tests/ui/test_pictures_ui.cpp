@@ -604,7 +604,7 @@ private slots:
         }
         auto w = windowWithPictures(pics);
         w->show();
-        for (const QString lang : {"Turkish", "German"}) {
+        for (const QString lang : {"Turkish", "German", "Russian", "Ukrainian"}) {
             QComboBox *box = w->about()->ComboBox_Lang;
             box->setCurrentIndex(box->findText(lang));
             emit box->activated(box->currentIndex());
