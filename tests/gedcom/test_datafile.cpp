@@ -355,6 +355,26 @@ private slots:
         QTest::newRow("Russian") << Language::Russian << QStringLiteral("Нет прав на запись в эту папку или файл.");
         QTest::newRow("Ukrainian") << Language::Ukrainian << QStringLiteral("Немає прав на запис до цієї папки або файлу.");
     }
+    // Every problem has its words in every language; a problem without words, or a table that
+    // names no language, leaves the system's text.
+    void saveFailureReasons()
+    {
+        const QList<WriteProblem> problems = {WriteProblem::DiskFull, WriteProblem::NoPermission,
+            WriteProblem::ReadOnlyFileSystem, WriteProblem::FileTooLarge, WriteProblem::NoSuchFolder,
+            WriteProblem::NotRegularFile, WriteProblem::BackupIsDataFile};
+        for (const QString &name : languageNames()) {
+            const LangTextList texts = LoadLangTexts(name);
+            for (WriteProblem p : problems) {
+                const QString words = SaveFailureReason(texts, p, "system text");
+                QVERIFY2(!words.isEmpty() && words != "system text", qPrintable(name));
+                if (name != "English")
+                    QVERIFY2(words != SaveFailureReason(texts_, p, QString()), qPrintable(name));
+            }
+            QCOMPARE(SaveFailureReason(texts, WriteProblem::Other, "system text"), QString("system text"));
+        }
+        QCOMPARE(SaveFailureReason(LangTextList(), WriteProblem::DiskFull, "system text"), QString("system text"));
+    }
+
     // The message says why in the interface's language, after the table's own words.
     void saveIntoFolderThatRefusesWrites()
     {
@@ -414,7 +434,7 @@ private slots:
         QTest::newRow("data file links to its backup's name, no") << "linkToBak" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "self" << "the data file itself";
         QTest::newRow("data file links to its backup's name, yes") << "linkToBak" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "self" << "the data file itself";
         QTest::newRow("symbolic link data file") << "symlink" << none << SaveStatus::Saved << 0 << false << "previous" << "";
-        QTest::newRow("file-size limit (disk full)") << "sizeLimit" << none << SaveStatus::Failed << 0 << true << "older" << "too large for this disk";
+        QTest::newRow("file-size limit (disk full)") << "sizeLimit" << none << SaveStatus::Failed << 0 << true << "older" << "larger than this disk allows";
         QTest::newRow("changed on disk, overwrite") << "changed" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextChangedOnDisk) << false << "previous" << "";
         QTest::newRow("changed on disk, other name") << "changed" << QList<int>{ResNo} << SaveStatus::SaveAsWanted << int(kTextChangedOnDisk) << true << "older" << "";
         QTest::newRow("changed on disk, cancel") << "changed" << QList<int>{ResCancel} << SaveStatus::Cancelled << int(kTextChangedOnDisk) << true << "older" << "";
