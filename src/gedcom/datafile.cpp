@@ -137,6 +137,14 @@ QString BackupPathFor(const QString &gedFile)
     return info.dir().filePath(base + QStringLiteral(".bak"));
 }
 
+QString SaveFailureReason(const LangTextList &texts, WriteProblem problem, const QString &systemText)
+{
+    // A table names its language in its first row.
+    const std::optional<Language> lang = languageFromName(langText(texts, 0));
+    const QString words = lang ? WriteProblemText(problem, *lang) : QString();
+    return words.isEmpty() ? systemText : words;
+}
+
 SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts,
                         Messenger &messenger, const SaveContext &ctx, DataFileGuard *guard)
 {
@@ -164,18 +172,21 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
 
     QString why;
     SaveFailure failure = SaveFailure::None;
+    WriteProblem problem = WriteProblem::Other;
     const QString backupPath = backup ? BackupPathFor(tree.GedFile) : QString();
-    bool saved = SaveGedcomFile(tree, tree.GedFile, ctx, backupPath, &why, &failure);
+    bool saved = SaveGedcomFile(tree, tree.GedFile, ctx, backupPath, &why, &failure, &problem);
     if (!saved && failure == SaveFailure::Backup) {
         // The previous content could not be kept: nothing is written unless the user agrees.
         const int answer = messenger.MyMessageDialog(
-            langText(texts, kTextSaveWithoutBackup) + why, MsgWarning, BtnsYesNo);
+            langText(texts, kTextSaveWithoutBackup) + SaveFailureReason(texts, problem, why), MsgWarning,
+            BtnsYesNo);
         if (answer != ResYes)
             return SaveStatus::Cancelled;
-        saved = SaveGedcomFile(tree, tree.GedFile, ctx, QString(), &why, &failure);
+        saved = SaveGedcomFile(tree, tree.GedFile, ctx, QString(), &why, &failure, &problem);
     }
     if (!saved) {
-        messenger.MyMessageDialog(langText(texts, kTextSaveFailed) + why, MsgError, BtnsOk);
+        messenger.MyMessageDialog(langText(texts, kTextSaveFailed) + SaveFailureReason(texts, problem, why),
+                                  MsgError, BtnsOk);
         return SaveStatus::Failed;
     }
     tree.Modified = false;
@@ -260,9 +271,9 @@ QString RelativePicturePath(const QString &picture, const QString &gedFile, bool
 
     QString out;
     for (qsizetype i = common; i < baseParts.size(); ++i)
-        out += QStringLiteral("..\\");
+        out += QStringLiteral("../");
     for (qsizetype i = common; i < picParts.size(); ++i)
-        out += picParts.at(i) + u'\\';
+        out += picParts.at(i) + u'/';
     return out + pic.fileName();
 }
 

@@ -93,6 +93,10 @@ enum class SaveStatus {
     SaveAsWanted,  // the file changed on disk and the user chose to save under another name
 };
 
+// The reason shown after a failed save: the problem in the words of the table's language, or
+// the system's own text when the problem has no words of its own.
+QString SaveFailureReason(const LangTextList &texts, WriteProblem problem, const QString &systemText);
+
 // The save command: with a guard, asks first when the file changed on disk since it was
 // opened or last saved (text 78: Yes overwrites, No asks for another name, Cancel stops); asks
 // before an encoding that cannot hold every character (Yes switches to UTF-8, No writes
@@ -120,7 +124,7 @@ bool AskToSave(const FamilyTree &tree, const QString &question, Messenger &messe
 // looked up through their nearest existing folder).
 bool SameFileSystem(const QString &a, const QString &b);
 
-// How a picture is stored in the data file: relative to the data file's folder, with "\"
+// How a picture is stored in the data file: relative to the data file's folder, with "/"
 // between folders, when both lie on the same file system; otherwise the full path.
 QString RelativePicturePath(const QString &picture, const QString &gedFile);
 // The same with the file-system question answered by the caller.

@@ -5,7 +5,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace norvel {
 
@@ -38,6 +43,111 @@ QString EntryPath(const QString &path)
 QString SystemErrorText(int error)
 {
     return qt_error_string(error);
+}
+
+WriteProblem WriteProblemOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return WriteProblem::DiskFull;
+    case EACCES:
+    case EPERM: return WriteProblem::NoPermission;
+    case EROFS: return WriteProblem::ReadOnlyFileSystem;
+    case EFBIG: return WriteProblem::FileTooLarge;
+    case ENOENT:
+    case ENOTDIR: return WriteProblem::NoSuchFolder;
+    case EISDIR: return WriteProblem::NotRegularFile;
+    default: return WriteProblem::Other;
+    }
+}
+
+WriteProblem WriteProblemAt(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return WriteProblem::NoSuchFolder;
+    // Checked for the user the program writes as (the effective one), as the write itself is.
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return WriteProblemOf(errno);
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    if (::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return WriteProblemOf(errno);
+    struct statvfs fs;
+    if (::statvfs(folder.constData(), &fs) == 0) {
+        if (fs.f_flag & ST_RDONLY)
+            return WriteProblem::ReadOnlyFileSystem;
+        if (fs.f_bavail == 0)
+            return WriteProblem::DiskFull;
+    }
+    return WriteProblem::Other;
+}
+
+namespace {
+
+// The texts of each problem in the five languages, in the order of Language. The language
+// tables have no free rows for them.
+struct ProblemTexts {
+    WriteProblem problem;
+    const char16_t *text[5];
+};
+
+const ProblemTexts kProblemTexts[] = {
+    {WriteProblem::DiskFull,
+     {u"Diskte yer kalmadı.",
+      u"The disk is full.",
+      u"На диске нет свободного места.",
+      u"На диску немає вільного місця.",
+      u"Der Datenträger ist voll."}},
+    {WriteProblem::NoPermission,
+     {u"Bu klasöre veya dosyaya yazma izniniz yok.",
+      u"You have no permission to write to this folder or file.",
+      u"Нет прав на запись в эту папку или файл.",
+      u"Немає прав на запис до цієї папки або файлу.",
+      u"Keine Schreibberechtigung für diesen Ordner oder diese Datei."}},
+    {WriteProblem::ReadOnlyFileSystem,
+     {u"Bu disk yalnızca okunabilir.",
+      u"This disk can only be read, not written.",
+      u"Этот диск доступен только для чтения.",
+      u"Цей диск доступний лише для читання.",
+      u"Dieser Datenträger ist schreibgeschützt."}},
+    {WriteProblem::FileTooLarge,
+     {u"Dosya bu diskin izin verdiğinden büyük.",
+      u"The file is larger than this disk allows.",
+      u"Файл больше, чем допускает этот диск.",
+      u"Файл більший, ніж дозволяє цей диск.",
+      u"Die Datei ist größer, als dieser Datenträger erlaubt."}},
+    {WriteProblem::NoSuchFolder,
+     {u"Dosyanın klasörü bulunamadı.",
+      u"The file's folder does not exist.",
+      u"Папка файла не существует.",
+      u"Папка файлу не існує.",
+      u"Der Ordner der Datei existiert nicht."}},
+    {WriteProblem::NotRegularFile,
+     {u"Bu ad bir dosyaya değil, bir klasöre, aygıta veya kanala ait.",
+      u"This name belongs to a folder, a device or a pipe, not to a file.",
+      u"Это имя принадлежит папке, устройству или каналу, а не файлу.",
+      u"Це ім’я належить папці, пристрою або каналу, а не файлу.",
+      u"Dieser Name gehört zu einem Ordner, einem Gerät oder einer Pipe, nicht zu einer Datei."}},
+    {WriteProblem::BackupIsDataFile,
+     {u"Yedek dosya (.bak) veri dosyasının kendisi olurdu.",
+      u"The backup copy (.bak) would be the data file itself.",
+      u"Резервная копия (.bak) совпала бы с самим файлом данных.",
+      u"Резервна копія (.bak) збіглася б із самим файлом даних.",
+      u"Die Sicherungskopie (.bak) wäre die Datendatei selbst."}},
+};
+
+}  // namespace
+
+QString WriteProblemText(WriteProblem problem, Language lang)
+{
+    const int index = int(lang);
+    for (const ProblemTexts &p : kProblemTexts) {
+        if (p.problem == problem && index >= 0 && index < 5)
+            return QString::fromUtf16(p.text[index]);
+    }
+    return QString();
 }
 
 DiskStamp StampOf(const QString &path)

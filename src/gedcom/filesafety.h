@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language.h"
+
 #include <QString>
 
 #include <memory>
@@ -24,6 +26,27 @@ QString EntryPath(const QString &path);
 // The system's text for an error number (errno), in the process's language where the system
 // has a translation.
 QString SystemErrorText(int error);
+
+// What kept a file from being written, in the cases a user can act on; Other when the system's
+// own text is all there is to say.
+enum class WriteProblem {
+    Other,
+    DiskFull,            // no space left, or the user's quota used up
+    NoPermission,        // the folder or the file may not be written by this user
+    ReadOnlyFileSystem,  // the disk is mounted for reading only
+    FileTooLarge,        // the file-size limit of the disk or of the process
+    NoSuchFolder,        // the folder of the file does not exist
+    NotRegularFile,      // the name belongs to a folder, a device or a pipe
+    BackupIsDataFile,    // the backup copy would be the data file itself
+};
+// The problem an error number (errno) stands for.
+WriteProblem WriteProblemOf(int error);
+// Why a file cannot be written at path now, found by asking the file system about its folder
+// and the file; Other when nothing there stands in the way. Used where the failing call's
+// error number is lost.
+WriteProblem WriteProblemAt(const QString &path);
+// The problem in the user's words and language; empty for Other.
+QString WriteProblemText(WriteProblem problem, Language lang);
 
 // What the file system says about a file: it changes when any program writes the file or puts
 // another file in its place.

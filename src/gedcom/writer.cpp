@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "gedcomline.h"
 #include "gedcomlines.h"
+#include "datafile.h"
 #include "filesafety.h"
 #include "reader.h"
 #include "textrules.h"
@@ -550,7 +551,9 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
             continue;
         out.line(QLatin1String("1 OBJE"));
         out.line(QLatin1String("2 FORM "), pictureForm(path));
-        out.line(QLatin1String("2 FILE "), path);
+        // Folders are written with "/", which every program here finds; a path read with "\"
+        // (a file written on Windows) names the same file either way.
+        out.line(QLatin1String("2 FILE "), StoredPathToLocal(path));
         kept.writePicture(out, data, path);
     }
     // Only links to records of the file are written: a pointer to nothing would be an error
@@ -675,6 +678,7 @@ public:
         }
         if (!to.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             *why = to.errorString();
+            problem_ = WriteProblemAt(pending_);
             return false;
         }
         char buf[1 << 16];
@@ -740,14 +744,19 @@ public:
             QFile::remove(backup_);
     }
 
+    // What stood in the way of the last failure, as far as it is known.
+    WriteProblem problem() const { return problem_; }
+
 private:
     bool failed(int error, QString *why)
     {
         *why = SystemErrorText(error);
+        problem_ = WriteProblemOf(error);
         return false;
     }
 
     QString backup_, pending_, aside_;
+    WriteProblem problem_ = WriteProblem::Other;
     bool hadOlder_ = false;
     bool installed_ = false;
 };
@@ -769,7 +778,9 @@ protected:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                setErrorString(SystemErrorText(n < 0 ? errno : ENOSPC));
+                const int e = n < 0 ? errno : ENOSPC;
+                setErrorString(SystemErrorText(e));
+                problem_ = WriteProblemOf(e);
                 return -1;
             }
             done += n;
@@ -777,39 +788,52 @@ protected:
         return done;
     }
 
+public:
+    // What stopped the last write, as far as the system told.
+    WriteProblem problem() const { return problem_; }
+
 private:
     int fd_;
+    WriteProblem problem_ = WriteProblem::Other;
 };
 
 }  // namespace
 
 bool SaveGedcomFile(const FamilyTree &tree, const QString &path, const SaveContext &ctx,
-                    const QString &backupPath, QString *errorText, SaveFailure *failure)
+                    const QString &backupPath, QString *errorText, SaveFailure *failure,
+                    WriteProblem *problem)
 {
-    auto fail = [&](SaveFailure kind, const QString &why) {
+    auto fail = [&](SaveFailure kind, const QString &why, WriteProblem what) {
         if (errorText)
             *errorText = why;
         if (failure)
             *failure = kind;
+        if (problem)
+            *problem = what;
         return false;
     };
     if (failure)
         *failure = SaveFailure::None;
+    if (problem)
+        *problem = WriteProblem::Other;
     // Only a regular file is replaced: a pipe, a device or a folder of that name stays.
     const TargetKind target = SaveTargetKind(path);
     if (target == TargetKind::NotRegular)
-        return fail(SaveFailure::Target, QStringLiteral("%1: not a regular file").arg(path));
+        return fail(SaveFailure::Target, QStringLiteral("%1: not a regular file").arg(path),
+                    WriteProblem::NotRegularFile);
 
     // A symbolic link stays a link: the new content replaces the file it points to.
+    // Qt's text for a file that cannot be opened loses the error number: the file system is
+    // asked afresh what stands in the way.
     QSaveFile file(RealFilePath(path));
     if (!file.open(QIODevice::WriteOnly))
-        return fail(SaveFailure::Write, file.errorString());
+        return fail(SaveFailure::Write, file.errorString(), WriteProblemAt(file.fileName()));
     {
         DescriptorDevice out(file.handle());
         if (file.handle() < 0 || !SaveGedcom(tree, out, ctx)) {
             const QString why = out.errorString();
             file.cancelWriting();
-            return fail(SaveFailure::Write, why);
+            return fail(SaveFailure::Write, why, out.problem());
         }
     }
     // The backup is made once the new content is safely written, so a folder or disk that
@@ -821,20 +845,21 @@ bool SaveGedcomFile(const FamilyTree &tree, const QString &path, const SaveConte
         const QString backupName = EntryPath(backupPath);
         if (backupName == EntryPath(path) || backupName == RealFilePath(path)) {
             file.cancelWriting();
-            return fail(SaveFailure::Backup, QStringLiteral("%1 is the data file itself").arg(backupPath));
+            return fail(SaveFailure::Backup, QStringLiteral("%1 is the data file itself").arg(backupPath),
+                        WriteProblem::BackupIsDataFile);
         }
         backup.emplace(backupPath);
         QString why;
         if (!backup->prepare(RealFilePath(path), &why) || !backup->install(&why)) {
             file.cancelWriting();
-            return fail(SaveFailure::Backup, why);
+            return fail(SaveFailure::Backup, why, backup->problem());
         }
     }
     if (!file.commit()) {
         const QString why = file.errorString();
         if (backup)
             backup->undo();
-        return fail(SaveFailure::Write, why);
+        return fail(SaveFailure::Write, why, WriteProblemAt(file.fileName()));
     }
     if (backup)
         backup->keep();

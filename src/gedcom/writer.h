@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filesafety.h"
+
 #include "encodings.h"
 #include "familytree.h"
 
@@ -32,9 +34,10 @@ enum class SaveFailure {
 // content become backupPath (when not empty, replacing an older backup) and the temporary file
 // take the name. A path that names anything but a regular file is refused. On any failure the
 // data file and the backup stay as they were, the result is false, errorText tells why (with
-// the system's reason) and failure which step failed.
+// the system's reason), failure which step failed and problem what stood in the way, as far as
+// it is known.
 bool SaveGedcomFile(const FamilyTree &tree, const QString &path, const SaveContext &ctx,
                     const QString &backupPath = QString(), QString *errorText = nullptr,
-                    SaveFailure *failure = nullptr);
+                    SaveFailure *failure = nullptr, WriteProblem *problem = nullptr);
 
 }  // namespace norvel

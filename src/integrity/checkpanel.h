@@ -31,8 +31,8 @@ struct CheckPanelLogic {
         kind = ReportPanelKind::CheckReport;
         return o;
     }
-    // Closing the panel: true when it held a load report of a writable file, which then counts
-    // as changed (the reader may have renumbered or cleaned it) and is checked at once.
+    // Closing the panel: true when it held a load report of a writable file, which is then
+    // checked at once.
     bool closeStartsCheck(bool writable) const { return kind == ReportPanelKind::LoadReport && writable; }
     // A new load report puts the panel back into the window colour.
     void loaded() { kind = ReportPanelKind::LoadReport; }

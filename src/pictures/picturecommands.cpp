@@ -80,9 +80,10 @@ bool RemovePictureCommand(FamilyTree &tree, int32_t person, int index, const QSt
         p->Obje.removeAt(index - 1);
         return true;
     }
-    // Undo gives back the entry, never a deleted file: the question says so.
+    // No is the default: Enter must never delete a photo from the disk. Undo gives back the
+    // entry, never a deleted file: the question says so.
     const QString msg = head + langText(texts, LangRow::AskDeleteImageFile) + u'\r' + PictureFileNotUndone(texts);
-    const int answer = messenger.MyMessageDialog(msg, MsgWarning, BtnsYesNoCancel);
+    const int answer = messenger.MyMessageDialog(msg, MsgWarning, BtnsYesNoCancel | BtnDefaultNo);
     if (answer != ResYes && answer != ResNo)
         return false;
     if (answer == ResYes)

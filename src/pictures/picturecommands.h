@@ -28,7 +28,7 @@ AddPictureResult AddPictureCommand(FamilyTree &tree, int32_t person, const QStri
 
 // The remove command for picture number index (from 1) of the person: the question names the
 // picture (info is the card's title line); Yes removes it from the list and deletes the file,
-// No removes it from the list only, Cancel does nothing. When other persons show the same file,
+// No (the default) removes it from the list only, Cancel does nothing. When other persons show the same file,
 // the question lists them ("  = " and their list line each), ends with the first sentence of
 // text 101 only and offers OK (off this list, the file stays) and Cancel. True when the list
 // changed.

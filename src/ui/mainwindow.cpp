@@ -410,12 +410,10 @@ void TForm_Main::SB_ErrorCloseClick()
     files_->setLoadReportShown(false);
     if (doc_.isOpen())
         showMainPage();
-    // Leaving the load report of a writable file: the reader may have renumbered or cleaned
-    // the data, so it counts as changed and is checked at once.
-    if (doc_.isOpen() && panel_.closeStartsCheck(!tree().readOnly())) {
-        doc_.setModified(true);
+    // Leaving the load report of a writable file checks it at once. Looking at the report
+    // changes nothing: only an edit or a repair that changed something marks the file.
+    if (doc_.isOpen() && panel_.closeStartsCheck(!tree().readOnly()))
         ErrorCheckClick();
-    }
 }
 
 void TForm_Main::ErrorCheckClick()

@@ -7,7 +7,10 @@
 #include "personcolors.h"
 #include "textrules.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +47,9 @@ void showPersonIn(QLabel *l, const FamilyTree &tree, int32_t n, bool own)
     l->setText(NameLine(*p, tree.Lang));
     l->setToolTip(HintText(FillHint(tree, *p)));
 }
+
+// Room a title bar needs beside its text (icon and the close button).
+constexpr int kTitleBarExtra = 120;
 
 }  // namespace
 
@@ -125,6 +131,14 @@ void TForm_MarrDlg::relabel(const LangTextList &t)
     Edit_DivTarih->setToolTip(HintText(langText(t, LangRow::DateFormat)));
     OKBtn->setText(langText(t, LangRow::Ok));
     CancelBtn->setText(langText(t, LangRow::Cancel));
+    // The labels and the title change width with the language: the dialog takes the size its
+    // new texts need, and is wide enough to show its whole title.
+    ensurePolished();  // measured with the fonts the dialog is shown with
+    layout()->invalidate();
+    layout()->activate();  // also drops the grid's remembered sizes
+    QSize size = sizeHint();
+    size.setWidth(std::max(size.width(), fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarExtra));
+    setFixedSize(size);
 }
 
 void TForm_MarrDlg::showCouple(const FamilyTree &tree, const MarriageCouple &couple, int32_t current)

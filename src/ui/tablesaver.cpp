@@ -1,5 +1,6 @@
 #include "tablesaver.h"
 
+#include "datafile.h"
 #include "messenger.h"
 #include "textrules.h"
 
@@ -116,7 +117,9 @@ bool TableSaver::save(QWidget *parent, const FamilyTree &tree, const ExportSourc
     }
     const ExportResult r = ExportTableToFile(path, format, source, options);
     if (!r.ok) {
-        messenger_.MyMessageDialog(langText(texts_, LangRow::SaveFailed) + r.error, MsgError, BtnsOk);
+        messenger_.MyMessageDialog(langText(texts_, LangRow::SaveFailed) +
+                                       SaveFailureReason(texts_, WriteProblemAt(path), r.error),
+                                   MsgError, BtnsOk);
         return false;
     }
     return true;

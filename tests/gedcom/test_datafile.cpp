@@ -76,6 +76,7 @@ private:
 }  // namespace
 
 Q_DECLARE_METATYPE(SaveStatus)
+Q_DECLARE_METATYPE(norvel::Language)
 
 class TestDataFile : public QObject {
     Q_OBJECT
@@ -344,8 +345,42 @@ private slots:
         QCOMPARE(again.IndiList[0].Notlar, QString("a new note"));
     }
 
+    void saveIntoFolderThatRefusesWrites_data()
+    {
+        QTest::addColumn<Language>("lang");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Turkish") << Language::Turkish << QStringLiteral("Bu klasöre veya dosyaya yazma izniniz yok.");
+        QTest::newRow("English") << Language::English << "You have no permission to write to this folder or file.";
+        QTest::newRow("German") << Language::German << QStringLiteral("Keine Schreibberechtigung für diesen Ordner oder diese Datei.");
+        QTest::newRow("Russian") << Language::Russian << QStringLiteral("Нет прав на запись в эту папку или файл.");
+        QTest::newRow("Ukrainian") << Language::Ukrainian << QStringLiteral("Немає прав на запис до цієї папки або файлу.");
+    }
+    // Every problem has its words in every language; a problem without words, or a table that
+    // names no language, leaves the system's text.
+    void saveFailureReasons()
+    {
+        const QList<WriteProblem> problems = {WriteProblem::DiskFull, WriteProblem::NoPermission,
+            WriteProblem::ReadOnlyFileSystem, WriteProblem::FileTooLarge, WriteProblem::NoSuchFolder,
+            WriteProblem::NotRegularFile, WriteProblem::BackupIsDataFile};
+        for (const QString &name : languageNames()) {
+            const LangTextList texts = LoadLangTexts(name);
+            for (WriteProblem p : problems) {
+                const QString words = SaveFailureReason(texts, p, "system text");
+                QVERIFY2(!words.isEmpty() && words != "system text", qPrintable(name));
+                if (name != "English")
+                    QVERIFY2(words != SaveFailureReason(texts_, p, QString()), qPrintable(name));
+            }
+            QCOMPARE(SaveFailureReason(texts, WriteProblem::Other, "system text"), QString("system text"));
+        }
+        QCOMPARE(SaveFailureReason(LangTextList(), WriteProblem::DiskFull, "system text"), QString("system text"));
+    }
+
+    // The message says why in the interface's language, after the table's own words.
     void saveIntoFolderThatRefusesWrites()
     {
+        QFETCH(Language, lang);
+        QFETCH(QString, reason);
+        const LangTextList texts = LoadLangTexts(lang);
         QTemporaryDir locked;
         makeOpen(locked.path(), true);
         FamilyTree tree;
@@ -360,7 +395,7 @@ private slots:
         SaveStatus status;
         {
             Unprivileged guard;
-            status = SaveDataFile(tree, true, texts_, m);
+            status = SaveDataFile(tree, true, texts, m);
         }
         makeOpen(locked.path(), true);
         QCOMPARE(status, SaveStatus::Failed);
@@ -370,8 +405,7 @@ private slots:
         QCOMPARE(m.questions.size(), 1);
         QCOMPARE(m.questions[0].kind, int(MsgError));
         QCOMPARE(m.questions[0].buttons, BtnsOk);
-        QVERIFY(m.questions[0].msg.startsWith(langText(texts_, kTextSaveFailed)));
-        QVERIFY(m.questions[0].msg.size() > langText(texts_, kTextSaveFailed).size());
+        QCOMPARE(m.questions[0].msg, langText(texts, kTextSaveFailed) + reason);
     }
 
 
@@ -379,7 +413,8 @@ private slots:
 
     // Each fault with what must come of it: the save's result, the question asked (its
     // language text, 0 for none), whether the data file still holds its old bytes, what the
-    // backup holds afterwards, and a part of the message shown (the system's reason).
+    // backup holds afterwards, and a part of the message shown (the reason, in the interface's
+// language).
     void saveFaults_data()
     {
         QTest::addColumn<QString>("fault");
@@ -390,16 +425,16 @@ private slots:
         QTest::addColumn<QString>("backup");  // "older", "previous", "folder", "self" (the data file)
         QTest::addColumn<QString>("reason");
         const QList<int> none;
-        QTest::newRow("data file became a pipe") << "pipe" << none << SaveStatus::Failed << 0 << true << "older" << "not a regular file";
-        QTest::newRow("data file became a device") << "device" << none << SaveStatus::Failed << 0 << true << "older" << "not a regular file";
-        QTest::newRow(".bak is a folder, no") << "bakFolder" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "folder" << qt_error_string(EISDIR);
-        QTest::newRow(".bak is a folder, yes") << "bakFolder" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "folder" << qt_error_string(EISDIR);
-        QTest::newRow(".bak not replaceable, no") << "bakLocked" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "older" << qt_error_string(EPERM);
-        QTest::newRow(".bak not replaceable, yes") << "bakLocked" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "older" << qt_error_string(EPERM);
+        QTest::newRow("data file became a pipe") << "pipe" << none << SaveStatus::Failed << 0 << true << "older" << "not to a file";
+        QTest::newRow("data file became a device") << "device" << none << SaveStatus::Failed << 0 << true << "older" << "not to a file";
+        QTest::newRow(".bak is a folder, no") << "bakFolder" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "folder" << "a folder, a device or a pipe";
+        QTest::newRow(".bak is a folder, yes") << "bakFolder" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "folder" << "a folder, a device or a pipe";
+        QTest::newRow(".bak not replaceable, no") << "bakLocked" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "older" << "no permission to write";
+        QTest::newRow(".bak not replaceable, yes") << "bakLocked" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "older" << "no permission to write";
         QTest::newRow("data file links to its backup's name, no") << "linkToBak" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveWithoutBackup) << true << "self" << "the data file itself";
         QTest::newRow("data file links to its backup's name, yes") << "linkToBak" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveWithoutBackup) << false << "self" << "the data file itself";
         QTest::newRow("symbolic link data file") << "symlink" << none << SaveStatus::Saved << 0 << false << "previous" << "";
-        QTest::newRow("file-size limit (disk full)") << "sizeLimit" << none << SaveStatus::Failed << 0 << true << "older" << qt_error_string(EFBIG);
+        QTest::newRow("file-size limit (disk full)") << "sizeLimit" << none << SaveStatus::Failed << 0 << true << "older" << "larger than this disk allows";
         QTest::newRow("changed on disk, overwrite") << "changed" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextChangedOnDisk) << false << "previous" << "";
         QTest::newRow("changed on disk, other name") << "changed" << QList<int>{ResNo} << SaveStatus::SaveAsWanted << int(kTextChangedOnDisk) << true << "older" << "";
         QTest::newRow("changed on disk, cancel") << "changed" << QList<int>{ResCancel} << SaveStatus::Cancelled << int(kTextChangedOnDisk) << true << "older" << "";
@@ -778,11 +813,11 @@ private slots:
         QTest::addColumn<bool>("sameFs");
         QTest::addColumn<QString>("stored");
         QTest::newRow("same folder") << "/d/Aile/dede.jpg" << true << "dede.jpg";
-        QTest::newRow("sub-folder") << "/d/Aile/Resimler/dede.jpg" << true << "Resimler\\dede.jpg";
-        QTest::newRow("sibling folder") << "/d/Foto/x.jpg" << true << "..\\Foto\\x.jpg";
-        QTest::newRow("two up") << "/y.jpg" << true << "..\\..\\y.jpg";
+        QTest::newRow("sub-folder") << "/d/Aile/Resimler/dede.jpg" << true << "Resimler/dede.jpg";
+        QTest::newRow("sibling folder") << "/d/Foto/x.jpg" << true << "../Foto/x.jpg";
+        QTest::newRow("two up") << "/y.jpg" << true << "../../y.jpg";
         QTest::newRow("other file system") << "/e/x.jpg" << false << "/e/x.jpg";
-        QTest::newRow("folder names keep their case") << "/d/aile/x.jpg" << true << "..\\aile\\x.jpg";
+        QTest::newRow("folder names keep their case") << "/d/aile/x.jpg" << true << "../aile/x.jpg";
     }
     void picturePath()
     {
@@ -797,7 +832,7 @@ private slots:
         const QString ged = path("family.ged");
         QDir(dir_.path()).mkpath("Resimler");
         const QString pic = writeFile(path("Resimler/dede.png"), "x");
-        QCOMPARE(RelativePicturePath(pic, ged), QString("Resimler\\dede.png"));
+        QCOMPARE(RelativePicturePath(pic, ged), QString("Resimler/dede.png"));
         QCOMPARE(StoredPathToLocal("Resimler\\dede.png"), QString("Resimler/dede.png"));
         // /proc is a file system of its own.
         QCOMPARE(RelativePicturePath("/proc/self/status", ged), QString("/proc/self/status"));

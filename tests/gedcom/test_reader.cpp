@@ -383,8 +383,9 @@ void TestReader::pictures()
                               Language::English, dir.filePath("tree/tree.ged"));
     QVERIFY(r.ok);
     // Absolute paths on the data file's own file system are kept relative to its folder.
-    QCOMPARE(tree_.IndiList.at(0).Obje, QStringList({"a.jpg", "pics\\B.PNG", "pics\\B.PNG",
-                                                     "c.gif", "d.tiff", "..\\other\\f.jpeg"}));
+    // They are written with "/"; a relative path stays as it was read.
+    QCOMPARE(tree_.IndiList.at(0).Obje, QStringList({"a.jpg", "pics/B.PNG", "pics\\B.PNG",
+                                                     "c.gif", "d.tiff", "../other/f.jpeg"}));
     QVERIFY(r.report.contains("Obje format is not accepted. Line => 18 - e.txt"));
     QVERIFY(r.report.contains("Obje file couln not found. Line => 20 - missing.jpg"));
     QVERIFY(r.report.contains("Obje file couln not found. Line => 24 - pipe.jpg"));

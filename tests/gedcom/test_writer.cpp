@@ -117,7 +117,8 @@ void TestWriter::personLinesWritten()
     TTreeData &p = b.tree.IndiList[0];
     p.DogYer = "İZMİR";
     p.OlTarih = {2001, 0, 4};
-    p.Obje = QStringList{"a.jpg", "b.PNG", "c.tif"};
+    // Folders are written with "/", also in a path read from a file written on Windows.
+    p.Obje = QStringList{"a.jpg", "Resimler\\b.PNG", "..\\Foto\\c.tif"};
     b.person("AYŞE", '-', 0, {0, 9});  // links to no family are not written
     b.tree.IndiList[1].Soyad = "KAYA";
     b.tree.IndiList[1].DogTarih = {1950, 5, 3};
@@ -125,8 +126,8 @@ void TestWriter::personLinesWritten()
     QCOMPARE(personLines(b.tree),
              QStringList({"0 @I1@ INDI", "1 NAME ALİ", "2 GIVN ALİ", "2 SURN ", "1 SEX M",
                           "1 BIRT", "2 PLAC İZMİR", "1 DEAT", "2 DATE APR 2001", "1 OBJE",
-                          "2 FORM jpeg", "2 FILE a.jpg", "1 OBJE", "2 FORM png", "2 FILE b.PNG",
-                          "1 OBJE", "2 FORM tiff", "2 FILE c.tif", "1 FAMS @F2@", "1 FAMS @F3@",
+                          "2 FORM jpeg", "2 FILE a.jpg", "1 OBJE", "2 FORM png", "2 FILE Resimler/b.PNG",
+                          "1 OBJE", "2 FORM tiff", "2 FILE ../Foto/c.tif", "1 FAMS @F2@", "1 FAMS @F3@",
                           "1 FAMC @F1@", "0 @I2@ INDI", "1 NAME AYŞE /KAYA/", "2 GIVN AYŞE",
                           "2 SURN KAYA", "1 BIRT", "2 DATE 05 MAR 1950"}));
 }

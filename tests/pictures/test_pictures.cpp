@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(t.IndiList[0].Obje, removed ? QStringList{"b.png"} : QStringList({"b.png", stored}));
         QCOMPARE(QFile::exists(file), !fileDeleted);
         QCOMPARE(m.questions.size(), 1);
-        QCOMPARE(m.questions[0].buttons, shownByOther ? BtnsOkCancel : BtnsYesNoCancel);
+        QCOMPARE(m.questions[0].buttons, shownByOther ? BtnsOkCancel : BtnsYesNoCancel | BtnDefaultNo);
         QCOMPARE(m.questions[0].msg.contains(QStringLiteral("  = Ayse")), shownByOther);
         // The question, then the sentence that undo does not bring a deleted file back.
         QCOMPARE(m.questions[0].msg.endsWith(langText(en_, 101) + u'\r' + PictureFileNotUndone(en_)), !shownByOther);

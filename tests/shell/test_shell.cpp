@@ -34,10 +34,11 @@ void addLanguageRows()
         QTest::newRow(qPrintable(languageName(lang))) << lang;
 }
 
-// Rows that the translated tables keep in English.
-bool keptInEnglish(int n)
+// Rows that stay as they are in every table: the table's language name in English (0), the name
+// of the default language (115) and the maker's contact lines (13 to 15).
+bool keptAsIs(int n)
 {
-    return n == 80 || n == 145 || n == 165 || n == 169 || (n >= 172 && n <= 174) || n >= 180;
+    return n == 0 || n == 115 || (n >= 13 && n <= 15);
 }
 
 }  // namespace
@@ -61,6 +62,8 @@ private slots:
 
     void translationsKeepShape_data();
     void translationsKeepShape();
+    void everyRowTranslated_data();
+    void everyRowTranslated();
     void unusedAndNewRows();
 
     void aboutTextLayout();
@@ -217,22 +220,23 @@ void TestShell::knownTexts_data()
     row(L::Russian, 17, QStringLiteral("Русский"));
     row(L::Russian, 149, QStringLiteral("Возраст"));
     row(L::Russian, 157, QStringLiteral("Да"));
-    row(L::Russian, 186, "Attention");
-    row(L::Russian, 187, "Warning Message");
+    row(L::Russian, 186, QStringLiteral("Внимание"));
+    row(L::Russian, 187, QStringLiteral("Предупреждение"));
 
     row(L::Ukrainian, 0, "Ukrainian");
     row(L::Ukrainian, 17, QStringLiteral("Українська"));
     row(L::Ukrainian, 149, QStringLiteral("Вік"));
     row(L::Ukrainian, 158, QStringLiteral("Ні"));
-    row(L::Ukrainian, 186, "Attention");
-    row(L::Ukrainian, 188, "Error Message");
+    row(L::Ukrainian, 186, QStringLiteral("Увага"));
+    row(L::Ukrainian, 188, QStringLiteral("Повідомлення про помилку"));
 
     row(L::German, 0, "German");
     row(L::German, 17, "Deutsch");
     row(L::German, 149, "Alter");
     row(L::German, 20, "Abbrechen");
-    row(L::German, 186, "Attention");
-    row(L::German, 190, "Confirmation Message");
+    row(L::German, 186, "Achtung");
+    row(L::German, 190, QStringLiteral("Bestätigungsfrage"));
+    row(L::German, 169, "Heiratsort und -datum");
 }
 
 void TestShell::knownTexts()
@@ -304,20 +308,42 @@ void TestShell::translationsKeepShape()
         const QString &tr = texts.at(n);
         const QByteArray where = QByteArray::number(n);
         QVERIFY2(en.isEmpty() == tr.isEmpty(), where);
-        if (keptInEnglish(n)) {
-            QVERIFY2(tr == en, where);
+        if (keptAsIs(n))
             continue;
-        }
-        if (n >= 13 && n <= 15)
-            continue;  // the maker's contact lines
         QVERIFY2(tr.count(u'\r') == en.count(u'\r'), where);
         QVERIFY2(tr.startsWith(u'\r') == en.startsWith(u'\r'), where);
         QVERIFY2(tr.startsWith(u' ') == en.startsWith(u' '), where);
         QVERIFY2(tr.endsWith(u' ') == en.endsWith(u' ') || n == 114 || n == 146, where);
     }
-    // Words the program shows on their own are translated.
-    for (int n : {17, 19, 20, 35, 36, 149, 157, 158})
-        QVERIFY2(texts.at(n) != english.at(n), QByteArray::number(n));
+}
+
+void TestShell::everyRowTranslated_data()
+{
+    QTest::addColumn<Language>("lang");
+    QTest::addColumn<QList<int>>("sameWord");  // rows whose translation is the English word
+    QTest::newRow("Russian") << Language::Russian << QList<int>{};
+    QTest::newRow("Ukrainian") << Language::Ukrainian << QList<int>{};
+    QTest::newRow("German") << Language::German << QList<int>{118};  // "Generation"
+}
+
+// A translated table shows no English: every row with a text differs from the English row,
+// the message titles, the marriage dialog and the options' labels (165 to 199) included.
+void TestShell::everyRowTranslated()
+{
+    QFETCH(Language, lang);
+    QFETCH(QList<int>, sameWord);
+    const LangTextList english = LoadLangTexts(Language::English);
+    const LangTextList texts = LoadLangTexts(lang);
+    QStringList englishLeft;
+    for (int n = 0; n < kLangTableRows; ++n) {
+        if (keptAsIs(n) || english.at(n).isEmpty() || sameWord.contains(n))
+            continue;
+        if (texts.at(n) == english.at(n))
+            englishLeft << QString::number(n);
+    }
+    QVERIFY2(englishLeft.isEmpty(), qPrintable(englishLeft.join(u' ')));
+    for (int n : sameWord)
+        QCOMPARE(texts.at(n), english.at(n));
 }
 
 void TestShell::unusedAndNewRows()

@@ -325,16 +325,21 @@ private slots:
         QVERIFY(a->BitBtn_Devam->isEnabled() && a->BitBtn_Dosya->isEnabled() && a->ComboBox_Lang->isEnabled());
         QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), w->palette().color(QPalette::Base));
 
-        // Leaving the load report of a writable file marks it changed and checks it.
+        // Leaving the load report of a writable file checks it; looking changed nothing, so
+        // the file is not marked.
         a->SB_ErrorClose->click();
-        QVERIFY(w->SB_Save->isEnabled());
+        QVERIFY(!w->document().modified());
+        QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(a->reportVisible());
         QVERIFY(a->SB_FixErrors->isVisibleTo(a));
         QVERIFY(a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
         QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), QColor(0xff, 0xff, 0xe1));
 
+        // A repair that changed something marks it.
         a->SB_FixErrors->click();
         QVERIFY(messenger_->plain.last().endsWith("adet HATA Düzeltme işlemi tamamlandı."));
+        QVERIFY(w->document().modified());
+        QVERIFY(w->SB_Save->isEnabled());
         QVERIFY(!a->reportVisible());
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
 
@@ -1065,7 +1070,7 @@ private slots:
         dialogs_->pictures << p1;
         QTest::mouseClick(w->card()->Panel_Resim->image(), Qt::LeftButton);
         QCOMPARE(dialogs_->titles.last(), langText(en_, 2));
-        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
+        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler/wide.png"});
         QVERIFY(w->SB_Save->isEnabled());
         QCOMPARE(c->SB_ResimNo->text(), QString("1"));
         QVERIFY(!c->SB_ResimPrior->isEnabled() && !c->SB_ResimNext->isEnabled());
@@ -1114,10 +1119,10 @@ private slots:
         // Removing: No keeps the file, Yes deletes it.
         messenger_->answer(ResNo);
         w->card()->SB_ResimSil->click();
-        QVERIFY(messenger_->questions.last().msg.contains("Resimler\\small.jpg"));
-        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
+        QVERIFY(messenger_->questions.last().msg.contains("Resimler/small.jpg"));
+        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel | BtnDefaultNo);
         QVERIFY(QFileInfo::exists(p2));
-        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler\\wide.png"});
+        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler/wide.png"});
         messenger_->answer(ResCancel);
         w->card()->SB_ResimSil->click();
         QCOMPARE(w->tree().IndiList[0].Obje.size(), 1);

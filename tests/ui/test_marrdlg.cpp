@@ -38,6 +38,8 @@ private slots:
     void unreadableDateKeepsTheDialogOpen();
     void showsTheCoupleAndTheStoredData();
     void cancelAndReadOnlyChangeNothing();
+    void textsFollowTheLanguageAndFit_data();
+    void textsFollowTheLanguageAndFit();
 };
 
 void TestMarrDlg::storesWhatWasTyped_data()
@@ -217,6 +219,40 @@ void TestMarrDlg::cancelAndReadOnlyChangeNothing()
     QVERIFY(!RunMarriageDialog(dlg, tree, 1, 2, typeAndClose(false)));
     QCOMPARE(tree.FamList[0].MarTarih, TSpDate{});
     QVERIFY(!tree.Modified);
+}
+
+void TestMarrDlg::textsFollowTheLanguageAndFit_data()
+{
+    QTest::addColumn<QString>("lang");
+    for (const QString &name : languageNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// Every text of the dialog comes from the chosen table, and a switch to a language with longer
+// words (and back) leaves every label and the title whole.
+void TestMarrDlg::textsFollowTheLanguageAndFit()
+{
+    QFETCH(QString, lang);
+    FamilyTree tree = couple();
+    ScriptedMessenger m;
+    TForm_MarrDlg dlg(
+        m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
+    const LangTextList t = LoadLangTexts(lang);
+    dlg.relabel(LoadLangTexts(QStringLiteral("Russian")));
+    dlg.relabel(t);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.windowTitle(), langText(t, 169));
+    const QList<std::pair<QLabel *, int>> labels = {{dlg.Lb_Anne, 43}, {dlg.Lb_Baba, 44},
+        {dlg.Lb_MarPlace, 196}, {dlg.Lb_MarTarih, 197}, {dlg.Lb_DivPlace, 198}, {dlg.Lb_DivTarih, 199}};
+    for (const auto &[label, row] : labels) {
+        QCOMPARE(label->text(), langText(t, row));
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                 qPrintable(label->objectName()));
+    }
+    QCOMPARE(dlg.OKBtn->text(), langText(t, 19));
+    QCOMPARE(dlg.CancelBtn->text(), langText(t, 20));
+    QVERIFY(dlg.width() > dlg.fontMetrics().horizontalAdvance(dlg.windowTitle()));
 }
 
 QTEST_MAIN(TestMarrDlg)

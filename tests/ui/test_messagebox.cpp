@@ -47,6 +47,12 @@ private slots:
                                        << "Dikkat - Hata Mesajıdır !";
         QTest::newRow("English confirmation") << Language::English << int(MsgConfirmation)
                                               << "Attention - Confirmation Message !";
+        QTest::newRow("German error") << Language::German << int(MsgError)
+                                      << "Achtung - Fehlermeldung !";
+        QTest::newRow("Russian warning") << Language::Russian << int(MsgWarning)
+                                         << QStringLiteral("Внимание - Предупреждение !");
+        QTest::newRow("Ukrainian information") << Language::Ukrainian << int(MsgInformation)
+                                               << QStringLiteral("Увага - Інформаційне повідомлення !");
     }
     void titles()
     {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -603,7 +604,7 @@ private slots:
         }
         auto w = windowWithPictures(pics);
         w->show();
-        for (const QString lang : {"Turkish", "German"}) {
+        for (const QString lang : {"Turkish", "German", "Russian", "Ukrainian"}) {
             QComboBox *box = w->about()->ComboBox_Lang;
             box->setCurrentIndex(box->findText(lang));
             emit box->activated(box->currentIndex());
@@ -626,6 +627,39 @@ private slots:
             });
             w->showMainPage();
         }
+    }
+
+    // The question before a picture is removed, in the window's own message box: Enter answers
+    // No, so the picture leaves the list and its file stays on the disk.
+    void enterOnThePictureQuestionKeepsTheFile()
+    {
+        writePicture(path("Resimler/dede.png"), QSize(60, 40), Qt::darkGreen);
+        MainOptions o;
+        o.dialogs = dialogs_.get();
+        o.systemLanguage = QLocale::English;  // no messenger: the window asks with its boxes
+        TForm_Main w(o);
+        w.setBackupOption(false);
+        open(w, copyFixture("ui_family.ged", path("aile.ged")));
+        w.document().edit(
+            [](FamilyTree &t) {
+                t.person(1)->Obje = QStringList{QStringLiteral("Resimler/dede.png")};
+                return true;
+            },
+            TreeDocument::Kind::Pictures);
+        w.show();
+        QString asked, defaultButton;
+        QTimer::singleShot(0, &w, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            asked = box->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        w.card()->SB_ResimSil->click();
+        QVERIFY(asked.contains(QStringLiteral("Resimler/dede.png")));
+        QCOMPARE(defaultButton, langText(en_, LangRow::No));
+        QVERIFY(w.tree().IndiList[0].Obje.isEmpty());
+        QVERIFY(QFileInfo::exists(path("Resimler/dede.png")));
     }
 };
 

@@ -368,6 +368,12 @@ private slots:
         save->click();
         QCOMPARE(messenger_->questions.size(), 1);
         QCOMPARE(readAll(file_), dataFile);
+
+        // A table that cannot be written says why in the interface's words.
+        saves_->choices << ExportChoice{path(QStringLiteral("no-such-folder/table")), ExportFormat::Txt};
+        save->click();
+        QCOMPARE(messenger_->questions.size(), 2);
+        QCOMPARE(messenger_->questions.last().msg, langText(en_, 71) + "The file's folder does not exist.");
     }
 
     // The save dialog's answers: the name rule first, then the targets refused, the existing
