@@ -2,7 +2,6 @@
 #include "keyfilterwiring.h"
 
 #include "cardtext.h"
-#include "namefit.h"
 #include "personcommit.h"
 #include "personcolors.h"
 #include "personlabel.h"
@@ -72,9 +71,8 @@ void PersonCard::fillList(RelativeList *list, const QList<CardRow> &rows)
 {
     const int selected = list->currentRow();
     list->clear();
-    const int width = list->viewport()->width() - list->textIndent();
     for (const CardRow &r : rows)
-        list->addRow(r.person, r.sex, FitNameToWidth(r.text, list->fontMetrics(), width), r.hint);
+        list->addRow(r.person, r.sex, r.text, r.hint);
     if (selected >= 0 && selected < list->count())
         list->setCurrentRow(selected);
 }
@@ -87,6 +85,9 @@ void PersonCard::showContent(const CardContent &c)
     SetFieldText(Edit_DogYer, c.dogYer);
     Edit_DogTarih->setText(c.dogTarih);
     Edit_OlTarih->setText(c.olTarih);
+    // A text longer than its field shows from its start (setText leaves the cursor at the end).
+    for (QLineEdit *e : {Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih})
+        e->setCursorPosition(0);
     Lb_Age->setText(c.ageLine);
     setSexState(c.sexState);
 
@@ -141,6 +142,8 @@ void PersonCard::clearForNewPerson(const LangTextList &texts)
         l->clear();
     Memo_Notlar->setPlainText(newPersonNotesPlaceholder(texts));
     Panel_Resim->clearPicture();
+    // A new person has no picture: no counter of the person shown before.
+    SB_ResimNo->setText(QString());
     Lb_Esi->setText(langText(texts, LangRow::Spouses));
     Lb_Cocuklari->setText(langText(texts, LangRow::Children));
     Lb_Kardesleri->setText(langText(texts, LangRow::Siblings));

@@ -87,6 +87,7 @@ private:
     void createRelatives();
     void createPictureBox();
     void layOut();
+    void setTabOrderOfCard();
     void fillList(RelativeList *list, const QList<CardRow> &rows);
     int sexState_ = 0;
     int glyph_ = 0;

@@ -26,7 +26,9 @@ QToolButton *button(QWidget *parent, const char *name, const QString &text = {})
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (and pressed with the space bar); a click leaves the focus where it is,
+    // so a click on a button never takes it from a field being typed in.
+    b->setFocusPolicy(Qt::TabFocus);
     if (!text.isEmpty())
         b->setText(text);
     return b;
@@ -146,6 +148,9 @@ void PersonCard::createOwnData()
     Memo_Notlar = new QPlainTextEdit(this);
     Memo_Notlar->setObjectName(QStringLiteral("Memo_Notlar"));
     Memo_Notlar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab and Shift+Tab go to the next and previous control: a note never holds a tab typed
+    // by a user who meant to leave the field.
+    Memo_Notlar->setTabChangesFocus(true);
     SB_BigNote = button(this, "SB_BigNote");
     SB_BigNote->setIcon(textIcon(QStringLiteral("…"), palette().color(QPalette::WindowText)));
 
@@ -352,6 +357,22 @@ void PersonCard::layOut()
     main->addWidget(Lb_Info);
     main->addLayout(top);
     main->addLayout(bottom, 1);
+
+    setTabOrderOfCard();
+}
+
+void PersonCard::setTabOrderOfCard()
+{
+    // Own data, notes, the lists, then the buttons from the top left down; Qt skips the
+    // controls that are hidden or disabled.
+    const QList<QWidget *> order{
+        Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih, SB_Sex, Memo_Notlar,
+        ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari, SB_BigNote, SB_ResimPrior, SB_ResimNo,
+        SB_ResimNext, SB_ResimEkle, SB_ResimSil, SB_ResimList, SB_AnneEkle, SB_AnneSil, SB_BabaEkle,
+        SB_BabaSil, SB_Esi_Up, SB_Esi_Down, SB_Marr, SB_EsiEkle, SB_EsiSil, SB_Cocuklari_Up,
+        SB_Cocuklari_Down, SB_CocuklariEkle};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 }  // namespace norvel
