@@ -7,6 +7,7 @@
 #include "picturepanel.h"
 #include "relativelist.h"
 #include "startup.h"
+#include "topbar.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -17,9 +18,14 @@ LayoutScaler::LayoutScaler(TForm_Main &window) : w_(window) {}
 
 void LayoutScaler::capture(QWidget *root)
 {
-    // Fonts that the pages set themselves scale with the window like the rest.
+    // Fonts that the pages set themselves scale with the window like the rest. The top bar
+    // above the pages scales with them: its buttons, captions and icons.
     QList<QWidget *> all = root->findChildren<QWidget *>();
     all.prepend(root);
+    if (QWidget *bar = w_.topBar(); bar && !all.contains(bar)) {
+        all.append(bar);
+        all.append(bar->findChildren<QWidget *>());
+    }
     for (QWidget *w : all) {
         auto *button = qobject_cast<QAbstractButton *>(w);
         baseLooks_.append({w, w->font(), w->minimumSize(), w->maximumSize(), button ? button->iconSize() : QSize()});

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace norvel {
@@ -58,6 +59,17 @@ void PersonCard::fitLabels()
 {
     for (QLabel *l : {Lb_Ad, Lb_Soyad, Lb_DogYer, Lb_DogTarih, Lb_OlTarih})
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text()) + 4);
+    // The add and remove buttons hold their caption; an explicit minimum would outweigh the
+    // caption's own size in the layout, so it is the caption's size, with a floor for short
+    // ones.
+    for (QToolButton *b : {SB_AnneEkle, SB_AnneSil, SB_BabaEkle, SB_BabaSil, SB_EsiEkle, SB_EsiSil,
+                           SB_CocuklariEkle})
+        b->setMinimumWidth(qMax(b->sizeHint().width(), b->fontMetrics().averageCharWidth() * 6));
+    // The notes keep room for a line of about two dozen characters, whatever the labels beside
+    // them need, and at every scale of the window.
+    const QFontMetrics fm = Memo_Notlar->fontMetrics();
+    Memo_Notlar->setMinimumWidth(fm.averageCharWidth() * kNotesColumns + Memo_Notlar->verticalScrollBar()->sizeHint().width() +
+                                 2 * Memo_Notlar->frameWidth() + 8);
 }
 
 void PersonCard::refit()
@@ -169,7 +181,6 @@ void PersonCard::relabel(const LangTextList &t)
     Lb_DogYer->setText(langText(t, LangRow::BirthPlace));
     Lb_DogTarih->setText(langText(t, LangRow::BirthDate));
     Lb_OlTarih->setText(langText(t, LangRow::DeathDate));
-    fitLabels();
     Panel_Resim->setCaption(Panel_Resim->hasPicture() || !Panel_Resim->caption().isEmpty()
                                 ? langText(t, LangRow::ImageCaption)
                                 : Panel_Resim->caption());
@@ -202,6 +213,7 @@ void PersonCard::relabel(const LangTextList &t)
     SB_ResimSil->setToolTip(HintText(langText(t, LangRow::DeleteImage)));
     SB_ResimPrior->setToolTip(HintText(langText(t, LangRow::PriorImage)));
     SB_ResimNext->setToolTip(HintText(langText(t, LangRow::NextImage)));
+    fitLabels();
 }
 
 void PersonCard::applyAccess(bool writable)

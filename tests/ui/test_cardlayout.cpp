@@ -8,6 +8,8 @@
 #include "personcard.h"
 #include "relativelist.h"
 #include "scriptedmessenger.h"
+#include "topbar.h"
+#include "langtext.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -271,6 +273,123 @@ private slots:
         QCOMPARE(w->PageControl_Main->currentWidget(), c);
         QCOMPARE(c->Edit_Ad->text(), QString());
         QCOMPARE(c->SB_ResimNo->text(), QString());
+    }
+
+    // Every label and caption of the card has the width of its text, in every language, at the
+    // window's first size and maximised on a wide and on a squarer screen, with numbers of a
+    // million-person file; and the notes keep a readable width beside them.
+    void labelsFitInEveryLanguage_data()
+    {
+        QTest::addColumn<Language>("lang");
+        QTest::addColumn<QSize>("size");
+        for (Language lang : kLanguages) {
+            const QByteArray name = languageName(lang).toUtf8();
+            QTest::newRow(name + " default") << lang << QSize();
+            QTest::newRow(name + " maximised 1920x1050") << lang << QSize(1920, 1050);
+            QTest::newRow(name + " maximised 1280x994") << lang << QSize(1280, 994);
+        }
+    }
+    void labelsFitInEveryLanguage()
+    {
+        QFETCH(Language, lang);
+        QFETCH(QSize, size);
+        const QString file = writeFile(path(QStringLiteral("labels.ged")), longNamesFile());
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        open(*w, file, 1);  // no parents (both add buttons), a spouse, four children
+        chooseLanguage(*w, lang);
+        w->resize(size.isValid() ? size : w->referenceSize());
+        PersonCard *c = w->card();
+        QCOMPARE(w->PageControl_Main->currentWidget(), c);
+        const LangTextList t = LoadLangTexts(lang);
+        // The widest texts these labels take.
+        c->Lb_RecNoMain->setText(langText(t, LangRow::RecNo) + QStringLiteral("1000000"));
+        c->Lb_RecAdet->setText(langText(t, LangRow::TotalRecords) + QStringLiteral("1000000"));
+        for (const QString &age : {QStringLiteral(" : ???"), QStringLiteral(" : 149")}) {
+            const QString text = langText(t, LangRow::Age) + age;
+            if (c->Lb_Age->fontMetrics().horizontalAdvance(text) > c->Lb_Age->fontMetrics().horizontalAdvance(c->Lb_Age->text()))
+                c->Lb_Age->setText(text);
+        }
+        c->Lb_Esi->setText(langText(t, LangRow::Spouses) + QStringLiteral(" - 99"));
+        c->Lb_Cocuklari->setText(langText(t, LangRow::Children) + QStringLiteral(" - 99"));
+        c->Lb_Kardesleri->setText(langText(t, LangRow::Siblings) + QStringLiteral(" - 99"));
+        QTest::qWait(1);
+
+        const QList<QLabel *> labels{c->Lb_Ad,     c->Lb_Soyad,  c->Lb_DogYer,       c->Lb_DogTarih,   c->Lb_OlTarih,
+                                     c->Lb_Age,    c->Lb_RecNoMain, c->Lb_RecAdet,   c->Lb_AnneX,      c->Lb_BabaX,
+                                     c->Lb_Esi,    c->Lb_Cocuklari, c->Lb_Kardesleri};
+        for (QLabel *l : labels) {
+            QVERIFY2(!l->text().isEmpty() && l->isVisible(), qPrintable(l->objectName()));
+            const QFontMetrics fm = l->fontMetrics();
+            const QRect room = l->contentsRect();
+            QVERIFY2(fm.horizontalAdvance(l->text()) <= room.width() && fm.height() <= room.height(),
+                     qPrintable(QStringLiteral("%1 \"%2\": %3x%4 in %5x%6")
+                                    .arg(l->objectName(), l->text())
+                                    .arg(fm.horizontalAdvance(l->text()))
+                                    .arg(fm.height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+        }
+        const QList<QToolButton *> buttons{c->SB_AnneEkle, c->SB_BabaEkle, c->SB_EsiEkle, c->SB_EsiSil,
+                                           c->SB_CocuklariEkle};
+        for (QToolButton *b : buttons) {
+            QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+            const int text = b->fontMetrics().horizontalAdvance(b->text());
+            QVERIFY2(b->sizeHint().width() <= b->width() && text < b->width(),
+                     qPrintable(QStringLiteral("%1 \"%2\": %3 (%4) in %5")
+                                    .arg(b->objectName(), b->text())
+                                    .arg(text)
+                                    .arg(b->sizeHint().width())
+                                    .arg(b->width())));
+        }
+        // Room for a line of twenty characters in the notes, whatever the labels need.
+        const QFontMetrics nfm = c->Memo_Notlar->fontMetrics();
+        QVERIFY2(c->Memo_Notlar->viewport()->width() >= 20 * nfm.averageCharWidth(),
+                 qPrintable(QString::number(c->Memo_Notlar->viewport()->width())));
+        QVERIFY(nfm.horizontalAdvance(langText(t, LangRow::ShortNotes) + QStringLiteral(" :")) <
+                c->Memo_Notlar->viewport()->width());
+    }
+
+    // Maximised, the top bar and the picture buttons grow with the rest of the card, and their
+    // glyphs are drawn at the size they are shown.
+    void topBarAndPictureButtonsScale()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        open(*w, copyFixture(QStringLiteral("ui_family.ged"), path(QStringLiteral("scale.ged"))));
+        PersonCard *c = w->card();
+        QList<QToolButton *> shown{w->SB_Duzelt, w->SB_Save, w->SB_Exit, c->SB_ResimPrior, c->SB_ResimNext,
+                                   c->SB_ResimEkle, c->SB_ResimSil, c->SB_ResimList, c->SB_Esi_Up, c->SB_Marr};
+        struct Look {
+            QSize size, icon;
+            qreal font;
+        };
+        auto looks = [&] {
+            QList<Look> out;
+            for (QToolButton *b : shown)
+                out.append({b->size(), b->iconSize(), b->font().pointSizeF()});
+            return out;
+        };
+        const QList<Look> before = looks();
+        const double labelFont = c->Lb_Ad->font().pointSizeF();
+        w->resize(1920, 1050);
+        QTest::qWait(1);
+        const double factor = c->Lb_Ad->font().pointSizeF() / labelFont;
+        QVERIFY(factor > 2);
+        const QList<Look> after = looks();
+        for (int i = 0; i < shown.size(); ++i) {
+            QToolButton *b = shown[i];
+            const char *name = qPrintable(b->objectName());
+            QVERIFY2(after[i].icon.width() >= before[i].icon.width() * factor * 0.9, name);
+            // (a button's frame and padding stay as the style draws them)
+            QVERIFY2(after[i].size.height() >= before[i].size.height() * factor * 0.75, name);
+            QVERIFY2(after[i].font >= before[i].font * factor * 0.9, name);
+            // The glyph fills the icon's size instead of staying at the size it was made in.
+            if (b != w->SB_Duzelt && b != w->SB_Save && b != w->SB_Exit && b != c->SB_ResimList)
+                QCOMPARE(b->icon().actualSize(b->iconSize()), b->iconSize());
+        }
     }
 
     // NORVEL_SHOT_DIR=<folder> saves the card in every language at the default size and at a
