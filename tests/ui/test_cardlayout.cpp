@@ -360,7 +360,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         open(*w, copyFixture(QStringLiteral("ui_family.ged"), path(QStringLiteral("scale.ged"))));
         PersonCard *c = w->card();
-        QList<QToolButton *> shown{w->SB_Duzelt, w->SB_Save, w->SB_Exit, c->SB_ResimPrior, c->SB_ResimNext,
+        QList<QToolButton *> shown{w->SB_Duzelt, w->SB_Save, w->SB_Exit, w->SB_Options, w->SB_Tree, c->SB_ResimPrior, c->SB_ResimNext,
                                    c->SB_ResimEkle, c->SB_ResimSil, c->SB_ResimList, c->SB_Esi_Up, c->SB_Marr};
         struct Look {
             QSize size, icon;
@@ -387,8 +387,7 @@ private slots:
             QVERIFY2(after[i].size.height() >= before[i].size.height() * factor * 0.75, name);
             QVERIFY2(after[i].font >= before[i].font * factor * 0.9, name);
             // The glyph fills the icon's size instead of staying at the size it was made in.
-            if (b != w->SB_Duzelt && b != w->SB_Save && b != w->SB_Exit && b != c->SB_ResimList)
-                QCOMPARE(b->icon().actualSize(b->iconSize()), b->iconSize());
+            QCOMPARE(b->icon().actualSize(b->iconSize()), b->iconSize());
         }
     }
 
