@@ -304,7 +304,9 @@ private slots:
         QCOMPARE(w->PageControl_Main->currentWidget(), c);
         const LangTextList t = LoadLangTexts(lang);
         // The widest texts these labels take.
-        c->Lb_RecNoMain->setText(langText(t, LangRow::RecNo) + QStringLiteral("1000000"));
+        // (a new person being added to a million: "1000001 (New)")
+        c->Lb_RecNoMain->setText(langText(t, LangRow::RecNo) + QStringLiteral("1000001 (") +
+                                 langText(t, LangRow::New) + u')');
         c->Lb_RecAdet->setText(langText(t, LangRow::TotalRecords) + QStringLiteral("1000000"));
         for (const QString &age : {QStringLiteral(" : ???"), QStringLiteral(" : 149")}) {
             const QString text = langText(t, LangRow::Age) + age;
