@@ -435,12 +435,13 @@ void PersonCard::setTabOrderOfCard()
 {
     // Own data, notes, the lists, then the buttons from the top left down; Qt skips the
     // controls that are hidden or disabled.
+    // The chooser of the other parent stands with the fields while a child is added.
     const QList<QWidget *> order{
         Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih, SB_Sex, Memo_Notlar,
-        ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari, SB_BigNote, SB_ResimPrior, SB_ResimNo,
-        SB_ResimNext, SB_ResimEkle, SB_ResimSil, SB_ResimList, SB_AnneEkle, SB_AnneSil, SB_BabaEkle,
-        SB_BabaSil, SB_Esi_Up, SB_Esi_Down, SB_Marr, SB_EsiEkle, SB_EsiSil, SB_Cocuklari_Up,
-        SB_Cocuklari_Down, SB_CocuklariEkle};
+        ComboBox_Parent, ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari, SB_BigNote,
+        SB_ResimPrior, SB_ResimNo, SB_ResimNext, SB_ResimEkle, SB_ResimSil, SB_ResimList,
+        SB_AnneEkle, SB_AnneSil, SB_BabaEkle, SB_BabaSil, SB_Esi_Up, SB_Esi_Down, SB_Marr,
+        SB_EsiEkle, SB_EsiSil, SB_Cocuklari_Up, SB_Cocuklari_Down, SB_CocuklariEkle};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
