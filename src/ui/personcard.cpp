@@ -68,7 +68,8 @@ void PersonCard::fitLabels()
     // The notes keep room for a line of about two dozen characters, whatever the labels beside
     // them need, and at every scale of the window.
     const QFontMetrics fm = Memo_Notlar->fontMetrics();
-    Memo_Notlar->setMinimumWidth(fm.averageCharWidth() * kNotesColumns + Memo_Notlar->verticalScrollBar()->sizeHint().width() +
+    Memo_Notlar->setMinimumWidth(fm.averageCharWidth() * kNotesColumns +
+                                 Memo_Notlar->verticalScrollBar()->sizeHint().width() +
                                  2 * Memo_Notlar->frameWidth() + 8);
 }
 

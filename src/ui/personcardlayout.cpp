@@ -138,11 +138,20 @@ QIcon arrowIcon(Qt::ArrowType a, const QColor &colour)
         const QPointF m = r.center();
         const double h = qMin(r.width(), r.height()) * 0.3;
         QPolygonF tri;
+        const double x = m.x(), y = m.y(), tip = h / 2 + h / 4;
         switch (a) {
-        case Qt::UpArrow: tri << QPointF(m.x() - h, m.y() + h / 2) << QPointF(m.x() + h, m.y() + h / 2) << QPointF(m.x(), m.y() - h / 2 - h / 4); break;
-        case Qt::DownArrow: tri << QPointF(m.x() - h, m.y() - h / 2) << QPointF(m.x() + h, m.y() - h / 2) << QPointF(m.x(), m.y() + h / 2 + h / 4); break;
-        case Qt::LeftArrow: tri << QPointF(m.x() + h / 2, m.y() - h) << QPointF(m.x() + h / 2, m.y() + h) << QPointF(m.x() - h / 2 - h / 4, m.y()); break;
-        default: tri << QPointF(m.x() - h / 2, m.y() - h) << QPointF(m.x() - h / 2, m.y() + h) << QPointF(m.x() + h / 2 + h / 4, m.y()); break;
+        case Qt::UpArrow:
+            tri << QPointF(x - h, y + h / 2) << QPointF(x + h, y + h / 2) << QPointF(x, y - tip);
+            break;
+        case Qt::DownArrow:
+            tri << QPointF(x - h, y - h / 2) << QPointF(x + h, y - h / 2) << QPointF(x, y + tip);
+            break;
+        case Qt::LeftArrow:
+            tri << QPointF(x + h / 2, y - h) << QPointF(x + h / 2, y + h) << QPointF(x - tip, y);
+            break;
+        default:
+            tri << QPointF(x - h / 2, y - h) << QPointF(x - h / 2, y + h) << QPointF(x + tip, y);
+            break;
         }
         p.setPen(Qt::NoPen);
         p.setBrush(c);

@@ -54,17 +54,30 @@ QString writeFile(const QString &path, const QStringList &lines)
 QStringList longNamesFile()
 {
     QStringList l{"0 HEAD", "1 SOUR OtherProgram", "1 CHAR UTF-8"};
-    l << "0 @I1@ INDI" << "1 NAME FATMA NURHAN /KARAMAN/" << "1 SEX F" << "1 BIRT" << "2 DATE 1925"
-      << "1 FAMS @F1@" << "1 NOTE Bir iki" << "2 CONT üç dört";
-    l << "0 @I2@ INDI" << "1 NAME MEHMET ALİ /KARAMAN/" << "1 SEX M" << "1 BIRT" << "2 DATE 1921"
-      << "2 PLAC " + QString(60, u'Ş') + " SONU" << "1 FAMS @F1@";
+    l << "0 @I1@ INDI"
+      << "1 NAME FATMA NURHAN /KARAMAN/"
+      << "1 SEX F"
+      << "1 BIRT"
+      << "2 DATE 1925"
+      << "1 FAMS @F1@"
+      << "1 NOTE Bir iki"
+      << "2 CONT üç dört";
+    l << "0 @I2@ INDI"
+      << "1 NAME MEHMET ALİ /KARAMAN/"
+      << "1 SEX M"
+      << "1 BIRT"
+      << "2 DATE 1921"
+      << "2 PLAC " + QString(60, u'Ş') + " SONU"
+      << "1 FAMS @F1@";
     for (const char *p : {"a.png", "b.png", "c.png"})
         l << "1 OBJE" << QStringLiteral("2 FILE ") + QLatin1String(p);
     const QStringList children{"ABDURRAHMAN ŞEREF", "GÜLSÜM HATİCE", "MUSTAFA KEMAL", "ZEYNEP ŞÜKRİYE"};
     for (int i = 0; i < children.size(); ++i)
         l << QStringLiteral("0 @I%1@ INDI").arg(i + 3) << "1 NAME " + children[i] + " /KARAMAN/"
           << "1 BIRT" << QStringLiteral("2 DATE %1").arg(1950 + i) << "1 FAMC @F1@";
-    l << "0 @F1@ FAM" << "1 HUSB @I2@" << "1 WIFE @I1@";
+    l << "0 @F1@ FAM"
+      << "1 HUSB @I2@"
+      << "1 WIFE @I1@";
     for (int i = 0; i < children.size(); ++i)
         l << QStringLiteral("1 CHIL @I%1@").arg(i + 3);
     l << "0 TRLR";
@@ -168,8 +181,8 @@ private slots:
             return seen;
         };
         const QStringList forward = walk(Qt::Key_Tab);
-        const QStringList own{"Edit_Soyad",         "Edit_DogYer", "Edit_DogTarih",    "Edit_OlTarih", "SB_Sex",
-                              "Memo_Notlar",        "ListBox_Kardesleri", "ListBox_Esi",
+        const QStringList own{"Edit_Soyad", "Edit_DogYer", "Edit_DogTarih", "Edit_OlTarih", "SB_Sex",
+                              "Memo_Notlar", "ListBox_Kardesleri", "ListBox_Esi",
                               "ListBox_Cocuklari"};
         QCOMPARE(forward.mid(0, own.size()), own);
         const QStringList buttons = forward.mid(own.size());
@@ -318,9 +331,9 @@ private slots:
         c->Lb_Kardesleri->setText(langText(t, LangRow::Siblings) + QStringLiteral(" - 99"));
         QTest::qWait(1);
 
-        const QList<QLabel *> labels{c->Lb_Ad,     c->Lb_Soyad,  c->Lb_DogYer,       c->Lb_DogTarih,   c->Lb_OlTarih,
-                                     c->Lb_Age,    c->Lb_RecNoMain, c->Lb_RecAdet,   c->Lb_AnneX,      c->Lb_BabaX,
-                                     c->Lb_Esi,    c->Lb_Cocuklari, c->Lb_Kardesleri};
+        const QList<QLabel *> labels{c->Lb_Ad, c->Lb_Soyad, c->Lb_DogYer, c->Lb_DogTarih, c->Lb_OlTarih,
+                                     c->Lb_Age, c->Lb_RecNoMain, c->Lb_RecAdet, c->Lb_AnneX, c->Lb_BabaX,
+                                     c->Lb_Esi, c->Lb_Cocuklari, c->Lb_Kardesleri};
         for (QLabel *l : labels) {
             QVERIFY2(!l->text().isEmpty() && l->isVisible(), qPrintable(l->objectName()));
             const QFontMetrics fm = l->fontMetrics();
