@@ -279,9 +279,9 @@ private slots:
 
         const QString empty = path(QStringLiteral("new.ged"));
         QFile::remove(empty);
-        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
         w->document().setModified(false);  // the load's repairs are not the question here
-        open(*w, empty);
+        dialogs_->dataFiles << empty;  // straight from the card of the person with pictures
+        w->about()->YeniDosya->trigger();
         QCOMPARE(messenger_->questions.size(), 0);
         QCOMPARE(w->PageControl_Main->currentWidget(), c);
         QCOMPARE(c->Edit_Ad->text(), QString());
