@@ -7,21 +7,63 @@
 #include "picturepanel.h"
 #include "relativelist.h"
 #include "startup.h"
+#include "topbar.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QToolButton>
 #include <QLabel>
 
 namespace norvel {
 
 LayoutScaler::LayoutScaler(TForm_Main &window) : w_(window) {}
 
+namespace {
+
+// The largest size a grown icon is drawn at.
+constexpr int kLargestIcon = 64;
+
+}  // namespace
+
+void LayoutScaler::letIconGrow(QToolButton *b)
+{
+    // A style's icons come in a few pixel sizes and are never drawn larger than the largest,
+    // so on a maximised window they would stay small in a grown button. A smoothly enlarged
+    // copy of the largest one lets them fill the button (icons drawn at any size need none).
+    QAction *action = b->defaultAction();
+    const QIcon icon = action ? action->icon() : b->icon();
+    const QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        return;
+    QSize largest;
+    for (const QSize &s : sizes)
+        if (s.width() > largest.width())
+            largest = s;
+    if (largest.width() >= kLargestIcon)
+        return;
+    QIcon grown = icon;
+    grown.addPixmap(icon.pixmap(largest).scaled(kLargestIcon, kLargestIcon, Qt::KeepAspectRatio,
+                                                Qt::SmoothTransformation));
+    if (action)
+        action->setIcon(grown);
+    else
+        b->setIcon(grown);
+}
+
 void LayoutScaler::capture(QWidget *root)
 {
-    // Fonts that the pages set themselves scale with the window like the rest.
+    // Fonts that the pages set themselves scale with the window like the rest. The top bar
+    // above the pages scales with them: its buttons, captions and icons.
     QList<QWidget *> all = root->findChildren<QWidget *>();
     all.prepend(root);
+    if (QWidget *bar = w_.topBar(); bar && !all.contains(bar)) {
+        all.append(bar);
+        all.append(bar->findChildren<QWidget *>());
+    }
     for (QWidget *w : all) {
         auto *button = qobject_cast<QAbstractButton *>(w);
+        if (auto *tool = qobject_cast<QToolButton *>(w))
+            letIconGrow(tool);
         baseLooks_.append({w, w->font(), w->minimumSize(), w->maximumSize(), button ? button->iconSize() : QSize()});
     }
     lastScaledWidth_ = reference_.width();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSize>
 
+class QToolButton;
 class QWidget;
 
 namespace norvel {
@@ -27,6 +28,7 @@ public:
 
 private:
     void scaleFonts(double factor);
+    static void letIconGrow(QToolButton *b);
 
     struct BaseLook {
         QWidget *widget;

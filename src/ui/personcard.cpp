@@ -2,7 +2,6 @@
 #include "keyfilterwiring.h"
 
 #include "cardtext.h"
-#include "namefit.h"
 #include "personcommit.h"
 #include "personcolors.h"
 #include "personlabel.h"
@@ -15,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace norvel {
@@ -59,6 +59,18 @@ void PersonCard::fitLabels()
 {
     for (QLabel *l : {Lb_Ad, Lb_Soyad, Lb_DogYer, Lb_DogTarih, Lb_OlTarih})
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(l->text()) + 4);
+    // The add and remove buttons hold their caption; an explicit minimum would outweigh the
+    // caption's own size in the layout, so it is the caption's size, with a floor for short
+    // ones.
+    for (QToolButton *b : {SB_AnneEkle, SB_AnneSil, SB_BabaEkle, SB_BabaSil, SB_EsiEkle, SB_EsiSil,
+                           SB_CocuklariEkle})
+        b->setMinimumWidth(qMax(b->sizeHint().width(), b->fontMetrics().averageCharWidth() * 6));
+    // The notes keep room for a line of about two dozen characters, whatever the labels beside
+    // them need, and at every scale of the window.
+    const QFontMetrics fm = Memo_Notlar->fontMetrics();
+    Memo_Notlar->setMinimumWidth(fm.averageCharWidth() * kNotesColumns +
+                                 Memo_Notlar->verticalScrollBar()->sizeHint().width() +
+                                 2 * Memo_Notlar->frameWidth() + 8);
 }
 
 void PersonCard::refit()
@@ -72,9 +84,8 @@ void PersonCard::fillList(RelativeList *list, const QList<CardRow> &rows)
 {
     const int selected = list->currentRow();
     list->clear();
-    const int width = list->viewport()->width() - list->textIndent();
     for (const CardRow &r : rows)
-        list->addRow(r.person, r.sex, FitNameToWidth(r.text, list->fontMetrics(), width), r.hint);
+        list->addRow(r.person, r.sex, r.text, r.hint);
     if (selected >= 0 && selected < list->count())
         list->setCurrentRow(selected);
 }
@@ -87,6 +98,9 @@ void PersonCard::showContent(const CardContent &c)
     SetFieldText(Edit_DogYer, c.dogYer);
     Edit_DogTarih->setText(c.dogTarih);
     Edit_OlTarih->setText(c.olTarih);
+    // A text longer than its field shows from its start (setText leaves the cursor at the end).
+    for (QLineEdit *e : {Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih})
+        e->setCursorPosition(0);
     Lb_Age->setText(c.ageLine);
     setSexState(c.sexState);
 
@@ -141,6 +155,8 @@ void PersonCard::clearForNewPerson(const LangTextList &texts)
         l->clear();
     Memo_Notlar->setPlainText(newPersonNotesPlaceholder(texts));
     Panel_Resim->clearPicture();
+    // A new person has no picture: no counter of the person shown before.
+    SB_ResimNo->setText(QString());
     Lb_Esi->setText(langText(texts, LangRow::Spouses));
     Lb_Cocuklari->setText(langText(texts, LangRow::Children));
     Lb_Kardesleri->setText(langText(texts, LangRow::Siblings));
@@ -166,7 +182,6 @@ void PersonCard::relabel(const LangTextList &t)
     Lb_DogYer->setText(langText(t, LangRow::BirthPlace));
     Lb_DogTarih->setText(langText(t, LangRow::BirthDate));
     Lb_OlTarih->setText(langText(t, LangRow::DeathDate));
-    fitLabels();
     Panel_Resim->setCaption(Panel_Resim->hasPicture() || !Panel_Resim->caption().isEmpty()
                                 ? langText(t, LangRow::ImageCaption)
                                 : Panel_Resim->caption());
@@ -199,6 +214,7 @@ void PersonCard::relabel(const LangTextList &t)
     SB_ResimSil->setToolTip(HintText(langText(t, LangRow::DeleteImage)));
     SB_ResimPrior->setToolTip(HintText(langText(t, LangRow::PriorImage)));
     SB_ResimNext->setToolTip(HintText(langText(t, LangRow::NextImage)));
+    fitLabels();
 }
 
 void PersonCard::applyAccess(bool writable)

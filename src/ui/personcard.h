@@ -48,8 +48,11 @@ public:
     void setBulletRule(std::function<bool(int32_t child, int32_t spouse)> rule);
     // Fits the rows again to the lists' widths.
     void refit();
-    // Keeps the field labels as wide as their texts in the current font.
+    // Keeps the field labels as wide as their texts in the current font, and the notes at a
+    // readable width.
     void fitLabels();
+    // The characters of a line the notes keep room for.
+    static constexpr int kNotesColumns = 24;
 
     // Controls, public so the window (and tests) reach them by name and member alike.
     QLabel *Lb_Info, *Lb_Age, *Lb_RecNoMain, *Lb_RecAdet;
@@ -87,6 +90,7 @@ private:
     void createRelatives();
     void createPictureBox();
     void layOut();
+    void setTabOrderOfCard();
     void fillList(RelativeList *list, const QList<CardRow> &rows);
     int sexState_ = 0;
     int glyph_ = 0;

@@ -5,6 +5,7 @@
 #include "relativelist.h"
 
 #include <QComboBox>
+#include <QIconEngine>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 // The controls of the person card and their places; the card's behaviour is in personcard.cpp.
 
@@ -26,16 +29,21 @@ QToolButton *button(QWidget *parent, const char *name, const QString &text = {})
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (and pressed with the space bar); a click leaves the focus where it is,
+    // so a click on a button never takes it from a field being typed in.
+    b->setFocusPolicy(Qt::TabFocus);
     if (!text.isEmpty())
         b->setText(text);
     return b;
 }
 
+QIcon arrowIcon(Qt::ArrowType a, const QColor &colour);
+
 QToolButton *arrow(QWidget *parent, const char *name, Qt::ArrowType a)
 {
     QToolButton *b = button(parent, name);
-    b->setArrowType(a);
+    b->setIcon(arrowIcon(a, parent->palette().color(QPalette::WindowText)));
+    b->setIconSize(QSize(16, 16));
     b->setFixedSize(20, 18);
     return b;
 }
@@ -64,32 +72,91 @@ QLineEdit *edit(QWidget *parent, const char *name, int maxLength)
     return e;
 }
 
+// An icon drawn at whatever size it is asked for, so that the card's small glyphs grow with
+// the window instead of staying at the pixel size they were made in.
+class PaintedIcon : public QIconEngine {
+public:
+    using Draw = std::function<void(QPainter &, const QRectF &, const QColor &)>;
+    PaintedIcon(QColor colour, Draw draw) : colour_(colour), draw_(std::move(draw)) {}
+
+    void paint(QPainter *p, const QRect &r, QIcon::Mode mode, QIcon::State) override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QColor c = mode == QIcon::Disabled ? QColor(0xa0, 0xa0, 0xa0) : colour_;
+        draw_(*p, QRectF(r), c);
+        p->restore();
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(), size), mode, state);
+        return pm;
+    }
+    QIconEngine *clone() const override { return new PaintedIcon(colour_, draw_); }
+
+private:
+    QColor colour_;
+    Draw draw_;
+};
+
+QIcon painted(const QColor &colour, PaintedIcon::Draw draw)
+{
+    return QIcon(new PaintedIcon(colour, std::move(draw)));
+}
+
 // Two rings: the glyph of the marriage data button.
 QIcon ringsIcon()
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xb0, 0x80, 0x10), 1.6));
-    p.drawEllipse(QRectF(1.5, 4.5, 8, 8));
-    p.drawEllipse(QRectF(6.5, 4.5, 8, 8));
-    return QIcon(pm);
+    return painted(QColor(0xb0, 0x80, 0x10), [](QPainter &p, const QRectF &r, const QColor &c) {
+        const double u = r.width() / 16.0;
+        p.setPen(QPen(c, 1.6 * u));
+        p.drawEllipse(QRectF(r.left() + 1.5 * u, r.top() + 4.5 * u, 8 * u, 8 * u));
+        p.drawEllipse(QRectF(r.left() + 6.5 * u, r.top() + 4.5 * u, 8 * u, 8 * u));
+    });
 }
 
-QIcon textIcon(const QString &t, const QColor &c)
+QIcon textIcon(const QString &t, const QColor &colour)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f;
-    f.setPixelSize(15);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(c);
-    p.drawText(pm.rect(), Qt::AlignCenter, t);
-    return QIcon(pm);
+    return painted(colour, [t](QPainter &p, const QRectF &r, const QColor &c) {
+        QFont f;
+        f.setPixelSize(qMax(1, int(r.height() * 15 / 16)));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(r, Qt::AlignCenter, t);
+    });
+}
+
+// A filled triangle pointing in the arrow's direction (the style's own arrows keep one small
+// size whatever the button's size).
+QIcon arrowIcon(Qt::ArrowType a, const QColor &colour)
+{
+    return painted(colour, [a](QPainter &p, const QRectF &r, const QColor &c) {
+        const QPointF m = r.center();
+        const double h = qMin(r.width(), r.height()) * 0.3;
+        QPolygonF tri;
+        const double x = m.x(), y = m.y(), tip = h / 2 + h / 4;
+        switch (a) {
+        case Qt::UpArrow:
+            tri << QPointF(x - h, y + h / 2) << QPointF(x + h, y + h / 2) << QPointF(x, y - tip);
+            break;
+        case Qt::DownArrow:
+            tri << QPointF(x - h, y - h / 2) << QPointF(x + h, y - h / 2) << QPointF(x, y + tip);
+            break;
+        case Qt::LeftArrow:
+            tri << QPointF(x + h / 2, y - h) << QPointF(x + h / 2, y + h) << QPointF(x - tip, y);
+            break;
+        default:
+            tri << QPointF(x - h / 2, y - h) << QPointF(x - h / 2, y + h) << QPointF(x + tip, y);
+            break;
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(tri);
+    });
 }
 
 // The mother or father block: heading, add/remove button in one place, the name label.
@@ -146,6 +213,9 @@ void PersonCard::createOwnData()
     Memo_Notlar = new QPlainTextEdit(this);
     Memo_Notlar->setObjectName(QStringLiteral("Memo_Notlar"));
     Memo_Notlar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab and Shift+Tab go to the next and previous control: a note never holds a tab typed
+    // by a user who meant to leave the field.
+    Memo_Notlar->setTabChangesFocus(true);
     SB_BigNote = button(this, "SB_BigNote");
     SB_BigNote->setIcon(textIcon(QStringLiteral("…"), palette().color(QPalette::WindowText)));
 
@@ -189,6 +259,10 @@ void PersonCard::createRelatives()
     ListBox_Esi = new RelativeList(QStringLiteral("ListBox_Esi"), this);
     ListBox_Cocuklari = new RelativeList(QStringLiteral("ListBox_Cocuklari"), this);
     ListBox_Kardesleri = new RelativeList(QStringLiteral("ListBox_Kardesleri"), this);
+    // Three rows at the least: the card keeps to the window's smallest height with room for
+    // every heading and label.
+    for (RelativeList *l : {ListBox_Esi, ListBox_Cocuklari, ListBox_Kardesleri})
+        l->setMinimumHeight(3 * 14 + 2 * l->frameWidth() + 2);
     ListBox_Cocuklari->setTextIndent(8);
     ListBox_Cocuklari->setBulletRule([this](int32_t child) {
         const int32_t spouse = ListBox_Esi->selectedPerson();
@@ -206,7 +280,8 @@ void PersonCard::createRelatives()
                            SB_CocuklariEkle}) {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setAutoRaise(false);
-        b->setMinimumWidth(38);
+        // Never narrower than the caption of the language shown (fitLabels).
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         b->setFixedHeight(20);
     }
     SB_Marr = button(this, "SB_Marr");
@@ -244,34 +319,31 @@ void PersonCard::createPictureBox()
 
 void PersonCard::layOut()
 {
-    // Own data at the left, notes and picture at the right.
-    // Name, surname and place across; the two dates below each other with the sex button, the
-    // age and the record numbers beside them.
-    auto *status = new QGridLayout;
-    status->setContentsMargins(6, 0, 0, 0);
-    status->setHorizontalSpacing(8);
-    status->setVerticalSpacing(0);
-    status->addWidget(SB_Sex, 0, 0, 2, 1, Qt::AlignVCenter);
-    status->addWidget(Lb_Age, 0, 1);
-    status->addWidget(Lb_RecNoMain, 1, 1);
-    status->addWidget(Lb_RecAdet, 2, 1);
-    status->setColumnStretch(1, 1);
+    // Own data at the left, the notes in the middle, the picture with its buttons below it at
+    // the right. Every label keeps the width of its text (fitLabels) and the notes keep a
+    // readable width, so the fields take what is left: the layout holds the widest language
+    // at the window's smallest size.
+    auto *sexAge = new QVBoxLayout;
+    sexAge->setSpacing(1);
+    sexAge->addWidget(SB_Sex, 0, Qt::AlignLeft);
+    sexAge->addWidget(Lb_Age);
 
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     fields->setVerticalSpacing(3);
     fields->addWidget(Lb_Ad, 0, 0);
-    fields->addWidget(Edit_Ad, 0, 1, 1, 2);
+    fields->addWidget(Edit_Ad, 0, 1, 1, 3);
     fields->addWidget(Lb_Soyad, 1, 0);
-    fields->addWidget(Edit_Soyad, 1, 1, 1, 2);
+    fields->addWidget(Edit_Soyad, 1, 1, 1, 3);
     fields->addWidget(Lb_DogYer, 2, 0);
-    fields->addWidget(Edit_DogYer, 2, 1, 1, 2);
+    fields->addWidget(Edit_DogYer, 2, 1, 1, 3);
     fields->addWidget(Lb_DogTarih, 3, 0);
     fields->addWidget(Edit_DogTarih, 3, 1);
     fields->addWidget(Lb_OlTarih, 4, 0);
     fields->addWidget(Edit_OlTarih, 4, 1);
-    fields->addLayout(status, 3, 2, 2, 1);
-    fields->setColumnStretch(2, 1);
+    // The sex button and the age beside the two dates they belong with.
+    fields->addLayout(sexAge, 3, 2, 2, 1, Qt::AlignTop);
+    fields->setColumnStretch(3, 1);
 
     auto *left = new QVBoxLayout;
     left->setSpacing(4);
@@ -285,28 +357,31 @@ void PersonCard::layOut()
     notes->addWidget(SB_BigNote, 0, Qt::AlignRight);
     SB_BigNote->setFixedSize(24, 16);
 
-    auto *picButtons = new QVBoxLayout;
-    picButtons->setSpacing(2);
+    // Under the picture: stepping and the counter, then add, remove and the gallery.
     auto *step = new QHBoxLayout;
     step->setSpacing(1);
     step->addWidget(SB_ResimPrior);
+    step->addWidget(SB_ResimNo, 1);
     step->addWidget(SB_ResimNext);
-    picButtons->addLayout(step);
-    picButtons->addWidget(SB_ResimNo);
     auto *addDel = new QHBoxLayout;
     addDel->setSpacing(1);
+    addDel->addStretch();
     addDel->addWidget(SB_ResimEkle);
     addDel->addWidget(SB_ResimSil);
-    picButtons->addLayout(addDel);
-    picButtons->addWidget(SB_ResimList, 0, Qt::AlignHCenter);
-    picButtons->addStretch();
+    addDel->addWidget(SB_ResimList);
+    addDel->addStretch();
+    auto *picture = new QVBoxLayout;
+    picture->setSpacing(2);
+    picture->addWidget(Panel_Resim);
+    picture->addLayout(step);
+    picture->addLayout(addDel);
+    picture->addStretch();
 
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addLayout(left, 5);
-    top->addLayout(notes, 3);
-    top->addWidget(Panel_Resim, 0, Qt::AlignTop);
-    top->addLayout(picButtons);
+    top->addLayout(left, 3);
+    top->addLayout(notes, 2);
+    top->addLayout(picture);
 
     // Parents and siblings at the left, spouses and children at the right.
     auto *parents = new QVBoxLayout;
@@ -346,12 +421,38 @@ void PersonCard::layOut()
     bottom->addLayout(parents, 1);
     bottom->addLayout(family, 1);
 
+    // The record numbers on a line of their own at the foot of the card, where a number of
+    // seven digits has room in every language.
+    auto *records = new QHBoxLayout;
+    records->setContentsMargins(0, 0, 0, 0);
+    records->addWidget(Lb_RecNoMain);
+    records->addStretch();
+    records->addWidget(Lb_RecAdet);
+
     auto *main = new QVBoxLayout(this);
-    main->setContentsMargins(8, 6, 8, 8);
+    main->setContentsMargins(8, 6, 8, 4);
     main->setSpacing(6);
     main->addWidget(Lb_Info);
     main->addLayout(top);
     main->addLayout(bottom, 1);
+    main->addLayout(records);
+
+    setTabOrderOfCard();
+}
+
+void PersonCard::setTabOrderOfCard()
+{
+    // Own data, notes, the lists, then the buttons from the top left down; Qt skips the
+    // controls that are hidden or disabled.
+    // The chooser of the other parent stands with the fields while a child is added.
+    const QList<QWidget *> order{
+        Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih, SB_Sex, Memo_Notlar,
+        ComboBox_Parent, ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari, SB_BigNote,
+        SB_ResimPrior, SB_ResimNo, SB_ResimNext, SB_ResimEkle, SB_ResimSil, SB_ResimList,
+        SB_AnneEkle, SB_AnneSil, SB_BabaEkle, SB_BabaSil, SB_Esi_Up, SB_Esi_Down, SB_Marr,
+        SB_EsiEkle, SB_EsiSil, SB_Cocuklari_Up, SB_Cocuklari_Down, SB_CocuklariEkle};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 }  // namespace norvel

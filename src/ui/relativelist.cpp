@@ -2,6 +2,7 @@
 
 #include "langtext.h"
 
+#include "namefit.h"
 #include "personcolors.h"
 
 #include <QKeyEvent>
@@ -66,10 +67,43 @@ RelativeList::RelativeList(const QString &name, QWidget *parent) : QListWidget(p
 
 void RelativeList::addRow(int32_t person, QChar sex, const QString &text, const QString &hint)
 {
-    auto *item = new QListWidgetItem(text, this);
+    auto *item = new QListWidgetItem(FitNameToWidth(text, fontMetrics(), textWidth()), this);
+    item->setData(FullTextRole, text);
     item->setData(PersonRole, person);
     item->setData(SexRole, sex);
     item->setToolTip(HintText(hint));
+}
+
+int RelativeList::textWidth() const
+{
+    return viewport()->width() - indent_;
+}
+
+void RelativeList::refitRows()
+{
+    const QFontMetrics fm = fontMetrics();
+    const int width = textWidth();
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem *it = item(i);
+        const QString fitted = FitNameToWidth(it->data(FullTextRole).toString(), fm, width);
+        if (it->text() != fitted)
+            it->setText(fitted);
+    }
+}
+
+void RelativeList::resizeEvent(QResizeEvent *e)
+{
+    // Also called when only the viewport changes (a scroll bar comes or goes). A card filled
+    // while its page was hidden gets its real width here, when the page is first shown.
+    QListWidget::resizeEvent(e);
+    refitRows();
+}
+
+void RelativeList::changeEvent(QEvent *e)
+{
+    QListWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        refitRows();
 }
 
 int32_t RelativeList::personAt(int row) const

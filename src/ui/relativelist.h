@@ -14,10 +14,18 @@ class RelativeList : public QListWidget {
 public:
     static constexpr int PersonRole = Qt::UserRole;
     static constexpr int SexRole = Qt::UserRole + 1;
+    // The row's whole text; the row shows it fitted to the list's width.
+    static constexpr int FullTextRole = Qt::UserRole + 2;
 
     explicit RelativeList(const QString &name, QWidget *parent = nullptr);
 
+    // Adds a row showing text fitted to the list's present width (FitNameToWidth in the
+    // list's font); the row is fitted again whenever the list's width or font changes.
     void addRow(int32_t person, QChar sex, const QString &text, const QString &hint);
+    // The width a row's text is fitted into: the viewport less the text's indent.
+    int textWidth() const;
+    // Fits every row's whole text to the present width again.
+    void refitRows();
     int32_t personAt(int row) const;
     int32_t selectedPerson() const;
 
@@ -26,7 +34,11 @@ public:
     void setRowHeight(int h);
     int rowHeight() const { return rowHeight_; }
     // Text indent from the row's left edge (8 in the child list, 2 elsewhere).
-    void setTextIndent(int px) { indent_ = px; }
+    void setTextIndent(int px)
+    {
+        indent_ = px;
+        refitRows();
+    }
     int textIndent() const { return indent_; }
     // Bullets: rows for which this answers true carry a "•" at the left edge.
     void setBulletRule(std::function<bool(int32_t person)> rule) { bullet_ = std::move(rule); }
@@ -48,6 +60,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void setHover(int marker);

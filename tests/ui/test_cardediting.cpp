@@ -280,6 +280,7 @@ void TestCardEditing::cancelRestoresStatesAndSpouseSelection()
     QVERIFY(before.value(QStringLiteral("SB_Liste")));
     const FamilyTree treeBefore = w->tree();
 
+    c->Edit_DogYer->end(false);  // the user clicks behind the text (a card shows it from its start)
     typeText(c->Edit_DogYer, QStringLiteral("a"));  // typing while browsing opens the edit
     QCOMPARE(ed->mode(), EditMode::Editing);
     QCOMPARE(c->Lb_Info->text(), QStringLiteral("AHMET YILMAZ ") + langText(en_, 110));
