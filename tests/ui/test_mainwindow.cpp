@@ -310,6 +310,50 @@ private slots:
         QCOMPARE(w->tree().personCount(), 761);
     }
 
+    // What the user clicks or types while a file loads is thrown away, not carried out on the
+    // new file afterwards; the old file's commands are drawn disabled meanwhile.
+    void inputDuringLoadIsDropped()
+    {
+        auto w = makeWindow();
+        w->show();
+        open(*w, copyFixture("ui_family.ged", path("before-load.ged")), 2);
+        QVERIFY(w->SB_Sil->isEnabled());
+        const QString file = path("willis-input.ged");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(QStringLiteral(NORVEL_SAMPLES "/g4j_willis.ged"), file));
+        int tries = 0;
+        bool drawnEnabled = false, closed = false;
+        QTimer poke;
+        connect(&poke, &QTimer::timeout, w.get(), [&] {
+            if (!w->files().loading())
+                return;
+            ++tries;
+            drawnEnabled |= w->SB_Sil->isEnabled() || w->SB_Duzelt->isEnabled() || w->card()->SB_EsiEkle->isEnabled();
+            QTest::mouseClick(w->SB_Sil, Qt::LeftButton);
+            QTest::mouseClick(w->card()->SB_EsiSil, Qt::LeftButton);
+            QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(w.get(), Qt::Key_F6);
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+            closed |= w->close();
+        });
+        poke.start(0);
+        choose(*w, file, 3);
+        poke.stop();
+        QVERIFY(tries > 0);
+        QVERIFY(!drawnEnabled);
+        QVERIFY(!closed);
+        // Nothing was asked or changed, and the new file stands as read.
+        QVERIFY(messenger_->questions.isEmpty());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->tree().personCount(), 761);
+        QVERIFY(!w->document().canSave());
+        QCOMPARE(w->document().mode(), EditMode::Browsing);
+        QVERIFY(w->about()->reportVisible() || w->PageControl_Main->currentWidget() == w->TabSheet_Main);
+        // Afterwards the commands act again.
+        QVERIFY(w->SB_Sil->isEnabled());
+        QVERIFY(w->SB_Duzelt->isEnabled());
+    }
+
     void loadReportAndStructureCheck()
     {
         auto w = makeWindow();
