@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -226,8 +227,18 @@ void TForm_Main::changeEvent(QEvent *e)
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
-    if (e->type() == QEvent::WindowStateChange)
+    if (e->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(e)->oldState();
+        const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen;
+        // The place and size the user had before maximising; the frame passes through odd
+        // positions on the way back, and the rescale keeps the window on the screen.
+        if ((windowState() & big) && !(before & big))
+            normalPlace_ = normalGeometry();
         RescaleLayout();
+        // Back from maximised: the window manager gives the size back (resizeEvent puts the
+        // place back with it).
+        restoring_ = (before & big) && !(windowState() & (big | Qt::WindowMinimized)) && normalPlace_.isValid();
+    }
 }
 
 void TForm_Main::FormActivate()
@@ -266,6 +277,18 @@ void TForm_Main::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
     RescaleLayout();
+    // The frame passes through a place at the screen's corner on its way back from maximised
+    // (and the rescale keeps it on the screen): once the size is back, so is the place.
+    if (restoring_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        size() == normalPlace_.size()) {
+        restoring_ = false;
+        const QRect place = normalPlace_;
+        QTimer::singleShot(0, this, [this, place] {
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+                size() == place.size())
+                setGeometry(place);
+        });
+    }
     topBar_->fitInto(width());
 }
 
@@ -297,10 +320,14 @@ void TForm_Main::closeEvent(QCloseEvent *e)
     s.lang = about_->ComboBox_Lang->currentText();
     s.backup = backupOption();
     // Inner size, and the position of the frame, which is what a move at the next start takes.
-    s.clientWidth = width();
-    s.clientHeight = height();
-    s.top = pos().y();
-    s.left = pos().x();
+    // A maximised window stores the place it goes back to, so the next start opens there.
+    const bool big = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QRect inner = big && normalPlace_.isValid() ? normalPlace_ : geometry();
+    const QPoint frameOffset = pos() - geometry().topLeft();
+    s.clientWidth = inner.width();
+    s.clientHeight = inner.height();
+    s.top = inner.top() + frameOffset.y();
+    s.left = inner.left() + frameOffset.x();
     WriteCloseSettings(s);
     e->accept();
 }

@@ -201,6 +201,8 @@ private:
     QString loadedLanguage_;  // the chooser text the texts were loaded for
     CheckPanelLogic panel_;
     bool firstActivation_ = true;
+    QRect normalPlace_;  // the window's geometry before it was last maximised
+    bool restoring_ = false;  // coming back from maximised, the size not yet given back
     int currentPicture_ = 0;
     QString pictureInfo_;
     QString lastPictureFile_;

@@ -869,6 +869,29 @@ private slots:
         QCOMPARE(s.value("RecNoMain").toInt(), 3);
     }
 
+    // Un-maximising gives back the place and size the window had, and a window closed
+    // maximised stores that size, which the next start can use.
+    void maximiseAndRestore()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QRect normal(60, 50, 760, 520);
+        w->setGeometry(normal);
+        QTRY_COMPARE(w->geometry(), normal);
+        w->showMaximized();
+        QTRY_VERIFY(w->width() > normal.width());
+        w->showNormal();
+        QTRY_COMPARE(w->geometry(), normal);
+        w->showMaximized();
+        QTRY_VERIFY(w->width() > normal.width());
+        QVERIFY(w->close());
+        QSettings s(settingsFile_, QSettings::IniFormat);
+        s.beginGroup("Last Values");
+        QCOMPARE(s.value("ClientWidth").toInt(), normal.width());
+        QCOMPARE(s.value("ClientHeight").toInt(), normal.height());
+    }
+
     void closeWritesSettings()
     {
         const QString a = copyFixture("ui_family.ged", path("ca.ged"));
