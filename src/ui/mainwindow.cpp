@@ -29,6 +29,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
@@ -39,12 +43,43 @@
 
 namespace norvel {
 
+using detail::TitleBarFont;
+
+namespace {
+
+// Widens each dialog that opens so its title bar shows the whole title. Message boxes size
+// themselves for their titles; the file dialog has its own size.
+class DialogTitleRoom : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        auto *d = qobject_cast<QDialog *>(o);
+        if (!d || !d->isWindow() || qobject_cast<QMessageBox *>(d) || qobject_cast<QFileDialog *>(d))
+            return false;
+        const int need = QFontMetrics(TitleBarFont()).horizontalAdvance(d->windowTitle()) + detail::kDialogTitleButtons;
+        if (d->width() >= need)
+            return false;
+        d->setMaximumWidth(qMax(d->maximumWidth(), need));
+        d->setMinimumWidth(need);
+        d->resize(need, d->height());
+        return false;
+    }
+};
+
+}  // namespace
+
 TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)), scaler_(std::make_unique<LayoutScaler>(*this))
 {
     setObjectName(QStringLiteral("TForm_Main"));
     setWindowTitle(QStringLiteral("NORVEL - Aile Soyağacı"));
     setWindowIcon(QIcon(AppPicture(64)));
+    qApp->installEventFilter(new DialogTitleRoom(this));
     if (options_.messenger) {
         messenger_ = options_.messenger;
     } else {
@@ -277,6 +312,8 @@ void TForm_Main::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
     RescaleLayout();
+    if (doc_.isOpen())
+        updateTitle();
     // The frame passes through a place at the screen's corner on its way back from maximised
     // (and the rescale keeps it on the screen): once the size is back, so is the place.
     if (restoring_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
@@ -342,8 +379,10 @@ void TForm_Main::ComboBox_LangChange()
         return;
     texts_ = std::move(loaded);
     loadedLanguage_ = name;
-    if (const auto lang = languageFromName(name))
+    if (const auto lang = languageFromName(name)) {
         doc_.setLanguage(*lang);
+        InstallQtTranslation(qtTexts_, *lang);
+    }
     // Everything is shown again in the new language, the card included.
     relabel();
     followCard();
@@ -352,7 +391,10 @@ void TForm_Main::ComboBox_LangChange()
 void TForm_Main::relabel()
 {
     const LangTextList &t = texts_;
-    setWindowTitle(doc_.isOpen() ? DataFileTitle(t, tree()) : langText(t, LangRow::AppTitle));
+    if (doc_.isOpen())
+        updateTitle();
+    else
+        setWindowTitle(langText(t, LangRow::AppTitle));
     about_->relabel(t, AboutText(t));
     card_->relabel(t);
     tviewPage_->relabel(t);
@@ -377,10 +419,21 @@ void TForm_Main::followFile()
 {
     // A failed read leaves the previous title standing.
     if (doc_.isOpen())
-        setWindowTitle(DataFileTitle(texts_, tree()));
+        updateTitle();
     // The commands an open edit switched off stay off until it ends.
     if (!editOpen())
         applyAccess();
+}
+
+void TForm_Main::updateTitle()
+{
+    const QString full = DataFileTitle(texts_, tree());
+    const QString head = langText(texts_, LangRow::AppTitle) + QStringLiteral(" - ");
+    const QString path = tree().GedFile;
+    const QString tail = full.mid(head.size() + path.size());
+    const QFontMetrics fm(TitleBarFont());
+    const int room = frameGeometry().width() - detail::kMainTitleButtons;
+    setWindowTitle(FitWindowTitle(head, path, tail, room, [&fm](const QString &s) { return fm.horizontalAdvance(s); }));
 }
 
 void TForm_Main::applyAccess()

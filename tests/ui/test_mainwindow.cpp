@@ -5,6 +5,7 @@
 #include "imagelistdialog.h"
 #include "langtexts.h"
 #include "mainwindow.h"
+#include "mainwindow_p.h"
 #include "namefit.h"
 #include "personcard.h"
 #include "personlabel.h"
@@ -18,6 +19,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,7 +206,7 @@ private slots:
             Unprivileged guard;
             open(*w, file);
         }
-        QVERIFY(w->windowTitle().endsWith(file + " - Read Only !!!!!"));
+        QVERIFY(w->windowTitle().endsWith(" - Read Only !!!!!"));
         PersonCard *c = w->card();
         QVERIFY(!w->SB_Duzelt->isEnabled());
         QVERIFY(!w->SB_Sil->isEnabled());
@@ -719,6 +721,93 @@ private slots:
         QCOMPARE(w->windowTitle(), langText(t, 1) + " - " + path("lang.ged"));
         QCOMPARE(w->tree().Lang, *languageFromName(language));
         QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, 6)));
+    }
+
+    // Qt's own texts (the file dialog, the fields' context menus) speak the interface language
+    // and follow it when it changes.
+    void qtOwnTexts_data() { languageSwitching_data(); }
+    void qtOwnTexts()
+    {
+        QFETCH(QString, language);
+        auto w = makeWindow();
+        auto look = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+        auto undo = [] { return QCoreApplication::translate("QLineEdit", "&Undo"); };
+        chooseLanguage(*w, language);
+        if (language == "English") {
+            QCOMPARE(look(), QString("Look in:"));
+            QCOMPARE(undo(), QString("&Undo"));
+            return;
+        }
+        QVERIFY2(look() != "Look in:", "Qt's translations (qt6-translations-l10n) are not installed");
+        QVERIFY(undo() != "&Undo");
+        const QString here = look();
+        chooseLanguage(*w, language == "German" ? "Turkish" : "German");
+        QVERIFY(look() != here);
+        chooseLanguage(*w, "English");
+        QCOMPARE(look(), QString("Look in:"));
+    }
+
+    // The title is the program's title, " - " and the file's path, with " - Read Only !!!!!"
+    // for a read-only file, and nothing appended; in a narrow window the path gives way in its
+    // middle and the rest stays whole.
+    void titles_data() { languageSwitching_data(); }
+    void titles()
+    {
+        QFETCH(QString, language);
+        auto w = makeWindow();
+        w->show();
+        const QString folder = path("a-folder-with-a-long-name/and-another-one-below-it");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = copyFixture("ui_family.ged", folder + "/family-tree.ged");
+        makeReadOnly(file, false);
+        {
+            Unprivileged guard;
+            open(*w, file);
+        }
+        chooseLanguage(*w, language);
+        const LangTextList t = LoadLangTexts(language);
+        const QString head = langText(t, 1) + " - ";
+        const QString full = head + file + " - Read Only !!!!!";
+        const QFontMetrics fm(detail::TitleBarFont());
+        w->resize(fm.horizontalAdvance(full) + detail::kMainTitleButtons + 40, w->height());
+        QTRY_COMPARE(w->windowTitle(), full);
+
+        w->resize(w->minimumWidth(), w->height());
+        QTRY_VERIFY(w->windowTitle() != full);
+        const QString title = w->windowTitle();
+        QVERIFY2(title.startsWith(head + "/"), qPrintable(title));
+        QVERIFY2(title.endsWith("family-tree.ged - Read Only !!!!!"), qPrintable(title));
+        QVERIFY(title.contains(QChar(0x2026)));
+        QVERIFY(fm.horizontalAdvance(title) <= w->frameGeometry().width() - detail::kMainTitleButtons);
+    }
+
+    // Each dialog opens wide enough for its whole title, in every language.
+    void dialogTitlesFit_data() { languageSwitching_data(); }
+    void dialogTitlesFit()
+    {
+        QFETCH(QString, language);
+        auto w = makeWindow();
+        chooseLanguage(*w, language);
+        const QFontMetrics fm(detail::TitleBarFont());
+        auto fits = [&fm](QWidget *d) {
+            return d->width() >= fm.horizontalAdvance(d->windowTitle()) + detail::kDialogTitleButtons;
+        };
+        bool seen = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            QVERIFY(d);
+            QVERIFY2(fits(d), qPrintable(d->windowTitle()));
+            seen = true;
+            d->close();
+        });
+        w->Action_Options->trigger();
+        QVERIFY(seen);
+        // A small dialog with a long title, as the marriage dialog has.
+        QDialog small(w.get());
+        small.setWindowTitle(langText(LoadLangTexts(language), 169) + " - " + langText(LoadLangTexts(language), 1));
+        small.resize(160, 100);
+        small.show();
+        QVERIFY2(fits(&small), qPrintable(small.windowTitle()));
     }
 
     // ------------------------------------------------------------ saving
