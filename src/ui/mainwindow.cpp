@@ -402,6 +402,8 @@ void TForm_Main::relabel()
     print_->relabel(t);
     topBar_->relabel(t);
     topBar_->fitInto(width());
+    keys_->relabel(t);
+    card_->SB_ResimList->setToolTip(HintText(langText(t, LangRow::Images)));
     if (card_->Panel_Resim->hasPicture())
         card_->Panel_Resim->setCaption(QString());
     else

@@ -12,6 +12,7 @@
 #include "picturelogic.h"
 #include "picturepanel.h"
 #include "relativelist.h"
+#include "topbar.h"
 #include "scriptedmessenger.h"
 #include "testtrees.h"
 #include "unprivileged.h"
@@ -651,6 +652,63 @@ private slots:
         QCOMPARE(w->Action_Liste->shortcut(), QKeySequence(Qt::Key_F6));
     }
 
+    // Every command of the top bar and the file commands have a key, and the tooltip names it.
+    void commandKeys_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("key");
+        const auto row = [](const char *action, QKeySequence key) { QTest::newRow(action) << QString(action) << key; };
+        row("Action_Duzelt", QKeySequence(Qt::Key_F2));
+        row("Action_Tamam", QKeySequence(Qt::CTRL | Qt::Key_Return));
+        row("Action_Iptal", QKeySequence(Qt::Key_Escape));
+        row("Action_Sil", QKeySequence(Qt::Key_F8));
+        row("Action_Liste", QKeySequence(Qt::Key_F6));
+        row("Action_Yaz", QKeySequence(Qt::CTRL | Qt::Key_P));
+        row("Action_Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+        row("Action_Tree", QKeySequence(Qt::CTRL | Qt::Key_G));
+        row("Action_TView", QKeySequence(Qt::CTRL | Qt::Key_T));
+        row("Action_Options", QKeySequence(Qt::Key_F9));
+        row("Action_About", QKeySequence(Qt::Key_F1));
+        row("Action_Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+        row("Action_Open", QKeySequence(Qt::CTRL | Qt::Key_O));
+        row("Action_New", QKeySequence(Qt::CTRL | Qt::Key_N));
+        row("Action_Devam", QKeySequence(Qt::Key_F5));
+        row("Action_FixErrors", QKeySequence(Qt::CTRL | Qt::Key_R));
+    }
+    void commandKeys()
+    {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, key);
+        auto w = makeWindow();
+        activate(*w);
+        open(*w, copyFixture("ui_family.ged", path("keys.ged")), 1);
+        auto *a = w->findChild<QAction *>(action);
+        QVERIFY(a);
+        a->setEnabled(true);  // as when its command can be used
+        QSignalSpy spy(a, &QAction::triggered);
+        // A dialog the command opens is closed again.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *d = QApplication::activeModalWidget())
+                d->close();
+        });
+        closer.start(20);
+        QTest::keyClick(w.get(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
+        QCOMPARE(spy.count(), 1);
+        const QString named = " <" + key.toString(QKeySequence::NativeText) + ">";
+        const QHash<QString, QString> aboutButtons{{"Action_Open", "BitBtn_Dosya"}, {"Action_New", "BitBtn_Dosya"},
+                                                   {"Action_Devam", "BitBtn_Devam"}, {"Action_FixErrors", "SB_FixErrors"}};
+        QAbstractButton *b = aboutButtons.contains(action)
+                                 ? w->about()->findChild<QAbstractButton *>(aboutButtons[action])
+                                 : w->topBar()->findChild<QAbstractButton *>("SB_" + action.mid(7));
+        QVERIFY(b);
+        // Ctrl+N opens the same dialog as Ctrl+O, which the button's tooltip names.
+        if (action != "Action_New")
+            QVERIFY2(b->toolTip().endsWith(named), qPrintable(b->toolTip()));
+        if (action == "Action_Open" || action == "Action_New")
+            QCOMPARE(dialogs_->titles, QStringList{langText(en_, 3)});
+    }
+
     void fieldChangesReachTheEditingCycle()
     {
         auto w = makeWindow();
@@ -710,10 +768,12 @@ private slots:
         QCOMPARE(w->about()->BitBtn_Dosya->text(), langText(t, 3));
         QCOMPARE(w->about()->Lb_Lang->text(), langText(t, 17));
         QCOMPARE(w->SB_Duzelt->text(), langText(t, 18));
-        QCOMPARE(w->SB_Save->toolTip(), QString(langText(t, 30)).replace('\r', '\n'));
+        QCOMPARE(w->SB_Save->toolTip(), QString(langText(t, 30)).replace('\r', '\n') + " <" +
+                                            QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText) + ">");
         QCOMPARE(c->Lb_Ad->text(), langText(t, 35));
         QCOMPARE(c->Lb_AnneX->text(), langText(t, 43));
         QCOMPARE(c->SB_EsiEkle->text(), langText(t, 49));
+        QCOMPARE(c->SB_ResimList->toolTip(), langText(t, 60));  // the gallery
         // Texts the card builds are redone in the new language.
         QCOMPARE(c->Lb_Esi->text(), langText(t, 45) + " - 2");
         QCOMPARE(c->Lb_Age->text(), langText(t, 149) + " : 104");
