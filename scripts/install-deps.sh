@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages the build, the program and the tests need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins qt6-svg-dev
+          qt6-translations-l10n
           fonts-dejavu-core xvfb xauth imagemagick poppler-utils xdg-utils
           libfile-mimeinfo-perl shared-mime-info
           chromium libreoffice-writer-nogui)  # the last two open exported tables in the tests

@@ -59,8 +59,8 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QDV"));
+    // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Norvel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("NORVEL - Aile Soyağacı"));
 
     norvel::MainOptions options;
     options.arguments = QApplication::arguments().mid(1);

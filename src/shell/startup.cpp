@@ -2,9 +2,12 @@
 
 #include "settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QTranslator>
 
 namespace norvel {
 
@@ -95,6 +98,54 @@ QString DocumentsFolder()
         docs = QDir::homePath();
     QDir().mkpath(docs);
     return QDir(docs).absolutePath();
+}
+
+QString FitWindowTitle(const QString &head, const QString &path, const QString &tail, int width,
+                       const std::function<int(const QString &)> &measure)
+{
+    const QString full = head + path + tail;
+    if (measure(full) <= width)
+        return full;
+    const QChar dots(0x2026);
+    auto shortened = [&](qsizetype kept) {
+        const qsizetype front = kept / 3;
+        return head + path.left(front) + dots + path.right(kept - front) + tail;
+    };
+    // The most characters of the path that fit; a shorter path is never wider.
+    qsizetype lo = 0, hi = path.size() - 1;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (measure(shortened(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return shortened(qMax<qsizetype>(lo, 0));
+}
+
+bool InstallQtTranslation(QTranslator &translator, Language language)
+{
+    QCoreApplication::removeTranslator(&translator);
+    if (!translator.load(QtTranslationName(language), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
+QString QtTranslationName(Language language)
+{
+    switch (language) {
+    case Language::Turkish:
+        return QStringLiteral("qtbase_tr");
+    case Language::Russian:
+        return QStringLiteral("qtbase_ru");
+    case Language::Ukrainian:
+        return QStringLiteral("qtbase_uk");
+    case Language::German:
+        return QStringLiteral("qtbase_de");
+    case Language::English:
+        break;
+    }
+    return QStringLiteral("qtbase_en");
 }
 
 }  // namespace norvel

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+class QTranslator;
+
+#include <functional>
 #include <optional>
 
 namespace norvel {
@@ -64,5 +67,18 @@ QSize ChooseClientSize(QSize stored, QSize reference, QSize screen);
 // The width the page contents scale to: the inner width, or the width that keeps the reference
 // proportions when the window is relatively wider than the reference.
 int EffectiveWidth(QSize reference, QSize inner);
+
+// The window title in a title bar of the given width: head + path + tail when that fits,
+// otherwise the path shortened in its middle (more of its end, the file name, is kept) around
+// "…", so that head and tail always show whole. measure gives a text's width.
+QString FitWindowTitle(const QString &head, const QString &path, const QString &tail, int width,
+                       const std::function<int(const QString &)> &measure);
+
+// The base name of Qt's own translations for an interface language ("qtbase_tr"), which
+// translate the file dialog and the fields' context menus.
+QString QtTranslationName(Language language);
+// Puts translator, loaded with Qt's texts for language from Qt's translations folder, in force
+// for the application (taking it out first). False when those texts are not installed.
+bool InstallQtTranslation(QTranslator &translator, Language language);
 
 }  // namespace norvel

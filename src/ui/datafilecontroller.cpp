@@ -6,10 +6,13 @@
 #include "mainwindow_p.h"
 #include "messenger.h"
 #include "startup.h"
+#include "topbar.h"
+#include "personcard.h"
 #include "treedocument.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -18,6 +21,73 @@
 namespace norvel {
 
 using detail::BusyCursor;
+
+namespace {
+
+// While a file is read the window repaints and answers timers, but what the user clicks or
+// types meanwhile is thrown away: held back, it would act on the new file once the load ends
+// (a delete question for its first person, a close that quits). Questions the reader itself
+// asks are modal boxes shown outside these moments and get their input as usual.
+class InputDropper : public QObject {
+public:
+    InputDropper() { qApp->installEventFilter(this); }
+    ~InputDropper() override { qApp->removeEventFilter(this); }
+    // Runs what is pending, the user's input thrown away.
+    static void pass()
+    {
+        InputDropper drop;
+        QApplication::processEvents();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// The old file's commands are drawn disabled while the new one loads; their own enabled
+// states are untouched and show again afterwards.
+struct CommandsOff {
+    explicit CommandsOff(QList<QWidget *> widgets) : widgets_(std::move(widgets))
+    {
+        for (QWidget *w : widgets_)
+            w->setEnabled(false);
+    }
+    ~CommandsOff()
+    {
+        for (QWidget *w : widgets_)
+            w->setEnabled(true);
+    }
+    QList<QWidget *> widgets_;
+};
+
+}  // namespace
 
 DataFileController::DataFileController(TForm_Main &window, TreeDocument &doc, Messenger &messenger,
                                        FileDialogs &dialogs)
@@ -75,16 +145,16 @@ void DataFileController::OpenDataFile()
             return;
         lastStep = step;
         about->setProgress(done, total);
-        // Repaint only: a click now could start a second load or close the window.
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        InputDropper::pass();
     };
 
     OpenOutcome out;
     BusyCursor busy;
+    CommandsOff off({w_.topBar(), w_.card()});
     w_.showAboutPage();
     about->setBusy(true);
     loading_ = true;
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    InputDropper::pass();
     doc_.reload([&](FamilyTree &t) {
         out = norvel::OpenDataFile(t, ctx, messenger_, &guard_);
         loading_ = false;
@@ -104,6 +174,8 @@ void DataFileController::OpenDataFile()
             w_.showMainPage();
         return opened;
     });
+    // Input that came while the last of the file was read goes too.
+    InputDropper::pass();
     // A file that did not open leaves nothing open: the card's commands went off with the old
     // file and the About page stays.
     if (out.status != OpenStatus::Opened)

@@ -1,6 +1,13 @@
 #include "filedialogs.h"
 
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
 
 namespace norvel {
 
@@ -17,6 +24,38 @@ QString PictureFilter()
         "Bitmaps (*.bmp);;TIFF Images (*.tif);;TIFF Images (*.tiff)");
 }
 
+namespace {
+
+// Once the dialog shows: the detail columns (size, type, date) get room for their usual texts
+// and the dialog grows to show them beside a readable name column.
+void widenForColumns(QFileDialog &dlg)
+{
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        auto *view = dlg.findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!view)
+            return;
+        const QFontMetrics fm(view->font());
+        const QString samples[] = {QString(), QStringLiteral("9999,9 KiB"), QStringLiteral("GEDCOM family history"),
+                                   QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat)};
+        QHeaderView *header = view->header();
+        int columns = 0;
+        for (int i = 1; i < header->count() && i < 4; ++i) {
+            const int w = qMax(header->sectionSizeHint(i), fm.horizontalAdvance(samples[i]) + 24);
+            header->resizeSection(i, w);
+            columns += w;
+        }
+        const int nameColumn = fm.horizontalAdvance(QLatin1Char('W')) * 24;
+        const int outside = dlg.width() - view->viewport()->width();
+        int width = outside + nameColumn + columns;
+        if (const QScreen *screen = dlg.screen())
+            width = qMin(width, screen->availableGeometry().width() * 9 / 10);
+        if (width > dlg.width())
+            dlg.resize(width, dlg.height());
+    });
+}
+
+}  // namespace
+
 QString QtFileDialogs::chooseDataFile(QWidget *parent, const QString &title, const QString &folder)
 {
     // A save-style dialog lets the user type a new name; no overwrite question, since the
@@ -26,7 +65,10 @@ QString QtFileDialogs::chooseDataFile(QWidget *parent, const QString &title, con
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     dlg.setDefaultSuffix(QStringLiteral("ged"));
-    dlg.setLabelText(QFileDialog::Accept, QFileDialog::tr("&Open"));
+    // The accept button says what happens to the chosen file; set once the dialog has built its
+    // buttons for the save mode, which would otherwise say "Save".
+    QTimer::singleShot(0, &dlg, [&dlg] { dlg.setLabelText(QFileDialog::Accept, QFileDialog::tr("&Open")); });
+    widenForColumns(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();
@@ -37,6 +79,7 @@ QString QtFileDialogs::choosePicture(QWidget *parent, const QString &title, cons
     QFileDialog dlg(parent, title, folder, PictureFilter());
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
+    widenForColumns(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();

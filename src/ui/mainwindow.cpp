@@ -30,14 +30,49 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace norvel {
+
+using detail::TitleBarFont;
+
+namespace {
+
+// Widens each dialog that opens so its title bar shows the whole title. Message boxes size
+// themselves for their titles; the file dialog has its own size.
+class DialogTitleRoom : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        auto *d = qobject_cast<QDialog *>(o);
+        if (!d || !d->isWindow() || qobject_cast<QMessageBox *>(d) || qobject_cast<QFileDialog *>(d))
+            return false;
+        const int need = QFontMetrics(TitleBarFont()).horizontalAdvance(d->windowTitle()) + detail::kDialogTitleButtons;
+        if (d->width() >= need)
+            return false;
+        d->setMaximumWidth(qMax(d->maximumWidth(), need));
+        d->setMinimumWidth(need);
+        d->resize(need, d->height());
+        return false;
+    }
+};
+
+}  // namespace
 
 TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)), scaler_(std::make_unique<LayoutScaler>(*this))
@@ -45,6 +80,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     setObjectName(QStringLiteral("TForm_Main"));
     setWindowTitle(QStringLiteral("NORVEL - Aile Soyağacı"));
     setWindowIcon(QIcon(AppPicture(64)));
+    qApp->installEventFilter(new DialogTitleRoom(this));
     if (options_.messenger) {
         messenger_ = options_.messenger;
     } else {
@@ -228,8 +264,18 @@ void TForm_Main::changeEvent(QEvent *e)
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
-    if (e->type() == QEvent::WindowStateChange)
+    if (e->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(e)->oldState();
+        const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen;
+        // The place and size the user had before maximising; the frame passes through odd
+        // positions on the way back, and the rescale keeps the window on the screen.
+        if ((windowState() & big) && !(before & big))
+            normalPlace_ = normalGeometry();
         RescaleLayout();
+        // Back from maximised: the window manager gives the size back (resizeEvent puts the
+        // place back with it).
+        restoring_ = (before & big) && !(windowState() & (big | Qt::WindowMinimized)) && normalPlace_.isValid();
+    }
 }
 
 void TForm_Main::FormActivate()
@@ -268,6 +314,20 @@ void TForm_Main::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
     RescaleLayout();
+    if (doc_.isOpen())
+        updateTitle();
+    // The frame passes through a place at the screen's corner on its way back from maximised
+    // (and the rescale keeps it on the screen): once the size is back, so is the place.
+    if (restoring_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        size() == normalPlace_.size()) {
+        restoring_ = false;
+        const QRect place = normalPlace_;
+        QTimer::singleShot(0, this, [this, place] {
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+                size() == place.size())
+                setGeometry(place);
+        });
+    }
     topBar_->fitInto(width());
 }
 
@@ -299,10 +359,14 @@ void TForm_Main::closeEvent(QCloseEvent *e)
     s.lang = about_->ComboBox_Lang->currentText();
     s.backup = backupOption();
     // Inner size, and the position of the frame, which is what a move at the next start takes.
-    s.clientWidth = width();
-    s.clientHeight = height();
-    s.top = pos().y();
-    s.left = pos().x();
+    // A maximised window stores the place it goes back to, so the next start opens there.
+    const bool big = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QRect inner = big && normalPlace_.isValid() ? normalPlace_ : geometry();
+    const QPoint frameOffset = pos() - geometry().topLeft();
+    s.clientWidth = inner.width();
+    s.clientHeight = inner.height();
+    s.top = inner.top() + frameOffset.y();
+    s.left = inner.left() + frameOffset.x();
     WriteCloseSettings(s);
     e->accept();
 }
@@ -317,8 +381,10 @@ void TForm_Main::ComboBox_LangChange()
         return;
     texts_ = std::move(loaded);
     loadedLanguage_ = name;
-    if (const auto lang = languageFromName(name))
+    if (const auto lang = languageFromName(name)) {
         doc_.setLanguage(*lang);
+        InstallQtTranslation(qtTexts_, *lang);
+    }
     // Everything is shown again in the new language, the card included.
     relabel();
     followCard();
@@ -327,7 +393,10 @@ void TForm_Main::ComboBox_LangChange()
 void TForm_Main::relabel()
 {
     const LangTextList &t = texts_;
-    setWindowTitle(doc_.isOpen() ? DataFileTitle(t, tree()) : langText(t, LangRow::AppTitle));
+    if (doc_.isOpen())
+        updateTitle();
+    else
+        setWindowTitle(langText(t, LangRow::AppTitle));
     about_->relabel(t, AboutText(t));
     card_->relabel(t);
     tviewPage_->relabel(t);
@@ -337,6 +406,8 @@ void TForm_Main::relabel()
     if (undo_)
         undo_->relabel(t);
     topBar_->fitInto(width());
+    keys_->relabel(t);
+    card_->SB_ResimList->setToolTip(HintText(langText(t, LangRow::Images)));
     if (card_->Panel_Resim->hasPicture())
         card_->Panel_Resim->setCaption(QString());
     else
@@ -354,10 +425,21 @@ void TForm_Main::followFile()
 {
     // A failed read leaves the previous title standing.
     if (doc_.isOpen())
-        setWindowTitle(DataFileTitle(texts_, tree()));
+        updateTitle();
     // The commands an open edit switched off stay off until it ends.
     if (!editOpen())
         applyAccess();
+}
+
+void TForm_Main::updateTitle()
+{
+    const QString full = DataFileTitle(texts_, tree());
+    const QString head = langText(texts_, LangRow::AppTitle) + QStringLiteral(" - ");
+    const QString path = tree().GedFile;
+    const QString tail = full.mid(head.size() + path.size());
+    const QFontMetrics fm(TitleBarFont());
+    const int room = frameGeometry().width() - detail::kMainTitleButtons;
+    setWindowTitle(FitWindowTitle(head, path, tail, room, [&fm](const QString &s) { return fm.horizontalAdvance(s); }));
 }
 
 void TForm_Main::applyAccess()

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -177,6 +178,9 @@ private:
     void openCardOf(int32_t person);
     void followDocument();
     void relabel();
+    // The title of the open file (the program's title when none is open), its path shortened
+    // in the middle when the title bar is too narrow for it.
+    void updateTitle();
     void applyAccess();
     void SB_GosterFromLabel(int32_t person);
     void SB_GosterFromList(class RelativeList *list);
@@ -200,8 +204,11 @@ private:
     TreeDocument doc_;
     LangTextList texts_;
     QString loadedLanguage_;  // the chooser text the texts were loaded for
+    QTranslator qtTexts_;     // Qt's own texts (file dialog, field menus) in that language
     CheckPanelLogic panel_;
     bool firstActivation_ = true;
+    QRect normalPlace_;  // the window's geometry before it was last maximised
+    bool restoring_ = false;  // coming back from maximised, the size not yet given back
     int currentPicture_ = 0;
     QString pictureInfo_;
     QString lastPictureFile_;

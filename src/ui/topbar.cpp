@@ -51,6 +51,20 @@ TopBar::TopBar(QWidget *parent) : QWidget(parent)
     h->addStretch();
     SB_About = make("SB_About", Action_About, QStyle::SP_MessageBoxInformation, false);
     SB_Exit = make("SB_Exit", Action_Exit, QStyle::SP_DialogCloseButton, false);
+    // Each command has a key, named in its tooltip. Return alone moves on in the fields, so the
+    // commit takes Ctrl+Return; keys the fields use themselves (Delete, Ctrl+Z) stay theirs.
+    setKey(Action_Duzelt, {QKeySequence(Qt::Key_F2)});
+    setKey(Action_Tamam, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    setKey(Action_Iptal, {QKeySequence(Qt::Key_Escape)}, false);
+    setKey(Action_Sil, {QKeySequence(Qt::Key_F8)});
+    setKey(Action_Liste, {QKeySequence(Qt::Key_F6)}, false);
+    setKey(Action_Yaz, {QKeySequence(QKeySequence::Print)});
+    setKey(Action_Save, {QKeySequence(QKeySequence::Save)});
+    setKey(Action_Tree, {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    setKey(Action_TView, {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    setKey(Action_Options, {QKeySequence(Qt::Key_F9)}, false);
+    setKey(Action_About, {QKeySequence(Qt::Key_F1)});
+    setKey(Action_Exit, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     // Browsing: commit and cancel are off; the pages of later commands are not built yet.
     for (QAction *a : {Action_Tamam, Action_Iptal, Action_Liste, Action_Yaz, Action_Tree, Action_TView,
                        Action_Options})
@@ -58,10 +72,17 @@ TopBar::TopBar(QWidget *parent) : QWidget(parent)
     setCardPageKeys(true);
 }
 
+void TopBar::setKey(QAction *a, const QList<QKeySequence> &keys, bool own)
+{
+    keys_.insert(a, keys.constFirst());
+    if (own)
+        a->setShortcuts(keys);
+}
+
 void TopBar::setCardPageKeys(bool on)
 {
-    Action_Liste->setShortcut(on ? QKeySequence(Qt::Key_F6) : QKeySequence());
-    Action_Options->setShortcut(on ? QKeySequence(Qt::Key_F9) : QKeySequence());
+    Action_Liste->setShortcut(on ? key(Action_Liste) : QKeySequence());
+    Action_Options->setShortcut(on ? key(Action_Options) : QKeySequence());
 }
 
 QList<QToolButton *> TopBar::captioned() const
@@ -82,18 +103,22 @@ void TopBar::relabel(const LangTextList &t)
     caption(Action_Sil, langText(t, LangRow::Delete));
     caption(Action_Liste, langText(t, LangRow::List));
     caption(Action_Yaz, langText(t, LangRow::Print));
-    Action_Duzelt->setToolTip(HintText(langText(t, LangRow::EditHint)));
-    Action_Tamam->setToolTip(HintText(langText(t, LangRow::OkHint)));
-    Action_Iptal->setToolTip(HintText(langText(t, LangRow::CancelHint)));
-    Action_Sil->setToolTip(HintText(langText(t, LangRow::DeleteHint)));
-    Action_Liste->setToolTip(HintText(langText(t, LangRow::ListHint)) + QStringLiteral(" <F6>"));
-    Action_Yaz->setToolTip(HintText(langText(t, LangRow::PrintHint)));
-    Action_Save->setToolTip(HintText(langText(t, LangRow::SaveHint)));
-    Action_Options->setToolTip(HintText(langText(t, LangRow::Settings)) + QStringLiteral(" <F9>"));
-    Action_Tree->setToolTip(HintText(langText(t, LangRow::TreeGraphHint)));
-    Action_TView->setToolTip(HintText(langText(t, LangRow::TreeTableHint)));
-    Action_About->setToolTip(HintText(langText(t, LangRow::AboutHint)));
-    Action_Exit->setToolTip(HintText(langText(t, LangRow::ExitHint)));
+    // The tooltip names the command's key; Qt's own texts give the key's name in the language.
+    auto tip = [this](QAction *a, const QString &hint) {
+        a->setToolTip(HintText(hint) + QStringLiteral(" <") + key(a).toString(QKeySequence::NativeText) + u'>');
+    };
+    tip(Action_Duzelt, langText(t, LangRow::EditHint));
+    tip(Action_Tamam, langText(t, LangRow::OkHint));
+    tip(Action_Iptal, langText(t, LangRow::CancelHint));
+    tip(Action_Sil, langText(t, LangRow::DeleteHint));
+    tip(Action_Liste, langText(t, LangRow::ListHint));
+    tip(Action_Yaz, langText(t, LangRow::PrintHint));
+    tip(Action_Save, langText(t, LangRow::SaveHint));
+    tip(Action_Options, langText(t, LangRow::Settings));
+    tip(Action_Tree, langText(t, LangRow::TreeGraphHint));
+    tip(Action_TView, langText(t, LangRow::TreeTableHint));
+    tip(Action_About, langText(t, LangRow::AboutHint));
+    tip(Action_Exit, langText(t, LangRow::ExitHint));
 }
 
 void TopBar::fitInto(int width)

@@ -2,6 +2,8 @@
 
 #include "langtext.h"
 
+#include <QHash>
+#include <QKeySequence>
 #include <QWidget>
 
 class QAction;
@@ -26,6 +28,8 @@ public:
 
     // F6 ("Liste") and F9 ("Options") act only on the card page; the window says when it shows it.
     void setCardPageKeys(bool on);
+    // The key a command's tooltip names (Escape for "Iptal", which the window's keys handle).
+    QKeySequence key(QAction *a) const { return keys_.value(a); }
 
     QToolButton *SB_Duzelt, *SB_Tamam, *SB_Iptal, *SB_Sil, *SB_Liste, *SB_Yaz, *SB_Save,
         *SB_Options, *SB_Tree, *SB_TView, *SB_About, *SB_Exit;
@@ -34,6 +38,8 @@ public:
 
 private:
     QList<QToolButton *> captioned() const;
+    void setKey(QAction *a, const QList<QKeySequence> &keys, bool own = true);
+    QHash<QAction *, QKeySequence> keys_;
 };
 
 }  // namespace norvel

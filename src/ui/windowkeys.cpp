@@ -1,6 +1,7 @@
 #include "windowkeys.h"
 
 #include "aboutpage.h"
+#include "datafilecontroller.h"
 #include "mainwindow.h"
 #include "relativelist.h"
 #include "topbar.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -18,13 +20,39 @@ WindowKeys::WindowKeys(TForm_Main &window) : QObject(&window), w_(window)
 {
     enter_ = make("Action_Enter", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     escape_ = make("Action_Escape", {QKeySequence(Qt::Key_Escape)});
+    open_ = make("Action_Open", {QKeySequence(QKeySequence::Open)});
+    new_ = make("Action_New", {QKeySequence(QKeySequence::New)});
+    continue_ = make("Action_Devam", {QKeySequence(Qt::Key_F5)});
+    repair_ = make("Action_FixErrors", {QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(enter_, &QAction::triggered, this, &WindowKeys::onEnter);
+    for (QAction *a : {open_, new_})
+        connect(a, &QAction::triggered, this, [this] {
+            if (w_.about()->BitBtn_Dosya->isEnabled())
+                w_.files().YeniDosyaClick();
+        });
+    // The About page's buttons act by their keys only while they can be seen and used.
+    auto clickIfShown = [](QAbstractButton *b) {
+        if (b->isVisible() && b->isEnabled())
+            b->click();
+    };
+    connect(continue_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(w_.about()->BitBtn_Devam); });
+    connect(repair_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(w_.about()->SB_FixErrors); });
     connect(escape_, &QAction::triggered, this, &WindowKeys::onEscape);
     connect(w_.PageControl_Main, &QStackedWidget::currentChanged, this,
             [this] { w_.topBar()->setCardPageKeys(onCardPage()); });
     w_.topBar()->setCardPageKeys(onCardPage());
     enter_->setEnabled(false);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+}
+
+void WindowKeys::relabel(const LangTextList &t)
+{
+    auto named = [](QAction *a) { return QStringLiteral(" <") + a->shortcut().toString(QKeySequence::NativeText) + u'>'; };
+    AboutPage *about = w_.about();
+    about->BitBtn_Dosya->setToolTip(HintText(langText(t, LangRow::OpenOrCreateFile)) + named(open_));
+    about->BitBtn_Devam->setToolTip(HintText(langText(t, LangRow::Continue)) + named(continue_));
+    about->SB_ErrorClose->setToolTip(HintText(langText(t, LangRow::Continue)) + named(escape_));
+    about->SB_FixErrors->setToolTip(about->SB_FixErrors->text() + named(repair_));
 }
 
 QAction *WindowKeys::make(const char *name, const QList<QKeySequence> &keys)

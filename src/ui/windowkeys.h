@@ -1,5 +1,7 @@
 #pragma once
 
+#include "langtext.h"
+
 #include <QObject>
 
 class QAction;
@@ -15,8 +17,11 @@ class TForm_Main;
 //           while such a field has the focus, so the notes and the lists get Enter as usual)
 //   Escape  cancels an open edit, else closes the report panel, else goes back to the card;
 //           a selected spouse or child row just drops its selection
+//   Ctrl+O, Ctrl+N  open another data file or create a new one ("Eski Dosya Aç veya Yeni Oluştur")
+//   F5      "DEVAM" on the About page; Ctrl+R repairs what the structure check found
 // F6 ("Liste") and F9 ("Options") are the top bar's actions' own shortcuts; this switches them
-// on while the card page is shown and off on the other pages.
+// on while the card page is shown and off on the other pages. The top bar's other commands have
+// their keys on their own actions.
 class WindowKeys : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +29,8 @@ public:
 
     QAction *enter() const { return enter_; }
     QAction *escape() const { return escape_; }
+    // The tooltips of the About page's buttons name their keys.
+    void relabel(const LangTextList &t);
 
 private:
     QAction *make(const char *name, const QList<QKeySequence> &keys);
@@ -33,7 +40,7 @@ private:
     bool onCardPage() const;
 
     TForm_Main &w_;
-    QAction *enter_, *escape_;
+    QAction *enter_, *escape_, *open_, *new_, *continue_, *repair_;
 };
 
 }  // namespace norvel

@@ -46,6 +46,33 @@ private slots:
         QCOMPARE(EffectiveWidth(QSize(644, 442), inner), width);
     }
 
+    // One character is one pixel here, so the widths are easy to follow.
+    void windowTitle_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("title");
+        const QString ro = QStringLiteral(" - Read Only !!!!!");
+        QTest::newRow("fits") << "/home/ay/aile.ged" << QString() << 40 << "NORVEL - /home/ay/aile.ged";
+        QTest::newRow("fits exactly") << "/home/ay/aile.ged" << ro << 44 << "NORVEL - /home/ay/aile.ged" + ro;
+        QTest::newRow("one too wide") << "/home/ay/aile.ged" << ro << 43
+                                      << "NORVEL - /home" + QString(QChar(0x2026)) + "y/aile.ged" + ro;
+        QTest::newRow("shortened, read only kept") << "/home/ayse/belgeler/soyagaci/aile.ged" << ro << 40
+                                                   << "NORVEL - /hom" + QString(QChar(0x2026)) + "aile.ged" + ro;
+        QTest::newRow("no room for the path") << "/home/ay/aile.ged" << ro << 10
+                                              << "NORVEL - " + QString(QChar(0x2026)) + ro;
+    }
+    void windowTitle()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, tail);
+        QFETCH(int, width);
+        QFETCH(QString, title);
+        const auto chars = [](const QString &s) { return int(s.size()); };
+        QCOMPARE(FitWindowTitle(QStringLiteral("NORVEL - "), path, tail, width, chars), title);
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -5,12 +5,14 @@
 #include "imagelistdialog.h"
 #include "langtexts.h"
 #include "mainwindow.h"
+#include "mainwindow_p.h"
 #include "namefit.h"
 #include "personcard.h"
 #include "personlabel.h"
 #include "picturelogic.h"
 #include "picturepanel.h"
 #include "relativelist.h"
+#include "topbar.h"
 #include "scriptedmessenger.h"
 #include "testtrees.h"
 #include "unprivileged.h"
@@ -18,6 +20,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,7 +207,7 @@ private slots:
             Unprivileged guard;
             open(*w, file);
         }
-        QVERIFY(w->windowTitle().endsWith(file + " - Read Only !!!!!"));
+        QVERIFY(w->windowTitle().endsWith(" - Read Only !!!!!"));
         PersonCard *c = w->card();
         QVERIFY(!w->SB_Duzelt->isEnabled());
         QVERIFY(!w->SB_Sil->isEnabled());
@@ -308,6 +311,50 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!w->about()->ProgressBar_Load->isVisibleTo(w->about()));
         QCOMPARE(w->tree().personCount(), 761);
+    }
+
+    // What the user clicks or types while a file loads is thrown away, not carried out on the
+    // new file afterwards; the old file's commands are drawn disabled meanwhile.
+    void inputDuringLoadIsDropped()
+    {
+        auto w = makeWindow();
+        w->show();
+        open(*w, copyFixture("ui_family.ged", path("before-load.ged")), 2);
+        QVERIFY(w->SB_Sil->isEnabled());
+        const QString file = path("willis-input.ged");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(QStringLiteral(NORVEL_SAMPLES "/g4j_willis.ged"), file));
+        int tries = 0;
+        bool drawnEnabled = false, closed = false;
+        QTimer poke;
+        connect(&poke, &QTimer::timeout, w.get(), [&] {
+            if (!w->files().loading())
+                return;
+            ++tries;
+            drawnEnabled |= w->SB_Sil->isEnabled() || w->SB_Duzelt->isEnabled() || w->card()->SB_EsiEkle->isEnabled();
+            QTest::mouseClick(w->SB_Sil, Qt::LeftButton);
+            QTest::mouseClick(w->card()->SB_EsiSil, Qt::LeftButton);
+            QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(w.get(), Qt::Key_F6);
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+            closed |= w->close();
+        });
+        poke.start(0);
+        choose(*w, file, 3);
+        poke.stop();
+        QVERIFY(tries > 0);
+        QVERIFY(!drawnEnabled);
+        QVERIFY(!closed);
+        // Nothing was asked or changed, and the new file stands as read.
+        QVERIFY(messenger_->questions.isEmpty());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->tree().personCount(), 761);
+        QVERIFY(!w->document().canSave());
+        QCOMPARE(w->document().mode(), EditMode::Browsing);
+        QVERIFY(w->about()->reportVisible() || w->PageControl_Main->currentWidget() == w->TabSheet_Main);
+        // Afterwards the commands act again.
+        QVERIFY(w->SB_Sil->isEnabled());
+        QVERIFY(w->SB_Duzelt->isEnabled());
     }
 
     void loadReportAndStructureCheck()
@@ -610,6 +657,63 @@ private slots:
         QCOMPARE(w->Action_Liste->shortcut(), QKeySequence(Qt::Key_F6));
     }
 
+    // Every command of the top bar and the file commands have a key, and the tooltip names it.
+    void commandKeys_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("key");
+        const auto row = [](const char *action, QKeySequence key) { QTest::newRow(action) << QString(action) << key; };
+        row("Action_Duzelt", QKeySequence(Qt::Key_F2));
+        row("Action_Tamam", QKeySequence(Qt::CTRL | Qt::Key_Return));
+        row("Action_Iptal", QKeySequence(Qt::Key_Escape));
+        row("Action_Sil", QKeySequence(Qt::Key_F8));
+        row("Action_Liste", QKeySequence(Qt::Key_F6));
+        row("Action_Yaz", QKeySequence(Qt::CTRL | Qt::Key_P));
+        row("Action_Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+        row("Action_Tree", QKeySequence(Qt::CTRL | Qt::Key_G));
+        row("Action_TView", QKeySequence(Qt::CTRL | Qt::Key_T));
+        row("Action_Options", QKeySequence(Qt::Key_F9));
+        row("Action_About", QKeySequence(Qt::Key_F1));
+        row("Action_Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+        row("Action_Open", QKeySequence(Qt::CTRL | Qt::Key_O));
+        row("Action_New", QKeySequence(Qt::CTRL | Qt::Key_N));
+        row("Action_Devam", QKeySequence(Qt::Key_F5));
+        row("Action_FixErrors", QKeySequence(Qt::CTRL | Qt::Key_R));
+    }
+    void commandKeys()
+    {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, key);
+        auto w = makeWindow();
+        activate(*w);
+        open(*w, copyFixture("ui_family.ged", path("keys.ged")), 1);
+        auto *a = w->findChild<QAction *>(action);
+        QVERIFY(a);
+        a->setEnabled(true);  // as when its command can be used
+        QSignalSpy spy(a, &QAction::triggered);
+        // A dialog the command opens is closed again.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *d = QApplication::activeModalWidget())
+                d->close();
+        });
+        closer.start(20);
+        QTest::keyClick(w.get(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
+        QCOMPARE(spy.count(), 1);
+        const QString named = " <" + key.toString(QKeySequence::NativeText) + ">";
+        const QHash<QString, QString> aboutButtons{{"Action_Open", "BitBtn_Dosya"}, {"Action_New", "BitBtn_Dosya"},
+                                                   {"Action_Devam", "BitBtn_Devam"}, {"Action_FixErrors", "SB_FixErrors"}};
+        QAbstractButton *b = aboutButtons.contains(action)
+                                 ? w->about()->findChild<QAbstractButton *>(aboutButtons[action])
+                                 : w->topBar()->findChild<QAbstractButton *>("SB_" + action.mid(7));
+        QVERIFY(b);
+        // Ctrl+N opens the same dialog as Ctrl+O, which the button's tooltip names.
+        if (action != "Action_New")
+            QVERIFY2(b->toolTip().endsWith(named), qPrintable(b->toolTip()));
+        if (action == "Action_Open" || action == "Action_New")
+            QCOMPARE(dialogs_->titles, QStringList{langText(en_, 3)});
+    }
+
     void fieldChangesReachTheEditingCycle()
     {
         auto w = makeWindow();
@@ -669,10 +773,12 @@ private slots:
         QCOMPARE(w->about()->BitBtn_Dosya->text(), langText(t, 3));
         QCOMPARE(w->about()->Lb_Lang->text(), langText(t, 17));
         QCOMPARE(w->SB_Duzelt->text(), langText(t, 18));
-        QCOMPARE(w->SB_Save->toolTip(), QString(langText(t, 30)).replace('\r', '\n'));
+        QCOMPARE(w->SB_Save->toolTip(), QString(langText(t, 30)).replace('\r', '\n') + " <" +
+                                            QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText) + ">");
         QCOMPARE(c->Lb_Ad->text(), langText(t, 35));
         QCOMPARE(c->Lb_AnneX->text(), langText(t, 43));
         QCOMPARE(c->SB_EsiEkle->text(), langText(t, 49));
+        QCOMPARE(c->SB_ResimList->toolTip(), langText(t, 60));  // the gallery
         // Texts the card builds are redone in the new language.
         QCOMPARE(c->Lb_Esi->text(), langText(t, 45) + " - 2");
         QCOMPARE(c->Lb_Age->text(), langText(t, 149) + " : 104");
@@ -680,6 +786,93 @@ private slots:
         QCOMPARE(w->windowTitle(), langText(t, 1) + " - " + path("lang.ged"));
         QCOMPARE(w->tree().Lang, *languageFromName(language));
         QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, 6)));
+    }
+
+    // Qt's own texts (the file dialog, the fields' context menus) speak the interface language
+    // and follow it when it changes.
+    void qtOwnTexts_data() { languageSwitching_data(); }
+    void qtOwnTexts()
+    {
+        QFETCH(QString, language);
+        auto w = makeWindow();
+        auto look = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+        auto undo = [] { return QCoreApplication::translate("QLineEdit", "&Undo"); };
+        chooseLanguage(*w, language);
+        if (language == "English") {
+            QCOMPARE(look(), QString("Look in:"));
+            QCOMPARE(undo(), QString("&Undo"));
+            return;
+        }
+        QVERIFY2(look() != "Look in:", "Qt's translations (qt6-translations-l10n) are not installed");
+        QVERIFY(undo() != "&Undo");
+        const QString here = look();
+        chooseLanguage(*w, language == "German" ? "Turkish" : "German");
+        QVERIFY(look() != here);
+        chooseLanguage(*w, "English");
+        QCOMPARE(look(), QString("Look in:"));
+    }
+
+    // The title is the program's title, " - " and the file's path, with " - Read Only !!!!!"
+    // for a read-only file, and nothing appended; in a narrow window the path gives way in its
+    // middle and the rest stays whole.
+    void titles_data() { languageSwitching_data(); }
+    void titles()
+    {
+        QFETCH(QString, language);
+        auto w = makeWindow();
+        w->show();
+        const QString folder = path("a-folder-with-a-long-name/and-another-one-below-it");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = copyFixture("ui_family.ged", folder + "/family-tree.ged");
+        makeReadOnly(file, false);
+        {
+            Unprivileged guard;
+            open(*w, file);
+        }
+        chooseLanguage(*w, language);
+        const LangTextList t = LoadLangTexts(language);
+        const QString head = langText(t, 1) + " - ";
+        const QString full = head + file + " - Read Only !!!!!";
+        const QFontMetrics fm(detail::TitleBarFont());
+        w->resize(fm.horizontalAdvance(full) + detail::kMainTitleButtons + 40, w->height());
+        QTRY_COMPARE(w->windowTitle(), full);
+
+        w->resize(w->minimumWidth(), w->height());
+        QTRY_VERIFY(w->windowTitle() != full);
+        const QString title = w->windowTitle();
+        QVERIFY2(title.startsWith(head + "/"), qPrintable(title));
+        QVERIFY2(title.endsWith("family-tree.ged - Read Only !!!!!"), qPrintable(title));
+        QVERIFY(title.contains(QChar(0x2026)));
+        QVERIFY(fm.horizontalAdvance(title) <= w->frameGeometry().width() - detail::kMainTitleButtons);
+    }
+
+    // Each dialog opens wide enough for its whole title, in every language.
+    void dialogTitlesFit_data() { languageSwitching_data(); }
+    void dialogTitlesFit()
+    {
+        QFETCH(QString, language);
+        auto w = makeWindow();
+        chooseLanguage(*w, language);
+        const QFontMetrics fm(detail::TitleBarFont());
+        auto fits = [&fm](QWidget *d) {
+            return d->width() >= fm.horizontalAdvance(d->windowTitle()) + detail::kDialogTitleButtons;
+        };
+        bool seen = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            QVERIFY(d);
+            QVERIFY2(fits(d), qPrintable(d->windowTitle()));
+            seen = true;
+            d->close();
+        });
+        w->Action_Options->trigger();
+        QVERIFY(seen);
+        // A small dialog with a long title, as the marriage dialog has.
+        QDialog small(w.get());
+        small.setWindowTitle(langText(LoadLangTexts(language), 169) + " - " + langText(LoadLangTexts(language), 1));
+        small.resize(160, 100);
+        small.show();
+        QVERIFY2(fits(&small), qPrintable(small.windowTitle()));
     }
 
     // ------------------------------------------------------------ saving
@@ -828,6 +1021,29 @@ private slots:
         s.beginGroup("Last Values");
         QCOMPARE(s.value("GedFile").toString(), a);
         QCOMPARE(s.value("RecNoMain").toInt(), 3);
+    }
+
+    // Un-maximising gives back the place and size the window had, and a window closed
+    // maximised stores that size, which the next start can use.
+    void maximiseAndRestore()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QRect normal(60, 50, 760, 520);
+        w->setGeometry(normal);
+        QTRY_COMPARE(w->geometry(), normal);
+        w->showMaximized();
+        QTRY_VERIFY(w->width() > normal.width());
+        w->showNormal();
+        QTRY_COMPARE(w->geometry(), normal);
+        w->showMaximized();
+        QTRY_VERIFY(w->width() > normal.width());
+        QVERIFY(w->close());
+        QSettings s(settingsFile_, QSettings::IniFormat);
+        s.beginGroup("Last Values");
+        QCOMPARE(s.value("ClientWidth").toInt(), normal.width());
+        QCOMPARE(s.value("ClientHeight").toInt(), normal.height());
     }
 
     void closeWritesSettings()
