@@ -117,7 +117,9 @@ void LayoutScaler::rescale()
         scaleFonts(double(w) / reference_.width());
         lastScaledWidth_ = w;
     }
-    if (w_.pos().y() < 0 || w_.pos().x() < 0)
+    // A maximised window is the window manager's to place: a move would take it out of that state.
+    const bool placedByManager = w_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (!placedByManager && (w_.pos().y() < 0 || w_.pos().x() < 0))
         w_.move(qMax(0, w_.pos().x()), qMax(0, w_.pos().y()));
     PersonCard *card = w_.card();
     // Rows stay tall enough for the list's font at any scale.
