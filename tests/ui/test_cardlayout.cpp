@@ -1,6 +1,7 @@
 #include "aboutpage.h"
 #include "cardeditor.h"
 #include "fakedialogs.h"
+#include "fixturefile.h"
 #include "langtexts.h"
 #include "language.h"
 #include "mainwindow.h"
@@ -23,14 +24,6 @@
 using namespace norvel;
 
 namespace {
-
-QString copyFixture(const QString &name, const QString &to)
-{
-    QFile::remove(to);
-    QFile::copy(QStringLiteral(NORVEL_TEST_DATA "/") + name, to);
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    return to;
-}
 
 void chooseLanguage(TForm_Main &w, Language lang)
 {

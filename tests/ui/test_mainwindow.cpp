@@ -2,6 +2,7 @@
 #include "datafile.h"
 #include "datafilecontroller.h"
 #include "fakedialogs.h"
+#include "fixturefile.h"
 #include "imagelistdialog.h"
 #include "langtexts.h"
 #include "mainwindow.h"
@@ -41,14 +42,6 @@
 using namespace norvel;
 
 namespace {
-
-QString copyFixture(const QString &name, const QString &to)
-{
-    QFile::remove(to);
-    QFile::copy(QStringLiteral(NORVEL_TEST_DATA "/") + name, to);
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    return to;
-}
 
 // Changes the open tree in memory through the document, as an edit would.
 template <class F>

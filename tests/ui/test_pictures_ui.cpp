@@ -2,6 +2,7 @@
 // the window's controls.
 #include "aboutpage.h"
 #include "fakedialogs.h"
+#include "fixturefile.h"
 #include "imagespage.h"
 #include "langtexts.h"
 #include "mainwindow.h"
@@ -37,14 +38,6 @@
 using namespace norvel;
 
 namespace {
-
-QString copyFixture(const QString &name, const QString &to)
-{
-    QFile::remove(to);
-    QFile::copy(QStringLiteral(NORVEL_TEST_DATA "/") + name, to);
-    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    return to;
-}
 
 // A picture of its own size and colour, so that two of them never hold the same bytes.
 void writePicture(const QString &path, QSize size, QColor colour)
