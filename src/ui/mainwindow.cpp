@@ -115,6 +115,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     followDocument();
     undo_ = new UndoActions(*this, doc_, *Action_Save);
     wirePicturePages();
+    keys_->keyButtons();
 
     // --- FormCreate ---
     const StartSettings start = ReadStartSettings(options_.systemLanguage);
