@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "personcard.h"
 #include "printpage.h"
+#include "relativelist.h"
 #include "scriptedmessenger.h"
 #include "treepage.h"
 #include "tviewpage.h"
@@ -221,6 +222,30 @@ private slots:
         namesKey();
         chooseLanguage(*w, Language::English);
         QCOMPARE(b->toolTip(), english);
+    }
+
+    // The keys do the buttons' work as the user meets it: a selected spouse moves down, and
+    // the pedigree page's centre button opens the card.
+    void keysDoTheWork()
+    {
+        auto w = openWindow(QStringLiteral("work.ged"));
+        QVERIFY(w);
+        RelativeList *esi = w->card()->ListBox_Esi;
+        QCOMPARE(esi->count(), 2);
+        const int32_t first = esi->personAt(0), second = esi->personAt(1);
+        press(*w, QKeySequence(Qt::ALT | Qt::Key_PageDown));  // nothing selected: nothing moves
+        QCOMPARE(esi->personAt(0), first);
+        QTest::mouseClick(esi->viewport(), Qt::LeftButton, {}, esi->visualItemRect(esi->item(0)).center());
+        QVERIFY(w->card()->SB_Esi_Down->isEnabled());
+        press(*w, QKeySequence(Qt::ALT | Qt::Key_PageDown));
+        QCOMPARE(esi->personAt(0), second);
+        QCOMPARE(esi->personAt(1), first);
+
+        w->Action_Tree->trigger();
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->treePage());
+        press(*w, QKeySequence(Qt::ALT | Qt::Key_Return));
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+        QCOMPARE(w->tree().RecNoMain, 1);
     }
 
     // During an edit only the buttons the edit leaves on answer their keys: the sex button and
