@@ -115,6 +115,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     followDocument();
     undo_ = new UndoActions(*this, doc_, *Action_Save);
     wirePicturePages();
+    keys_->keyButtons();
 
     // --- FormCreate ---
     const StartSettings start = ReadStartSettings(options_.systemLanguage);
@@ -133,7 +134,13 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     RescaleLayout();
 }
 
-TForm_Main::~TForm_Main() = default;
+TForm_Main::~TForm_Main()
+{
+    // The pages are children, destroyed only after the document and the other members: hidden
+    // by the base class's close, a table view would lay out its rows once more and read a tree
+    // that is already gone. Hidden here, while the tree is alive, nothing is laid out later.
+    hide();
+}
 
 void TForm_Main::buildPages()
 {

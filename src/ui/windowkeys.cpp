@@ -53,6 +53,7 @@ void WindowKeys::relabel(const LangTextList &t)
     about->BitBtn_Devam->setToolTip(HintText(langText(t, LangRow::Continue)) + named(continue_));
     about->SB_ErrorClose->setToolTip(HintText(langText(t, LangRow::Continue)) + named(escape_));
     about->SB_FixErrors->setToolTip(about->SB_FixErrors->text() + named(repair_));
+    relabelButtons(t);
 }
 
 QAction *WindowKeys::make(const char *name, const QList<QKeySequence> &keys)

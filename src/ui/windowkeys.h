@@ -9,6 +9,7 @@ class QWidget;
 
 namespace norvel {
 
+class ButtonKeys;
 class TForm_Main;
 
 // The window's keys as actions of the main window, so they act only while it is the active
@@ -29,8 +30,13 @@ public:
 
     QAction *enter() const { return enter_; }
     QAction *escape() const { return escape_; }
-    // The tooltips of the About page's buttons name their keys.
+    // The tooltips of the About page's buttons name their keys, as do those of the pages'
+    // buttons.
     void relabel(const LangTextList &t);
+    // The keys of the card's and the other pages' buttons (pagebuttonkeys.cpp), once every page
+    // is built.
+    void keyButtons();
+    ButtonKeys *buttons() const { return buttons_; }
 
 private:
     QAction *make(const char *name, const QList<QKeySequence> &keys);
@@ -38,9 +44,11 @@ private:
     void onEnter();
     void onEscape();
     bool onCardPage() const;
+    void relabelButtons(const LangTextList &t);
 
     TForm_Main &w_;
     QAction *enter_, *escape_, *open_, *new_, *continue_, *repair_;
+    ButtonKeys *buttons_ = nullptr;
 };
 
 }  // namespace norvel

@@ -764,7 +764,7 @@ private slots:
         QCOMPARE(c->Lb_Ad->text(), langText(t, 35));
         QCOMPARE(c->Lb_AnneX->text(), langText(t, 43));
         QCOMPARE(c->SB_EsiEkle->text(), langText(t, 49));
-        QCOMPARE(c->SB_ResimList->toolTip(), langText(t, 60));  // the gallery
+        QCOMPARE(c->SB_ResimList->toolTip(), langText(t, 60) + " <Alt+I>");  // the gallery, with its key
         // Texts the card builds are redone in the new language.
         QCOMPARE(c->Lb_Esi->text(), langText(t, 45) + " - 2");
         QCOMPARE(c->Lb_Age->text(), langText(t, 149) + " : 104");
