@@ -1,5 +1,7 @@
 #include "topbar.h"
 
+#include "buttonkeys.h"
+
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -105,7 +107,7 @@ void TopBar::relabel(const LangTextList &t)
     caption(Action_Yaz, langText(t, LangRow::Print));
     // The tooltip names the command's key; Qt's own texts give the key's name in the language.
     auto tip = [this](QAction *a, const QString &hint) {
-        a->setToolTip(HintText(hint) + QStringLiteral(" <") + key(a).toString(QKeySequence::NativeText) + u'>');
+        a->setToolTip(HintText(hint) + ButtonKeys::tipSuffix(key(a)));
     };
     tip(Action_Duzelt, langText(t, LangRow::EditHint));
     tip(Action_Tamam, langText(t, LangRow::OkHint));

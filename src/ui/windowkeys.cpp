@@ -1,6 +1,7 @@
 #include "windowkeys.h"
 
 #include "aboutpage.h"
+#include "buttonkeys.h"
 #include "datafilecontroller.h"
 #include "mainwindow.h"
 #include "relativelist.h"
@@ -47,7 +48,7 @@ WindowKeys::WindowKeys(TForm_Main &window) : QObject(&window), w_(window)
 
 void WindowKeys::relabel(const LangTextList &t)
 {
-    auto named = [](QAction *a) { return QStringLiteral(" <") + a->shortcut().toString(QKeySequence::NativeText) + u'>'; };
+    auto named = [](QAction *a) { return ButtonKeys::tipSuffix(a->shortcut()); };
     AboutPage *about = w_.about();
     about->BitBtn_Dosya->setToolTip(HintText(langText(t, LangRow::OpenOrCreateFile)) + named(open_));
     about->BitBtn_Devam->setToolTip(HintText(langText(t, LangRow::Continue)) + named(continue_));
