@@ -2,13 +2,11 @@
 
 #include "aboutpage.h"
 #include "filedialogs.h"
-#include "mainwindow.h"
 #include "mainwindow_p.h"
 #include "messenger.h"
 #include "startup.h"
-#include "topbar.h"
-#include "personcard.h"
 #include "treedocument.h"
+#include "windowcontext.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -71,32 +69,22 @@ protected:
     }
 };
 
-// The old file's commands are drawn disabled while the new one loads; their own enabled
-// states are untouched and show again afterwards.
-struct CommandsOff {
-    explicit CommandsOff(QList<QWidget *> widgets) : widgets_(std::move(widgets))
-    {
-        for (QWidget *w : widgets_)
-            w->setEnabled(false);
-    }
-    ~CommandsOff()
-    {
-        for (QWidget *w : widgets_)
-            w->setEnabled(true);
-    }
-    QList<QWidget *> widgets_;
+// Announces the start of a load and, however the load ends, its end.
+struct LoadSpan {
+    explicit LoadSpan(DataFileController &c) : c_(c) { emit c_.loadStarted(); }
+    ~LoadSpan() { emit c_.loadEnded(); }
+    DataFileController &c_;
 };
 
 }  // namespace
 
-DataFileController::DataFileController(TForm_Main &window, TreeDocument &doc, Messenger &messenger,
-                                       FileDialogs &dialogs)
-    : QObject(&window), w_(window), doc_(doc), messenger_(messenger), dialogs_(dialogs)
+DataFileController::DataFileController(WindowContext &ctx, AboutPage &about, QObject *parent)
+    : QObject(parent), ctx_(ctx), about_(about), doc_(ctx.document()), messenger_(ctx.messenger()),
+      dialogs_(ctx.dialogs())
 {
-    AboutPage *about = w_.about();
-    connect(about->BitBtn_Devam, &QPushButton::clicked, this, &DataFileController::Button_DevamClick);
-    connect(about->BitBtn_Dosya, &QPushButton::clicked, this, &DataFileController::BitBtn_DosyaClick);
-    connect(about->YeniDosya, &QAction::triggered, this, &DataFileController::YeniDosyaClick);
+    connect(about_.BitBtn_Devam, &QPushButton::clicked, this, &DataFileController::Button_DevamClick);
+    connect(about_.BitBtn_Dosya, &QPushButton::clicked, this, &DataFileController::BitBtn_DosyaClick);
+    connect(about_.YeniDosya, &QAction::triggered, this, &DataFileController::YeniDosyaClick);
 }
 
 void DataFileController::start(const StartSettings &settings, const QStringList &arguments)
@@ -116,7 +104,7 @@ void DataFileController::start(const StartSettings &settings, const QStringList 
 bool DataFileController::takeCommandLine(const QStringList &arguments)
 {
     const CommandLine cmd = ParseCommandLine(arguments);
-    if (!cmd.given || !AskToLeave(langText(w_.texts(), LangRow::AskSaveBeforeExit)))
+    if (!cmd.given || !AskToLeave(langText(ctx_.texts(), LangRow::AskSaveBeforeExit)))
         return false;
     doc_.setFile(cmd.gedFile, cmd.recNo);
     AddRecentFile(cmd.gedFile, cmd.recNo);
@@ -125,7 +113,7 @@ bool DataFileController::takeCommandLine(const QStringList &arguments)
 
 bool DataFileController::ChooseDataFile()
 {
-    const QString chosen = dialogs_.chooseDataFile(&w_, langText(w_.texts(), LangRow::OpenOrCreateFile), QDir::currentPath());
+    const QString chosen = dialogs_.chooseDataFile(&ctx_.window(), langText(ctx_.texts(), LangRow::OpenOrCreateFile), QDir::currentPath());
     if (chosen.isEmpty())
         return false;
     doc_.setFileName(QFileInfo(chosen).absoluteFilePath());
@@ -134,9 +122,9 @@ bool DataFileController::ChooseDataFile()
 
 void DataFileController::OpenDataFile()
 {
-    AboutPage *about = w_.about();
+    AboutPage *about = &about_;
     LoadContext ctx;
-    ctx.texts = &w_.texts();
+    ctx.texts = &ctx_.texts();
     ctx.ansiCodePage = ansiCodePage_;
     int lastStep = -1;
     ctx.progress = [about, &lastStep](qsizetype done, qsizetype total) {
@@ -150,8 +138,7 @@ void DataFileController::OpenDataFile()
 
     OpenOutcome out;
     BusyCursor busy;
-    CommandsOff off({w_.topBar(), w_.card()});
-    w_.showAboutPage();
+    const LoadSpan span(*this);
     about->setBusy(true);
     loading_ = true;
     InputDropper::pass();
@@ -163,15 +150,11 @@ void DataFileController::OpenDataFile()
         about->setBusy(false);
         // The load report and the page are in place before the document announces the new
         // tree, so the card fills the lists at the size they are shown.
-        loadReportShown_ = out.read && out.load.showReport();
-        w_.checkPanel().loaded();
-        if (loadReportShown_)
-            about->showReport(out.load.report, w_.palette().color(QPalette::Base));
-        else
-            about->hideReport();
+        const bool report = out.read && out.load.showReport();
+        emit fileRead(out.read, report ? out.load.report : QStringList());
         const bool opened = out.status == OpenStatus::Opened;
-        if (opened && !loadReportShown_)
-            w_.showMainPage();
+        if (opened && !report)
+            emit cardPageWanted();
         return opened;
     });
     // Input that came while the last of the file was read goes too.
@@ -182,7 +165,7 @@ void DataFileController::OpenDataFile()
         return;
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
     if (doc_.tree().personCount() == 0)
-        w_.prepareFirstPerson();
+        emit emptyFileOpened();
 }
 
 void DataFileController::AddRecentFile(const QString &path, int32_t recNo)
@@ -193,7 +176,7 @@ void DataFileController::AddRecentFile(const QString &path, int32_t recNo)
 
 void DataFileController::rebuildRecentMenu()
 {
-    QMenu *menu = w_.about()->LastFiles;
+    QMenu *menu = about_.LastFiles;
     menu->clear();
     for (const RecentEntry &r : recent_.entries()) {
         // The caption is the path as it stands: no accelerator letters.
@@ -211,7 +194,7 @@ bool DataFileController::AskToLeave(const QString &question)
 {
     // An open edit is committed or cancelled first; leaving would drop what was typed.
     if (doc_.editOpen()) {
-        messenger_.MyMessageDialog(langText(w_.texts(), LangRow::EditNotFinished), MsgInformation, BtnsOk);
+        messenger_.MyMessageDialog(langText(ctx_.texts(), LangRow::EditNotFinished), MsgInformation, BtnsOk);
         return false;
     }
     // Yes goes on only when the save succeeded: a failed save keeps the file, the edits and
@@ -229,14 +212,14 @@ SaveStatus DataFileController::Save()
     {
         BusyCursor busy;
         status = doc_.updateFile([&](FamilyTree &t) {
-            return norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_);
+            return norvel::SaveDataFile(t, backup_, ctx_.texts(), messenger_, ctx, &guard_);
         });
     }
     if (status != SaveStatus::SaveAsWanted)
         return status;
     // The file changed on disk and the user keeps that change: this tree goes under another
     // name, which becomes the open file.
-    const QString chosen = dialogs_.chooseDataFile(&w_, langText(w_.texts(), LangRow::OpenOrCreateFile),
+    const QString chosen = dialogs_.chooseDataFile(&ctx_.window(), langText(ctx_.texts(), LangRow::OpenOrCreateFile),
                                                    QFileInfo(doc_.fileName()).absolutePath());
     if (chosen.isEmpty())
         return SaveStatus::Cancelled;
@@ -247,7 +230,7 @@ SaveStatus DataFileController::Save()
         // The tree takes the new name only when it was saved under it.
         const QString old = t.GedFile;
         t.GedFile = path;
-        const SaveStatus saved = norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_);
+        const SaveStatus saved = norvel::SaveDataFile(t, backup_, ctx_.texts(), messenger_, ctx, &guard_);
         if (saved != SaveStatus::Saved) {
             t.GedFile = old;
             guard_.acquire(old);
@@ -262,7 +245,7 @@ SaveStatus DataFileController::Save()
 void DataFileController::tellOutsideChange()
 {
     if (doc_.isOpen() && !loading_)
-        TellOutsideChange(doc_.tree(), w_.texts(), messenger_, guard_);
+        TellOutsideChange(doc_.tree(), ctx_.texts(), messenger_, guard_);
 }
 
 void DataFileController::BitBtn_DosyaClick()
@@ -271,12 +254,12 @@ void DataFileController::BitBtn_DosyaClick()
         YeniDosyaClick();
         return;
     }
-    w_.about()->PMenu_Files->popup(QCursor::pos());
+    about_.PMenu_Files->popup(QCursor::pos());
 }
 
 void DataFileController::YeniDosyaClick()
 {
-    const QString question = doc_.fileName() + QStringLiteral("\r\r") + langText(w_.texts(), LangRow::AskSaveChanged);
+    const QString question = doc_.fileName() + QStringLiteral("\r\r") + langText(ctx_.texts(), LangRow::AskSaveChanged);
     if (!AskToLeave(question))
         return;
     if (ChooseDataFile())
@@ -285,7 +268,7 @@ void DataFileController::YeniDosyaClick()
 
 void DataFileController::LastFilesClick(const QString &path, int32_t recNo)
 {
-    if (!AskToLeave(langText(w_.texts(), LangRow::AskSaveBeforeExit)))
+    if (!AskToLeave(langText(ctx_.texts(), LangRow::AskSaveBeforeExit)))
         return;
     doc_.setFile(path, recNo);
     AddRecentFile(path, recNo);
@@ -295,7 +278,7 @@ void DataFileController::LastFilesClick(const QString &path, int32_t recNo)
 void DataFileController::Button_DevamClick()
 {
     if (doc_.isOpen() && doc_.tree().personCount() > 0) {
-        w_.showMainPage();
+        emit cardPageWanted();
         return;
     }
     const QFileInfo info(doc_.fileName());

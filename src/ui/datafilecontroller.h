@@ -9,19 +9,21 @@
 
 namespace norvel {
 
+class AboutPage;
 class FileDialogs;
 class Messenger;
-class TForm_Main;
 class TreeDocument;
+class WindowContext;
 struct StartSettings;
 
-// The data file of the window: which file is named at start, opening (with the busy page, the
-// progress and the load report), saving, the recent-files menu, new files, and the one
-// question before the open file is left.
+// The data file of the window: which file is named at start, opening (with the About page's
+// progress), saving, the recent-files menu, new files, and the one question before the open
+// file is left. It drives the About page's file buttons; what happens to the other pages it
+// announces by its signals.
 class DataFileController : public QObject {
     Q_OBJECT
 public:
-    DataFileController(TForm_Main &window, TreeDocument &doc, Messenger &messenger, FileDialogs &dialogs);
+    DataFileController(WindowContext &ctx, AboutPage &about, QObject *parent = nullptr);
 
     // Start-up: the recent files of the settings, then the file named first (the command
     // line's, the most recent one, or the documents folder for a new Norvel.ged).
@@ -41,8 +43,6 @@ public:
     void tellOutsideChange();
     // A file is being read; the window does not close under the reader.
     bool loading() const { return loading_; }
-    bool loadReportShown() const { return loadReportShown_; }
-    void setLoadReportShown(bool on) { loadReportShown_ = on; }
 
     // True when the caller may leave the open file: no edit open, and no unsaved changes or
     // the user said No, or Yes and the save succeeded.
@@ -57,10 +57,23 @@ public:
     void LastFilesClick(const QString &path, int32_t recNo);
     void Button_DevamClick();
 
+signals:
+    // A file is being read: the About page is shown and the other commands wait.
+    void loadStarted();
+    void loadEnded();
+    // The reader is through (read: it got the tree) with this report to show (empty: none);
+    // sent before the document announces the new tree, so the pages are in place for it.
+    void fileRead(bool read, const QStringList &report);
+    // The card is the page to show now (a file opened without a report, or "DEVAM").
+    void cardPageWanted();
+    // A file without persons opened: the card waits for the first one.
+    void emptyFileOpened();
+
 private:
     void rebuildRecentMenu();
 
-    TForm_Main &w_;
+    WindowContext &ctx_;
+    AboutPage &about_;
     TreeDocument &doc_;
     Messenger &messenger_;
     FileDialogs &dialogs_;
@@ -70,7 +83,6 @@ private:
     int fileCodePage_ = kDefaultAnsiCodePage;
     DataFileGuard guard_;  // the open file's lock and how it stood on disk
     bool loading_ = false;
-    bool loadReportShown_ = false;
 };
 
 }  // namespace norvel

@@ -16,6 +16,7 @@
 #include "picturepanel.h"
 #include "printpage.h"
 #include "relativelist.h"
+#include "reportpanel.h"
 #include "startup.h"
 #include "structurecheck.h"
 #include "structurerepair.h"
@@ -24,7 +25,9 @@
 #include "treepage.h"
 #include "tviewpage.h"
 #include "undoactions.h"
+#include "windowcontext.h"
 #include "windowkeys.h"
+#include "cardpictures.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -93,6 +96,8 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
         ownDialogs_ = std::make_unique<QtFileDialogs>();
         dialogs_ = ownDialogs_.get();
     }
+    ctx_ = std::make_unique<WindowContext>(doc_, texts_, *messenger_, *dialogs_, *this, options_.clock);
+    connect(ctx_.get(), &WindowContext::languageChanged, this, &TForm_Main::relabel);
     if (!options_.exportDialog)
         ownExportDialog_ = std::make_unique<QtExportDialog>();
     tableSaver_ = std::make_unique<TableSaver>(texts_, *messenger_,
@@ -103,19 +108,19 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     printer_ = std::make_unique<WindowPrinter>(texts_, *messenger_,
                                                options_.printDialogs ? *options_.printDialogs : *ownPrintDialogs_);
     buildPages();
-    imageList_ = new ImageListDialog(this);
-    pictureLoader_ = new PictureLoader(this);
-    connect(pictureLoader_, &PictureLoader::decoded, this, &TForm_Main::pictureDecoded);
-    keys_ = new WindowKeys(*this);
-    files_ = new DataFileController(*this, doc_, *messenger_, *dialogs_);
+    scaler_->setParts(topBar_, about_->Image_App, card_);
+    files_ = new DataFileController(*ctx_, *about_, this);
+    report_ = new ReportPanel(*ctx_, *about_, [this] { return Action_Duzelt->isEnabled() && !editOpen(); }, this);
+    keys_ = new WindowKeys({*this, *PageControl_Main, *card_, *topBar_, *about_, *files_});
     scaler_->capture(PageControl_Main);
     wireAboutPage();
+    wireFiles();
     wireCard();
     wireViewPages();
     followDocument();
     undo_ = new UndoActions(*this, doc_, *Action_Save);
     wirePicturePages();
-    keys_->keyButtons();
+    keys_->keyButtons({*card_, *treePage_, *tviewPage_, *print_, *images_});
 
     // --- FormCreate ---
     const StartSettings start = ReadStartSettings(options_.systemLanguage);
@@ -202,8 +207,8 @@ void TForm_Main::buildPages()
 void TForm_Main::wireAboutPage()
 {
     connect(about_->ComboBox_Lang, &QComboBox::activated, this, [this] { ComboBox_LangChange(); });
-    connect(about_->SB_ErrorClose, &QToolButton::clicked, this, &TForm_Main::SB_ErrorCloseClick);
-    connect(about_->SB_FixErrors, &QToolButton::clicked, this, &TForm_Main::SB_FixErrorsClick);
+    connect(report_, &ReportPanel::aboutPageWanted, this, &TForm_Main::showAboutPage);
+    connect(report_, &ReportPanel::cardPageWanted, this, &TForm_Main::showMainPage);
     for (PersonLabel *l : {about_->Lb_www, about_->Lb_Mail})
         connect(l, &PersonLabel::clicked, this, [l] { QDesktopServices::openUrl(QUrl(l->text())); });
     connect(Action_Save, &QAction::triggered, files_, [this] { files_->Save(); });
@@ -221,24 +226,30 @@ void TForm_Main::wireAboutPage()
     });
 }
 
+void TForm_Main::wireFiles()
+{
+    // While a file loads the About page shows its progress; the old file's commands are drawn
+    // disabled, their own enabled states untouched, and show again afterwards.
+    connect(files_, &DataFileController::loadStarted, this, [this] {
+        for (QWidget *w : {static_cast<QWidget *>(topBar_), static_cast<QWidget *>(card_)})
+            w->setEnabled(false);
+        showAboutPage();
+    });
+    connect(files_, &DataFileController::loadEnded, this, [this] {
+        for (QWidget *w : {static_cast<QWidget *>(topBar_), static_cast<QWidget *>(card_)})
+            w->setEnabled(true);
+    });
+    connect(files_, &DataFileController::fileRead, report_, &ReportPanel::fileRead);
+    connect(files_, &DataFileController::cardPageWanted, this, &TForm_Main::showMainPage);
+    connect(files_, &DataFileController::emptyFileOpened, this, &TForm_Main::prepareFirstPerson);
+}
+
 void TForm_Main::wireCard()
 {
-    connect(card_, &PersonCard::infoClicked, this, &TForm_Main::ErrorCheckClick);
-    connect(card_->Lb_Anne, &PersonLabel::doubleClicked, this,
-            [this] { SB_GosterFromLabel(card_->Lb_Anne->personNumber()); });
-    connect(card_->Lb_Baba, &PersonLabel::doubleClicked, this,
-            [this] { SB_GosterFromLabel(card_->Lb_Baba->personNumber()); });
-    for (RelativeList *l : {card_->ListBox_Esi, card_->ListBox_Cocuklari, card_->ListBox_Kardesleri})
-        connect(l, &RelativeList::navigateRequested, this, [this, l] { SB_GosterFromList(l); });
-    connect(card_->ListBox_Esi, &RelativeList::rowClicked, this, &TForm_Main::ListBox_EsiClick);
-    connect(card_->ListBox_Cocuklari, &RelativeList::rowClicked, this, &TForm_Main::ListBox_CocuklariClick);
-    card_->setBulletRule([this](int32_t child, int32_t spouse) { return IsChildOf(tree(), child, spouse); });
-    connect(card_->SB_ResimEkle, &QToolButton::clicked, this, &TForm_Main::SB_ResimEkleClick);
-    connect(card_->SB_ResimSil, &QToolButton::clicked, this, &TForm_Main::SB_ResimSilClick);
-    connect(card_->SB_ResimPrior, &QToolButton::clicked, this, &TForm_Main::SB_ResimPriorClick);
-    connect(card_->SB_ResimNext, &QToolButton::clicked, this, &TForm_Main::SB_ResimNextClick);
-    connect(card_->SB_ResimNo, &QToolButton::clicked, this, &TForm_Main::SB_ResimNoClick);
-    connect(card_->Panel_Resim, &PicturePanel::imageClicked, this, &TForm_Main::Image_ResimClick);
+    connect(card_, &PersonCard::infoClicked, report_, &ReportPanel::check);
+    connect(card_, &PersonCard::cardPageWanted, this, &TForm_Main::showMainPage);
+    connect(card_, &PersonCard::aboutPageWanted, this, &TForm_Main::showAboutPage);
+    card_->attach(*ctx_, *topBar_);
 }
 
 void TForm_Main::followDocument()
@@ -247,14 +258,6 @@ void TForm_Main::followDocument()
     connect(&doc_, &TreeDocument::modifiedChanged, this, &TForm_Main::followSaveState);
     connect(&doc_, &TreeDocument::fileChanged, this, &TForm_Main::followSaveState);
     connect(&doc_, &TreeDocument::modeChanged, this, &TForm_Main::followSaveState);
-    connect(&doc_, &TreeDocument::treeChanged, this, &TForm_Main::followCard);
-    connect(&doc_, &TreeDocument::currentPersonChanged, this, &TForm_Main::followCard);
-    connect(&doc_, &TreeDocument::picturesChanged, this, &TForm_Main::followCard);
-    // The end of an edit shows the current person as the data now have it.
-    connect(&doc_, &TreeDocument::modeChanged, this, [this](EditMode m) {
-        if (m == EditMode::Browsing)
-            followCard();
-    });
 }
 
 // ---------------------------------------------------------------- the parts' state
@@ -386,15 +389,13 @@ void TForm_Main::ComboBox_LangChange()
     LangTextList loaded = LoadLangTexts(name);
     if (loaded.isEmpty())
         return;
-    texts_ = std::move(loaded);
     loadedLanguage_ = name;
     if (const auto lang = languageFromName(name)) {
         doc_.setLanguage(*lang);
         InstallQtTranslation(qtTexts_, *lang);
     }
-    // Everything is shown again in the new language, the card included.
-    relabel();
-    followCard();
+    // Everything is shown again in the new language: each part follows the context's signal.
+    ctx_->setTexts(std::move(loaded));
 }
 
 void TForm_Main::relabel()
@@ -405,7 +406,6 @@ void TForm_Main::relabel()
     else
         setWindowTitle(langText(t, LangRow::AppTitle));
     about_->relabel(t, AboutText(t));
-    card_->relabel(t);
     tviewPage_->relabel(t);
     treePage_->relabel(t);
     print_->relabel(t);
@@ -414,11 +414,6 @@ void TForm_Main::relabel()
         undo_->relabel(t);
     topBar_->fitInto(width());
     keys_->relabel(t);
-    card_->SB_ResimList->setToolTip(HintText(langText(t, LangRow::Images)));
-    if (card_->Panel_Resim->hasPicture())
-        card_->Panel_Resim->setCaption(QString());
-    else
-        card_->Panel_Resim->setCaption(langText(t, LangRow::ImageCaption));
 }
 
 // ---------------------------------------------------------------- following the document
@@ -470,15 +465,7 @@ void TForm_Main::adoptTree(FamilyTree tree)
 
 void TForm_Main::prepareFirstPerson()
 {
-    // The first person of an empty file: the editing cycle takes over from here.
-    doc_.setMode(EditMode::AddingFirst);
-    card_->clearForNewPerson(texts_);
-    card_->Lb_Info->setText(langText(texts_, LangRow::FirstRecordAdding));
-    card_->Lb_RecAdet->setText(langText(texts_, LangRow::TotalRecords) + QStringLiteral("0"));
-    card_->Lb_RecNoMain->setText(langText(texts_, LangRow::RecNo) + QStringLiteral("1 (") + langText(texts_, LangRow::New) + u')');
-    card_->Panel_Resim->setCaption(langText(texts_, LangRow::ImageCaption));
-    if (onPrepareFirstPerson)
-        onPrepareFirstPerson();
+    card_->prepareFirstPerson();
 }
 
 // ---------------------------------------------------------------- pages and the check panel
@@ -493,45 +480,22 @@ void TForm_Main::showAboutPage()
     PageControl_Main->setCurrentWidget(about_);
 }
 
-void TForm_Main::SB_ErrorCloseClick()
+// ---------------------------------------------------------------- the card's pictures
+
+void TForm_Main::ResimGoster(int32_t siraNo)
 {
-    about_->hideReport();
-    files_->setLoadReportShown(false);
-    if (doc_.isOpen())
-        showMainPage();
-    // Leaving the load report of a writable file checks it at once. Looking at the report
-    // changes nothing: only an edit or a repair that changed something marks the file.
-    if (doc_.isOpen() && panel_.closeStartsCheck(!tree().readOnly()))
-        ErrorCheckClick();
+    card_->pictures()->show(siraNo, picturePanels_.value(pictureTarget, nullptr));
 }
 
-void TForm_Main::ErrorCheckClick()
+void TForm_Main::setPicturePanel(int target, PicturePanel *panel)
 {
-    if (!Action_Duzelt->isEnabled() || editOpen())
-        return;
-    const QStringList lines = ReportLines(CheckStructure(tree()));
-    const CheckPanelLogic::CheckOutcome o = panel_.afterCheck(!lines.isEmpty());
-    if (o.showPanel) {
-        showAboutPage();
-        about_->showReport(lines, QColor(0xff, 0xff, 0xe1));
-        about_->SB_FixErrors->show();
-    }
-    if (o.sayNoErrors)
-        messenger_->ShowPlain(kNoErrorsText);
+    picturePanels_.insert(target, panel);
 }
 
-void TForm_Main::SB_FixErrorsClick()
-{
-    if (!Action_Duzelt->isEnabled() || editOpen())
-        return;
-    int n = 0;
-    doc_.edit([&n](FamilyTree &t) {
-        bool changed = false;
-        n = RepairStructure(t, &changed);
-        return n > 0 || changed;
-    }, TreeDocument::Kind::Records, langText(texts_, LangRow::Errors));
-    messenger_->ShowPlain(RepairDoneText(n));
-    SB_ErrorCloseClick();
-}
+int TForm_Main::currentPicture() const { return card_->pictures()->current(); }
+QString TForm_Main::pictureInfo() const { return card_->pictures()->info(); }
+bool TForm_Main::pictureBeingDecoded(PicturePanel *panel) const { return card_->pictures()->beingDecoded(panel); }
+PictureLoader *TForm_Main::pictureLoader() const { return card_->pictures()->loader(); }
+ImageListDialog *TForm_Main::imageList() const { return card_->pictures()->listDialog(); }
 
 }  // namespace norvel

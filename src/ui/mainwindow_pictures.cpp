@@ -13,7 +13,7 @@
 #include "messenger.h"
 #include "optionsform.h"
 #include "personcard.h"
-#include "picturereport.h"
+#include "reportpanel.h"
 #include "settings.h"
 
 #include <QAction>
@@ -33,11 +33,6 @@ void TForm_Main::wirePicturePages()
     PageControl_Main->addWidget(images_);
     optionsForm_ = new TOptions_Form(this);
 
-    card_->SB_ResimList->setEnabled(doc_.isOpen());
-    connect(&doc_, &TreeDocument::fileChanged, this, [this] {
-        if (!editOpen())
-            card_->SB_ResimList->setEnabled(doc_.isOpen());
-    });
     // The options are there with or without an open file.
     Action_Options->setEnabled(true);
     connect(card_->SB_ResimList, &QToolButton::clicked, this, &TForm_Main::SB_ResimListClick);
@@ -48,7 +43,7 @@ void TForm_Main::wirePicturePages()
         showMainPage();
         doc_.setCurrentPerson(person);
     });
-    connect(images_, &TabSheet_Images::reportRequested, this, &TForm_Main::Menu_ImgFullDataClick);
+    connect(images_, &TabSheet_Images::reportRequested, this, [this] { report_->showPictureReport(images_->order()); });
     connect(Action_Options, &QAction::triggered, this, &TForm_Main::SB_OptionsClick);
     optionsForm_->onCollect = [this](bool move) { ResimleriTopla(move); };
 }
@@ -70,22 +65,6 @@ void TForm_Main::SB_ResimListClick()
     PageControl_Main->setCurrentWidget(images_);
     const TTreeData *p = tree().person(tree().RecNoMain);
     images_->BitBtn_ImagesClick(TabSheet_Images::Sender::ResimList, p ? FillHint(tree(), *p) : QString());
-}
-
-void TForm_Main::Menu_ImgFullDataClick()
-{
-    if (!doc_.isOpen())
-        return;
-    showAboutPage();
-    PictureReport report;
-    {
-        detail::BusyCursor busy;
-        report = BuildPictureReport(tree(), tree().GedFile, images_->order());
-    }
-    about_->showReport(report.lines, QToolTip::palette().color(QPalette::ToolTipBase));
-    about_->SB_FixErrors->hide();
-    // Closing this report repeats no check.
-    panel_.kind = ReportPanelKind::PictureReport;
 }
 
 void TForm_Main::ResimleriTopla(bool move)

@@ -5,7 +5,6 @@
 
 #include "buttonkeys.h"
 #include "imagespage.h"
-#include "mainwindow.h"
 #include "personbuttonwidget.h"
 #include "personcard.h"
 #include "printpage.h"
@@ -29,10 +28,11 @@ QKeySequence ctrlShift(Qt::Key k) { return QKeySequence(Qt::CTRL | Qt::SHIFT | k
 
 }  // namespace
 
-void WindowKeys::keyButtons()
+void WindowKeys::keyButtons(const Pages &pages)
 {
-    buttons_ = new ButtonKeys(w_);
-    PersonCard *c = w_.card();
+    pages_.emplace(pages);
+    buttons_ = new ButtonKeys(p_.window);
+    PersonCard *c = &pages.card;
     const std::pair<QAbstractButton *, QKeySequence> card[] = {
         {c->SB_AnneEkle, alt(Qt::Key_M)},
         {c->SB_AnneSil, altShift(Qt::Key_M)},
@@ -58,9 +58,9 @@ void WindowKeys::keyButtons()
     for (const auto &[b, key] : card)
         buttons_->add(b, key);
 
-    TabSheet_Tree *tree = w_.treePage();
-    TabSheet_TView *table = w_.tviewPage();
-    PrintPage *print = w_.printPage();
+    TabSheet_Tree *tree = &pages_->tree;
+    TabSheet_TView *table = &pages_->table;
+    PrintPage *print = &pages_->print;
     // The pages of one kind of command share its key: only one page is shown at a time.
     for (QAbstractButton *b : {static_cast<QAbstractButton *>(tree->SB_T_New), static_cast<QAbstractButton *>(table->SB_T1_New)})
         buttons_->add(b, alt(Qt::Key_Return));
@@ -73,7 +73,7 @@ void WindowKeys::keyButtons()
     buttons_->add(table->BitBtn_Nesil, alt(Qt::Key_G));
     // Escape goes back to the card from every page (onEscape); the back buttons name it.
     for (QAbstractButton *b : {static_cast<QAbstractButton *>(tree->SB_T_Back), static_cast<QAbstractButton *>(table->SB_T1_Back),
-                               static_cast<QAbstractButton *>(print->SB_P_Back), static_cast<QAbstractButton *>(w_.images()->SB_Img_Back)})
+                               static_cast<QAbstractButton *>(print->SB_P_Back), static_cast<QAbstractButton *>(pages_->images.SB_Img_Back)})
         buttons_->name(b, escape_->shortcut());
 }
 
@@ -81,9 +81,9 @@ void WindowKeys::relabelButtons(const LangTextList &t)
 {
     if (!buttons_)
         return;
-    TabSheet_Tree *tree = w_.treePage();
-    TabSheet_TView *table = w_.tviewPage();
-    PrintPage *print = w_.printPage();
+    TabSheet_Tree *tree = &pages_->tree;
+    TabSheet_TView *table = &pages_->table;
+    PrintPage *print = &pages_->print;
     const QString printHint = HintText(langText(t, LangRow::PrintHint));
     // The preview has no text of its own in the tables; Qt's preview window has its title in
     // the interface language.

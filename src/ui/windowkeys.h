@@ -4,13 +4,23 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QAction;
+class QStackedWidget;
 class QWidget;
 
 namespace norvel {
 
+class AboutPage;
 class ButtonKeys;
-class TForm_Main;
+class DataFileController;
+class PersonCard;
+class PrintPage;
+class TabSheet_Images;
+class TabSheet_Tree;
+class TabSheet_TView;
+class TopBar;
 
 // The window's keys as actions of the main window, so they act only while it is the active
 // window and a dialog keeps its own keys:
@@ -26,7 +36,17 @@ class TForm_Main;
 class WindowKeys : public QObject {
     Q_OBJECT
 public:
-    explicit WindowKeys(TForm_Main &window);
+    // What the keys act on: the window, its page stack with the card among the pages, the top
+    // bar, the About page and the data file commands.
+    struct Parts {
+        QWidget &window;
+        QStackedWidget &pages;
+        QWidget &cardPage;
+        TopBar &bar;
+        AboutPage &about;
+        DataFileController &files;
+    };
+    explicit WindowKeys(const Parts &parts);
 
     QAction *enter() const { return enter_; }
     QAction *escape() const { return escape_; }
@@ -35,7 +55,14 @@ public:
     void relabel(const LangTextList &t);
     // The keys of the card's and the other pages' buttons (pagebuttonkeys.cpp), once every page
     // is built.
-    void keyButtons();
+    struct Pages {
+        PersonCard &card;
+        TabSheet_Tree &tree;
+        TabSheet_TView &table;
+        PrintPage &print;
+        TabSheet_Images &images;
+    };
+    void keyButtons(const Pages &pages);
     ButtonKeys *buttons() const { return buttons_; }
 
 private:
@@ -46,7 +73,8 @@ private:
     bool onCardPage() const;
     void relabelButtons(const LangTextList &t);
 
-    TForm_Main &w_;
+    Parts p_;
+    std::optional<Pages> pages_;
     QAction *enter_, *escape_, *open_, *new_, *continue_, *repair_;
     ButtonKeys *buttons_ = nullptr;
 };

@@ -95,7 +95,6 @@ class TestButtonKeys : public QObject {
         o.systemLanguage = QLocale::English;
         auto w = std::make_unique<TForm_Main>(o);
         w->setBackupOption(false);
-        new CardEditor(*w);
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))

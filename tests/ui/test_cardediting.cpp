@@ -89,12 +89,7 @@ class TestCardEditing : public QObject {
         return w;
     }
 
-    static CardEditor *editorOf(TForm_Main &w)
-    {
-        if (auto *e = w.findChild<CardEditor *>())
-            return e;
-        return new CardEditor(w);
-    }
+    static CardEditor *editorOf(TForm_Main &w) { return w.card()->editor(); }
 
     // A window showing tree as the open file, with the editor answering dialogs itself.
     std::unique_ptr<TForm_Main> windowWith(FamilyTree tree, const QString &file)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+namespace norvel {
+
+class ImageListDialog;
+class PersonCard;
+class PictureLoader;
+class PicturePanel;
+class WindowContext;
+struct DecodedPicture;
+
+// The card's pictures: the picture box with its counter and buttons (add, remove, the previous
+// and the next one, the list of a person's pictures, the large view), and the decoding of each
+// picture off the window's thread. Each picture shown gets a ticket; a picture that comes back
+// for a ticket its panel no longer waits for is dropped.
+class CardPictures : public QObject {
+    Q_OBJECT
+public:
+    CardPictures(WindowContext &ctx, PersonCard &card);
+
+    // Shows the person's current picture in panel (the card's box when none is given); the
+    // caption of the card's box, the counter and the picture buttons always belong to the card.
+    void show(int32_t person, PicturePanel *panel = nullptr);
+    // The current person's picture again in the card's box (another picture of the same person).
+    void showCurrent();
+    int current() const { return current_; }
+    QString info() const { return info_; }
+    // True while the panel waits for its picture.
+    bool beingDecoded(PicturePanel *panel) const { return pending_.contains(panel); }
+    PictureLoader *loader() const { return loader_; }
+    ImageListDialog *listDialog() const { return list_; }
+
+    void add();
+    void remove();
+    void prior();
+    void next();
+    void showList();
+    void imageClicked();
+
+private:
+    void decoded(quint64 ticket, const DecodedPicture &picture);
+    bool commandsAllowed() const;
+
+    struct Pending {
+        quint64 ticket = 0;
+        QString stored, path;
+        QPointer<PicturePanel> panel;  // a page's panel may go before its picture comes
+    };
+    WindowContext &ctx_;
+    PersonCard &card_;
+    PictureLoader *loader_;
+    ImageListDialog *list_;
+    int current_ = 0;
+    QString info_;
+    QString lastFile_;
+    QHash<PicturePanel *, Pending> pending_;
+    quint64 infoTicket_ = 0;  // the decoding whose size the picture information tells
+};
+
+}  // namespace norvel
