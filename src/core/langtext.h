@@ -103,6 +103,9 @@ enum class LangRow : int {
     SpouseAdding = 112,          // Spouse Adding to Records
     ChildAdding = 113,           // Child Adding to Records
     SelectableCount = 114,       // Selectable Records|Count is :
+    Save = 116,                  // Save
+    GenerationLimit = 117,       // Max/Min 15 Generation
+    Generation = 118,            // Generation
     CollectInfo = 124,           // You may collect (copy/move) Image Files into the progra...
     CollectImages = 125,         // Collect Images
     MoveOption = 126,            // Copy image files by moving

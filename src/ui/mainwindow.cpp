@@ -3,10 +3,12 @@
 #include "mainwindow_p.h"
 
 #include "aboutpage.h"
+#include "buttonkeys.h"
 #include "cardcontent.h"
 #include "datafilecontroller.h"
 #include "filedialogs.h"
 #include "imagelistdialog.h"
+#include "imagespage.h"
 #include "langtexts.h"
 #include "layoutscaler.h"
 #include "messageboxmessenger.h"
@@ -97,7 +99,6 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
         dialogs_ = ownDialogs_.get();
     }
     ctx_ = std::make_unique<WindowContext>(doc_, texts_, *messenger_, *dialogs_, *this, options_.clock);
-    connect(ctx_.get(), &WindowContext::languageChanged, this, &TForm_Main::relabel);
     if (!options_.exportDialog)
         ownExportDialog_ = std::make_unique<QtExportDialog>();
     tableSaver_ = std::make_unique<TableSaver>(texts_, *messenger_,
@@ -118,9 +119,18 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wireCard();
     wireViewPages();
     followDocument();
-    undo_ = new UndoActions(*this, doc_, *Action_Save);
+    undo_ = new UndoActions(*ctx_, *Action_Save);
     wirePicturePages();
-    keys_->keyButtons({*card_, *treePage_, *tviewPage_, *print_, *images_});
+    // The keys of the pages' buttons, each page's own, once every page is built.
+    auto *buttons = new ButtonKeys(*this);
+    card_->assignKeys(*buttons);
+    treePage_->assignKeys(*buttons);
+    tviewPage_->assignKeys(*buttons);
+    print_->assignKeys(*buttons);
+    images_->assignKeys(*buttons);
+    keys_->setButtons(buttons);
+    // The window's own texts follow the parts': the title, the top bar's fit, the keys' names.
+    connect(ctx_.get(), &WindowContext::languageChanged, this, &TForm_Main::relabel);
 
     // --- FormCreate ---
     const StartSettings start = ReadStartSettings(options_.systemLanguage);
@@ -152,24 +162,24 @@ void TForm_Main::buildPages()
     // Pages without tabs; commands switch them.
     PageControl_Main = new QStackedWidget;
     PageControl_Main->setObjectName(QStringLiteral("PageControl_Main"));
-    about_ = new AboutPage;
+    about_ = new AboutPage(*ctx_);
     card_ = new PersonCard;
     TabSheet_About = about_;
     TabSheet_Main = card_;
     PageControl_Main->addWidget(about_);
     PageControl_Main->addWidget(card_);
-    tviewPage_ = new TabSheet_TView(doc_, texts_, *messenger_);
-    treePage_ = new TabSheet_Tree(doc_, texts_, *messenger_);
+    tviewPage_ = new TabSheet_TView(*ctx_);
+    treePage_ = new TabSheet_Tree(*ctx_);
     PageControl_Main->addWidget(tviewPage_);
     PageControl_Main->addWidget(treePage_);
-    print_ = new PrintPage(doc_, texts_, *tableSaver_);
+    print_ = new PrintPage(*ctx_, *tableSaver_);
     print_->setPrinter(printer_.get());
     treePage_->setPrinter(printer_.get());
     tviewPage_->setTableSaver(tableSaver_.get());
     TabSheet_Print = print_;
     PageControl_Main->addWidget(print_);
 
-    topBar_ = new TopBar;
+    topBar_ = new TopBar(*ctx_);
     SB_Duzelt = topBar_->SB_Duzelt;
     SB_Tamam = topBar_->SB_Tamam;
     SB_Iptal = topBar_->SB_Iptal;
@@ -405,13 +415,6 @@ void TForm_Main::relabel()
         updateTitle();
     else
         setWindowTitle(langText(t, LangRow::AppTitle));
-    about_->relabel(t, AboutText(t));
-    tviewPage_->relabel(t);
-    treePage_->relabel(t);
-    print_->relabel(t);
-    topBar_->relabel(t);
-    if (undo_)
-        undo_->relabel(t);
     topBar_->fitInto(width());
     keys_->relabel(t);
 }

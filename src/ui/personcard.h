@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace norvel {
 
+class ButtonKeys;
 class CardEditor;
 class CardPictures;
 class PersonLabel;
@@ -43,6 +44,8 @@ public:
     void showPerson(int32_t n);
     // Empties the card for the first person of an empty file; the editing cycle takes over.
     void prepareFirstPerson();
+    // The keys of the card's buttons.
+    void assignKeys(ButtonKeys &keys);
 
     // Fills every control from content (the lists fit their rows to their width).
     void showContent(const CardContent &content);

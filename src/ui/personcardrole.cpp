@@ -2,6 +2,7 @@
 // relatives the user double-clicks, and holds the editing cycle and the picture box.
 #include "personcard.h"
 
+#include "buttonkeys.h"
 #include "cardcontent.h"
 #include "cardeditor.h"
 #include "cardpictures.h"
@@ -153,6 +154,34 @@ void PersonCard::childRowClicked()
     const int row = selected ? coc->currentRow() : -1;
     SB_Cocuklari_Up->setEnabled(selected && row > 0);
     SB_Cocuklari_Down->setEnabled(selected && row < coc->count() - 1);
+}
+
+void PersonCard::assignKeys(ButtonKeys &keys)
+{
+    const std::pair<QAbstractButton *, QKeySequence> table[] = {
+        {SB_AnneEkle, AltKey(Qt::Key_M)},
+        {SB_AnneSil, AltShiftKey(Qt::Key_M)},
+        {SB_BabaEkle, AltKey(Qt::Key_F)},
+        {SB_BabaSil, AltShiftKey(Qt::Key_F)},
+        {SB_EsiEkle, AltKey(Qt::Key_S)},
+        {SB_EsiSil, AltShiftKey(Qt::Key_S)},
+        {SB_Marr, AltKey(Qt::Key_W)},
+        {SB_CocuklariEkle, AltKey(Qt::Key_C)},
+        {SB_Esi_Up, AltKey(Qt::Key_PageUp)},
+        {SB_Esi_Down, AltKey(Qt::Key_PageDown)},
+        {SB_Cocuklari_Up, AltShiftKey(Qt::Key_PageUp)},
+        {SB_Cocuklari_Down, AltShiftKey(Qt::Key_PageDown)},
+        {SB_BigNote, AltKey(Qt::Key_N)},
+        {SB_Sex, AltKey(Qt::Key_X)},
+        {SB_ResimPrior, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        {SB_ResimNext, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        {SB_ResimEkle, AltKey(Qt::Key_P)},
+        {SB_ResimSil, AltShiftKey(Qt::Key_P)},
+        {SB_ResimNo, AltKey(Qt::Key_L)},
+        {SB_ResimList, AltKey(Qt::Key_I)},
+    };
+    for (const auto &[b, key] : table)
+        keys.add(b, key);
 }
 
 }  // namespace norvel

@@ -1,5 +1,10 @@
 #include "printpage.h"
 
+#include "buttonkeys.h"
+#include "windowcontext.h"
+
+#include <QCoreApplication>
+
 #include "exportsources.h"
 #include "mainwindow_p.h"
 #include "reader.h"
@@ -118,7 +123,21 @@ PrintPage::PrintPage(TreeDocument &doc, const LangTextList &texts, TableSaver &s
     });
 }
 
+PrintPage::PrintPage(WindowContext &ctx, TableSaver &saver, QWidget *parent)
+    : PrintPage(ctx.document(), ctx.texts(), saver, parent)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+}
+
 PrintPage::~PrintPage() = default;
+
+void PrintPage::assignKeys(ButtonKeys &keys)
+{
+    keys.add(BitBtn_Yaz, CtrlShiftKey(Qt::Key_P));
+    keys.add(BitBtn_P_Preview, CtrlShiftKey(Qt::Key_O));
+    keys.add(BitBtn_P_Kaydet, CtrlShiftKey(Qt::Key_S));
+    keys.name(SB_P_Back, BackKey());
+}
 
 void PrintPage::build()
 {
@@ -282,6 +301,9 @@ void PrintPage::relabel(const LangTextList &t)
 {
     const Language lang = doc_.tree().Lang;
     BitBtn_Yaz->setText(plain(langText(t, 52)));
+    BitBtn_Yaz->setToolTip(HintText(langText(t, LangRow::PrintHint)));
+    BitBtn_P_Preview->setToolTip(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"));
+    BitBtn_P_Kaydet->setToolTip(HintText(langText(t, LangRow::Save)));
     Lb_P_Liste->setText(langText(t, 53));
     const QStringList scopes{langText(t, 54), NameLowerCase(langText(t, LangRow::Surname), lang),
                              langText(t, 55), langText(t, 56), langText(t, 57)};

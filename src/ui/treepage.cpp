@@ -1,5 +1,10 @@
 #include "treepage.h"
 
+#include "buttonkeys.h"
+#include "windowcontext.h"
+
+#include <QCoreApplication>
+
 #include "mainwindow_p.h"
 #include "messenger.h"
 #include "namefit.h"
@@ -260,8 +265,26 @@ void TabSheet_Tree::ListBox_T_DblClick(RelativeList *list)
         ShowPedigree(n);
 }
 
+TabSheet_Tree::TabSheet_Tree(WindowContext &ctx, QWidget *parent)
+    : TabSheet_Tree(ctx.document(), ctx.texts(), ctx.messenger(), parent)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+}
+
+void TabSheet_Tree::assignKeys(ButtonKeys &keys)
+{
+    keys.add(SB_T_New, AltKey(Qt::Key_Return));
+    keys.add(SB_T_Yazdir, CtrlShiftKey(Qt::Key_P));
+    keys.add(SB_T_Preview, CtrlShiftKey(Qt::Key_O));
+    keys.name(SB_T_Back, BackKey());
+}
+
 void TabSheet_Tree::relabel(const LangTextList &t)
 {
+    SB_T_Yazdir->setToolTip(HintText(langText(t, LangRow::PrintHint)));
+    // The preview has no text of its own in the tables; Qt's preview window has its title in
+    // the interface language.
+    SB_T_Preview->setToolTip(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"));
     picture_->setCaption(langText(t, LangRow::ImageCaption));
     if (centre_) {
         Lb_T_Esi->setText(langText(t, LangRow::Spouses) + QStringLiteral(" :"));

@@ -2,6 +2,7 @@
 
 #include "stephint.h"
 #include "treedocument.h"
+#include "windowcontext.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -67,6 +68,11 @@ UndoActions::UndoActions(QWidget &window, TreeDocument &doc, QAction &save)
     connect(&doc, &TreeDocument::fileChanged, this, &UndoActions::follow);
     follow();
     QCoreApplication::instance()->installEventFilter(new UndoKeys(window, doc, {Action_Undo, Action_Redo}));
+}
+
+UndoActions::UndoActions(WindowContext &ctx, QAction &save) : UndoActions(ctx.window(), ctx.document(), save)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
 }
 
 void UndoActions::relabel(const LangTextList &texts)

@@ -53,7 +53,9 @@ void WindowKeys::relabel(const LangTextList &t)
     about->BitBtn_Devam->setToolTip(HintText(langText(t, LangRow::Continue)) + named(continue_));
     about->SB_ErrorClose->setToolTip(HintText(langText(t, LangRow::Continue)) + named(escape_));
     about->SB_FixErrors->setToolTip(about->SB_FixErrors->text() + named(repair_));
-    relabelButtons(t);
+    // Every key's name in the language Qt now speaks.
+    if (buttons_)
+        buttons_->relabel();
 }
 
 QAction *WindowKeys::make(const char *name, const QList<QKeySequence> &keys)

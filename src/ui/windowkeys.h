@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-#include <optional>
-
 class QAction;
 class QStackedWidget;
 class QWidget;
@@ -15,11 +13,6 @@ namespace norvel {
 class AboutPage;
 class ButtonKeys;
 class DataFileController;
-class PersonCard;
-class PrintPage;
-class TabSheet_Images;
-class TabSheet_Tree;
-class TabSheet_TView;
 class TopBar;
 
 // The window's keys as actions of the main window, so they act only while it is the active
@@ -53,16 +46,8 @@ public:
     // The tooltips of the About page's buttons name their keys, as do those of the pages'
     // buttons.
     void relabel(const LangTextList &t);
-    // The keys of the card's and the other pages' buttons (pagebuttonkeys.cpp), once every page
-    // is built.
-    struct Pages {
-        PersonCard &card;
-        TabSheet_Tree &tree;
-        TabSheet_TView &table;
-        PrintPage &print;
-        TabSheet_Images &images;
-    };
-    void keyButtons(const Pages &pages);
+    // The keys of the pages' buttons: each page gives its own (its assignKeys).
+    void setButtons(ButtonKeys *buttons) { buttons_ = buttons; }
     ButtonKeys *buttons() const { return buttons_; }
 
 private:
@@ -71,10 +56,8 @@ private:
     void onEnter();
     void onEscape();
     bool onCardPage() const;
-    void relabelButtons(const LangTextList &t);
 
     Parts p_;
-    std::optional<Pages> pages_;
     QAction *enter_, *escape_, *open_, *new_, *continue_, *repair_;
     ButtonKeys *buttons_ = nullptr;
 };
