@@ -46,7 +46,7 @@ int RunPrintList(const CliOptions &o, const FamilyTree &tree, const LangTextList
             persons.push_back(n);
     }
     if (persons.empty()) {
-        err << langText(texts, 58) << Qt::endl;
+        err << langText(texts, LangRow::NoCheckedPerson) << Qt::endl;
         return 1;
     }
 
@@ -105,7 +105,7 @@ int RunPrintPedigree(const CliOptions &o, const FamilyTree &tree, const LangText
         QPdfWriter writer(&file);
         setUpA4(writer, QStringLiteral("Tbl_") + QString::number(person), true);
         if (!PedigreePaperFits(writer))
-            err << langText(texts, 70).replace(u'\r', u'\n') << Qt::endl;
+            err << langText(texts, LangRow::PaperTooSmall).replace(u'\r', u'\n') << Qt::endl;
         PedigreePrintOptions options;
         options.title = langText(texts, LangRow::AppTitle);
         options.imageCaption = langText(texts, LangRow::ImageCaption);

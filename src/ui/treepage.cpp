@@ -252,7 +252,7 @@ void TabSheet_Tree::Lb_T_Click(int slot)
 {
     const SlotClick c = PedigreeSlotClick(doc_.tree(), slots_[size_t(slot)]->personNumber());
     if (c.notFilled) {
-        messenger_.MyMessageDialog(langText(texts_, 99), MsgInformation, BtnsOk);
+        messenger_.MyMessageDialog(langText(texts_, LangRow::RecordNotFilled), MsgInformation, BtnsOk);
         return;
     }
     ShowPedigree(c.centre);
@@ -400,7 +400,7 @@ void TabSheet_Tree::SB_T_PreviewClick()
     // The paper is checked once, before the preview opens: the preview draws again whenever its
     // page setup changes, and a message box inside its drawing would interrupt it.
     if (!PedigreePaperFits(printer))
-        messenger_.ShowPlain(langText(texts_, 70).replace(u'|', u'\n').replace(u'\r', u'\n'));
+        messenger_.ShowPlain(langText(texts_, LangRow::PaperTooSmall).replace(u'|', u'\n').replace(u'\r', u'\n'));
     const PedigreePrintOptions options = chartOptions(texts_, window());
     printer_->dialogs().preview(window(), printer, [&](QPrinter *p) {
         detail::BusyCursor busy;

@@ -489,7 +489,7 @@ void TabSheet_TView::BitBtn_NesilClick()
                                    QString::number(limit_));
     const LimitAnswer a = ReadGenerationLimit(answer, limit_);
     if (a.kind == LimitAnswer::Refused) {
-        messenger_.MyMessageDialog(langText(texts_, 102), MsgInformation, BtnsOk);
+        messenger_.MyMessageDialog(langText(texts_, LangRow::GenerationNumberRange), MsgInformation, BtnsOk);
         return;
     }
     if (a.kind == LimitAnswer::Unchanged)

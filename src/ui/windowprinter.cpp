@@ -61,7 +61,7 @@ bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck
     if (!dialogs_.choosePrinter(parent, *printer_, pageCount > 0 ? 1 : 0, pageCount))
         return false;
     if (paperCheck && !PedigreePaperFits(*printer_)) {
-        QString text = langText(texts_, 70);
+        QString text = langText(texts_, LangRow::PaperTooSmall);
         text.replace(u'|', u'\n').replace(u'\r', u'\n');
         messenger_.ShowPlain(text);
     }

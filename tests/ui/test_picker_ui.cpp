@@ -80,9 +80,9 @@ void TestPickerUi::browsingOffersEveryoneWithCurrentFocused()
     // The focused row stands as the tenth row from the top.
     QCOMPARE(d.VST_Liste->rowAt(0), 40);
     QCOMPARE(d.VST_Liste->verticalScrollBar()->value(), 40);
-    QCOMPARE(d.Lb_Dikkat->text(), langText(texts_, 114) + QStringLiteral("100"));
-    QCOMPARE(d.Lb_Ara->text(), langText(texts_, 153) + QStringLiteral(" (100)"));
-    QCOMPARE(d.model()->headerData(1, Qt::Horizontal).toString(), langText(texts_, 35));
+    QCOMPARE(d.Lb_Dikkat->text(), langText(texts_, LangRow::SelectableCount) + QStringLiteral("100"));
+    QCOMPARE(d.Lb_Ara->text(), langText(texts_, LangRow::Search) + QStringLiteral(" (100)"));
+    QCOMPARE(d.model()->headerData(1, Qt::Horizontal).toString(), langText(texts_, LangRow::Name));
     // Near the top nothing scrolls above the first row.
     d.hide();
     d.setSource(&tree, EditMode::Browsing, 3);
@@ -142,8 +142,8 @@ void TestPickerUi::addingModeOffersOnlyPossibleRelatives()
     d.show();
     QCOMPARE(shownPersons(d), (QList<int32_t>{4, 6}));
     QCOMPARE(d.chosenPerson(), 0);  // nobody preselected while adding
-    QCOMPARE(d.Lb_Dikkat->text(), langText(texts_, 114) + QStringLiteral("6"));
-    QCOMPARE(d.Lb_Ara->text(), langText(texts_, 153) + QStringLiteral(" (2)"));
+    QCOMPARE(d.Lb_Dikkat->text(), langText(texts_, LangRow::SelectableCount) + QStringLiteral("6"));
+    QCOMPARE(d.Lb_Ara->text(), langText(texts_, LangRow::Search) + QStringLiteral(" (2)"));
     d.hide();
     d.setSource(&b.tree, EditMode::AddingMother, 3);
     d.show();
@@ -164,13 +164,13 @@ void TestPickerUi::searchFollowsEveryKey()
     QCOMPARE(shownPersons(d), (QList<int32_t>{1, 2, 3}));
     typeSearch(d.Edit_Find, QStringLiteral("i"));  // Turkish rules: i searches İ
     QCOMPARE(shownPersons(d), (QList<int32_t>{1, 2}));
-    QCOMPARE(d.Lb_Ara->text(), langText(texts_, 153) + QStringLiteral(" (2)"));
+    QCOMPARE(d.Lb_Ara->text(), langText(texts_, LangRow::Search) + QStringLiteral(" (2)"));
     d.Edit_Find->clear();
     typeSearch(d.Edit_Find, QStringLiteral("li a"));  // across given name and surname
     QCOMPARE(shownPersons(d), (QList<int32_t>{2}));
     typeSearch(d.Edit_Find, QStringLiteral("x"));
     QCOMPARE(d.offeredCount(), 0);
-    QCOMPARE(d.Lb_Ara->text(), langText(texts_, 153) + QStringLiteral(" (0)"));
+    QCOMPARE(d.Lb_Ara->text(), langText(texts_, LangRow::Search) + QStringLiteral(" (0)"));
     QCOMPARE(d.chosenPerson(), 0);
     // A keystroke after a header sort goes back to number order.
     d.Edit_Find->clear();
