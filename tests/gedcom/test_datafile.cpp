@@ -97,7 +97,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         makeOpen(dir_.path(), true);
-        QCOMPARE(texts_.size(), 201);
+        QCOMPARE(texts_.size(), 204);
     }
 
     void recentFiles_data()
@@ -499,6 +499,7 @@ private slots:
                 QSKIP("needs root to hand the files to another user");
             QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 01777) == 0);
             QVERIFY(::chown(target.constData(), 65534, 65534) == 0);
+            guard.remember(data);  // the new owner is part of the setting, not an outside change
             Unprivileged nobody;
             got = SaveDataFile(tree, true, texts_, m, SaveContext(), &guard);
         } else if (fault == "sizeLimit") {
