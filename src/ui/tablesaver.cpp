@@ -94,6 +94,14 @@ bool TableSaver::save(QWidget *parent, const FamilyTree &tree, const ExportSourc
                                    MsgError, BtnsOk);
         return false;
     }
+    // A folder, a pipe or a device of that name is never replaced by the table.
+    if (!WriterMayReplace(path)) {
+        messenger_.MyMessageDialog(QDir::toNativeSeparators(path) + QStringLiteral("\r\r") +
+                                       langText(texts_, LangRow::SaveFailed) +
+                                       SaveFailureReason(texts_, WriteProblem::NotRegularFile, NotRegularFileText()),
+                                   MsgError, BtnsOk);
+        return false;
+    }
     if (QFileInfo::exists(path) &&
         messenger_.MyMessageDialog(QDir::toNativeSeparators(path) + QStringLiteral("\r\r") +
                                        langText(texts_, LangRow::ExportReplaceFile),
