@@ -237,12 +237,18 @@ std::unique_ptr<QLockFile> newLock(const QString &path)
 
 QString DataFileLock::identityLockPathFor(const QString &dataFile)
 {
-    struct stat st;
-    if (dataFile.isEmpty() || ::stat(QFile::encodeName(dataFile).constData(), &st) != 0)
+    // Device and inode name the file; the birth time, where the file system keeps one, tells
+    // a file from a later one that was given the inode of a deleted file.
+    struct statx sx;
+    if (dataFile.isEmpty() ||
+        ::statx(AT_FDCWD, QFile::encodeName(dataFile).constData(), 0, STATX_INO | STATX_BTIME, &sx) != 0)
         return QString();
-    return identityLockFolder() + QStringLiteral("/%1-%2.lock")
-                                      .arg(quint64(st.st_dev), 0, 16)
-                                      .arg(quint64(st.st_ino), 0, 16);
+    const quint64 device = (quint64(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    QString name = QStringLiteral("%1-%2").arg(device, 0, 16).arg(quint64(sx.stx_ino), 0, 16);
+    if (sx.stx_mask & STATX_BTIME)
+        name += QStringLiteral("-%1.%2").arg(qint64(sx.stx_btime.tv_sec)).arg(sx.stx_btime.tv_nsec);
+    static const QString folder = identityLockFolder();
+    return folder + u'/' + name + QStringLiteral(".lock");
 }
 
 DataFileLock::Result DataFileLock::lock(const QString &dataFile)
