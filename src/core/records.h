@@ -68,6 +68,8 @@ struct TImgData {
     QString ImgDims;
     int64_t FileSize = 0;  // 64-bit, so that large scans and the totals summed from them fit
     QDateTime FileTime;
+    uint64_t FileDevice = 0;  // with FileInode: the file's identity, 0 when unknown
+    uint64_t FileInode = 0;
 };
 
 }  // namespace norvel

@@ -3,6 +3,7 @@
 #include "picturefile.h"
 
 #include <QCollator>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -162,11 +163,19 @@ QString NoSelectionText()
 SelectionTotal SumSelection(const std::vector<TImgData> &entries, const std::vector<int> &indices)
 {
     SelectionTotal t;
+    // A file shown by two persons (under any spelling) takes its room on the disk once.
+    QSet<QPair<uint64_t, uint64_t>> counted;
     for (const int i : indices) {
         if (i < 0 || size_t(i) >= entries.size())
             continue;
         ++t.count;
-        t.bytes += entries[size_t(i)].FileSize;
+        const TImgData &e = entries[size_t(i)];
+        const bool known = e.FileDevice != 0 || e.FileInode != 0;
+        if (known && counted.contains(qMakePair(e.FileDevice, e.FileInode)))
+            continue;
+        if (known)
+            counted.insert(qMakePair(e.FileDevice, e.FileInode));
+        t.bytes += e.FileSize;
     }
     return t;
 }
