@@ -30,13 +30,30 @@ QChar lowerChar(QChar c, Language lang)
 
 namespace {
 
-inline QChar upperOf(QChar c, Language lang)
-{
-    if (c.unicode() < 0x80) {
-        if (c >= u'a' && c <= u'z')
-            return (lang == Language::Turkish && c == u'i') ? QChar(0x0130) : QChar(c.unicode() - 32);
-        return c;
+// The capitals of the Latin, Greek and Cyrillic blocks, looked up rather than asked of Qt's
+// tables each time: searching and sorting a large tree upper-cases every name it holds.
+constexpr char16_t kTableEnd = 0x0530;
+struct UpperTables {
+    char16_t table[2][kTableEnd];
+    UpperTables()
+    {
+        for (char16_t c = 0; c < kTableEnd; ++c) {
+            table[0][c] = upperChar(QChar(c), Language::English).unicode();
+            table[1][c] = upperChar(QChar(c), Language::Turkish).unicode();
+        }
     }
+};
+
+const char16_t *upperTable(Language lang)
+{
+    static const UpperTables tables;
+    return tables.table[lang == Language::Turkish];
+}
+
+inline QChar upperOf(QChar c, const char16_t *table, Language lang)
+{
+    if (c.unicode() < kTableEnd)
+        return QChar(table[c.unicode()]);
     if (c.isSurrogate())
         return c;
     return upperChar(c, lang);
@@ -47,16 +64,17 @@ inline QChar upperOf(QChar c, Language lang)
 void UpCaseTrInPlace(QString &s, Language lang)
 {
     // Only a text that changes is detached from the texts it shares.
+    const char16_t *table = upperTable(lang);
     const QChar *b = s.constData();
     qsizetype i = 0;
     const qsizetype n = s.size();
-    while (i < n && upperOf(b[i], lang) == b[i])
+    while (i < n && upperOf(b[i], table, lang) == b[i])
         ++i;
     if (i == n)
         return;
     QChar *d = s.data();
     for (; i < n; ++i)
-        d[i] = upperOf(d[i], lang);
+        d[i] = upperOf(d[i], table, lang);
 }
 
 QString UpCaseTr(const QString &s, Language lang)
@@ -68,8 +86,9 @@ QString UpCaseTr(const QString &s, Language lang)
 
 bool IsInCapitals(const QString &s, Language lang)
 {
+    const char16_t *table = upperTable(lang);
     for (const QChar c : s) {
-        if (upperOf(c, lang) != c)
+        if (upperOf(c, table, lang) != c)
             return false;
     }
     return true;
@@ -80,10 +99,11 @@ bool SameCaseless(const QString &a, const QString &b, Language lang)
     const qsizetype n = a.size();
     if (n != b.size())
         return false;
+    const char16_t *table = upperTable(lang);
     const QChar *x = a.constData();
     const QChar *y = b.constData();
     for (qsizetype i = 0; i < n; ++i) {
-        if (x[i] != y[i] && upperOf(x[i], lang) != upperOf(y[i], lang))
+        if (x[i] != y[i] && upperOf(x[i], table, lang) != upperOf(y[i], table, lang))
             return false;
     }
     return true;
