@@ -1,6 +1,7 @@
 #include "gallery.h"
 
 #include "picturefile.h"
+#include "textrules.h"
 
 #include <QCollator>
 #include <QSet>
@@ -44,7 +45,8 @@ namespace {
 QString nameOf(const TImgData &e, const FamilyTree &tree)
 {
     const TTreeData *p = tree.person(e.IndiID);
-    return p ? p->Ad + p->Soyad : QString();
+    // In capitals by the tree's case rules, so the case a file gave a name does not move it.
+    return p ? UpCaseTr(p->Ad + p->Soyad, tree.Lang) : QString();
 }
 
 // Days since 30 December 1899 with the time of day as the fraction.

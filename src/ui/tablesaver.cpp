@@ -72,7 +72,7 @@ QString UnencodableQuestion(const LangTextList &texts, const FamilyTree &tree, c
         const int32_t n = u.persons.at(i);
         msg += u'\r' + QString::number(n);
         if (const TTreeData *p = tree.person(n))
-            msg += QStringLiteral(" - ") + NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad;
+            msg += QStringLiteral(" - ") + ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad;
     }
     if (u.persons.size() > kPersonsNamed)
         msg += QStringLiteral("\r... (") + QString::number(u.persons.size()) + u')';

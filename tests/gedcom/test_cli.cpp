@@ -200,11 +200,11 @@ void TestCli::narrowConvertRefuses_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("stderrHas");
     QTest::addColumn<QByteArray>("written");  // a part of the written name line
-    QTest::newRow("ascii refuses") << "ASCII" << QStringList() << 1 << "Ş Ü Ç" << QByteArray();
+    QTest::newRow("ascii refuses") << "ASCII" << QStringList() << 1 << "Ş Ü ç ş" << QByteArray();
     QTest::newRow("ascii substitutes") << "ASCII" << QStringList{"--substitute"} << 0 << ""
                                        << QByteArray("1 NAME ?ULE /G?L/");
     QTest::newRow("ansi 1251 refuses") << "ANSI" << QStringList{"--ansi-codepage", "1251"} << 1
-                                       << "Ş Ü Ç" << QByteArray();
+                                       << "Ş Ü ç ş" << QByteArray();
     QTest::newRow("ansi 1254 holds them") << "ANSI" << QStringList() << 0 << ""
                                           << QByteArray("1 NAME \xDEULE /G\xDCL/");
 }
