@@ -124,6 +124,8 @@ void CardPictures::add()
     lastFile_ = ctx_.dialogs().choosePicture(&ctx_.window(), langText(ctx_.texts(), LangRow::SelectImageFile), folder);
     if (lastFile_.isEmpty())
         return;
+    if (const QString chosen = QFileInfo(lastFile_).absolutePath(); !folders_.contains(chosen))
+        folders_ << chosen;
     const QString stored = RelativePicturePath(lastFile_, ctx_.tree().GedFile);
     // The picture already in the list is shown; a new one is added, and the document's
     // announcement shows it.

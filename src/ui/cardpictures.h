@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -37,6 +38,8 @@ public:
     bool beingDecoded(PicturePanel *panel) const { return pending_.contains(panel); }
     PictureLoader *loader() const { return loader_; }
     ImageListDialog *listDialog() const { return list_; }
+    // The folders the user chose pictures from (the collection's move names the files of others).
+    const QStringList &chosenFolders() const { return folders_; }
 
     void add();
     void remove();
@@ -61,6 +64,7 @@ private:
     int current_ = 0;
     QString info_;
     QString lastFile_;
+    QStringList folders_;
     QHash<PicturePanel *, Pending> pending_;
     quint64 infoTicket_ = 0;  // the decoding whose size the picture information tells
 };
