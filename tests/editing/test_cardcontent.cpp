@@ -1,6 +1,7 @@
 #include "cardcontent.h"
 #include "cardtext.h"
 #include "familylinks.h"
+#include "structurerepair.h"
 #include "personlines.h"
 #include "langtexts.h"
 #include "scriptedmessenger.h"
