@@ -101,9 +101,6 @@ void CardCommands::SB_SexClick()
     card_->setSexState(r.sexState);
     setTitleColourForSex(r.sexState);
     shakeTitle();
-    // With spouses or children listed the new sex is a change to save even before the commit.
-    if (r.enableSave)
-        doc.setModified(true);
     if (r.startEdit)
         ed_.SB_DuzeltClick();
 }

@@ -171,10 +171,7 @@ void TForm_Main::SB_OptionsClick()
         }
     }
     if (chosen != o.encoding && doc_.isOpen()) {
-        const bool mark = EncodingChangeMarksFile(tree(), o.encoding, chosen);
-        doc_.setEncoding(chosen);
-        if (mark)
-            doc_.setModified(true);
+        doc_.setEncoding(chosen, EncodingChangeMarksFile(tree(), o.encoding, chosen));
     }
 
     if (f.associationChanged()) {

@@ -89,7 +89,7 @@ void TestMarrDlg::storesWhatWasTyped()
         return dlg.result();
     });
     QVERIFY(changed);
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
     const TFamData &f = tree.FamList[0];
     QCOMPARE(f.MarPlace, storedMarPlace);
     QCOMPARE(f.MarTarih, storedMar);
