@@ -154,6 +154,16 @@ enum class LangRow : int {
     MarriageDate = 197,    // Date of marriage
     DivorcePlace = 198,    // Place of divorce
     DivorceDate = 199,     // Date of divorce
+    SaveAs = 200,                // Save As...
+    SaveAsTitle = 201,           // Save the data file under another name
+    RecoveryFound = 202,         // Unsaved changes of %1 from %2 were found (%3 steps).
+    RecoveryChoices = 203,       // (Yes: recover them, No: show the file as saved, Cancel: discard them)
+    RecoveryFileChanged = 204,   // The file was changed on disk since then.|(Yes: recover them into a copy, ...
+    RecoveryDiscardSure = 205,   // These unsaved changes will be lost for good.|Discard them?
+    RecoveryPartial = 206,       // Only %1 of %2 unsaved steps fit the file as it is now; ...
+    RecoveryRefused = 207,       // The unsaved changes do not fit the file as it is now; ...
+    RecoveryUnreadable = 208,    // A recovery journal of this file cannot be read ...; it was set aside as %1.
+    SaveAsOffer = 209,           // Save it under another name?
 };
 
 // Text number n, or an empty text when the table does not hold it.

@@ -120,6 +120,19 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
     return out;
 }
 
+bool AnotherNameHelps(WriteProblem problem)
+{
+    switch (problem) {
+    case WriteProblem::NoPermission:
+    case WriteProblem::ReadOnlyFileSystem:
+    case WriteProblem::NoSuchFolder:
+    case WriteProblem::NotRegularFile:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree)
 {
     QString title = langText(texts, LangRow::AppTitle) + QStringLiteral(" - ") + tree.GedFile;
@@ -185,8 +198,14 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
         saved = SaveGedcomFile(tree, tree.GedFile, ctx, QString(), &why, &failure, &problem);
     }
     if (!saved) {
-        messenger.MyMessageDialog(langText(texts, kTextSaveFailed) + SaveFailureReason(texts, problem, why),
-                                  MsgError, BtnsOk);
+        const QString msg = langText(texts, kTextSaveFailed) + SaveFailureReason(texts, problem, why);
+        if (ctx.offerSaveAs && AnotherNameHelps(problem == WriteProblem::Other ? WriteProblemAt(tree.GedFile) : problem)) {
+            if (messenger.MyMessageDialog(msg + QStringLiteral("\r\r") + langText(texts, LangRow::SaveAsOffer), MsgError,
+                                          BtnsYesNo) == ResYes)
+                return SaveStatus::SaveAsWanted;
+            return SaveStatus::Failed;
+        }
+        messenger.MyMessageDialog(msg, MsgError, BtnsOk);
         return SaveStatus::Failed;
     }
     tree.Modified = false;
