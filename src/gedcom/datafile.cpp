@@ -76,7 +76,8 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         guard->acquire(tree.GedFile) == DataFileLock::Result::HeldElsewhere) {
         const QString question = tree.GedFile + QStringLiteral("\r\r") +
                                  (ctx.texts ? langText(*ctx.texts, kTextFileInUse) : QString());
-        if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo) != ResYes)
+        // Yes lets two windows overwrite each other's changes: No is the default.
+        if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes)
             tree.FileAccessMode = 0;
     }
 
@@ -167,7 +168,7 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
     if (guard && guard->changedOnDisk(tree.GedFile)) {
         const int answer = messenger.MyMessageDialog(tree.GedFile + QStringLiteral("\r\r") +
                                                          langText(texts, kTextChangedOnDisk),
-                                                     MsgWarning, BtnsYesNoCancel);
+                                                     MsgWarning, BtnsYesNoCancel | BtnDefaultNo);
         if (answer == ResNo)
             return SaveStatus::SaveAsWanted;
         if (answer != ResYes)

@@ -632,7 +632,7 @@ private slots:
         QCOMPARE(m.questions.size(), asked ? 1 : 0);
         if (asked) {
             QVERIFY(m.questions[0].msg.contains(langText(texts_, kTextFileInUse)));
-            QCOMPARE(m.questions[0].buttons, BtnsYesNo);
+            QCOMPARE(m.questions[0].buttons, BtnsYesNo | BtnDefaultNo);
         }
         QCOMPARE(second.FileAccessMode, access);
         QCOMPARE(second.personCount(), 7);

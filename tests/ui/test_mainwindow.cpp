@@ -1133,7 +1133,7 @@ private slots:
         messenger_->answer(ResNo);
         w->SB_Save->click();
         QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextChangedOnDisk)));
-        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
+        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel | BtnDefaultNo);
         QVERIFY(!w->SB_Save->isEnabled());
         QFile mine(other);
         QVERIFY(mine.open(QIODevice::ReadOnly));
