@@ -28,38 +28,20 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
     if (chosen.isEmpty())
         return SaveStatus::Cancelled;
     const QString path = QFileInfo(chosen).absoluteFilePath();
-    const QString old = doc_.fileName();
-    const bool wasReadOnly = doc_.readOnly();
-    // A file another window holds is not taken from it.
-    if (guard_.acquire(path) == DataFileLock::Result::HeldElsewhere) {
-        guard_.acquire(old);
-        messenger_.MyMessageDialog(path + QStringLiteral("\r\r") + langText(w_.texts(), kTextFileInUse).section(u'|', 0, 0),
-                                   MsgWarning, BtnsOk);
-        return SaveStatus::Cancelled;
-    }
     SaveContext ctx;
     ctx.ansiCodePage = fileCodePage_;
     SaveStatus status;
     {
         BusyCursor busy;
+        // The tree takes the new name, its lock and the write access a new file gives only when
+        // it was saved under it.
         status = doc_.updateFile([&](FamilyTree &t) {
-            // The tree takes the new name, and the write access a new file gives, only when it
-            // was saved under it; a file read-only here becomes writable under its new name.
-            const int access = t.FileAccessMode;
-            const bool mark = t.Modified;
-            t.GedFile = path;
-            t.FileAccessMode = 2;
             // A read-only tree never carries the mark; under its new name it is written all the same.
+            const bool mark = t.Modified;
             t.Modified = true;
-            const SaveStatus saved = norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_);
-            if (saved != SaveStatus::Saved) {
-                t.GedFile = old;
-                t.FileAccessMode = access;
+            const SaveStatus saved = norvel::SaveDataFileAs(t, path, backup_, w_.texts(), messenger_, ctx, &guard_);
+            if (saved != SaveStatus::Saved)
                 t.Modified = mark;
-                guard_.acquire(old);
-                if (!wasReadOnly)
-                    guard_.remember(old);
-            }
             return saved;
         });
     }
