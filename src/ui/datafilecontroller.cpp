@@ -5,6 +5,8 @@
 #include "mainwindow_p.h"
 #include "messenger.h"
 #include "startup.h"
+#include "recoveryoffer.h"
+#include "saveas.h"
 #include "treedocument.h"
 #include "windowcontext.h"
 
@@ -82,6 +84,7 @@ DataFileController::DataFileController(WindowContext &ctx, AboutPage &about, QOb
     : QObject(parent), ctx_(ctx), about_(about), doc_(ctx.document()), messenger_(ctx.messenger()),
       dialogs_(ctx.dialogs())
 {
+    recovery_ = new RecoveryOffer(*this, doc_, messenger_, ctx_.texts(), this);
     connect(about_.BitBtn_Devam, &QPushButton::clicked, this, &DataFileController::Button_DevamClick);
     connect(about_.BitBtn_Dosya, &QPushButton::clicked, this, &DataFileController::BitBtn_DosyaClick);
     connect(about_.YeniDosya, &QAction::triggered, this, &DataFileController::YeniDosyaClick);
@@ -164,6 +167,7 @@ void DataFileController::OpenDataFile()
     if (out.status != OpenStatus::Opened)
         return;
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
+    recovery_->offer();
     if (doc_.tree().personCount() == 0)
         emit emptyFileOpened();
 }
@@ -208,6 +212,7 @@ SaveStatus DataFileController::Save()
         return SaveStatus::NotWritable;
     SaveContext ctx;
     ctx.ansiCodePage = fileCodePage_;
+    ctx.offerSaveAs = true;
     SaveStatus status;
     {
         BusyCursor busy;
@@ -215,22 +220,10 @@ SaveStatus DataFileController::Save()
             return norvel::SaveDataFile(t, backup_, ctx_.texts(), messenger_, ctx, &guard_);
         });
     }
-    if (status != SaveStatus::SaveAsWanted)
-        return status;
-    // The file changed on disk and the user keeps that change: this tree goes under another
-    // name, which becomes the open file.
-    const QString chosen = dialogs_.chooseDataFile(&ctx_.window(), langText(ctx_.texts(), LangRow::OpenOrCreateFile),
-                                                   QFileInfo(doc_.fileName()).absolutePath());
-    if (chosen.isEmpty())
-        return SaveStatus::Cancelled;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
-    BusyCursor busy;
-    // The tree takes the new name (and its lock) only when it was saved under it.
-    status = doc_.updateFile([&](FamilyTree &t) {
-        return norvel::SaveDataFileAs(t, path, backup_, ctx_.texts(), messenger_, ctx, &guard_);
-    });
-    if (status == SaveStatus::Saved)
-        AddRecentFile(path, doc_.currentPerson());
+    // The file changed on disk and the user keeps that change, or this name cannot be written:
+    // the tree goes under another name, which becomes the open file.
+    if (status == SaveStatus::SaveAsWanted)
+        return SaveAs();
     return status;
 }
 

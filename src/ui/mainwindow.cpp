@@ -22,6 +22,7 @@
 #include "startup.h"
 #include "structurecheck.h"
 #include "structurerepair.h"
+#include "saveas.h"
 #include "tablesaver.h"
 #include "topbar.h"
 #include "treepage.h"
@@ -120,6 +121,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wireViewPages();
     followDocument();
     undo_ = new UndoActions(*ctx_, *Action_Save);
+    saveAs_ = new SaveAsCommand(*this, *topBar_, doc_, *files_, *PageControl_Main, {about_, TabSheet_Main});
     wirePicturePages();
     // The keys of the pages' buttons, each page's own, once every page is built.
     auto *buttons = new ButtonKeys(*this);
@@ -415,6 +417,8 @@ void TForm_Main::relabel()
         updateTitle();
     else
         setWindowTitle(langText(t, LangRow::AppTitle));
+    if (saveAs_)
+        saveAs_->relabel(t);
     topBar_->fitInto(width());
     keys_->relabel(t);
 }
@@ -424,6 +428,8 @@ void TForm_Main::relabel()
 void TForm_Main::followSaveState()
 {
     Action_Save->setEnabled(doc_.canSave());
+    // The title's [*] shows the platform's unsaved-changes mark.
+    setWindowModified(doc_.isOpen() && doc_.modified());
 }
 
 void TForm_Main::followFile()
@@ -444,7 +450,9 @@ void TForm_Main::updateTitle()
     const QString tail = full.mid(head.size() + path.size());
     const QFontMetrics fm(TitleBarFont());
     const int room = frameGeometry().width() - detail::kMainTitleButtons;
-    setWindowTitle(FitWindowTitle(head, path, tail, room, [&fm](const QString &s) { return fm.horizontalAdvance(s); }));
+    QString title = FitWindowTitle(head, path, tail, room, [&fm](const QString &s) { return fm.horizontalAdvance(s); });
+    // The place of the platform's unsaved-changes mark.
+    setWindowTitle(title + QStringLiteral("[*]"));
 }
 
 void TForm_Main::applyAccess()

@@ -27,6 +27,7 @@ class DataFileController;
 class ExportDialog;
 class PrintPage;
 class ReportPanel;
+class SaveAsCommand;
 class WindowContext;
 class PrintDialogs;
 class WindowPrinter;
@@ -194,6 +195,7 @@ private:
 
     TopBar *topBar_;
     UndoActions *undo_ = nullptr;
+    SaveAsCommand *saveAs_ = nullptr;
     std::unique_ptr<LayoutScaler> scaler_;
     DataFileController *files_;
     PersonCard *card_;

@@ -164,7 +164,8 @@ void TForm_Main::SB_OptionsClick()
             QString msg = langText(texts_, LangRow::EncodingLosesLetters);
             msg.replace(QStringLiteral("%1"), check.lostCharacters.isEmpty() ? encodingName(check.readAs)
                                                                              : check.lostCharacters);
-            if (messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNo) != ResYes) {
+            // Yes loses letters: No is the default.
+            if (messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes) {
                 chosen = o.encoding;
                 f.setEncoding(chosen);
             }

@@ -98,7 +98,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         makeOpen(dir_.path(), true);
-        QCOMPARE(texts_.size(), 204);
+        QCOMPARE(texts_.size(), kLangTableRows + 1);
     }
 
     void recentFiles_data()
@@ -727,7 +727,7 @@ private slots:
         QCOMPARE(m.questions.size(), asked ? 1 : 0);
         if (asked) {
             QVERIFY(m.questions[0].msg.contains(langText(texts_, kTextFileInUse)));
-            QCOMPARE(m.questions[0].buttons, BtnsYesNo);
+            QCOMPARE(m.questions[0].buttons, BtnsYesNo | BtnDefaultNo);
         }
         QCOMPARE(second.FileAccessMode, access);
         QCOMPARE(second.personCount(), 7);
