@@ -92,7 +92,7 @@ DataFileController::DataFileController(WindowContext &ctx, AboutPage &about, QOb
 
 void DataFileController::start(const StartSettings &settings, const QStringList &arguments)
 {
-    ansiCodePage_ = settings.ansiCodePage;
+    file_.ansiCodePageSetting = settings.ansiCodePage;
     for (const SettingsFile &f : settings.recentInAddOrder)
         recent_.add(f.path, f.recNo);
     if (recent_.isEmpty())
@@ -128,7 +128,7 @@ void DataFileController::OpenDataFile()
     AboutPage *about = &about_;
     LoadContext ctx;
     ctx.texts = &ctx_.texts();
-    ctx.ansiCodePage = ansiCodePage_;
+    ctx.ansiCodePage = file_.ansiCodePageSetting;
     int lastStep = -1;
     ctx.progress = [about, &lastStep](qsizetype done, qsizetype total) {
         const int step = total > 0 ? int(done * 200 / total) : 0;
@@ -146,10 +146,10 @@ void DataFileController::OpenDataFile()
     loading_ = true;
     InputDropper::pass();
     doc_.reload([&](FamilyTree &t) {
-        out = norvel::OpenDataFile(t, ctx, messenger_, &guard_);
+        out = norvel::OpenDataFile(t, ctx, messenger_, &file_.guard);
         loading_ = false;
         // A save as ANSI writes in the code page the file was read in.
-        fileCodePage_ = out.read ? out.load.codePage : ansiCodePage_.value_or(kDefaultAnsiCodePage);
+        file_.fileRead(out.read ? std::optional<int>(out.load.codePage) : std::nullopt);
         about->setBusy(false);
         // The load report and the page are in place before the document announces the new
         // tree, so the card fills the lists at the size they are shown.
@@ -211,13 +211,13 @@ SaveStatus DataFileController::Save()
     if (!doc_.isOpen())
         return SaveStatus::NotWritable;
     SaveContext ctx;
-    ctx.ansiCodePage = fileCodePage_;
+    ctx.ansiCodePage = file_.saveCodePage;
     ctx.offerSaveAs = true;
     SaveStatus status;
     {
         BusyCursor busy;
         status = doc_.updateFile([&](FamilyTree &t) {
-            return norvel::SaveDataFile(t, backup_, ctx_.texts(), messenger_, ctx, &guard_);
+            return norvel::SaveDataFile(t, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard);
         });
     }
     // The file changed on disk and the user keeps that change, or this name cannot be written:
@@ -230,7 +230,7 @@ SaveStatus DataFileController::Save()
 void DataFileController::tellOutsideChange()
 {
     if (doc_.isOpen() && !loading_)
-        TellOutsideChange(doc_.tree(), ctx_.texts(), messenger_, guard_);
+        TellOutsideChange(doc_.tree(), ctx_.texts(), messenger_, file_.guard);
 }
 
 void DataFileController::BitBtn_DosyaClick()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datafile.h"
+#include "openfile.h"
 
 #include <QObject>
 #include <QStringList>
@@ -34,12 +34,12 @@ public:
     bool takeCommandLine(const QStringList &arguments);
 
     const RecentFiles &recentFiles() const { return recent_; }
-    bool backupOption() const { return backup_; }
-    void setBackupOption(bool on) { backup_ = on; }
+    bool backupOption() const { return file_.backup; }
+    void setBackupOption(bool on) { file_.backup = on; }
     // The AnsiCodePage setting, when the user set one; the open file's code page, which its
     // next save as ANSI writes in.
-    std::optional<int> ansiCodePage() const { return ansiCodePage_; }
-    int fileCodePage() const { return fileCodePage_; }
+    std::optional<int> ansiCodePage() const { return file_.ansiCodePageSetting; }
+    int fileCodePage() const { return file_.saveCodePage; }
     // Tells, once, of a change another program made to the open file on disk.
     void tellOutsideChange();
     // A file is being read; the window does not close under the reader.
@@ -84,10 +84,7 @@ private:
     Messenger &messenger_;
     FileDialogs &dialogs_;
     RecentFiles recent_;
-    bool backup_ = true;
-    std::optional<int> ansiCodePage_;
-    int fileCodePage_ = kDefaultAnsiCodePage;
-    DataFileGuard guard_;  // the open file's lock and how it stood on disk
+    OpenFileState file_;  // the code pages, the lock and the backup choice of the open file
     bool loading_ = false;
     RecoveryOffer *recovery_ = nullptr;
 };

@@ -29,7 +29,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
         return SaveStatus::Cancelled;
     const QString path = QFileInfo(chosen).absoluteFilePath();
     SaveContext ctx;
-    ctx.ansiCodePage = fileCodePage_;
+    ctx.ansiCodePage = file_.saveCodePage;
     SaveStatus status;
     {
         BusyCursor busy;
@@ -39,7 +39,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
             // A read-only tree never carries the mark; under its new name it is written all the same.
             const bool mark = t.Modified;
             t.Modified = true;
-            const SaveStatus saved = norvel::SaveDataFileAs(t, path, backup_, ctx_.texts(), messenger_, ctx, &guard_);
+            const SaveStatus saved = norvel::SaveDataFileAs(t, path, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard);
             if (saved != SaveStatus::Saved)
                 t.Modified = mark;
             return saved;
