@@ -3,7 +3,7 @@
 // scroll, first paint), one search keystroke, header sorts by name (the first one ranks the
 // names), and the same sorts when every given name is different.
 
-#include "listedlg.h"
+#include "personpickerdialog.h"
 #include "personpickermodel.h"
 #include "testtrees.h"
 

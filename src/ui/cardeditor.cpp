@@ -6,7 +6,7 @@
 #include "cardtext.h"
 #include "keyfilters.h"
 #include "keyfilterwiring.h"
-#include "listedlg.h"
+#include "personpickerdialog.h"
 #include "mainwindow_p.h"
 #include "messenger.h"
 #include "personcard.h"

@@ -10,7 +10,7 @@
 #include "encodingcheck.h"
 #include "encodings.h"
 #include "gedassociation.h"
-#include "imagespage.h"
+#include "gallerypage.h"
 #include "messenger.h"
 #include "optionsform.h"
 #include "personcard.h"

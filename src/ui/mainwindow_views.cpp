@@ -3,8 +3,8 @@
 #include "personbutton.h"
 #include "personcard.h"
 #include "relativelist.h"
-#include "treepage.h"
-#include "tviewpage.h"
+#include "pedigreepage.h"
+#include "generationtablepage.h"
 
 #include <QAction>
 #include <QStackedWidget>

@@ -2,15 +2,15 @@
 #include "buttonkeys.h"
 #include "cardeditor.h"
 #include "fakedialogs.h"
-#include "imagespage.h"
+#include "gallerypage.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "personcard.h"
 #include "printpage.h"
 #include "relativelist.h"
 #include "scriptedmessenger.h"
-#include "treepage.h"
-#include "tviewpage.h"
+#include "pedigreepage.h"
+#include "generationtablepage.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "dates.h"
 #include "fakedialogs.h"
 #include "langtexts.h"
-#include "listedlg.h"
+#include "personpickerdialog.h"
 #include "mainwindow.h"
 #include "marrdlg.h"
 #include "personcard.h"

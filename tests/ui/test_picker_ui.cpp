@@ -1,5 +1,5 @@
 #include "langtexts.h"
-#include "listedlg.h"
+#include "personpickerdialog.h"
 #include "personpickermodel.h"
 #include "testtrees.h"
 

@@ -8,7 +8,7 @@
 #include "printpage.h"
 #include "scriptedmessenger.h"
 #include "personbuttonwidget.h"
-#include "treepage.h"
+#include "pedigreepage.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "printlistmodel.h"
 #include "printpage.h"
 #include "scriptedmessenger.h"
-#include "tviewpage.h"
+#include "generationtablepage.h"
 #include "testtrees.h"
 #include "viewroles.h"
 

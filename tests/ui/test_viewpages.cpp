@@ -11,8 +11,8 @@
 #include "picturepanel.h"
 #include "relativelist.h"
 #include "scriptedmessenger.h"
-#include "treepage.h"
-#include "tviewpage.h"
+#include "pedigreepage.h"
+#include "generationtablepage.h"
 #include "viewroles.h"
 #include "viewtrees.h"
 

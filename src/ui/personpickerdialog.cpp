@@ -1,4 +1,4 @@
-#include "listedlg.h"
+#include "personpickerdialog.h"
 
 #include "mainwindow_p.h"
 #include "personpickermodel.h"

@@ -1,4 +1,4 @@
-#include "tviewpage.h"
+#include "generationtablepage.h"
 
 #include "buttonkeys.h"
 #include "windowcontext.h"

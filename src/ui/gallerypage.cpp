@@ -1,4 +1,4 @@
-#include "imagespage.h"
+#include "gallerypage.h"
 
 #include "buttonkeys.h"
 #include "windowcontext.h"

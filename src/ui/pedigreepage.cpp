@@ -1,4 +1,4 @@
-#include "treepage.h"
+#include "pedigreepage.h"
 
 #include "buttonkeys.h"
 #include "windowcontext.h"
