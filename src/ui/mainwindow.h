@@ -25,6 +25,7 @@ namespace norvel {
 class AboutPage;
 class DataFileController;
 class ExportDialog;
+class OptionsController;
 class PrintPage;
 class ReportPanel;
 class SaveAsCommand;
@@ -131,7 +132,7 @@ public:
     ImageListDialog *imageList() const;
     WindowKeys *keys() const { return keys_; }
     TabSheet_Images *images() const { return images_; }
-    TOptions_Form *optionsForm() const { return optionsForm_; }
+    TOptions_Form *optionsForm() const;
     PrintPage *printPage() const { return print_; }
     // Saves a page's visible table (the save buttons of the print list and the generation table).
     TableSaver &tableSaver() const { return *tableSaver_; }
@@ -158,8 +159,6 @@ private:
     // The gallery, the picture report, the collection and the options dialog.
     void wirePicturePages();
     void SB_ResimListClick();
-    void ResimleriTopla(bool move);
-    void SB_OptionsClick();
     void wireAboutPage();
     void wireFiles();
     void wireCard();
@@ -205,7 +204,7 @@ private:
     ReportPanel *report_ = nullptr;
     WindowKeys *keys_;
     TabSheet_Images *images_ = nullptr;
-    TOptions_Form *optionsForm_ = nullptr;
+    OptionsController *optionsCtl_ = nullptr;
     std::unique_ptr<ExportDialog> ownExportDialog_;
     std::unique_ptr<TableSaver> tableSaver_;
     std::unique_ptr<PrintDialogs> ownPrintDialogs_;
