@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins qt6-svg-dev
           qt6-translations-l10n
           fonts-dejavu-core xvfb xauth imagemagick poppler-utils xdg-utils
-          libfile-mimeinfo-perl shared-mime-info
+          libfile-mimeinfo-perl shared-mime-info pkg-config libuchardet-dev
           chromium libreoffice-writer-nogui)  # the last two open exported tables in the tests
 if [ "${NORVEL_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

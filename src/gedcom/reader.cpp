@@ -246,6 +246,11 @@ void Reader::noteEncoding(const DetectedEncoding &enc)
                             .arg(name, QString::fromLatin1(enc.distrustedCharset));
     else if (enc.codec == TextCodec::Ansi && enc.highBytes && !enc.ownFile)
         encodingLine_ = QStringLiteral("Encoding : ") + name;
+    // A code page guessed from the letters may be wrong; the user is told, and may read the
+    // file in another one.
+    if (!encodingLine_.isEmpty() && enc.codec == TextCodec::Ansi &&
+        enc.codePageSource == CodePageSource::Guessed)
+        encodingLine_ += QStringLiteral(", ") + text(int(LangRow::EncodingGuessed));
 }
 
 void Reader::reportEncoding()
