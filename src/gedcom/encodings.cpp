@@ -102,7 +102,7 @@ int codePageForCharset(const QByteArray &charset, const QByteArray &version)
         if (charset.startsWith(prefix))
             return number(QByteArray("2859") + charset.mid(qsizetype(strlen(prefix))));
     }
-    for (const char *prefix : {"WINDOWS-", "WINDOWS", "WIN-", "WIN", "CP-", "CP", "MS-"}) {
+    for (const char *prefix : {"WINDOWS-", "WINDOWS", "WIN-", "WIN", "CP-", "CP", "MS-", "IBM-", "IBM"}) {
         if (charset.startsWith(prefix))
             return number(charset.mid(qsizetype(strlen(prefix))));
     }
@@ -501,7 +501,7 @@ Reading readIn(const QByteArray &sample, const AnsiTable &t)
         if (b >= 0x80 && (!t.defined.test(b) || c.category() == QChar::Other_Control))
             --r.score;
         if (!c.isLetter()) {
-            if (b >= 0x80 && !inWord)
+            if (b >= 0x80)
                 --r.score;
             inWord = c.isDigit() || c == u'\'';
             continue;

@@ -57,7 +57,7 @@ int processLocaleCodePage();
 bool isKnownCodePage(int codePage);
 
 // The fewest bytes above 0x7F that 8-bit text must hold before its code page is guessed.
-inline constexpr qsizetype kGuessMinHighBytes = 16;
+inline constexpr qsizetype kGuessMinHighBytes = 12;
 // The code page whose letters the 8-bit text (from offset from on) is written in, by the
 // charset detector: 0 when the text holds too few bytes above 0x7F or no code page this program
 // knows fits. preferred (the locale's code page) settles a tie between code pages that fit
