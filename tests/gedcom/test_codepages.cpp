@@ -1,3 +1,4 @@
+#include "codepagepreview.h"
 #include "encodings.h"
 #include "langtexts.h"
 #include "reader.h"
@@ -24,6 +25,7 @@ private slots:
     void decidersBeforeTheGuess();
     void detector_data();
     void detector();
+    void preview();
 
 private:
     LoadResult load(const QByteArray &bytes, std::optional<int> setting, int localeCodePage);
@@ -202,6 +204,20 @@ void TestCodePages::detector()
     // The locale's code page does not win over the letters.
     if (codePage != 0)
         QCOMPARE(guessCodePage(bytes, 0, codePage == 1251 ? 1254 : 1251), codePage);
+}
+
+// The chooser's preview: the names with letters above 0x7F as they read in a code page, else
+// the first names at all.
+void TestCodePages::preview()
+{
+    const QByteArray russian = fixture(QStringLiteral("ru-1251-ansel"));
+    const QStringList in1251 = CodePagePreview(russian, 1251, 3);
+    QCOMPARE(in1251, (QStringList{u"Иван Петров"_s, u"Мария Смирнова"_s, u"Алексей Кузнецов"_s}));
+    QCOMPARE(CodePagePreview(russian, 1252, 1), QStringList{u"Èâàí Ïåòðîâ"_s});
+    QCOMPARE(CodePagePreview(russian, 1251).size(), 6);
+    const QByteArray ascii("0 HEAD\r\n0 @U1@ SUBM\r\n1 NAME Someone\r\n0 @I1@ INDI\r\n"
+                           "1 NAME John /Smith/\r\n0 TRLR\r\n");
+    QCOMPARE(CodePagePreview(ascii, 1254), (QStringList{u"Someone"_s, u"John Smith"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestCodePages)
