@@ -41,6 +41,10 @@ CodePageDialog::CodePageDialog(const QByteArray &bytes, int currentCodePage,
             ListBox_CodePage->setCurrentItem(item);
     }
 
+    // The whole name of every code page shows without scrolling sideways.
+    ListBox_CodePage->setMinimumWidth(ListBox_CodePage->sizeHintForColumn(0) +
+                                      2 * ListBox_CodePage->frameWidth() + 24);
+
     auto *v = new QVBoxLayout(this);
     v->addWidget(Lb_CodePage);
     auto *lists = new QHBoxLayout;
