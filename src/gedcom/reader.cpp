@@ -249,8 +249,11 @@ void Reader::noteEncoding(const DetectedEncoding &enc)
     // A code page guessed from the letters may be wrong; the user is told, and may read the
     // file in another one.
     if (!encodingLine_.isEmpty() && enc.codec == TextCodec::Ansi &&
-        enc.codePageSource == CodePageSource::Guessed)
-        encodingLine_ += QStringLiteral(", ") + text(int(LangRow::EncodingGuessed));
+        enc.codePageSource == CodePageSource::Guessed) {
+        const QString guessed = text(int(LangRow::EncodingGuessed));
+        encodingLine_ += QStringLiteral(", ") +
+                         (guessed.isEmpty() ? QStringLiteral("guessed from the text") : guessed);
+    }
 }
 
 void Reader::reportEncoding()

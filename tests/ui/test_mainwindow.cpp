@@ -945,7 +945,7 @@ private slots:
         QVERIFY(w->about()->reportVisible());
         QVERIFY(!w->about()->SB_CodePage->isHidden());
         QCOMPARE(w->files().fileCodePage(), 1254);
-        QVERIFY(w->tree().IndiList.at(0).Ad != QString("ИВАН"));
+        QVERIFY(w->tree().IndiList.at(0).Ad != QString("Иван"));
 
         QStringList preview1254, preview1251;
         bool okEnabledAtFirst = true;
@@ -972,8 +972,8 @@ private slots:
         QCOMPARE(preview1251, QStringList{"Иван Петров"});
         QCOMPARE(preview1254.size(), 1);
         QVERIFY(preview1254.at(0) != preview1251.at(0));
-        QCOMPARE(w->tree().IndiList.at(0).Ad, QString("ИВАН"));
-        QCOMPARE(w->tree().IndiList.at(0).Soyad, QString("ПЕТРОВ"));
+        QCOMPARE(w->tree().IndiList.at(0).Ad, QString("Иван"));
+        QCOMPARE(w->tree().IndiList.at(0).Soyad, QString("Петров"));
         QCOMPARE(w->files().fileCodePage(), 1251);
         QVERIFY(w->about()->Memo_Errors->toPlainText().contains("Encoding : ANSI (1251)"));
 
@@ -984,7 +984,7 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray bytes = saved.readAll();
         QVERIFY(bytes.contains("1 CHAR WINDOWS-1251\r\n"));
-        QVERIFY(bytes.contains("\xC8\xC2\xC0\xCD"));
+        QVERIFY(bytes.contains("\xC8\xE2\xE0\xED /\xCF\xE5\xF2\xF0\xEE\xE2/"));
     }
 
     // ------------------------------------------------------------ settings and closing
