@@ -36,6 +36,8 @@ const QStringList kTurkish = {u"AYŞE YILDIZ"_s, u"İSMAİL ÖZTÜRK"_s, u"ŞÜK
 const QStringList kCyrillic = {u"ИВАН ПЕТРОВ"_s, u"ОЛЬГА ВОРОБЬЁВА"_s};
 const QStringList kGerman = {u"JÜRGEN MÜLLER"_s, u"KÄTHE GROß"_s};
 const QStringList kAscii = {u"JOHN SMITH"_s, u"MARY BROWN"_s};
+// Letters Windows-1252 holds where ISO 8859-1 has control codes: the CHAR line must name 1252.
+const QStringList kWestern = {u"ŽELIMIR ŠTOLZ"_s, u"ŒDA VAN DIJK"_s};
 
 FamilyTree treeOf(const QStringList &names)
 {
@@ -126,7 +128,7 @@ void TestPeers::grampsReadsOurFiles_data()
     QTest::newRow("UTF7") << EncodingChoice::UTF7 << 1254 << all << true;
     QTest::newRow("ANSI 1254") << EncodingChoice::ANSI << 1254 << kTurkish + kGerman << true;
     QTest::newRow("ANSI 1251") << EncodingChoice::ANSI << 1251 << kCyrillic + kAscii << true;
-    QTest::newRow("ANSI 1252") << EncodingChoice::ANSI << 1252 << kGerman << false;
+    QTest::newRow("ANSI 1252") << EncodingChoice::ANSI << 1252 << kGerman + kWestern << false;
     QTest::newRow("ANSI 1254, German only") << EncodingChoice::ANSI << 1254 << kGerman << false;
     QTest::newRow("ASCII") << EncodingChoice::ASCII << 1254 << kAscii << false;
 }
