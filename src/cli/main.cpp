@@ -160,7 +160,8 @@ int runConvert(const CliOptions &o, Session &s)
         if (!misread.isEmpty())
             err() << "Warning: other programs read " << encodingDisplayName(s.tree.Encoding, codePage)
                   << " as Western European (Windows-1252) and would show these letters wrong: "
-                  << misread << '\n' << "UTF-8 is read right by every program." << Qt::endl;
+                  << misread << '\n'
+                  << "UTF-8 is read right by every program." << Qt::endl;
     }
     return writeFile(s, o.output, codePage);
 }

@@ -404,11 +404,10 @@ QByteArray encodeSingleByte(const QString &text, EncodingChoice choice, int code
     return out;
 }
 
-
 // The code pages the charset detector may name, the Windows ones first: a tie between two that
 // fit equally well goes to the earlier one.
-constexpr int kGuessable[] = {1250,  1251,  1252,  1253,  1254,  1257,  866,   20866, 437,
-                              850,   28592, 28593, 28594, 28595, 28596, 28597, 28598, 28605};
+constexpr int kGuessable[] = {1250, 1251, 1252, 1253, 1254, 1257, 866, 20866, 437,
+                              850, 28592, 28593, 28594, 28595, 28596, 28597, 28598, 28605};
 
 // The code pages this program knows that a name of the charset detector stands for. Where an
 // ISO 8859 part has its letters where a Windows code page has them too and that code page holds
@@ -523,16 +522,33 @@ Reading readIn(const QByteArray &sample, const AnsiTable &t)
 
 // The alphabet a code page is for; a label that names a code page of another alphabet than
 // the letters of the text is not believed.
-enum class Script { Latin, Cyrillic, Greek, Other };
+enum class Script { Latin,
+                    Cyrillic,
+                    Greek,
+                    Other };
 
 Script scriptOf(int codePage)
 {
     switch (codePage) {
-    case 1251: case 855: case 866: case 20866: case 21866: case 28595:
+    case 1251:
+    case 855:
+    case 866:
+    case 20866:
+    case 21866:
+    case 28595:
         return Script::Cyrillic;
-    case 1253: case 737: case 869: case 28597:
+    case 1253:
+    case 737:
+    case 869:
+    case 28597:
         return Script::Greek;
-    case 1255: case 1256: case 862: case 864: case 874: case 28596: case 28598:
+    case 1255:
+    case 1256:
+    case 862:
+    case 864:
+    case 874:
+    case 28596:
+    case 28598:
         return Script::Other;
     default:
         return Script::Latin;
@@ -692,16 +708,26 @@ QList<int> offeredCodePages()
 QString codePageDisplayName(int codePage)
 {
     static const std::pair<int, const char *> names[] = {
-        {1250, "Central European (Windows)"}, {1251, "Cyrillic (Windows)"},
-        {1252, "Western European (Windows)"}, {1253, "Greek (Windows)"},
-        {1254, "Turkish (Windows)"},          {1257, "Baltic (Windows)"},
-        {866, "Cyrillic (DOS)"},              {20866, "Cyrillic (KOI8-R)"},
-        {21866, "Ukrainian (KOI8-U)"},        {437, "United States (DOS)"},
-        {850, "Western European (DOS)"},      {857, "Turkish (DOS)"},
-        {852, "Central European (DOS)"},      {855, "Cyrillic (DOS 855)"},
-        {28591, "Western European (ISO 8859-1)"}, {28592, "Central European (ISO 8859-2)"},
-        {28595, "Cyrillic (ISO 8859-5)"},     {28597, "Greek (ISO 8859-7)"},
-        {28599, "Turkish (ISO 8859-9)"},      {28605, "Western European (ISO 8859-15)"},
+        {1250, "Central European (Windows)"},
+        {1251, "Cyrillic (Windows)"},
+        {1252, "Western European (Windows)"},
+        {1253, "Greek (Windows)"},
+        {1254, "Turkish (Windows)"},
+        {1257, "Baltic (Windows)"},
+        {866, "Cyrillic (DOS)"},
+        {20866, "Cyrillic (KOI8-R)"},
+        {21866, "Ukrainian (KOI8-U)"},
+        {437, "United States (DOS)"},
+        {850, "Western European (DOS)"},
+        {857, "Turkish (DOS)"},
+        {852, "Central European (DOS)"},
+        {855, "Cyrillic (DOS 855)"},
+        {28591, "Western European (ISO 8859-1)"},
+        {28592, "Central European (ISO 8859-2)"},
+        {28595, "Cyrillic (ISO 8859-5)"},
+        {28597, "Greek (ISO 8859-7)"},
+        {28599, "Turkish (ISO 8859-9)"},
+        {28605, "Western European (ISO 8859-15)"},
         {10000, "Western European (Mac)"},
     };
     for (const auto &[cp, name] : names) {

@@ -207,7 +207,8 @@ private slots:
         first.Ad = QStringLiteral("AYŞE");
         tree.IndiList.push_back(first);
         QCOMPARE(SaveDataFile(tree, false, texts_, m), SaveStatus::Saved);
-        QVERIFY(readAll(tree.GedFile).startsWith("\xEF\xBB\xBF" "0 HEAD"));
+        QVERIFY(readAll(tree.GedFile).startsWith("\xEF\xBB\xBF"
+                                                 "0 HEAD"));
         QVERIFY(readAll(tree.GedFile).contains("1 CHAR UTF-8"));
 
         // A file that holds a tree in 8-bit text stays ANSI.
