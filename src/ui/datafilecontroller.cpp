@@ -1,5 +1,7 @@
 #include "datafilecontroller.h"
 
+#include "codepagedialog.h"
+
 #include "aboutpage.h"
 #include "filedialogs.h"
 #include "mainwindow_p.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace norvel {
 
@@ -88,6 +91,7 @@ DataFileController::DataFileController(WindowContext &ctx, AboutPage &about, QOb
     connect(about_.BitBtn_Devam, &QPushButton::clicked, this, &DataFileController::Button_DevamClick);
     connect(about_.BitBtn_Dosya, &QPushButton::clicked, this, &DataFileController::BitBtn_DosyaClick);
     connect(about_.YeniDosya, &QAction::triggered, this, &DataFileController::YeniDosyaClick);
+    connect(about_.SB_CodePage, &QToolButton::clicked, this, &DataFileController::SB_CodePageClick);
 }
 
 void DataFileController::start(const StartSettings &settings, const QStringList &arguments)
@@ -128,7 +132,8 @@ void DataFileController::OpenDataFile()
     AboutPage *about = &about_;
     LoadContext ctx;
     ctx.texts = &ctx_.texts();
-    ctx.ansiCodePage = file_.ansiCodePageSetting;
+    ctx.ansiCodePage = reopenCodePage_ ? reopenCodePage_ : file_.ansiCodePageSetting;
+    reopenCodePage_.reset();
     int lastStep = -1;
     ctx.progress = [about, &lastStep](qsizetype done, qsizetype total) {
         const int step = total > 0 ? int(done * 200 / total) : 0;
@@ -154,7 +159,7 @@ void DataFileController::OpenDataFile()
         // The load report and the page are in place before the document announces the new
         // tree, so the card fills the lists at the size they are shown.
         const bool report = out.read && out.load.showReport();
-        emit fileRead(out.read, report ? out.load.report : QStringList());
+        emit fileRead(out.read, report ? out.load.report : QStringList(), out.load.encoding == EncodingChoice::ANSI);
         const bool opened = out.status == OpenStatus::Opened;
         if (opened && !report)
             emit cardPageWanted();
@@ -170,6 +175,23 @@ void DataFileController::OpenDataFile()
     recovery_->offer();
     if (doc_.tree().personCount() == 0)
         emit emptyFileOpened();
+}
+
+void DataFileController::SB_CodePageClick()
+{
+    QFile file(doc_.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // The first names are near the start; a few megabytes show them for any file.
+    const QByteArray bytes = file.read(4 << 20);
+    file.close();
+    CodePageDialog dialog(bytes, file_.saveCodePage, ctx_.texts(), &ctx_.window());
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenCodePage() == file_.saveCodePage)
+        return;
+    if (!AskToLeave(langText(ctx_.texts(), LangRow::AskSaveBeforeExit)))
+        return;
+    reopenCodePage_ = dialog.chosenCodePage();
+    OpenDataFile();
 }
 
 void DataFileController::AddRecentFile(const QString &path, int32_t recNo)

@@ -62,6 +62,9 @@ public:
     void YeniDosyaClick();
     void LastFilesClick(const QString &path, int32_t recNo);
     void Button_DevamClick();
+    // The load report's code-page button: the user picks another code page by the names it
+    // gives, and the file is read again in it.
+    void SB_CodePageClick();
 
 signals:
     // A file is being read: the About page is shown and the other commands wait.
@@ -69,7 +72,8 @@ signals:
     void loadEnded();
     // The reader is through (read: it got the tree) with this report to show (empty: none);
     // sent before the document announces the new tree, so the pages are in place for it.
-    void fileRead(bool read, const QStringList &report);
+    // eightBit: the file was read as 8-bit text, so another code page may be offered.
+    void fileRead(bool read, const QStringList &report, bool eightBit);
     // The card is the page to show now (a file opened without a report, or "DEVAM").
     void cardPageWanted();
     // A file without persons opened: the card waits for the first one.
@@ -85,6 +89,7 @@ private:
     FileDialogs &dialogs_;
     RecentFiles recent_;
     OpenFileState file_;  // the code pages, the lock and the backup choice of the open file
+    std::optional<int> reopenCodePage_;  // the code page of the next open only, chosen by hand
     bool loading_ = false;
     RecoveryOffer *recovery_ = nullptr;
 };

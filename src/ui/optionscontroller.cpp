@@ -133,6 +133,17 @@ void OptionsController::open()
                 f.setEncoding(chosen);
             }
         }
+        // Letters this program reads back but other programs would show wrong: the user is
+        // told before the file is written that way.
+        const QString misread = chosen != o.encoding ? PeerMisreadLetters(doc.tree(), chosen, ctx) : QString();
+        if (!misread.isEmpty()) {
+            QString msg = langText(ctx_.texts(), LangRow::PeersMisreadLetters);
+            msg.replace(QStringLiteral("%1"), misread);
+            if (ctx_.messenger().MyMessageDialog(msg, MsgWarning, BtnsYesNo) != ResYes) {
+                chosen = o.encoding;
+                f.setEncoding(chosen);
+            }
+        }
     }
     if (chosen != o.encoding && doc.isOpen()) {
         doc.setEncoding(chosen, EncodingChangeMarksFile(doc.tree(), o.encoding, chosen));

@@ -19,14 +19,16 @@ ReportPanel::ReportPanel(WindowContext &ctx, AboutPage &about, std::function<boo
     connect(about_.SB_FixErrors, &QToolButton::clicked, this, &ReportPanel::repair);
 }
 
-void ReportPanel::fileRead(bool read, const QStringList &report)
+void ReportPanel::fileRead(bool read, const QStringList &report, bool eightBit)
 {
     loadReportShown_ = read && !report.isEmpty();
     logic_.loaded();
-    if (loadReportShown_)
+    if (loadReportShown_) {
         about_.showReport(report, about_.palette().color(QPalette::Base));
-    else
+        about_.SB_CodePage->setVisible(eightBit);
+    } else {
         about_.hideReport();
+    }
 }
 
 void ReportPanel::close()

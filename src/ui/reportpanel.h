@@ -26,8 +26,9 @@ public:
                 QObject *parent = nullptr);
 
     // A file was read (read: the reader got through it) with this report (empty: nothing to
-    // show); the panel shows it or hides itself.
-    void fileRead(bool read, const QStringList &report);
+    // show); the panel shows it or hides itself. A report of a file read as 8-bit text offers
+    // to read it in another code page.
+    void fileRead(bool read, const QStringList &report, bool eightBit);
     bool loadReportShown() const { return loadReportShown_; }
     // The structure check, the repair of what it found, and the panel's close button.
     void check();
