@@ -131,6 +131,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     print_->assignKeys(*buttons);
     images_->assignKeys(*buttons);
     keys_->setButtons(buttons);
+    undo_->watchFields(*this);
     // The window's own texts follow the parts': the title, the top bar's fit, the keys' names.
     connect(ctx_.get(), &WindowContext::languageChanged, this, &TForm_Main::relabel);
 

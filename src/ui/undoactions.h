@@ -25,12 +25,16 @@ public:
     UndoActions(WindowContext &ctx, QAction &save);
     // The hints in another language; the save command's own hint is set before this.
     void relabel(const LangTextList &texts);
+    // Keeps the undo keys from the text fields under root while no edit is open; the window
+    // calls it once its pages are built.
+    void watchFields(QWidget &root);
 
     QAction *Action_Undo;
     QAction *Action_Redo;
 
 private:
     void follow();
+    QObject *keys_ = nullptr;
 
     TreeDocument &doc_;
     QAction &save_;
