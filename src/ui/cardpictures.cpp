@@ -32,14 +32,13 @@ CardPictures::CardPictures(WindowContext &ctx, PersonCard &card)
     connect(card_.Panel_Resim, &PicturePanel::imageClicked, this, &CardPictures::imageClicked);
 }
 
-void CardPictures::show(int32_t person, PicturePanel *target)
+void CardPictures::show(int32_t person)
 {
     const FamilyTree &tree = ctx_.tree();
     if (tree.personCount() == 0)
         return;
     info_ = PictureInvitation();
-    PicturePanel *panel = target ? target : card_.Panel_Resim;
-    PicturePanel *cardPanel = card_.Panel_Resim;
+    PicturePanel *panel = card_.Panel_Resim;
     panel->clearPicture();
     pending_.remove(panel);
     infoTicket_ = 0;  // the information text now speaks for this call alone
@@ -55,11 +54,11 @@ void CardPictures::show(int32_t person, PicturePanel *target)
     card_.SB_ResimNext->setEnabled(b.next);
     card_.SB_ResimPrior->setEnabled(b.prior);
     if (b.current == 0) {
-        cardPanel->setCaption(langText(ctx_.texts(), LangRow::ImageCaption));
+        panel->setCaption(langText(ctx_.texts(), LangRow::ImageCaption));
         panel->image()->setToolTip(info_);
         return;
     }
-    cardPanel->setCaption(QString());
+    panel->setCaption(QString());
     const QString stored = p->Obje.at(b.current - 1);
     const QString path = StoredPathToLocal(stored);
     if (!IsPictureFile(path)) {

@@ -27,9 +27,8 @@ class CardPictures : public QObject {
 public:
     CardPictures(WindowContext &ctx, PersonCard &card);
 
-    // Shows the person's current picture in panel (the card's box when none is given); the
-    // caption of the card's box, the counter and the picture buttons always belong to the card.
-    void show(int32_t person, PicturePanel *panel = nullptr);
+    // Shows the person's current picture in the card's box, with its counter and buttons.
+    void show(int32_t person);
     // The current person's picture again in the card's box (another picture of the same person).
     void showCurrent();
     int current() const { return current_; }

@@ -494,16 +494,6 @@ void TForm_Main::showAboutPage()
 
 // ---------------------------------------------------------------- the card's pictures
 
-void TForm_Main::ResimGoster(int32_t siraNo)
-{
-    card_->pictures()->show(siraNo, picturePanels_.value(pictureTarget, nullptr));
-}
-
-void TForm_Main::setPicturePanel(int target, PicturePanel *panel)
-{
-    picturePanels_.insert(target, panel);
-}
-
 int TForm_Main::currentPicture() const { return card_->pictures()->current(); }
 QString TForm_Main::pictureInfo() const { return card_->pictures()->info(); }
 bool TForm_Main::pictureBeingDecoded(PicturePanel *panel) const { return card_->pictures()->beingDecoded(panel); }

@@ -97,12 +97,7 @@ public:
     // elsewhere): access, title and card follow it.
     void adoptTree(FamilyTree tree);
 
-    // --- person card ---
-    void ResimGoster(int32_t siraNo);
-    // The picture target of ResimGoster, set just before the call: 0 the card's box, 1 the
-    // pedigree page's, 2 the generation table page's (those pages register their panels).
-    int pictureTarget = 0;
-    void setPicturePanel(int target, PicturePanel *panel);
+    // --- the card's pictures ---
     // The gallery page's rebuild flag: set whenever the tree changes or a file is read; the
     // gallery clears it when it builds.
     bool galleryNeedsRebuild() const;
@@ -126,8 +121,6 @@ public:
     // The generation table and the pedigree page of the current person.
     void SB_TViewClick();
     void SB_TreeClick();
-    // A person button or a page's picture: the card of the person its hint names.
-    void SB_T_NewClick(const QString &hint);
     AboutPage *about() const { return about_; }
     ImageListDialog *imageList() const;
     WindowKeys *keys() const { return keys_; }
@@ -165,6 +158,8 @@ private:
     void wireViewPages();
     void followViewButtons();
     void openCardOf(int32_t person);
+    // A person button or a page's picture: the card of the person its hint names.
+    void SB_T_NewClick(const QString &hint);
     void followDocument();
     void relabel();
     // The title of the open file (the program's title when none is open), its path shortened
@@ -190,7 +185,6 @@ private:
     bool firstActivation_ = true;
     QRect normalPlace_;  // the window's geometry before it was last maximised
     bool restoring_ = false;  // coming back from maximised, the size not yet given back
-    QMap<int, PicturePanel *> picturePanels_;
 
     TopBar *topBar_;
     UndoActions *undo_ = nullptr;

@@ -804,7 +804,9 @@ void TestCardEditing::readOnlyFileTakesNoEdit()
     QVERIFY(!c->SB_EsiEkle->isEnabled());
     QVERIFY(w->SB_Liste->isEnabled());
     QVERIFY(!w->tree().Modified);
-    ed->SB_EsiEkleClick();  // even when called: the read-only message, no edit
+    // Even a button left on by mistake: the read-only message, no edit.
+    c->SB_EsiEkle->setEnabled(true);
+    c->SB_EsiEkle->click();
     QCOMPARE(ed->mode(), EditMode::Browsing);
     QCOMPARE(messenger_->questions.size(), 1);
     QCOMPARE(messenger_->questions[0].msg, langText(en_, LangRow::ReadOnlyNoEdit));

@@ -9,6 +9,9 @@
 #include "mainwindow.h"
 #include "mainwindow_p.h"
 #include "namefit.h"
+#include "pagepicture.h"
+#include "pedigreepage.h"
+#include "personbuttonwidget.h"
 #include "personcard.h"
 #include "personlabel.h"
 #include "picturelogic.h"
@@ -726,24 +729,29 @@ private slots:
         QCOMPARE(spy.last().at(0).value<QWidget *>(), static_cast<QWidget *>(c->Memo_Notlar));
     }
 
-    void pictureTargets()
+    // A page's picture is the page's own: the pedigree page of another person shows that
+    // person's picture and leaves the card's box and counter as they were; showing pictures
+    // asks for no new gallery, a picture added on the card does.
+    void pagePictureLeavesTheCardAlone()
     {
         QImage(60, 40, QImage::Format_RGB32).save(path("target.png"));
         auto w = makeWindow();
+        w->show();
         open(*w, copyFixture("ui_family.ged", path("target.ged")), 1);
-        PicturePanel other("Panel_T", "Image_T");
-        w->setPicturePanel(1, &other);
-        change(*w, [](FamilyTree &t) { t.person(2)->Obje = QStringList{"target.png"}; });
+        change(*w, [](FamilyTree &t) { t.person(7)->Obje = QStringList{"target.png"}; });
         w->clearGalleryFlag();
-        w->pictureTarget = 1;
-        w->ResimGoster(2);
-        QTRY_VERIFY(other.hasPicture());
-        QCOMPARE(other.image()->geometry(), QRect(25, 48, 60, 40));
-        // The card's box stays as it was; its counter speaks for the shown person.
+        const QString counter = w->card()->SB_ResimNo->text();
+        w->SB_Tree->click();
+        QTest::mouseClick(w->treePage()->slotLabel(2), Qt::LeftButton);  // centred on the father
+        QCOMPARE(w->treePage()->centre(), 7);
+        w->treePage()->picture()->waitForDone();
+        QTRY_VERIFY(w->treePage()->Panel_T->hasPicture());
+        QCOMPARE(w->treePage()->Panel_T->image()->size(), QSize(60, 40));
         QVERIFY(!w->card()->Panel_Resim->hasPicture());
-        QCOMPARE(w->card()->SB_ResimNo->text(), QString("1"));
+        QCOMPARE(w->card()->SB_ResimNo->text(), counter);
         QVERIFY(!w->galleryNeedsRebuild());
-        w->pictureTarget = 0;
+        QTest::mouseClick(w->treePage()->SB_T_Back, Qt::LeftButton);
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
         dialogs_->pictures << path("target.png");
         w->card()->SB_ResimEkle->click();
         QVERIFY(w->galleryNeedsRebuild());

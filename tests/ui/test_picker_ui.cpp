@@ -25,6 +25,14 @@ FamilyTree flatTree(int n)
     return b.tree;
 }
 
+// Clicks the grid's header on column's section, as the user sorts by it.
+void clickHeader(TForm_ListeDlg &d, int column)
+{
+    QHeaderView *h = d.VST_Liste->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 QList<int32_t> shownPersons(const TForm_ListeDlg &d)
 {
     QList<int32_t> out;
@@ -175,7 +183,7 @@ void TestPickerUi::searchFollowsEveryKey()
     // A keystroke after a header sort goes back to number order.
     d.Edit_Find->clear();
     QTest::keyClick(d.Edit_Find, Qt::Key_Backspace);
-    d.VST_ListeHeaderClick(1);
+    clickHeader(d, 1);
     QCOMPARE(shownPersons(d), (QList<int32_t>{3, 1, 2}));
     QTest::keyClick(d.Edit_Find, Qt::Key_End);
     QCOMPARE(shownPersons(d), (QList<int32_t>{1, 2, 3}));
@@ -207,20 +215,20 @@ void TestPickerUi::headerSortsAndReverses()
     d.relabel(texts_);
     d.setSource(&b.tree, EditMode::Browsing, 1);
     d.show();
-    d.VST_ListeHeaderClick(1);
+    clickHeader(d, 1);
     QCOMPARE(shownPersons(d), byAd);
     QCOMPARE(d.model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(247, 247, 247));
     QVERIFY(!d.model()->index(0, 0).data(Qt::BackgroundRole).isValid());
     QCOMPARE(d.VST_Liste->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
-    d.VST_ListeHeaderClick(1);
+    clickHeader(d, 1);
     QList<int32_t> reversed(byAd.rbegin(), byAd.rend());
     QCOMPARE(shownPersons(d), reversed);
     QCOMPARE(d.VST_Liste->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    d.VST_ListeHeaderClick(2);
+    clickHeader(d, 2);
     QCOMPARE(shownPersons(d), (QList<int32_t>{6, 5, 4, 3, 2, 1}));
-    d.VST_ListeHeaderClick(0);
+    clickHeader(d, 0);
     QCOMPARE(shownPersons(d), (QList<int32_t>{1, 2, 3, 4, 5, 6}));
-    d.VST_ListeHeaderClick(0);
+    clickHeader(d, 0);
     QCOMPARE(shownPersons(d), (QList<int32_t>{6, 5, 4, 3, 2, 1}));
 }
 
@@ -235,7 +243,7 @@ void TestPickerUi::sortKeepsTheSelectedPerson()
     d.setSource(&tree, EditMode::Browsing, 100);
     d.show();
     QCOMPARE(d.chosenPerson(), 100);
-    d.VST_ListeHeaderClick(2);  // surnames run backwards: person 100 moves to row 200
+    clickHeader(d, 2);  // surnames run backwards: person 100 moves to row 200
     QCOMPARE(d.chosenPerson(), 100);
     QCOMPARE(d.VST_Liste->currentIndex().row(), 200);
     QCOMPARE(d.VST_Liste->verticalScrollBar()->value(), 191);

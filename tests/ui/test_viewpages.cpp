@@ -367,8 +367,10 @@ private slots:
     {
         auto w = makeWindow();
         w->SB_Tree->click();
+        // The page's button announces the hint it shows; one left from before a deletion names
+        // nobody any more.
         for (const QString &hint : {QString("99 GONE"), QString("0 X"), QString("abc"), QString()})
-            w->SB_T_NewClick(hint);
+            emit w->treePage()->SB_T_New->jumpRequested(hint);
         QCOMPARE(page(*w), w->treePage());
         QCOMPARE(w->tree().RecNoMain, 1);
     }
