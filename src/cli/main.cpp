@@ -188,6 +188,10 @@ int main(int argc, char **argv)
         out() << cliUsage();
         return ExitOk;
     }
+    if (args.size() == 1 && args.first() == "--version") {
+        out() << "norvel-cli " << NORVEL_VERSION << Qt::endl;
+        return ExitOk;
+    }
     const CliOptions o = parseCliOptions(args);
     if (!o.error.isEmpty()) {
         err() << o.error << "\n\n" << cliUsage();
