@@ -1,5 +1,7 @@
 #include "datafilecontroller.h"
 
+#include "recentlyused.h"
+
 #include "aboutpage.h"
 #include "filedialogs.h"
 #include "mainwindow.h"
@@ -181,6 +183,7 @@ void DataFileController::OpenDataFile()
     if (out.status != OpenStatus::Opened)
         return;
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
+    RecentlyUsed().add(doc_.fileName());
     if (doc_.tree().personCount() == 0)
         w_.prepareFirstPerson();
 }
@@ -254,8 +257,10 @@ SaveStatus DataFileController::Save()
         }
         return saved;
     });
-    if (status == SaveStatus::Saved)
+    if (status == SaveStatus::Saved) {
         AddRecentFile(path, doc_.currentPerson());
+        RecentlyUsed().add(path);
+    }
     return status;
 }
 

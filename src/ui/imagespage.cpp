@@ -1,4 +1,6 @@
 #include "imagespage.h"
+
+#include "sharedthumbnails.h"
 #include "mainwindow_p.h"
 
 #include "cardtext.h"
@@ -287,8 +289,9 @@ void TabSheet_Images::buildThumbs()
         }
         ++pending_;
         QPointer<TabSheet_Images> self(this);
-        pool_.start([self, gen, i, key] {
-            const QImage img = DecodeThumbnail(key.path, key.box);
+        const qreal dpr = devicePixelRatioF();
+        pool_.start([self, gen, i, key, dpr] {
+            const QImage img = GalleryThumbnail(key.path, key.box, dpr, SharedThumbnails());
             const QSize dims = PictureDimensions(key.path);
             if (!self)
                 return;

@@ -157,7 +157,8 @@ void TForm_Main::ResimGoster(int32_t siraNo)
         pictureInfo_ = PictureInfoText(stored, natural, FileSizeOf(path));
         panel->image()->setToolTip(HintText(pictureInfo_));
     }
-    const QSize room = panel->size() * 2;
+    // In the screen's own pixels, so the picture is sharp on a screen of any device pixel ratio.
+    const QSize room = panel->size() * 2 * panel->devicePixelRatioF();
     const quint64 ticket = pictureLoader_->request(path, [room](QSize n) { return FitPicture(n, room).size(); });
     pendingPictures_.insert(panel, {ticket, stored, path, panel});
     infoTicket_ = ticket;
