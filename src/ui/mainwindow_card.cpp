@@ -211,9 +211,16 @@ void TForm_Main::SB_ResimEkleClick()
         return;
     const QString folder = lastPictureFile_.isEmpty() ? QDir::currentPath()
                                                       : QFileInfo(lastPictureFile_).absolutePath();
-    lastPictureFile_ = dialogs_->choosePicture(this, langText(texts_, LangRow::SelectImageFile), folder);
-    if (lastPictureFile_.isEmpty())
+    const QString chosen = dialogs_->choosePicture(this, langText(texts_, LangRow::SelectImageFile), folder);
+    if (!chosen.isEmpty())
+        addPictureFile(chosen);
+}
+
+void TForm_Main::addPictureFile(const QString &file)
+{
+    if (!pictureCommandsAllowed())
         return;
+    lastPictureFile_ = file;
     const QString stored = RelativePicturePath(lastPictureFile_, tree().GedFile);
     // The picture already in the list is shown; a new one is added, and the document's
     // announcement shows it.

@@ -1,0 +1,147 @@
+#include "aboutpage.h"
+#include "cardeditor.h"
+#include "fakedialogs.h"
+#include "mainwindow.h"
+#include "personcard.h"
+#include "picturepanel.h"
+#include "scriptedmessenger.h"
+
+#include <QImage>
+#include <QToolButton>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+QString copyFixture(const QString &name, const QString &to)
+{
+    QFile::remove(to);
+    QFile::copy(QStringLiteral(NORVEL_TEST_DATA "/") + name, to);
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    return to;
+}
+
+// Drags files from the file manager onto a widget: true when the widget takes them; dropped
+// when it does, and the work that follows the drop is done.
+bool dropFiles(QWidget *target, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+}  // namespace
+
+class TestDesktopUi : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<ScriptedMessenger> messenger_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    int settingsNo_ = 0;
+
+    QString path(const QString &name) const { return dir_.filePath(name); }
+
+    std::unique_ptr<TForm_Main> openWindow(const QString &file)
+    {
+        MainOptions o;
+        o.messenger = messenger_.get();
+        o.dialogs = dialogs_.get();
+        o.clock = [] { return QDate(2024, 6, 1); };
+        o.systemLanguage = QLocale::English;
+        auto w = std::make_unique<TForm_Main>(o);
+        w->setBackupOption(false);
+        new CardEditor(*w);
+        w->show();
+        dialogs_->dataFiles << file;
+        w->about()->YeniDosya->trigger();
+        if (w->about()->reportVisible())
+            w->about()->SB_ErrorClose->click();
+        return w;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void init()
+    {
+        qputenv("NORVEL_SETTINGS_FILE", path(QStringLiteral("settings-%1.ini").arg(++settingsNo_)).toUtf8());
+        messenger_ = std::make_unique<ScriptedMessenger>();
+        dialogs_ = std::make_unique<FakeDialogs>();
+    }
+
+    // A data file dropped on the window opens it after the unsaved-changes question, whatever
+    // its extension; Cancel keeps the open file.
+    void droppedDataFileOpens()
+    {
+        const QString a = copyFixture("ui_family.ged", path("drop-a.ged"));
+        const QString b = copyFixture("ui_family.ged", path("drop-b.GEDCOM"));
+        auto w = openWindow(a);
+        QCOMPARE(w->tree().GedFile, a);
+
+        w->document().setModified(true);
+        messenger_->answer(ResCancel);
+        QVERIFY(dropFiles(w.get(), {b}));
+        QCOMPARE(w->tree().GedFile, a);
+        QCOMPARE(messenger_->questions.size(), 1);
+
+        messenger_->answer(ResNo);
+        QVERIFY(dropFiles(w->card(), {b}));
+        QCOMPARE(w->tree().GedFile, b);
+        QCOMPARE(w->recentFiles().top().path, b);
+        QVERIFY(w->tree().personCount() > 0);
+    }
+
+    // Only one data file or picture is taken; a text file, two files or a folder are refused.
+    void otherDropsAreRefused()
+    {
+        const QString a = copyFixture("ui_family.ged", path("refuse.ged"));
+        auto w = openWindow(a);
+        QFile text(path("notes.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("just text\n");
+        text.close();
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(path("refused.png")));
+        QVERIFY(!dropFiles(w.get(), {text.fileName()}));
+        QVERIFY(!dropFiles(w.get(), {a, a}));
+        QVERIFY(!dropFiles(w.get(), {dir_.path()}));
+        // A picture is for the card's picture, not the window elsewhere.
+        QVERIFY(!dropFiles(w->card()->Lb_Info, {path("refused.png")}));
+        QCOMPARE(w->tree().GedFile, a);
+        QVERIFY(messenger_->questions.isEmpty());
+    }
+
+    // A picture dropped on the card's picture is added to the person, as the add button does.
+    void droppedPictureIsAdded()
+    {
+        const QString a = copyFixture("ui_family.ged", path("picture.ged"));
+        auto w = openWindow(a);
+        w->document().setCurrentPerson(1);
+        const int before = int(w->tree().person(1)->Obje.size());
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QVERIFY(img.save(path("dropped.png")));
+        QVERIFY(dropFiles(w->card()->Panel_Resim, {path("dropped.png")}));
+        QCOMPARE(int(w->tree().person(1)->Obje.size()), before + 1);
+        QVERIFY(w->tree().person(1)->Obje.last().endsWith(QStringLiteral("dropped.png")));
+        QVERIFY(w->document().modified());
+    }
+};
+
+QTEST_MAIN(TestDesktopUi)
+#include "test_desktop_ui.moc"
