@@ -6,6 +6,8 @@
 #include "picturepanel.h"
 #include "scriptedmessenger.h"
 
+#include <QDir>
+#include <QIcon>
 #include <QImage>
 #include <QToolButton>
 #include <QMimeData>
@@ -81,6 +83,41 @@ private slots:
         qputenv("NORVEL_SETTINGS_FILE", path(QStringLiteral("settings-%1.ini").arg(++settingsNo_)).toUtf8());
         messenger_ = std::make_unique<ScriptedMessenger>();
         dialogs_ = std::make_unique<FakeDialogs>();
+    }
+
+    // The desktop's icon theme gives the icons it has; the program's own stay for the others.
+    void iconsFromTheTheme()
+    {
+        const QString themes = path(QStringLiteral("icons"));
+        QVERIFY(QDir().mkpath(themes + QStringLiteral("/NorvelTest/16x16/actions")));
+        QFile index(themes + QStringLiteral("/NorvelTest/index.theme"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=NorvelTest\nDirectories=16x16/actions\n\n"
+                    "[16x16/actions]\nSize=16\nType=Fixed\n");
+        index.close();
+        QImage img(16, 16, QImage::Format_ARGB32);
+        img.fill(Qt::magenta);
+        for (const char *name : {"document-save", "list-add", "go-up"})
+            QVERIFY(img.save(themes + QStringLiteral("/NorvelTest/16x16/actions/%1.png").arg(QLatin1String(name))));
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString theme = QIcon::themeName();
+        QIcon::setThemeSearchPaths({themes});
+        QIcon::setThemeName(QStringLiteral("NorvelTest"));
+        // Theme icons follow the theme: the test's one is put back only at the end.
+        const auto restore = qScopeGuard([&] {
+            QIcon::setThemeSearchPaths(paths);
+            QIcon::setThemeName(theme);
+        });
+        auto w = openWindow(copyFixture("ui_family.ged", path("icons.ged")));
+
+        QCOMPARE(w->Action_Save->icon().name(), QStringLiteral("document-save"));
+        QCOMPARE(w->card()->SB_ResimEkle->icon().name(), QStringLiteral("list-add"));
+        QCOMPARE(w->card()->SB_Esi_Up->icon().name(), QStringLiteral("go-up"));
+        QCOMPARE(w->card()->SB_Cocuklari_Up->icon().name(), QStringLiteral("go-up"));
+        // Not in the theme: the program's own icon.
+        QVERIFY(w->Action_Tree->icon().name().isEmpty());
+        QVERIFY(!w->Action_Tree->icon().isNull());
+        QVERIFY(!w->card()->SB_ResimSil->icon().isNull());
     }
 
     // A data file dropped on the window opens it after the unsaved-changes question, whatever
