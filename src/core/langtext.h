@@ -154,6 +154,19 @@ enum class LangRow : int {
     MarriageDate = 197,    // Date of marriage
     DivorcePlace = 198,    // Place of divorce
     DivorceDate = 199,     // Date of divorce
+    SaveOverFileInUse = 200,  // This file is already open in another Norvel window.|Saving under...
+    FilesToMove = 201,        // These files will be moved: after the copy and the save they are...
+    OutsideChosenFolders = 202,  // (not in a folder you chose pictures from)
+    SaveAs = 203,                // Save As...
+    SaveAsTitle = 204,           // Save the data file under another name
+    RecoveryFound = 205,         // Unsaved changes of %1 from %2 were found (%3 steps).
+    RecoveryChoices = 206,       // (Yes: recover them, No: show the file as saved, Cancel: discard them)
+    RecoveryFileChanged = 207,   // The file was changed on disk since then.|(Yes: recover them into a copy, ...
+    RecoveryDiscardSure = 208,   // These unsaved changes will be lost for good.|Discard them?
+    RecoveryPartial = 209,       // Only %1 of %2 unsaved steps fit the file as it is now; ...
+    RecoveryRefused = 210,       // The unsaved changes do not fit the file as it is now; ...
+    RecoveryUnreadable = 211,    // A recovery journal of this file cannot be read ...; it was set aside as %1.
+    SaveAsOffer = 212,           // Save it under another name?
 };
 
 // Text number n, or an empty text when the table does not hold it.

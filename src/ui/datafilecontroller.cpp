@@ -10,6 +10,8 @@
 #include "startup.h"
 #include "topbar.h"
 #include "personcard.h"
+#include "recoveryoffer.h"
+#include "saveas.h"
 #include "treedocument.h"
 
 #include <QApplication>
@@ -95,6 +97,7 @@ DataFileController::DataFileController(TForm_Main &window, TreeDocument &doc, Me
                                        FileDialogs &dialogs)
     : QObject(&window), w_(window), doc_(doc), messenger_(messenger), dialogs_(dialogs)
 {
+    recovery_ = new RecoveryOffer(*this, doc_, messenger_, w_.texts(), this);
     AboutPage *about = w_.about();
     connect(about->BitBtn_Devam, &QPushButton::clicked, this, &DataFileController::Button_DevamClick);
     connect(about->BitBtn_Dosya, &QPushButton::clicked, this, &DataFileController::BitBtn_DosyaClick);
@@ -184,6 +187,7 @@ void DataFileController::OpenDataFile()
         return;
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
     RecentlyUsed().add(doc_.fileName());
+    recovery_->offer();
     if (doc_.tree().personCount() == 0)
         w_.prepareFirstPerson();
 }
@@ -228,6 +232,7 @@ SaveStatus DataFileController::Save()
         return SaveStatus::NotWritable;
     SaveContext ctx;
     ctx.ansiCodePage = fileCodePage_;
+    ctx.offerSaveAs = true;
     SaveStatus status;
     {
         BusyCursor busy;
@@ -235,32 +240,10 @@ SaveStatus DataFileController::Save()
             return norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_);
         });
     }
-    if (status != SaveStatus::SaveAsWanted)
-        return status;
-    // The file changed on disk and the user keeps that change: this tree goes under another
-    // name, which becomes the open file.
-    const QString chosen = dialogs_.chooseDataFile(&w_, langText(w_.texts(), LangRow::OpenOrCreateFile),
-                                                   QFileInfo(doc_.fileName()).absolutePath());
-    if (chosen.isEmpty())
-        return SaveStatus::Cancelled;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
-    guard_.acquire(path);
-    BusyCursor busy;
-    status = doc_.updateFile([&](FamilyTree &t) {
-        // The tree takes the new name only when it was saved under it.
-        const QString old = t.GedFile;
-        t.GedFile = path;
-        const SaveStatus saved = norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_);
-        if (saved != SaveStatus::Saved) {
-            t.GedFile = old;
-            guard_.acquire(old);
-        }
-        return saved;
-    });
-    if (status == SaveStatus::Saved) {
-        AddRecentFile(path, doc_.currentPerson());
-        RecentlyUsed().add(path);
-    }
+    // The file changed on disk and the user keeps that change, or this name cannot be written:
+    // the tree goes under another name, which becomes the open file.
+    if (status == SaveStatus::SaveAsWanted)
+        return SaveAs();
     return status;
 }
 

@@ -61,6 +61,8 @@ struct MainOptions {
 // document of the open tree and follows it: the title, the save button and the card show what
 // the document announces. The data file commands are the DataFileController's, the scaling is
 // the LayoutScaler's, the keys are WindowKeys, and the editing cycle is the CardEditor.
+class SaveAsCommand;
+
 class TForm_Main : public QMainWindow {
     Q_OBJECT
 public:
@@ -214,6 +216,7 @@ private:
     int currentPicture_ = 0;
     QString pictureInfo_;
     QString lastPictureFile_;
+    QStringList pictureFolders_;  // the folders the user chose pictures from (the collection's move list)
     QMap<int, PicturePanel *> picturePanels_;
     void pictureDecoded(quint64 ticket, const DecodedPicture &picture);
     struct PendingPicture {
@@ -227,6 +230,7 @@ private:
 
     TopBar *topBar_;
     UndoActions *undo_ = nullptr;
+    SaveAsCommand *saveAs_ = nullptr;
     std::unique_ptr<LayoutScaler> scaler_;
     DataFileController *files_;
     PersonCard *card_;

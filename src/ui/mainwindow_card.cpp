@@ -221,6 +221,8 @@ void TForm_Main::addPictureFile(const QString &file)
     if (!pictureCommandsAllowed())
         return;
     lastPictureFile_ = file;
+    if (const QString chosen = QFileInfo(lastPictureFile_).absolutePath(); !pictureFolders_.contains(chosen))
+        pictureFolders_ << chosen;
     const QString stored = RelativePicturePath(lastPictureFile_, tree().GedFile);
     // The picture already in the list is shown; a new one is added, and the document's
     // announcement shows it.

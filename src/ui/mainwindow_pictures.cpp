@@ -107,8 +107,14 @@ void TForm_Main::ResimleriTopla(bool move)
                        QStringLiteral("\r\r") + langText(texts_, LangRow::OutsideCount) + QStringLiteral(" : ") +
                        QString::number(survey.outside + survey.missing) + u'\r' +
                        langText(texts_, LangRow::CollectAllHere);
-    if (move)
+    if (move) {
         question += u'\r' + langText(texts_, LangRow::DeleteAfterCopy);
+        // The files that would leave their folders, named before the user agrees.
+        const QList<FileToMove> files = FilesToMove(tree(), folder, pictureFolders_);
+        if (!files.isEmpty())
+            question += QStringLiteral("\r\r") + langText(texts_, LangRow::FilesToMove) + u'\r' +
+                        FilesToMoveText(files, langText(texts_, LangRow::OutsideChosenFolders));
+    }
     if (messenger_->MyMessageDialog(question, MsgInformation, BtnsYesNo) != ResYes)
         return;
 
@@ -178,7 +184,8 @@ void TForm_Main::SB_OptionsClick()
             QString msg = langText(texts_, LangRow::EncodingLosesLetters);
             msg.replace(QStringLiteral("%1"), check.lostCharacters.isEmpty() ? encodingName(check.readAs)
                                                                              : check.lostCharacters);
-            if (messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNo) != ResYes) {
+            // Yes loses letters: No is the default.
+            if (messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes) {
                 chosen = o.encoding;
                 f.setEncoding(chosen);
             }
