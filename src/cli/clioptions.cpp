@@ -66,9 +66,9 @@ QStringList optionsOf(const QString &command)
 
 bool isKnownOption(const QString &name)
 {
-    static const QStringList all = {"-o",       "--encoding", "--lang",  "--ansi-codepage", "--substitute",
-                                    "--table",  "--person",   "--limit", "--format",        "--scope",
-                                    "--utf8",   "--separator", "--pages", "--landscape"};
+    static const QStringList all = {"-o", "--encoding", "--lang", "--ansi-codepage", "--substitute",
+                                    "--table", "--person", "--limit", "--format", "--scope",
+                                    "--utf8", "--separator", "--pages", "--landscape"};
     return all.contains(name);
 }
 

@@ -296,8 +296,7 @@ GedAssociation::State GedAssociation::query(const QString &programPath) const
 {
     State s;
     QString out;
-    if (!run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                          QLatin1String(kMimeType)}, &out, &s.error))
+    if (!run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QLatin1String(kMimeType)}, &out, &s.error))
         return s;
     s.defaultApp = out.section(u'\n', 0, 0).trimmed();
     // The desktop uses the user's entry of the id where there is one, else the installed one.

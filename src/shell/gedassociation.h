@@ -41,11 +41,11 @@ public:
 
     QString dataHome() const;
     QString configHome() const;
-    QString desktopFile() const;    // the user's entry of this id
-    QString installedEntry() const; // the first entry of this id in XDG_DATA_DIRS, empty when none
+    QString desktopFile() const;     // the user's entry of this id
+    QString installedEntry() const;  // the first entry of this id in XDG_DATA_DIRS, empty when none
     // True when the installed entry starts programPath: then no entry of the user's is written.
     bool installedFor(const QString &programPath) const;
-    QString mimePackage() const;    // the MIME type file older versions wrote, removed on dissociate
+    QString mimePackage() const;  // the MIME type file older versions wrote, removed on dissociate
     QString stateFile() const;
     QString mimeappsList() const;
 

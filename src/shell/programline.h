@@ -12,10 +12,13 @@ inline constexpr const char *kAppId = "org.example.Norvel";
 // The window program's command line, read before any window exists: --help and --version
 // print and end the program; otherwise an optional data file and person number follow.
 struct ProgramLine {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run,
+                        Help,
+                        Version,
+                        Error };
     Action action = Action::Run;
-    QString text;                // what to print for Help, Version and Error
-    QStringList positional;      // the data file and the person number, as given
+    QString text;            // what to print for Help, Version and Error
+    QStringList positional;  // the data file and the person number, as given
 };
 // arguments with the program's name first, as main() receives them.
 ProgramLine ParseProgramLine(const QStringList &arguments, const QString &version);

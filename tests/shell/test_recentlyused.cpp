@@ -86,13 +86,14 @@ void TestRecentlyUsed::keepsWhatOthersWrote()
         "<bookmark:applications><bookmark:application name=\"Writer\" exec=\"&apos;writer %u&apos;\""
         " modified=\"2026-05-01T08:00:00.000000Z\" count=\"3\"/></bookmark:applications></metadata></info>\n"
         "  </bookmark>\n"
-        "  <bookmark href=\"" + QUrl::fromLocalFile(tree).toEncoded() + "\" added=\"2026-05-01T08:00:00.000000Z\""
-        " modified=\"2026-05-01T08:00:00.000000Z\" visited=\"2026-05-01T08:00:00.000000Z\">\n"
-        "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"application/x-gedcom\"/>"
-        "<bookmark:applications><bookmark:application name=\"gramps\" exec=\"&apos;gramps %u&apos;\""
-        " modified=\"2026-05-01T08:00:00.000000Z\" count=\"1\"/></bookmark:applications></metadata></info>\n"
-        "  </bookmark>\n"
-        "</xbel>\n";
+        "  <bookmark href=\"" +
+        QUrl::fromLocalFile(tree).toEncoded() + "\" added=\"2026-05-01T08:00:00.000000Z\""
+                                                " modified=\"2026-05-01T08:00:00.000000Z\" visited=\"2026-05-01T08:00:00.000000Z\">\n"
+                                                "    <info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"application/x-gedcom\"/>"
+                                                "<bookmark:applications><bookmark:application name=\"gramps\" exec=\"&apos;gramps %u&apos;\""
+                                                " modified=\"2026-05-01T08:00:00.000000Z\" count=\"1\"/></bookmark:applications></metadata></info>\n"
+                                                "  </bookmark>\n"
+                                                "</xbel>\n";
     QFile f(recent.file());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(before);
@@ -103,8 +104,7 @@ void TestRecentlyUsed::keepsWhatOthersWrote()
     QCOMPARE(marks[0].attribute("href"), QStringLiteral("file:///tmp/letter.odt"));
     QCOMPARE(marks[1].attribute("added"), QStringLiteral("2026-05-01T08:00:00.000000Z"));
     QStringList apps;
-    for (QDomElement a = marks[1].firstChildElement("info").firstChildElement("metadata")
-                             .firstChildElement("bookmark:applications").firstChildElement("bookmark:application");
+    for (QDomElement a = marks[1].firstChildElement("info").firstChildElement("metadata").firstChildElement("bookmark:applications").firstChildElement("bookmark:application");
          !a.isNull(); a = a.nextSiblingElement())
         apps << a.attribute("name") + u'=' + a.attribute("count");
     QCOMPARE(apps, (QStringList{"gramps=1", "Norvel=1"}));

@@ -188,11 +188,16 @@ private slots:
     {
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QString>("name");
-        QTest::newRow("key") << "Add mother <Alt+M>" << "Add mother";
-        QTest::newRow("no key") << "Gallery" << "Gallery";
-        QTest::newRow("two lines") << "Ahmet YILMAZ\n1950 <F2>" << "Ahmet YILMAZ 1950";
-        QTest::newRow("rich text") << "<b>Options</b> &lt;F9&gt;" << "Options";
-        QTest::newRow("only a key") << "<Ctrl+S>" << "";
+        QTest::newRow("key") << "Add mother <Alt+M>"
+                             << "Add mother";
+        QTest::newRow("no key") << "Gallery"
+                                << "Gallery";
+        QTest::newRow("two lines") << "Ahmet YILMAZ\n1950 <F2>"
+                                   << "Ahmet YILMAZ 1950";
+        QTest::newRow("rich text") << "<b>Options</b> &lt;F9&gt;"
+                                   << "Options";
+        QTest::newRow("only a key") << "<Ctrl+S>"
+                                    << "";
     }
     void nameFromTooltip()
     {
