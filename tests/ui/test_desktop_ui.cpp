@@ -178,7 +178,39 @@ private slots:
         QVERIFY(w->tree().person(1)->Obje.last().endsWith(QStringLiteral("dropped.png")));
         QVERIFY(w->document().modified());
     }
+
+    // The window runs at a device pixel ratio of 2 (see main): the card's picture is decoded
+    // with two pixels for each unit it is shown in, also in a window grown to twice its size,
+    // so it is sharp.
+    void pictureDecodedAtTheScreensRatio()
+    {
+        const QString a = copyFixture("ui_family.ged", path("sharp.ged"));
+        auto w = openWindow(a);
+        QCOMPARE(w->devicePixelRatioF(), 2.0);
+        w->document().setCurrentPerson(1);
+        QImage img(2400, 1800, QImage::Format_RGB32);
+        img.fill(Qt::darkYellow);
+        QVERIFY(img.save(path("large.png")));
+        PicturePanel *panel = w->card()->Panel_Resim;
+        QVERIFY(dropFiles(panel, {path("large.png")}));
+        QTRY_VERIFY(!w->pictureBeingDecoded(panel) && panel->hasPicture());
+        // The picture is decoded once, with room for a window of twice the size.
+        const QSize before = panel->image()->size();
+        w->resize(w->size() * 2);
+        QTRY_VERIFY(panel->image()->width() > before.width() * 3 / 2);
+        const QSize shown = panel->image()->size();
+        QVERIFY2(panel->picture().width() >= 2 * shown.width(),
+                 qPrintable(QStringLiteral("%1 pixels for %2 units").arg(panel->picture().width()).arg(shown.width())));
+    }
 };
 
-QTEST_MAIN(TestDesktopUi)
+int main(int argc, char *argv[])
+{
+    // A screen of two device pixels for each unit, as on a high-density display.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    TestDesktopUi test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_desktop_ui.moc"
