@@ -4,11 +4,14 @@
 #include "mainwindow.h"
 #include "personcard.h"
 #include "picturepanel.h"
+#include "imagespage.h"
 #include "scriptedmessenger.h"
+#include "sharedthumbnails.h"
 
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QToolButton>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -177,6 +180,39 @@ private slots:
         QCOMPARE(int(w->tree().person(1)->Obje.size()), before + 1);
         QVERIFY(w->tree().person(1)->Obje.last().endsWith(QStringLiteral("dropped.png")));
         QVERIFY(w->document().modified());
+    }
+
+    // The gallery's thumbnails come at the screen's pixel ratio and go into the desktop's shared
+    // thumbnail cache, where the file manager finds them.
+    void galleryThumbnailsSharpAndShared()
+    {
+        const QString cache = path(QStringLiteral("cache"));
+        const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", cache.toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", saved); });
+        auto w = openWindow(copyFixture("ui_family.ged", path("gallery.ged")));
+        w->document().setCurrentPerson(1);
+        QImage img(900, 600, QImage::Format_RGB32);
+        img.fill(Qt::darkMagenta);
+        QVERIFY(img.save(path("gallery.png")));
+        QVERIFY(dropFiles(w->card()->Panel_Resim, {path("gallery.png")}));
+        w->card()->SB_ResimList->click();
+        // The fixture's other pictures are missing files and stay empty boxes.
+        QLabel *thumb = nullptr;
+        const auto decoded = [&] {
+            for (QLabel *l : w->images()->findChildren<QLabel *>()) {
+                if (l->objectName().startsWith(QStringLiteral("Img_")) && !l->pixmap().isNull())
+                    thumb = l;
+            }
+            return thumb != nullptr;
+        };
+        QTRY_VERIFY(decoded());
+        QCOMPARE(thumb->pixmap().devicePixelRatio(), 2.0);
+        QVERIFY(thumb->pixmap().width() > thumb->pixmap().deviceIndependentSize().width());
+        const SharedThumbnails shared;
+        const int size = SharedThumbnails::sizeFor(thumb->pixmap().size());
+        QVERIFY2(QFileInfo::exists(shared.fileFor(path("gallery.png"), size)),
+                 qPrintable(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ')));
     }
 
     // The window runs at a device pixel ratio of 2 (see main): the card's picture is decoded
