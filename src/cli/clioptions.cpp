@@ -20,6 +20,10 @@ QString cliUsage()
         "  norvel-cli print-list FILE --scope all|family|surname|sex [--person N] -o OUT.pdf\n"
         "                        [--pages A-B] [--landscape] [--lang L]\n"
         "  norvel-cli print-pedigree FILE --person N -o OUT.pdf [--lang L]\n"
+        "  norvel-cli find FILE [--name T] [--given T] [--surname T] [--sounds-like] [--born A-B]\n"
+        "                  [--died A-B] [--place T] [--sex M|F|U] [--text T] [--no-parents]\n"
+        "                  [--no-spouse] [--has-pictures] [--has-notes] [--has-kept]\n"
+        "                  [--format tsv|csv] [--lang L]\n"
         "\n"
         "OUT is a new or regular file, or - for standard output; no backup copy is made.\n"
         "L is one of Turkish, English, Russian, Ukrainian, German.\n"
@@ -34,13 +38,22 @@ QString cliUsage()
         "mark) or --substitute is given. The CSV separator is the locale's list separator.\n"
         "print-list writes the printed list of the persons the scope marks, in record order, as an\n"
         "A4 PDF (portrait unless --landscape), pages A to B only when --pages is given.\n"
-        "print-pedigree writes the one-page family chart of person N as an A4 landscape PDF.\n");
+        "print-pedigree writes the one-page family chart of person N as an A4 landscape PDF.\n"
+        "find prints the persons that match every option given, in record order, with a header\n"
+        "line: number, given names, surname, birth, death, birth place, father, mother (tab-\n"
+        "separated, or comma-separated with --format csv); exit 1 when no one matches. Each word\n"
+        "of T must be part of the field, without regard to case or accents (--name: of the given\n"
+        "names or the surname; --text: of the notes or the lines the card does not show); with\n"
+        "--sounds-like the words of the names must sound alike instead. A-B is a year range (1880,\n"
+        "1875-1885, 1875-, -1885); a date about a year counts 5 years either side, before or\n"
+        "after a year 10 years to its side.\n");
 }
 
 CliOptions parseCliOptions(const QStringList &args)
 {
     CliOptions o;
-    const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree"};
+    const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree",
+                                  "find"};
     if (args.isEmpty() || !commands.contains(args.first())) {
         o.error = args.isEmpty() ? QStringLiteral("No command given.")
                                  : QStringLiteral("Unknown command: %1").arg(args.first());
@@ -54,6 +67,10 @@ CliOptions parseCliOptions(const QStringList &args)
                 return std::nullopt;
             return args.at(++i);
         };
+        static const QStringList findTexts = {"--name", "--given", "--surname", "--born", "--died",
+                                              "--place", "--sex", "--text"};
+        static const QStringList findFlags = {"--sounds-like", "--no-parents", "--no-spouse",
+                                              "--has-pictures", "--has-notes", "--has-kept"};
         static const QStringList exportValues = {"--table", "--person", "--limit", "--format", "--scope",
                                                  "--separator"};
         if (exportValues.contains(a)) {
@@ -73,7 +90,8 @@ CliOptions parseCliOptions(const QStringList &args)
                 ok = ok && o.limit >= 1 && o.limit <= 99;
             } else if (a == "--format") {
                 o.format = *v;
-                ok = QStringList{"html", "utf16", "rtf", "csv", "txt"}.contains(o.format);
+                ok = o.command == "find" ? QStringList{"tsv", "csv"}.contains(o.format)
+                                         : QStringList{"html", "utf16", "rtf", "csv", "txt"}.contains(o.format);
             } else if (a == "--scope") {
                 o.scope = *v;
                 ok = QStringList{"all", "family", "surname", "sex"}.contains(o.scope);
@@ -86,6 +104,45 @@ CliOptions parseCliOptions(const QStringList &args)
                 o.error = QStringLiteral("Not a usable value for %1: %2").arg(a, *v);
                 return o;
             }
+        } else if (findTexts.contains(a)) {
+            const auto v = value();
+            if (!v) {
+                o.error = QStringLiteral("Option %1 needs a value.").arg(a);
+                return o;
+            }
+            o.findOption = true;
+            FindQuery &q = o.find;
+            bool ok = true;
+            if (a == "--name") {
+                q.name = *v;
+            } else if (a == "--given") {
+                q.given = *v;
+            } else if (a == "--surname") {
+                q.surname = *v;
+            } else if (a == "--place") {
+                q.place = *v;
+            } else if (a == "--text") {
+                q.text = *v;
+            } else if (a == "--sex") {
+                const QString sex = v->toUpper();
+                ok = sex == "M" || sex == "F" || sex == "U";
+                q.sex = sex == "M" ? SexFilter::Male : sex == "F" ? SexFilter::Female : SexFilter::Unknown;
+            } else {
+                const std::optional<YearRange> r = YearRange::parse(*v);
+                ok = r && r->active();
+                if (ok)
+                    (a == "--born" ? q.born : q.died) = *r;
+            }
+            if (!ok) {
+                o.error = QStringLiteral("Not a usable value for %1: %2").arg(a, *v);
+                return o;
+            }
+        } else if (findFlags.contains(a)) {
+            o.findOption = true;
+            FindQuery &q = o.find;
+            (a == "--sounds-like" ? q.soundsLike : a == "--no-parents" ? q.noParents
+             : a == "--no-spouse" ? q.noSpouse : a == "--has-pictures" ? q.hasPictures
+             : a == "--has-notes" ? q.hasNotes : q.hasKeptLines) = true;
         } else if (a == "--utf8") {
             o.utf8 = true;
         } else if (a == "--landscape") {
@@ -166,9 +223,17 @@ CliOptions parseCliOptions(const QStringList &args)
     else if (o.command == "print-pedigree" && (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() ||
                                                o.utf8 || o.separator))
         o.error = QStringLiteral("print-pedigree takes --person, -o and --lang only.");
+    else if (o.findOption && o.command != "find")
+        o.error = QStringLiteral("--name, --given, --surname, --sounds-like, --born, --died, --place, --sex, "
+                                 "--text and the --no-/--has- checks are only for find.");
+    else if (o.command == "find" && o.find.isEmpty())
+        o.error = QStringLiteral("The find command needs at least one thing to look for.");
+    else if (o.command == "find" && (!o.table.isEmpty() || !o.scope.isEmpty() || o.person || o.utf8 || o.separator))
+        o.error = QStringLiteral("find takes the find options, --format tsv|csv and --lang only.");
     else if (o.command != "print-list" && (o.pages || o.landscape))
         o.error = QStringLiteral("--pages and --landscape are only for print-list.");
     else if (o.command != "export" && o.command != "print-list" && o.command != "print-pedigree" &&
+             o.command != "find" &&
              (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() || o.person || o.utf8 || o.separator))
         o.error = QStringLiteral("--table, --person, --limit, --format, --scope, --utf8 and --separator are only for export.");
     return o;

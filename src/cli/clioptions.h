@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encodingchoice.h"
+#include "findindex.h"
 #include "language.h"
 
 #include <QString>
@@ -31,6 +32,9 @@ struct CliOptions {
     // print-list
     std::optional<std::pair<int, int>> pages;  // --pages A-B
     bool landscape = false;                // --landscape
+    // find
+    FindQuery find;                        // --name, --given, --surname, --sounds-like, ...
+    bool findOption = false;               // one of find's own options was given
     QString error;                         // set when the command line is not usable
 };
 
