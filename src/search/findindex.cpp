@@ -398,6 +398,8 @@ void FindIndex::build(const FamilyTree &tree)
         text_ += texts[size_t(k)];
     }
     textGarbage_ = 0;
+    for (auto &order : order_)
+        order.clear();
     soundMade_ = textMade_ = false;
     soundAt_.clear();
     soundGiven_.clear();
@@ -430,6 +432,27 @@ void FindIndex::update(const FamilyTree &tree, const std::vector<int32_t> &perso
         if (n <= before)
             textGarbage_ += size_t(e.givenLen) + e.surnameLen + e.placeLen;
         e = makeEntry(tree, n, text_);
+    }
+    // The column orders: the persons renewed, added or gone are taken out and the renewed
+    // and added ones put back in their places. The parents' columns follow other persons'
+    // names, and many renewed persons are cheaper to sort again: those orders are dropped.
+    for (int c = 0; c < kFindColumns; ++c) {
+        std::vector<int32_t> &order = order_[c];
+        if (order.empty())
+            continue;
+        if (FindColumn(c) == FindColumn::Father || FindColumn(c) == FindColumn::Mother ||
+            todo.size() > 4096) {
+            order.clear();
+            continue;
+        }
+        order.erase(std::remove_if(order.begin(), order.end(), [&](int32_t n) {
+                        return n > count || std::binary_search(todo.begin(), todo.end(), n);
+                    }),
+                    order.end());
+        for (const int32_t n : todo)
+            order.insert(std::upper_bound(order.begin(), order.end(), n,
+                                          [&](int32_t a, int32_t b) { return less(FindColumn(c), a, b); }),
+                         n);
     }
     if (soundMade_) {
         soundAt_.resize(size_t(count));
@@ -618,7 +641,7 @@ bool FindIndex::matches(const CompiledQuery &q, int32_t i) const
 }
 
 std::vector<int32_t> FindIndex::search(const FindQuery &query, FindColumn column, bool ascending,
-                                       const std::atomic<bool> *cancel) const
+                                       const std::atomic<bool> *cancel)
 {
     if (query.isEmpty() || !ready(query))
         return {};
@@ -638,15 +661,40 @@ std::vector<int32_t> FindIndex::search(const FindQuery &query, FindColumn column
     const int64_t count = personCount();
     const int parts = partsFor(count);
     std::vector<std::vector<int32_t>> found(static_cast<size_t>(parts));
-    runOnCores(count, parts, [&](int k, int64_t from, int64_t to) {
-        std::vector<int32_t> &out = found[size_t(k)];
-        for (int64_t i = from; i < to; ++i) {
-            if ((i & 4095) == 0 && cancel && cancel->load(std::memory_order_relaxed))
-                return;
-            if (matches(q, int32_t(i)))
-                out.push_back(int32_t(i + 1));
+    if (column == FindColumn::Number) {
+        runOnCores(count, parts, [&](int k, int64_t from, int64_t to) {
+            std::vector<int32_t> &out = found[size_t(k)];
+            for (int64_t i = from; i < to; ++i) {
+                if ((i & 4095) == 0 && cancel && cancel->load(std::memory_order_relaxed))
+                    return;
+                if (matches(q, int32_t(i)))
+                    out.push_back(int32_t(i + 1));
+            }
+        });
+    } else {
+        // The matches marked, then picked in the column's order: no sort per search.
+        std::vector<int32_t> &order = order_[int(column)];
+        if (order.size() != size_t(count)) {
+            order.resize(size_t(count));
+            for (int64_t i = 0; i < count; ++i)
+                order[size_t(i)] = int32_t(i + 1);
+            sort(order, column, true);
         }
-    });
+        std::vector<uint8_t> hit(static_cast<size_t>(count));
+        runOnCores(count, parts, [&](int, int64_t from, int64_t to) {
+            for (int64_t i = from; i < to; ++i) {
+                if ((i & 4095) == 0 && cancel && cancel->load(std::memory_order_relaxed))
+                    return;
+                hit[size_t(i)] = matches(q, int32_t(i));
+            }
+        });
+        runOnCores(count, parts, [&](int k, int64_t from, int64_t to) {
+            std::vector<int32_t> &out = found[size_t(k)];
+            for (int64_t i = from; i < to; ++i)
+                if (hit[size_t(order[size_t(i)] - 1)])
+                    out.push_back(order[size_t(i)]);
+        });
+    }
     size_t total = 0;
     for (const auto &f : found)
         total += f.size();
@@ -654,10 +702,8 @@ std::vector<int32_t> FindIndex::search(const FindQuery &query, FindColumn column
     result.reserve(total);
     for (const auto &f : found)
         result.insert(result.end(), f.begin(), f.end());
-    if (cancel && cancel->load())
-        return result;
-    if (column != FindColumn::Number || !ascending)
-        sort(result, column, ascending);
+    if (!ascending)
+        std::reverse(result.begin(), result.end());
     return result;
 }
 

@@ -103,10 +103,12 @@ public:
     void prepare(const FamilyTree &tree, const FindQuery &query);
     bool ready(const FindQuery &query) const;
 
-    // The numbers of the persons that match, sorted by column (ascending or not; ties by
-    // number). Runs on every core. Stops early and returns what it has when cancel comes on.
+    // The numbers of the persons that match, sorted by column (ascending, ties by number; or
+    // that list turned over). Runs on every core. The first search sorted by a column puts
+    // every person in that column's order once; later ones only pick the matches from it.
+    // Stops early and returns what it has when cancel comes on.
     std::vector<int32_t> search(const FindQuery &query, FindColumn column = FindColumn::Number,
-                                bool ascending = true, const std::atomic<bool> *cancel = nullptr) const;
+                                bool ascending = true, const std::atomic<bool> *cancel = nullptr);
     // Sorts numbers of persons by column, on every core.
     void sort(std::vector<int32_t> &persons, FindColumn column, bool ascending) const;
 
@@ -138,6 +140,8 @@ private:
     std::vector<uint32_t> soundAt_;  // offset into sound_, by person
     std::vector<uint8_t> soundGiven_, soundSurname_;
     std::vector<SoundCode> sound_;
+    // Every person's number in the order of each column, made on the first sort by it.
+    std::vector<int32_t> order_[kFindColumns];
     // Folded notes and kept lines, by person.
     bool textMade_ = false;
     std::vector<uint32_t> freeAt_, freeLen_;

@@ -323,9 +323,9 @@ void TestFind::keysFollowEditsAndUndo()
     });
     FindService service(doc);
     QSignalSpy spy(&service, &FindService::found);
-    auto ask = [&](const FindQuery &q) {
+    auto ask = [&](const FindQuery &q, FindColumn column = FindColumn::Number) {
         spy.clear();
-        const quint64 serial = service.request(q);
+        const quint64 serial = service.request(q, column);
         if (!spy.wait(10000))
             return QList<int>{-1};
         const FindResult r = spy.last().first().value<FindResult>();
@@ -343,6 +343,9 @@ void TestFind::keysFollowEditsAndUndo()
     QCOMPARE(ask(byName), QList<int>{});
     QCOMPARE(ask(sound), QList<int>{});
     QCOMPARE(ask(orphans), (QList<int>{1, 4, 5, 8}));
+    FindQuery everyone;
+    everyone.born = {1, 9999};
+    QCOMPARE(ask(everyone, FindColumn::Surname), (QList<int>{4, 7, 2, 3, 1, 5, 6, 11, 9, 8}));
     // A rename, a new child link: the keys of the persons concerned follow.
     doc.edit([](FamilyTree &t) {
         t.person(5)->Soyad = u"YILMAZ"_qs;
@@ -353,9 +356,11 @@ void TestFind::keysFollowEditsAndUndo()
     QCOMPARE(ask(byName), QList<int>{5});
     QCOMPARE(ask(sound), QList<int>{5});
     QCOMPARE(ask(orphans), (QList<int>{1, 4, 5}));
+    QCOMPARE(ask(everyone, FindColumn::Surname), (QList<int>{4, 7, 2, 3, 1, 6, 11, 5, 9, 8}));
     QVERIFY(doc.undo());
     QCOMPARE(ask(byName), QList<int>{});
     QCOMPARE(ask(orphans), (QList<int>{1, 4, 5, 8}));
+    QCOMPARE(ask(everyone, FindColumn::Surname), (QList<int>{4, 7, 2, 3, 1, 5, 6, 11, 9, 8}));
     // A new file: the keys are made anew.
     doc.reload([](FamilyTree &t) {
         t = loadFixture();
