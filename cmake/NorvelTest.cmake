@@ -10,6 +10,6 @@ function(norvel_add_test name)
         NORVEL_SAMPLES="${PROJECT_SOURCE_DIR}/tests/data/samples")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "NORVEL_CHECK_STEPS=1;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
+        ENVIRONMENT "NORVEL_CHECK_STEPS=1;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;NORVEL_JOURNAL_DIR=${CMAKE_BINARY_DIR}/test-journals"
         TIMEOUT 600)
 endfunction()

@@ -4,6 +4,7 @@
 #include "cliprint.h"
 #include "clioptions.h"
 #include "clifind.h"
+#include "encodingcheck.h"
 #include "filesafety.h"
 #include "langtexts.h"
 #include "messenger.h"
@@ -151,6 +152,17 @@ int runConvert(const CliOptions &o, Session &s)
                   << Qt::endl;
             return ExitRefused;
         }
+    }
+    // Written as asked, but the user is told which letters other programs would show wrong.
+    if (o.encoding) {
+        SaveContext ctx;
+        ctx.ansiCodePage = codePage;
+        const QString misread = PeerMisreadLetters(s.tree, s.tree.Encoding, ctx);
+        if (!misread.isEmpty())
+            err() << "Warning: other programs read " << encodingDisplayName(s.tree.Encoding, codePage)
+                  << " as Western European (Windows-1252) and would show these letters wrong: "
+                  << misread << '\n'
+                  << "UTF-8 is read right by every program." << Qt::endl;
     }
     return writeFile(s, o.output, codePage);
 }

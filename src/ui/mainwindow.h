@@ -61,6 +61,8 @@ struct MainOptions {
 // document of the open tree and follows it: the title, the save button and the card show what
 // the document announces. The data file commands are the DataFileController's, the scaling is
 // the LayoutScaler's, the keys are WindowKeys, and the editing cycle is the CardEditor.
+class SaveAsCommand;
+
 class TForm_Main : public QMainWindow {
     Q_OBJECT
 public:
@@ -226,6 +228,7 @@ private:
 
     TopBar *topBar_;
     UndoActions *undo_ = nullptr;
+    SaveAsCommand *saveAs_ = nullptr;
     std::unique_ptr<LayoutScaler> scaler_;
     DataFileController *files_;
     PersonCard *card_;
