@@ -20,6 +20,10 @@ QString cliUsage()
         "  norvel-cli print-list FILE --scope all|family|surname|sex [--person N] -o OUT.pdf\n"
         "                        [--pages A-B] [--landscape] [--lang L]\n"
         "  norvel-cli print-pedigree FILE --person N -o OUT.pdf [--lang L]\n"
+        "  norvel-cli find FILE [--name T] [--given T] [--surname T] [--sounds-like] [--born A-B]\n"
+        "                  [--died A-B] [--place T] [--sex M|F|U] [--text T] [--no-parents]\n"
+        "                  [--no-spouse] [--has-pictures] [--has-notes] [--has-kept]\n"
+        "                  [--format tsv|csv] [--lang L]\n"
         "  norvel-cli --help | --version\n"
         "\n"
         "Every command also takes --lang and --ansi-codepage; no command takes an option it does\n"
@@ -39,7 +43,15 @@ QString cliUsage()
         "mark) or --substitute is given. The CSV separator is the locale's list separator.\n"
         "print-list writes the printed list of the persons the scope marks, in record order, as an\n"
         "A4 PDF (portrait unless --landscape), pages A to B only when --pages is given.\n"
-        "print-pedigree writes the one-page family chart of person N as an A4 landscape PDF.\n");
+        "print-pedigree writes the one-page family chart of person N as an A4 landscape PDF.\n"
+        "find prints the persons that match every option given, in record order, with a header\n"
+        "line: number, given names, surname, birth, death, birth place, father, mother (tab-\n"
+        "separated, or comma-separated with --format csv); exit 1 when no one matches. Each word\n"
+        "of T must be part of the field, without regard to case or accents (--name: of the given\n"
+        "names or the surname; --text: of the notes or the lines the card does not show); with\n"
+        "--sounds-like the words of the names must sound alike instead. A-B is a year range (1880,\n"
+        "1875-1885, 1875-, -1885); a date about a year counts 5 years either side, before or\n"
+        "after a year 10 years to its side.\n");
 }
 
 namespace {
@@ -61,6 +73,10 @@ QStringList optionsOf(const QString &command)
         return reading + QStringList{"-o", "--scope", "--person", "--pages", "--landscape"};
     if (command == "print-pedigree")
         return reading + QStringList{"-o", "--person"};
+    if (command == "find")
+        return reading + QStringList{"--format", "--name", "--given", "--surname", "--born", "--died", "--place",
+                                     "--sex", "--text", "--sounds-like", "--no-parents", "--no-spouse",
+                                     "--has-pictures", "--has-notes", "--has-kept"};
     return {};
 }
 
@@ -68,13 +84,23 @@ bool isKnownOption(const QString &name)
 {
     static const QStringList all = {"-o", "--encoding", "--lang", "--ansi-codepage", "--substitute",
                                     "--table", "--person", "--limit", "--format", "--scope",
-                                    "--utf8", "--separator", "--pages", "--landscape"};
+                                    "--utf8", "--separator", "--pages", "--landscape",
+                                    "--name", "--given", "--surname", "--born", "--died", "--place", "--sex",
+                                    "--text", "--sounds-like", "--no-parents", "--no-spouse", "--has-pictures",
+                                    "--has-notes", "--has-kept"};
     return all.contains(name);
+}
+
+bool isFindFlag(const QString &name)
+{
+    static const QStringList flags = {"--sounds-like", "--no-parents", "--no-spouse", "--has-pictures",
+                                      "--has-notes", "--has-kept"};
+    return flags.contains(name);
 }
 
 bool isFlag(const QString &name)
 {
-    return name == "--substitute" || name == "--utf8" || name == "--landscape";
+    return name == "--substitute" || name == "--utf8" || name == "--landscape" || isFindFlag(name);
 }
 
 }  // namespace
@@ -82,7 +108,8 @@ bool isFlag(const QString &name)
 CliOptions parseCliOptions(const QStringList &args)
 {
     CliOptions o;
-    const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree"};
+    const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree",
+                                  "find"};
     if (args.isEmpty() || !commands.contains(args.first())) {
         o.error = args.isEmpty() ? QStringLiteral("No command given.")
                                  : QStringLiteral("Unknown command: %1").arg(args.first());
@@ -125,7 +152,15 @@ CliOptions parseCliOptions(const QStringList &args)
                 o.error = QStringLiteral("Option %1 takes no value.").arg(a);
                 return o;
             }
-            if (a == "--substitute")
+            if (isFindFlag(a)) {
+                FindQuery &q = o.find;
+                (a == "--sounds-like"    ? q.soundsLike
+                 : a == "--no-parents"   ? q.noParents
+                 : a == "--no-spouse"    ? q.noSpouse
+                 : a == "--has-pictures" ? q.hasPictures
+                 : a == "--has-notes"    ? q.hasNotes
+                                         : q.hasKeptLines) = true;
+            } else if (a == "--substitute")
                 o.substitute = true;
             else if (a == "--utf8")
                 o.utf8 = true;
@@ -153,7 +188,20 @@ CliOptions parseCliOptions(const QStringList &args)
             ok = ok && o.limit >= 1 && o.limit <= 99;
         } else if (a == "--format") {
             o.format = v;
-            ok = QStringList{"html", "utf16", "rtf", "csv", "txt"}.contains(o.format);
+            ok = o.command == "find" ? QStringList{"tsv", "csv"}.contains(o.format)
+                                     : QStringList{"html", "utf16", "rtf", "csv", "txt"}.contains(o.format);
+        } else if (a == "--name" || a == "--given" || a == "--surname" || a == "--place" || a == "--text") {
+            (a == "--name" ? o.find.name : a == "--given" ? o.find.given : a == "--surname" ? o.find.surname
+             : a == "--place" ? o.find.place : o.find.text) = v;
+        } else if (a == "--sex") {
+            const QString sex = v.toUpper();
+            ok = sex == "M" || sex == "F" || sex == "U";
+            o.find.sex = sex == "M" ? SexFilter::Male : sex == "F" ? SexFilter::Female : SexFilter::Unknown;
+        } else if (a == "--born" || a == "--died") {
+            const std::optional<YearRange> r = YearRange::parse(v);
+            ok = r && r->active();
+            if (ok)
+                (a == "--born" ? o.find.born : o.find.died) = *r;
         } else if (a == "--scope") {
             o.scope = v;
             ok = QStringList{"all", "family", "surname", "sex"}.contains(o.scope);
@@ -200,7 +248,7 @@ CliOptions parseCliOptions(const QStringList &args)
     }
     if (o.file.isEmpty())
         o.error = QStringLiteral("No input file given.");
-    else if (o.command != "info" && o.command != "check" && o.output.isEmpty())
+    else if (o.command != "info" && o.command != "check" && o.command != "find" && o.output.isEmpty())
         o.error = QStringLiteral("The %1 command needs -o OUT.").arg(o.command);
     else if (o.command == "export" && (o.table.isEmpty() || o.format.isEmpty()))
         o.error = QStringLiteral("The export command needs --table and --format.");
@@ -212,6 +260,8 @@ CliOptions parseCliOptions(const QStringList &args)
         o.error = QStringLiteral("The print-list command needs --scope.");
     else if (o.command == "print-pedigree" && !o.person)
         o.error = QStringLiteral("The print-pedigree command needs --person N.");
+    else if (o.command == "find" && o.find.isEmpty())
+        o.error = QStringLiteral("The find command needs at least one thing to look for.");
     return o;
 }
 
