@@ -3,6 +3,7 @@
 #include "cliexport.h"
 #include "cliprint.h"
 #include "clioptions.h"
+#include "clifind.h"
 #include "encodingcheck.h"
 #include "filesafety.h"
 #include "langtexts.h"
@@ -200,6 +201,10 @@ int main(int argc, char **argv)
         out() << cliUsage();
         return ExitOk;
     }
+    if (args.size() == 1 && args.first() == "--version") {
+        out() << "norvel-cli " << NORVEL_VERSION << Qt::endl;
+        return ExitOk;
+    }
     const CliOptions o = parseCliOptions(args);
     if (!o.error.isEmpty()) {
         err() << o.error << "\n\n" << cliUsage();
@@ -223,6 +228,8 @@ int main(int argc, char **argv)
         return RunPrintList(o, s.tree, s.texts, err());
     if (o.command == "print-pedigree")
         return RunPrintPedigree(o, s.tree, s.texts, err());
+    if (o.command == "find")
+        return RunFind(o, s.tree, out());
     if (o.command == "repair") {
         runRepair(s.tree, out());
         return writeFile(s, o.output, saveCodePage(o, s));

@@ -72,7 +72,8 @@ void CardPictures::show(int32_t person)
         info_ = PictureInfoText(stored, natural, FileSizeOf(path));
         panel->image()->setToolTip(HintText(info_));
     }
-    const QSize room = panel->size() * 2;
+    // In the screen's own pixels, so the picture is sharp on a screen of any device pixel ratio.
+    const QSize room = panel->size() * 2 * panel->devicePixelRatioF();
     const quint64 ticket = loader_->request(path, [room](QSize n) { return FitPicture(n, room).size(); });
     pending_.insert(panel, {ticket, stored, path, panel});
     infoTicket_ = ticket;
@@ -120,9 +121,17 @@ void CardPictures::add()
     if (!commandsAllowed())
         return;
     const QString folder = lastFile_.isEmpty() ? QDir::currentPath() : QFileInfo(lastFile_).absolutePath();
-    lastFile_ = ctx_.dialogs().choosePicture(&ctx_.window(), langText(ctx_.texts(), LangRow::SelectImageFile), folder);
-    if (lastFile_.isEmpty())
+    const QString chosen =
+        ctx_.dialogs().choosePicture(&ctx_.window(), langText(ctx_.texts(), LangRow::SelectImageFile), folder);
+    if (!chosen.isEmpty())
+        addFile(chosen);
+}
+
+void CardPictures::addFile(const QString &file)
+{
+    if (!commandsAllowed())
         return;
+    lastFile_ = file;
     if (const QString chosen = QFileInfo(lastFile_).absolutePath(); !folders_.contains(chosen))
         folders_ << chosen;
     const QString stored = RelativePicturePath(lastFile_, ctx_.tree().GedFile);

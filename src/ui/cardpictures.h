@@ -41,6 +41,8 @@ public:
     const QStringList &chosenFolders() const { return folders_; }
 
     void add();
+    // Adds a picture file to the current person, as the add button does with the file chosen.
+    void addFile(const QString &file);
     void remove();
     void prior();
     void next();

@@ -1,6 +1,7 @@
 #include "datafilecontroller.h"
 
 #include "codepagedialog.h"
+#include "recentlyused.h"
 
 #include "aboutpage.h"
 #include "filedialogs.h"
@@ -172,6 +173,7 @@ void DataFileController::OpenDataFile()
     if (out.status != OpenStatus::Opened)
         return;
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
+    RecentlyUsed().add(doc_.fileName());
     recovery_->offer();
     if (doc_.tree().personCount() == 0)
         emit emptyFileOpened();

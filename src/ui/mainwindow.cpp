@@ -1,4 +1,6 @@
 #include "mainwindow.h"
+
+#include "desktopfit.h"
 #include "windowprinter.h"
 #include "mainwindow_p.h"
 
@@ -150,6 +152,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     setMinimumSize(referenceSize());
     ComboBox_LangChange();
     RescaleLayout();
+    FitToDesktop(*ctx_, *card_, *files_);
 }
 
 TForm_Main::~TForm_Main()

@@ -5,6 +5,7 @@
 #include "windowcontext.h"
 #include "mainwindow_p.h"
 #include "messenger.h"
+#include "recentlyused.h"
 #include "topbar.h"
 #include "treedocument.h"
 
@@ -47,6 +48,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
     }
     if (status == SaveStatus::Saved) {
         AddRecentFile(path, doc_.currentPerson());
+        RecentlyUsed().add(path);
         QDir::setCurrent(QFileInfo(path).absolutePath());
     }
     return status;

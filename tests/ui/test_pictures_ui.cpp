@@ -602,7 +602,7 @@ private slots:
             d.CheckBox_GED->click();
             press = d.OKBtn;
         });
-        QCOMPARE(query(), QString("norvel.desktop"));
+        QCOMPARE(query(), QString("org.example.Norvel.desktop"));
         QCOMPARE(messenger_->plain.last(), langText(en_, LangRow::AssociationDone));
         withOptions(*w, [](TOptions_Form &d, QPushButton *&press) {
             QVERIFY(d.CheckBox_GED->isChecked());  // read back from the desktop
