@@ -1,6 +1,7 @@
 #include "generationtablepage.h"
 
 #include "buttonkeys.h"
+#include "dialogtitle.h"
 #include "windowcontext.h"
 
 #include "exportsources.h"
@@ -270,9 +271,13 @@ TabSheet_TView::TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Mes
     buildMenu();
 
     askText = [this](const QString &title, const QString &prompt, const QString &preset) {
-        bool ok = false;
-        const QString answer = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, preset, &ok);
-        return ok ? answer : preset;
+        QInputDialog dialog(this);
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(prompt);
+        dialog.setTextEchoMode(QLineEdit::Normal);
+        dialog.setTextValue(preset);
+        KeepTitleRoom(dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : preset;
     };
     connect(BitBtn_Nesil, &QPushButton::clicked, this, &TabSheet_TView::BitBtn_NesilClick);
     connect(BitBtn_Nesil_Save, &QPushButton::clicked, this, &TabSheet_TView::BitBtn_Nesil_SaveClick);

@@ -54,33 +54,6 @@ namespace norvel {
 
 using detail::TitleBarFont;
 
-namespace {
-
-// Widens each dialog that opens so its title bar shows the whole title. Message boxes size
-// themselves for their titles; the file dialog has its own size.
-class DialogTitleRoom : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() != QEvent::Show)
-            return false;
-        auto *d = qobject_cast<QDialog *>(o);
-        if (!d || !d->isWindow() || qobject_cast<QMessageBox *>(d) || qobject_cast<QFileDialog *>(d))
-            return false;
-        const int need = QFontMetrics(TitleBarFont()).horizontalAdvance(d->windowTitle()) + detail::kDialogTitleButtons;
-        if (d->width() >= need)
-            return false;
-        d->setMaximumWidth(qMax(d->maximumWidth(), need));
-        d->setMinimumWidth(need);
-        d->resize(need, d->height());
-        return false;
-    }
-};
-
-}  // namespace
 
 TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)), scaler_(std::make_unique<LayoutScaler>(*this))
@@ -88,7 +61,6 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     setObjectName(QStringLiteral("TForm_Main"));
     setWindowTitle(QStringLiteral("NORVEL - Aile Soyağacı"));
     setWindowIcon(QIcon(AppPicture(64)));
-    qApp->installEventFilter(new DialogTitleRoom(this));
     if (options_.messenger) {
         messenger_ = options_.messenger;
     } else {

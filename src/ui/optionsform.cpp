@@ -1,4 +1,5 @@
 #include "optionsform.h"
+#include "dialogtitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +63,7 @@ T *named(T *w, const char *name)
 
 TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
 {
+    KeepTitleRoom(*this);
     setObjectName(QStringLiteral("TOptions_Form"));
     setModal(true);
     PageControl_Options = named(new QTabWidget, "PageControl_Options");

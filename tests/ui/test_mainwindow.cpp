@@ -1,4 +1,6 @@
 #include "aboutpage.h"
+#include "cardcommands.h"
+#include "cardeditor.h"
 #include "codepagedialog.h"
 #include "datafile.h"
 #include "datafilecontroller.h"
@@ -8,6 +10,7 @@
 #include "langtexts.h"
 #include "mainwindow.h"
 #include "mainwindow_p.h"
+#include "marrdlg.h"
 #include "namefit.h"
 #include "pagepicture.h"
 #include "pedigreepage.h"
@@ -871,12 +874,14 @@ private slots:
         });
         w->Action_Options->trigger();
         QVERIFY(seen);
-        // A small dialog with a long title, as the marriage dialog has.
-        QDialog small(w.get());
+        // A small dialog with a long title: the marriage dialog made small.
+        QDialog &small = *w->card()->editor()->commands()->marriageDialog();
         small.setWindowTitle(langText(LoadLangTexts(language), LangRow::MarriagePlaceAndDate) + " - " + langText(LoadLangTexts(language), LangRow::AppTitle));
+        small.setMinimumSize(0, 0);
         small.resize(160, 100);
         small.show();
         QVERIFY2(fits(&small), qPrintable(small.windowTitle()));
+        small.close();
     }
 
     // ------------------------------------------------------------ saving
