@@ -105,6 +105,11 @@ void CardPictures::decoded(quint64 ticket, const DecodedPicture &picture)
                        picture.natural, pending.path);
 }
 
+bool CardPictures::beingDecoded(PicturePanel *panel) const
+{
+    return pending_.contains(panel);
+}
+
 bool CardPictures::commandsAllowed() const
 {
     const TreeDocument &doc = ctx_.document();

@@ -33,8 +33,9 @@ public:
     void showCurrent();
     int current() const { return current_; }
     QString info() const { return info_; }
-    // True while the panel waits for its picture.
-    bool beingDecoded(PicturePanel *panel) const { return pending_.contains(panel); }
+    // True while the panel waits for its picture. Out of line: the waiting panels are looked up
+    // where the panel's type is complete, the same everywhere.
+    bool beingDecoded(PicturePanel *panel) const;
     PictureLoader *loader() const { return loader_; }
     ImageListDialog *listDialog() const { return list_; }
     // The folders the user chose pictures from (the collection's move names the files of others).

@@ -6,24 +6,17 @@
 
 #include "aboutpage.h"
 #include "buttonkeys.h"
-#include "cardcontent.h"
 #include "datafilecontroller.h"
 #include "filedialogs.h"
-#include "imagelistdialog.h"
 #include "gallerypage.h"
 #include "langtexts.h"
 #include "layoutscaler.h"
 #include "messageboxmessenger.h"
 #include "personcard.h"
 #include "personlabel.h"
-#include "picturedecode.h"
-#include "picturepanel.h"
 #include "printpage.h"
-#include "relativelist.h"
 #include "reportpanel.h"
 #include "startup.h"
-#include "structurecheck.h"
-#include "structurerepair.h"
 #include "saveas.h"
 #include "tablesaver.h"
 #include "topbar.h"
@@ -38,11 +31,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QFileDialog>
 #include <QFontMetrics>
-#include <QMessageBox>
-#include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -53,7 +42,6 @@
 namespace norvel {
 
 using detail::TitleBarFont;
-
 
 TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)), scaler_(std::make_unique<LayoutScaler>(*this))
