@@ -83,7 +83,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wireViewPages();
     followDocument();
     undo_ = new UndoActions(*ctx_, *Action_Save);
-    saveAs_ = new SaveAsCommand(*this, *topBar_, doc_, *files_, *PageControl_Main, {about_, TabSheet_Main});
+    saveAs_ = new SaveAsCommand(*ctx_, *topBar_, *files_, *PageControl_Main, {about_, TabSheet_Main});
     wirePicturePages();
     // The keys of the pages' buttons, each page's own, once every page is built.
     auto *buttons = new ButtonKeys(*this);
@@ -381,8 +381,6 @@ void TForm_Main::relabel()
         updateTitle();
     else
         setWindowTitle(langText(t, LangRow::AppTitle));
-    if (saveAs_)
-        saveAs_->relabel(t);
     topBar_->fitInto(width());
     keys_->relabel(t);
 }

@@ -79,6 +79,13 @@ SaveAsCommand::SaveAsCommand(QWidget &window, TopBar &bar, TreeDocument &doc, Da
     follow();
 }
 
+SaveAsCommand::SaveAsCommand(WindowContext &ctx, TopBar &bar, DataFileController &files, QStackedWidget &pages,
+                             QList<QWidget *> where)
+    : SaveAsCommand(ctx.window(), bar, ctx.document(), files, pages, std::move(where))
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+}
+
 void SaveAsCommand::follow()
 {
     action_->setEnabled(doc_.isOpen() && !doc_.editOpen() && where_.contains(pages_.currentWidget()));
