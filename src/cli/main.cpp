@@ -65,8 +65,8 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
     s.ansiCodePage = o.ansiCodePage ? o.ansiCodePage : readAnsiCodePage(*settings);
     s.texts = LoadLangTexts(s.tree.Lang);
     s.tree.GedFile = QFileInfo(o.file).absoluteFilePath();
-    if (!QFileInfo(s.tree.GedFile).isFile()) {
-        err() << "Cannot read " << o.file << ": no such file" << Qt::endl;
+    if (const QString why = InputProblem(s.tree.GedFile); !why.isEmpty()) {
+        err() << "Cannot read " << o.file << ": " << why << Qt::endl;
         return ExitUsage;
     }
     LoadContext ctx;
@@ -102,9 +102,9 @@ int writeFile(const Session &s, const QString &path, int codePage)
         }
         return ExitOk;
     }
-    if (SaveTargetKind(path) == TargetKind::NotRegular) {
-        err() << "Cannot write " << path
-              << ": not a regular file (use -o - to write to standard output)" << Qt::endl;
+    if (!WriterMayReplace(path)) {
+        err() << "Cannot write " << path << ": " << NotRegularFileText()
+              << " (use -o - to write to standard output)" << Qt::endl;
         return ExitUsage;
     }
     QString why;

@@ -154,6 +154,9 @@ enum class LangRow : int {
     MarriageDate = 197,    // Date of marriage
     DivorcePlace = 198,    // Place of divorce
     DivorceDate = 199,     // Date of divorce
+    SaveOverFileInUse = 200,  // This file is already open in another Norvel window.|Saving under...
+    FilesToMove = 201,        // These files will be moved: after the copy and the save they are...
+    OutsideChosenFolders = 202,  // (not in a folder you chose pictures from)
 };
 
 // Text number n, or an empty text when the table does not hold it.

@@ -200,7 +200,7 @@ private:
     // The end of the block of lines under line i that belong to it: the following lines of a
     // deeper level.
     qsizetype subBlockEnd(qsizetype i) const;
-    QString upperValue(QByteArrayView line);
+    QString sharedValue(QByteArrayView line);
     void progress(qsizetype done);
 
     FamilyTree &tree_;
@@ -210,7 +210,7 @@ private:
     QByteArray storage_;
     GedcomLines lines_;
     QHash<int32_t, QString> notes_;
-    QHash<QByteArray, QString> upperValues_;
+    QHash<QByteArray, QString> sharedValues_;
     bool ownFile_ = false;  // the header names this program
     RefIndex families_;
     RefIndex persons_;
@@ -308,24 +308,26 @@ void Reader::scanHeader()
     }
 }
 
-// UpCaseTr of the line's value (from its 8th character). Names and places repeat all through
-// a tree, so each distinct value is converted once and its text is shared by every record that
-// holds it: a third less memory for a large tree, and less time.
-QString Reader::upperValue(QByteArrayView line)
+// The line's value (from its 8th character), as the file writes it: a name or place is stored
+// with its own letters and case (the case rules apply where names are shown and compared, never
+// to what the user did not type). Names and places repeat all through a tree, so each distinct
+// value is decoded once and its text is shared by every record that holds it: a third less
+// memory for a large tree, and less time.
+QString Reader::sharedValue(QByteArrayView line)
 {
     constexpr qsizetype kMaxShared = 1 << 16;
     bool asciiPrefix = line.size() > 7;
     for (qsizetype k = 0; k < 7 && asciiPrefix; ++k)
         asciiPrefix = uchar(line[k]) < 0x80;
     if (!asciiPrefix)
-        return UpCaseTr(valueFrom8th(line), tree_.Lang);
+        return valueFrom8th(line);
     const QByteArrayView v = midv(line, 7);
-    const auto it = upperValues_.constFind(QByteArray::fromRawData(v.data(), v.size()));
-    if (it != upperValues_.constEnd())
+    const auto it = sharedValues_.constFind(QByteArray::fromRawData(v.data(), v.size()));
+    if (it != sharedValues_.constEnd())
         return *it;
-    const QString value = UpCaseTr(toQString(v), tree_.Lang);
-    if (upperValues_.size() < kMaxShared)
-        upperValues_.insert(v.toByteArray(), value);
+    const QString value = toQString(v);
+    if (sharedValues_.size() < kMaxShared)
+        sharedValues_.insert(v.toByteArray(), value);
     return value;
 }
 
@@ -640,7 +642,7 @@ Reader::EventLines Reader::readEvent(qsizetype i, TSpDate &date, QString *place)
                     e.dateText = k;
             }
         } else if (place && e.place < 0 && equals(st, "PLAC")) {
-            const QString value = upperValue(s);
+            const QString value = sharedValue(s);
             if (!value.isEmpty()) {
                 e.place = k;
                 *place = value;
@@ -828,8 +830,8 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
         if (!f.isEmpty() && v.size() == g.size() + f.size() + 3 && v.startsWith(g) &&
             v.sliced(g.size(), 2) == QByteArrayView(" /") && v.endsWith('/') &&
             v.sliced(g.size() + 2, f.size()) == f) {
-            p.Ad = upperValue(lines_.at(givn));
-            p.Soyad = upperValue(lines_.at(surn));
+            p.Ad = sharedValue(lines_.at(givn));
+            p.Soyad = sharedValue(lines_.at(surn));
             for (qsizetype k = j + 1; k < end;) {
                 const qsizetype subEnd = subBlockEnd(k);
                 kept.begin(KeptAnchor::Name);
@@ -851,15 +853,15 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
             if (!surname.isEmpty() && given.endsWith(surname, Qt::CaseInsensitive))
                 given = TrimBlanks(given.chopped(surname.size()));
         }
-        p.Ad = UpCaseTr(given, tree_.Lang);
+        p.Ad = given;
     }
     if (surn < 0)
         p.Soyad = s2 < 0 ? QString()
-                         : UpCaseTr(TrimBlanks(value.mid(s1 + 1, s2 - s1 - 1)), tree_.Lang);
+                         : TrimBlanks(value.mid(s1 + 1, s2 - s1 - 1));
     if (givn >= 0)
-        p.Ad = upperValue(lines_.at(givn));
+        p.Ad = sharedValue(lines_.at(givn));
     if (surn >= 0)
-        p.Soyad = upperValue(lines_.at(surn));
+        p.Soyad = sharedValue(lines_.at(surn));
     // What follows the surname ("Jr.") is written after it again.
     QString suffix;
     if (s2 >= 0) {
@@ -876,7 +878,7 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
         written += QStringLiteral(" /") + p.Soyad + u'/';
     if (!suffix.isEmpty())
         written += u' ' + suffix;
-    if (UpCaseTr(value, tree_.Lang).simplified() != UpCaseTr(written, tree_.Lang).simplified()) {
+    if (value.simplified() != written.simplified()) {
         kept.begin(KeptAnchor::NameLine);
         kept.line(l);
         kept.line(p.Ad.toUtf8());
@@ -1132,7 +1134,7 @@ LoadResult Reader::run(QByteArray bytes)
     readPersons();
     keepRecords();
     notes_.clear();
-    upperValues_.clear();
+    sharedValues_.clear();
     result_.ok = true;
     return result_;
 }

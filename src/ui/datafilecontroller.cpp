@@ -241,18 +241,10 @@ SaveStatus DataFileController::Save()
     if (chosen.isEmpty())
         return SaveStatus::Cancelled;
     const QString path = QFileInfo(chosen).absoluteFilePath();
-    guard_.acquire(path);
     BusyCursor busy;
+    // The tree takes the new name (and its lock) only when it was saved under it.
     status = doc_.updateFile([&](FamilyTree &t) {
-        // The tree takes the new name only when it was saved under it.
-        const QString old = t.GedFile;
-        t.GedFile = path;
-        const SaveStatus saved = norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_);
-        if (saved != SaveStatus::Saved) {
-            t.GedFile = old;
-            guard_.acquire(old);
-        }
-        return saved;
+        return norvel::SaveDataFileAs(t, path, backup_, w_.texts(), messenger_, ctx, &guard_);
     });
     if (status == SaveStatus::Saved)
         AddRecentFile(path, doc_.currentPerson());

@@ -212,6 +212,7 @@ private:
     int currentPicture_ = 0;
     QString pictureInfo_;
     QString lastPictureFile_;
+    QStringList pictureFolders_;  // the folders the user chose pictures from (the collection's move list)
     QMap<int, PicturePanel *> picturePanels_;
     void pictureDecoded(quint64 ticket, const DecodedPicture &picture);
     struct PendingPicture {

@@ -213,6 +213,8 @@ void TForm_Main::SB_ResimEkleClick()
     lastPictureFile_ = dialogs_->choosePicture(this, langText(texts_, LangRow::SelectImageFile), folder);
     if (lastPictureFile_.isEmpty())
         return;
+    if (const QString chosen = QFileInfo(lastPictureFile_).absolutePath(); !pictureFolders_.contains(chosen))
+        pictureFolders_ << chosen;
     const QString stored = RelativePicturePath(lastPictureFile_, tree().GedFile);
     // The picture already in the list is shown; a new one is added, and the document's
     // announcement shows it.

@@ -107,8 +107,14 @@ void TForm_Main::ResimleriTopla(bool move)
                        QStringLiteral("\r\r") + langText(texts_, LangRow::OutsideCount) + QStringLiteral(" : ") +
                        QString::number(survey.outside + survey.missing) + u'\r' +
                        langText(texts_, LangRow::CollectAllHere);
-    if (move)
+    if (move) {
         question += u'\r' + langText(texts_, LangRow::DeleteAfterCopy);
+        // The files that would leave their folders, named before the user agrees.
+        const QList<FileToMove> files = FilesToMove(tree(), folder, pictureFolders_);
+        if (!files.isEmpty())
+            question += QStringLiteral("\r\r") + langText(texts_, LangRow::FilesToMove) + u'\r' +
+                        FilesToMoveText(files, langText(texts_, LangRow::OutsideChosenFolders));
+    }
     if (messenger_->MyMessageDialog(question, MsgInformation, BtnsYesNo) != ResYes)
         return;
 

@@ -1,5 +1,6 @@
 #include "windowprinter.h"
 
+#include "datafile.h"
 #include "messenger.h"
 #include "pedigreeprint.h"
 
@@ -60,6 +61,13 @@ bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck
     printer().setPrintRange(QPrinter::AllPages);
     if (!dialogs_.choosePrinter(parent, *printer_, pageCount > 0 ? 1 : 0, pageCount))
         return false;
+    // Printing to a file: a folder, a pipe or a device of that name is never written over.
+    if (const QString file = printer_->outputFileName(); !file.isEmpty() && !WriterMayReplace(file)) {
+        messenger_.MyMessageDialog(file + QStringLiteral("\r\r") + langText(texts_, LangRow::SaveFailed) +
+                                       SaveFailureReason(texts_, WriteProblem::NotRegularFile, NotRegularFileText()),
+                                   MsgError, BtnsOk);
+        return false;
+    }
     if (paperCheck && !PedigreePaperFits(*printer_)) {
         QString text = langText(texts_, 70);
         text.replace(u'|', u'\n').replace(u'\r', u'\n');

@@ -32,7 +32,7 @@ QString parentText(const FamilyTree &tree, int32_t n)
     const TTreeData *p = tree.person(n);
     if (!p)
         return QString();
-    return NameLowerCase(p->Ad, tree.Lang) + QStringLiteral(" (") + QString::number(n) + u')';
+    return ShownName(p->Ad, tree.Lang) + QStringLiteral(" (") + QString::number(n) + u')';
 }
 
 // Fonts, millimetres and the places every page shares, in the device's pixels.
@@ -127,10 +127,10 @@ std::array<QString, kPrintedListColumns> PrintedListCells(const FamilyTree &tree
     const TTreeData *p = tree.person(person);
     if (!p)
         return {};
-    const QString place = NameLowerCase(p->DogYer.trimmed(), tree.Lang);
+    const QString place = ShownPlace(p->DogYer.trimmed(), tree.Lang);
     return {QString::number(person),
             QString(p->Cinsiyet),
-            NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad,
+            ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad,
             place.isEmpty() ? QStringLiteral("---") : place,
             dateText(p->DogTarih),
             dateText(p->OlTarih),

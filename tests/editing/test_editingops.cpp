@@ -414,11 +414,26 @@ void TestEditingOps::marriageStore()
     QVERIFY(StoreMarriage(tree, 1, f));
     QCOMPARE(tree.FamList[0].MarPlace, QStringLiteral("ISTANBUL"));
 
+    // Places read from a file and left as the dialog showed them keep their letters; only the
+    // changed one is stored in capitals.
+    tree.FamList[0].MarPlace = QStringLiteral("Kensington, London");
+    tree.FamList[0].DivPlace = QStringLiteral("Windsor ");
+    f = MarriageFieldsOf(tree.FamList[0]);
+    f.marTarih = QStringLiteral("16 06 1970");
+    QVERIFY(StoreMarriage(tree, 1, f));
+    QCOMPARE(tree.FamList[0].MarPlace, QStringLiteral("Kensington, London"));
+    QCOMPARE(tree.FamList[0].DivPlace, QStringLiteral("Windsor "));
+    QCOMPARE(tree.FamList[0].MarTarih, (TSpDate{1970, 16, 6}));
+    f.divPlace = QStringLiteral("Windsor Castle");
+    QVERIFY(StoreMarriage(tree, 1, f));
+    QCOMPARE(tree.FamList[0].MarPlace, QStringLiteral("Kensington, London"));
+    QCOMPARE(tree.FamList[0].DivPlace, QStringLiteral("WINDSOR CASTLE"));
+
     QVERIFY(!StoreMarriage(tree, 2, f));
     tree.FileAccessMode = 0;
     f.marPlace = QStringLiteral("ankara");
     QVERIFY(!StoreMarriage(tree, 1, f));
-    QCOMPARE(tree.FamList[0].MarPlace, QStringLiteral("ISTANBUL"));
+    QCOMPARE(tree.FamList[0].MarPlace, QStringLiteral("Kensington, London"));
 }
 
 void TestEditingOps::marriageDateCheck_data()

@@ -75,13 +75,13 @@ void TestKeptLines::keptWhereTheyStood_data()
         << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 NICK Aliş", "1 BIRT", "2 DATE 1950",
                        "3 TIME 10:00", "2 SOUR @S1@", "3 PAGE 12", "2 PLAC İzmir", "3 MAP",
                        "4 LATI N38.4", "1 SEX M", "2 SOUR @S1@"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA", "2 NICK Aliş",
+        << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya", "2 NICK Aliş",
                        "1 SEX M", "2 SOUR @S1@", "1 BIRT", "2 DATE 1950", "3 TIME 10:00",
-                       "2 PLAC İZMIR", "3 MAP", "4 LATI N38.4", "2 SOUR @S1@", "3 PAGE 12"};
+                       "2 PLAC İzmir", "3 MAP", "4 LATI N38.4", "2 SOUR @S1@", "3 PAGE 12"};
     QTest::newRow("unknown level-1 lines and own tags at the end")
         << QStringList{"0 @I1@ INDI", "1 OCCU Farmer", "2 DATE 1970", "1 NAME Ali /Kaya/",
                        "1 _UID 12AB", "1 NAME Ali /Veli/"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA",
+        << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya",
                        "1 OCCU Farmer", "2 DATE 1970", "1 _UID 12AB", "1 NAME Ali /Veli/"};
     // @I7@ becomes person 2: a pointer in a kept line follows the record.
     QTest::newRow("pointers follow renumbering")
@@ -104,9 +104,13 @@ void TestKeptLines::keptWhereTheyStood_data()
     QTest::newRow("a name line that says more than its names")
         << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN Adèle", "2 SPFX de",
                        "2 SURN Cornouailles", "0 @I2@ INDI", "1 NAME John /Smith/ Jr."}
-        << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN ADÈLE",
-                       "2 SURN CORNOUAILLES", "2 SPFX de", "0 @I2@ INDI", "1 NAME JOHN /SMITH/ Jr.",
-                       "2 GIVN JOHN", "2 SURN SMITH"};
+        << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN Adèle",
+                       "2 SURN Cornouailles", "2 SPFX de", "0 @I2@ INDI", "1 NAME John /Smith/ Jr.",
+                       "2 GIVN John", "2 SURN Smith"};
+    // The NAME line of other case than its GIVN and SURN lines says something of its own.
+    QTest::newRow("a name line of other case than its names")
+        << QStringList{"0 @I1@ INDI", "1 NAME VICTORIA /Hanover/", "2 GIVN Victoria", "2 SURN Hanover"}
+        << QStringList{"0 @I1@ INDI", "1 NAME VICTORIA /Hanover/", "2 GIVN Victoria", "2 SURN Hanover"};
     // A family record without a reference cannot be read; it is kept as it stands.
     QTest::newRow("a record the reader cannot take")
         << QStringList{"0 @I7@ INDI", "1 SEX M", "0 @@ FAM", "1 HUSB @I7@", "1 _NOTE x"}
@@ -188,9 +192,9 @@ void TestKeptLines::editsKeepOtherLines()
     ScriptedMessenger messenger;
     QVERIFY(LinkPickedPerson(tree, EditMode::AddingChild, 1, 3, 2, messenger));
     QCOMPARE(recordsOf(save(tree)),
-             QStringList({"0 @I1@ INDI", "1 NAME ALİ RIZA /KAYA/", "2 GIVN ALİ RIZA", "2 SURN KAYA",
+             QStringList({"0 @I1@ INDI", "1 NAME ALİ RIZA /Kaya/", "2 GIVN ALİ RIZA", "2 SURN Kaya",
                           "1 SEX M", "1 FAMS @F1@", "1 OCCU Farmer", "0 @I2@ INDI",
-                          "1 NAME AYŞE /KAYA/", "2 GIVN AYŞE", "2 SURN KAYA", "1 SEX F",
+                          "1 NAME Ayşe /Kaya/", "2 GIVN Ayşe", "2 SURN Kaya", "1 SEX F",
                           "1 FAMS @F1@", "1 EDUC School", "2 SOUR @S1@", "0 @I3@ INDI",
                           "1 NAME DENİZ", "2 GIVN DENİZ", "2 SURN ", "1 FAMC @F1@", "0 @F1@ FAM",
                           "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 _MSTAT Married",

@@ -389,9 +389,11 @@ void TestCardEditing::badDateIsRefusedWithFieldSelected()
 void TestCardEditing::longStoredValuesSurviveAnEdit()
 {
     FamilyTree tree = twoWives();
-    const QString name = QStringLiteral("AHMET MEHMET ALİ HÜSEYİN HASAN ABC");  // 34 letters
-    const QString place = QStringLiteral("İZMİR ") + QString(242, u'K');
+    // As another program wrote them: longer than the fields type, and of their own case.
+    const QString name = QStringLiteral("Ahmet Mehmet Ali Hüseyin Hasan Abc");  // 34 letters
+    const QString place = QStringLiteral("İzmir ") + QString(242, u'k');
     tree.IndiList[0].Ad = name;
+    tree.IndiList[0].Soyad = QStringLiteral("McDonald");
     tree.IndiList[0].DogYer = place;
     auto w = windowWith(std::move(tree), QStringLiteral("long.ged"));
     PersonCard *c = w->card();
@@ -401,6 +403,7 @@ void TestCardEditing::longStoredValuesSurviveAnEdit()
     w->SB_Tamam->click();
     QCOMPARE(editorOf(*w)->mode(), EditMode::Browsing);
     QCOMPARE(w->tree().IndiList[0].Ad, name);
+    QCOMPARE(w->tree().IndiList[0].Soyad, QStringLiteral("McDonald"));
     QCOMPARE(w->tree().IndiList[0].DogYer, place);
     QCOMPARE(w->tree().IndiList[0].OlTarih, TextToSpDate(QStringLiteral("1990")));
 
