@@ -58,7 +58,7 @@ private:
 // fills again, so a list of any length stays in bounded memory.
 class ShapedTexts {
 public:
-    ShapedTexts(const QFont &font, QPaintDevice *device, qsizetype capacity = 20000);
+    ShapedTexts(const QFont &font, QPaintDevice *device, qsizetype capacity = 10000);
     ~ShapedTexts();
 
     // Valid until the next call.
