@@ -91,15 +91,15 @@ std::unique_ptr<Geometry> geometryFor(QPagedPaintDevice &device, const QString &
 
 // The widest text of the columns that depend on the rows (number, name, place, parents) over
 // persons, in the device's pixels; the other columns are 0. The rows are measured in parts on
-// several threads, each with fonts of its own and a table of the texts it has measured, since
-// names, places and parents repeat.
+// several threads, each with fonts of its own and the words it has measured, since names,
+// places and parents repeat.
 std::array<int, kPrintedListColumns> widestCells(QPagedPaintDevice &device, const QString &family,
                                                  const FamilyTree &tree, const std::vector<int32_t> &persons)
 {
     const int parts = PartsFor(int64_t(persons.size()), 5000);
     std::vector<std::array<int, kPrintedListColumns>> widest{size_t(parts)};
     RunInParts(int64_t(persons.size()), parts, [&](int k, int64_t from, int64_t to) {
-        TextAdvances advances(sized(family, 8, false), &device);
+        ShapedTexts advances(sized(family, 8, false), &device);
         std::array<int, kPrintedListColumns> &w = widest[size_t(k)];
         w.fill(0);
         for (int64_t i = from; i < to; ++i) {
@@ -229,7 +229,7 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
         painter.drawText(g.width - g.regularFm.horizontalAdvance(options.footer),
                          g.footerTop + g.regularFm.ascent(), options.footer);
     };
-    // Names, places and parents repeat from row to row: each distinct text is shaped once;
+    // Names, places and parents repeat from row to row: each distinct word is shaped once;
     // numbers and dates are composed from their digits. The texts of a row that need no
     // clipping are drawn as one line of glyphs.
     ShapedTexts shaped(g.regular, &device);
@@ -252,7 +252,7 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
                 shaped.draw(painter, start[size_t(c)], baseline, text);
                 painter.restore();
             } else {
-                glyphs.add(shaped.get(text), start[size_t(c)]);
+                shaped.addTo(glyphs, text, start[size_t(c)]);
             }
         }
         glyphs.draw(painter, baseline);

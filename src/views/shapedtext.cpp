@@ -12,7 +12,33 @@ namespace {
 
 constexpr char16_t kPlain[] = u"0123456789 ()-./:";
 constexpr int kPlainCount = int(std::size(kPlain)) - 1;
-static_assert(kPlainCount == 17);
+static_assert(kPlainCount == 17 && kPlain[10] == u' ');
+
+int roundedAdvance(qreal width)
+{
+    return int(std::lround(width));
+}
+
+bool sameRuns(const QList<QGlyphRun> &a, const QList<QGlyphRun> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!(a[i].rawFont() == b[i].rawFont()) || a[i].glyphIndexes() != b[i].glyphIndexes()
+            || a[i].positions() != b[i].positions())
+            return false;
+    }
+    return true;
+}
+
+// The runs with the glyphs of each font gathered into one, as GlyphLine gathers them.
+QList<QGlyphRun> mergedByFont(const QList<QGlyphRun> &runs)
+{
+    GlyphLine line;
+    for (const QGlyphRun &run : runs)
+        line.add(run, 0);
+    return line.takeRuns();
+}
 
 }  // namespace
 
@@ -36,7 +62,8 @@ ShapedText ShapeText(const QString &text, const QFont &font, QPaintDevice *devic
     layout.endLayout();
     if (!line.isValid())
         return s;
-    s.advance = int(std::lround(line.horizontalAdvance()));
+    s.width = line.horizontalAdvance();
+    s.advance = roundedAdvance(s.width);
     // Glyph positions from the baseline, so that drawing adds only the pen position.
     const qreal ascent = line.ascent();
     s.runs = layout.glyphRuns();
@@ -47,6 +74,57 @@ ShapedText ShapeText(const QString &text, const QFont &font, QPaintDevice *devic
         run.setPositions(positions);
     }
     return s;
+}
+
+GlyphLine::Part &GlyphLine::partFor(const QRawFont &font)
+{
+    for (Part &p : parts_) {
+        if (p.font == font)
+            return p;
+    }
+    parts_.append(Part{font, {}, {}});
+    return parts_.last();
+}
+
+void GlyphLine::add(const QGlyphRun &run, qreal x)
+{
+    Part &part = partFor(run.rawFont());
+    part.glyphs.append(run.glyphIndexes());
+    for (QPointF p : run.positions())
+        part.positions.append(QPointF(p.x() + x, p.y()));
+}
+
+void GlyphLine::add(const ShapedText &text, qreal x)
+{
+    for (const QGlyphRun &run : text.runs)
+        add(run, x);
+}
+
+void GlyphLine::addGlyph(const QRawFont &font, quint32 glyph, QPointF at)
+{
+    Part &part = partFor(font);
+    part.glyphs.append(glyph);
+    part.positions.append(at);
+}
+
+QList<QGlyphRun> GlyphLine::takeRuns()
+{
+    QList<QGlyphRun> runs;
+    for (const Part &p : parts_) {
+        QGlyphRun run;
+        run.setRawFont(p.font);
+        run.setGlyphIndexes(p.glyphs);
+        run.setPositions(p.positions);
+        runs.append(run);
+    }
+    parts_.clear();
+    return runs;
+}
+
+void GlyphLine::draw(QPainter &painter, int baseline)
+{
+    for (const QGlyphRun &run : takeRuns())
+        painter.drawGlyphRun(QPointF(0, baseline), run);
 }
 
 int PlainLetters::slotOf(QChar c)
@@ -70,14 +148,10 @@ PlainLetters::PlainLetters(const QFont &font, QPaintDevice *device)
             font_ = run.rawFont();
         else if (!(run.rawFont() == font_))
             return;
-        if (run.positions()[0] != QPointF(0, run.positions()[0].y()) || run.positions()[0].y() != 0)
+        if (run.positions()[0] != QPointF(0, 0))
             return;
         glyph_[size_t(i)] = run.glyphIndexes()[0];
-        // The advance of the letter, from the pair of it with itself below.
-        const ShapedText two = ShapeText(QString(2, QChar(kPlain[i])), font, device);
-        if (two.runs.size() != 1 || two.runs[0].positions().size() != 2)
-            return;
-        width_[size_t(i)] = two.runs[0].positions()[1].x();
+        width_[size_t(i)] = one.width;
     }
     // Every pair side by side: the two glyphs, the second one letter's width on.
     for (int a = 0; a < kPlainCount; ++a) {
@@ -86,19 +160,16 @@ PlainLetters::PlainLetters(const QFont &font, QPaintDevice *device)
             const ShapedText two = ShapeText(pair, font, device);
             if (two.runs.size() != 1 || !(two.runs[0].rawFont() == font_))
                 return;
-            const QList<quint32> glyphs = two.runs[0].glyphIndexes();
-            const QList<QPointF> at = two.runs[0].positions();
-            if (glyphs != QList<quint32>{glyph_[size_t(a)], glyph_[size_t(b)]}
-                || at != QList<QPointF>{QPointF(0, 0), QPointF(width_[size_t(a)], 0)})
-                return;
-            if (two.advance != int(std::lround(width_[size_t(a)] + width_[size_t(b)])))
+            if (two.runs[0].glyphIndexes() != QList<quint32>{glyph_[size_t(a)], glyph_[size_t(b)]}
+                || two.runs[0].positions() != QList<QPointF>{QPointF(0, 0), QPointF(width_[size_t(a)], 0)}
+                || two.width != width_[size_t(a)] + width_[size_t(b)])
                 return;
         }
     }
     usable_ = true;
 }
 
-bool PlainLetters::covers(const QString &text) const
+bool PlainLetters::covers(QStringView text) const
 {
     if (!usable_ || text.isEmpty())
         return false;
@@ -109,51 +180,33 @@ bool PlainLetters::covers(const QString &text) const
     return true;
 }
 
-ShapedText PlainLetters::compose(const QString &text) const
+void PlainLetters::addTo(GlyphLine &line, QStringView text, qreal x) const
 {
-    ShapedText s;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    glyphs.reserve(text.size());
-    positions.reserve(text.size());
-    qreal x = 0;
     for (QChar c : text) {
         const size_t slot = size_t(slotOf(c));
-        glyphs.append(glyph_[slot]);
-        positions.append(QPointF(x, 0));
+        line.addGlyph(font_, glyph_[slot], QPointF(x, 0));
         x += width_[slot];
     }
-    QGlyphRun run;
-    run.setRawFont(font_);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    s.runs.append(run);
-    s.advance = int(std::lround(x));
-    return s;
 }
 
-int PlainLetters::advance(const QString &text) const
+qreal PlainLetters::width(QStringView text) const
 {
     qreal x = 0;
     for (QChar c : text)
         x += width_[size_t(slotOf(c))];
-    return int(std::lround(x));
+    return x;
 }
 
 ShapedTexts::ShapedTexts(const QFont &font, QPaintDevice *device, qsizetype capacity)
     : font_(font), device_(device), capacity_(std::max<qsizetype>(1, capacity)),
-      plain_(std::make_unique<PlainLetters>(font, device))
+      plain_(std::make_unique<PlainLetters>(font, device)), words_(plain_->usable())
 {
 }
 
 ShapedTexts::~ShapedTexts() = default;
 
-const ShapedText &ShapedTexts::get(const QString &text)
+const ShapedText &ShapedTexts::kept(const QString &text)
 {
-    if (plain_->covers(text)) {
-        composed_ = plain_->compose(text);
-        return composed_;
-    }
     auto it = cache_.constFind(text);
     if (it != cache_.constEnd())
         return *it;
@@ -162,64 +215,133 @@ const ShapedText &ShapedTexts::get(const QString &text)
     return *cache_.insert(text, ShapeText(text, font_, device_));
 }
 
+bool ShapedTexts::blankSafe(QChar c)
+{
+    auto it = blankSafe_.constFind(c.unicode());
+    if (it != blankSafe_.constEnd())
+        return *it;
+    bool safe = false;
+    if (!c.isSurrogate() && !c.isMark() && c.category() != QChar::Other_Format) {
+        // The letter before a blank and after one: its own glyphs, the blank's glyph at its
+        // own place, nothing moved or joined.
+        const ShapedText alone = ShapeText(QString(c), font_, device_);
+        const QString blank(u' ');
+        GlyphLine before, after;
+        before.add(alone, 0);
+        before.addGlyph(plain_->font(), plain_->blankGlyph(), QPointF(alone.width, 0));
+        after.addGlyph(plain_->font(), plain_->blankGlyph(), QPointF(0, 0));
+        after.add(alone, plain_->blankWidth());
+        const ShapedText letterBlank = ShapeText(QString(c) + blank, font_, device_);
+        const ShapedText blankLetter = ShapeText(blank + QString(c), font_, device_);
+        const qreal both = alone.width + plain_->blankWidth();
+        safe = !alone.runs.isEmpty() && letterBlank.width == both && blankLetter.width == both
+               && sameRuns(mergedByFont(letterBlank.runs), before.takeRuns())
+               && sameRuns(mergedByFont(blankLetter.runs), after.takeRuns());
+    }
+    blankSafe_.insert(c.unicode(), safe);
+    return safe;
+}
+
+bool ShapedTexts::composable(const QString &text)
+{
+    if (!words_ || !text.contains(u' '))
+        return false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != u' ')
+            continue;
+        if (i > 0 && text[i - 1] != u' ' && !blankSafe(text[i - 1]))
+            return false;
+        if (i + 1 < n && text[i + 1] != u' ' && !blankSafe(text[i + 1]))
+            return false;
+    }
+    return verified(text);
+}
+
+qreal ShapedTexts::compose(const QString &text, GlyphLine *line, qreal x)
+{
+    const qreal start = x;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (text[i] == u' ') {
+            if (line)
+                line->addGlyph(plain_->font(), plain_->blankGlyph(), QPointF(x, 0));
+            x += plain_->blankWidth();
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && text[end] != u' ')
+            ++end;
+        const QStringView word = QStringView(text).mid(i, end - i);
+        if (plain_->covers(word)) {
+            if (line)
+                plain_->addTo(*line, word, x);
+            x += plain_->width(word);
+        } else {
+            const ShapedText &shaped = kept(word.toString());
+            if (line)
+                line->add(shaped, x);
+            x += shaped.width;
+        }
+        i = end;
+    }
+    return x - start;
+}
+
+bool ShapedTexts::verified(const QString &text)
+{
+    if (toVerify_ <= 0)
+        return true;
+    --toVerify_;
+    const ShapedText fresh = ShapeText(text, font_, device_);
+    GlyphLine line;
+    const qreal width = compose(text, &line, 0);
+    if (width == fresh.width && sameRuns(mergedByFont(fresh.runs), line.takeRuns()))
+        return true;
+    words_ = false;
+    return false;
+}
+
+ShapedText ShapedTexts::get(const QString &text)
+{
+    if (!plain_->covers(text) && !composable(text))
+        return kept(text);
+    GlyphLine line;
+    ShapedText s;
+    s.width = plain_->covers(text) ? plain_->width(text) : compose(text, &line, 0);
+    if (plain_->covers(text))
+        plain_->addTo(line, text, 0);
+    s.advance = roundedAdvance(s.width);
+    s.runs = line.takeRuns();
+    return s;
+}
+
 int ShapedTexts::advance(const QString &text)
 {
-    return plain_->covers(text) ? plain_->advance(text) : get(text).advance;
+    if (plain_->covers(text))
+        return roundedAdvance(plain_->width(text));
+    if (composable(text))
+        return roundedAdvance(compose(text, nullptr, 0));
+    return kept(text).advance;
+}
+
+void ShapedTexts::addTo(GlyphLine &line, const QString &text, qreal x)
+{
+    if (plain_->covers(text))
+        plain_->addTo(line, text, x);
+    else if (composable(text))
+        compose(text, &line, x);
+    else
+        line.add(kept(text), x);
 }
 
 void ShapedTexts::draw(QPainter &painter, int x, int baseline, const QString &text)
 {
-    const QPointF at(x, baseline);
-    for (const QGlyphRun &run : get(text).runs)
-        painter.drawGlyphRun(at, run);
-}
-
-TextAdvances::TextAdvances(const QFont &font, QPaintDevice *device)
-    : font_(font), metrics_(font, device), plain_(font, device)
-{
-}
-
-int TextAdvances::advance(const QString &text)
-{
-    if (plain_.covers(text))
-        return plain_.advance(text);
-    auto it = measured_.constFind(text);
-    if (it == measured_.constEnd())
-        it = measured_.insert(text, metrics_.horizontalAdvance(text));
-    return *it;
-}
-
-void GlyphLine::add(const ShapedText &text, int x)
-{
-    for (const QGlyphRun &run : text.runs) {
-        const QRawFont font = run.rawFont();
-        Part *part = nullptr;
-        for (Part &p : parts_) {
-            if (p.font == font) {
-                part = &p;
-                break;
-            }
-        }
-        if (!part) {
-            parts_.append(Part{font, {}, {}});
-            part = &parts_.last();
-        }
-        part->glyphs.append(run.glyphIndexes());
-        for (QPointF p : run.positions())
-            part->positions.append(QPointF(p.x() + x, p.y()));
-    }
-}
-
-void GlyphLine::draw(QPainter &painter, int baseline)
-{
-    for (const Part &p : parts_) {
-        QGlyphRun run;
-        run.setRawFont(p.font);
-        run.setGlyphIndexes(p.glyphs);
-        run.setPositions(p.positions);
-        painter.drawGlyphRun(QPointF(0, baseline), run);
-    }
-    parts_.clear();
+    GlyphLine line;
+    addTo(line, text, x);
+    line.draw(painter, baseline);
 }
 
 }  // namespace norvel

@@ -16,15 +16,41 @@ class QPainter;
 namespace norvel {
 
 // A text laid out on one line in one font: its advance as QFontMetrics::horizontalAdvance gives
-// it, and its glyphs with their positions from the left end of the baseline, one run for each
-// font the text's letters are in.
+// it (and unrounded, in whole 64ths of a pixel as the layout adds them up), and its glyphs with
+// their positions from the left end of the baseline, in runs of one font each.
 struct ShapedText {
     int advance = 0;
+    qreal width = 0;
     QList<QGlyphRun> runs;
 };
 
 // Lays text out once (trailing blanks counted, never wrapped).
 ShapedText ShapeText(const QString &text, const QFont &font, QPaintDevice *device);
+
+// The glyphs of several texts on one baseline, gathered into one run for each font and drawn
+// together: a paint engine that writes each drawing call with its own state (as the PDF writer
+// does) then writes one call where it would write one for each text.
+class GlyphLine {
+public:
+    // Adds text's glyphs with the left end of its baseline at x.
+    void add(const ShapedText &text, qreal x);
+    void add(const QGlyphRun &run, qreal x);
+    // Adds one glyph of font at the given place from the left end of the baseline.
+    void addGlyph(const QRawFont &font, quint32 glyph, QPointF at);
+    // Draws what was added with its baseline at baseline and starts empty again.
+    void draw(QPainter &painter, int baseline);
+    // What was added, one run for each font in the order the fonts came; starts empty again.
+    QList<QGlyphRun> takeRuns();
+
+private:
+    struct Part {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    Part &partFor(const QRawFont &font);
+    QList<Part> parts_;
+};
 
 // The digits, the blank and the marks of record numbers and dates ("0123456789 ()-./:"), when
 // the font shapes each of them to one glyph of its own and puts any two of them side by side
@@ -37,13 +63,17 @@ public:
 
     bool usable() const { return usable_; }
     // Whether text is made of these letters alone (and not empty).
-    bool covers(const QString &text) const;
-    // The text's glyphs and advance; only for a text covers() accepts.
-    ShapedText compose(const QString &text) const;
-    // The advance alone, as QFontMetrics::horizontalAdvance gives it.
-    int advance(const QString &text) const;
+    bool covers(QStringView text) const;
+    // The text's glyphs with the left end of its baseline at x; only for a text covers() accepts.
+    void addTo(GlyphLine &line, QStringView text, qreal x) const;
+    // The unrounded advance; only for a text covers() accepts.
+    qreal width(QStringView text) const;
+    qreal blankWidth() const { return width_[kBlank]; }
+    quint32 blankGlyph() const { return glyph_[kBlank]; }
+    const QRawFont &font() const { return font_; }
 
 private:
+    static constexpr size_t kBlank = 10;  // the slot of ' '
     static int slotOf(QChar c);
     bool usable_ = false;
     QRawFont font_;
@@ -53,62 +83,49 @@ private:
 
 // Texts of one font on one device, each shaped once and kept: a printed list repeats the same
 // names, places and parents on many rows, and shaping a text costs far more than drawing its
-// glyphs. Numbers and dates are composed from their letters' glyphs (PlainLetters) and not kept.
-// At most `capacity` texts are kept; when more come, the kept ones are dropped and the cache
-// fills again, so a list of any length stays in bounded memory.
+// glyphs. A text of several words is put together from its words, each shaped once, where the
+// font neither kerns nor joins a letter with the blank beside it (each letter next to a blank is
+// checked once, and the first texts put together are compared with a full layout; a font that
+// fails either check shapes whole texts); numbers and dates are composed from their letters'
+// glyphs (PlainLetters). At most `capacity` words and texts are kept; when more come, the kept
+// ones are dropped and the cache fills again, so a list of any length stays in bounded memory.
+// One object belongs to the thread that made it.
 class ShapedTexts {
 public:
     ShapedTexts(const QFont &font, QPaintDevice *device, qsizetype capacity = 10000);
     ~ShapedTexts();
 
-    // Valid until the next call.
-    const ShapedText &get(const QString &text);
+    // The text's glyphs and advance, as ShapeText gives them (runs of one font each).
+    ShapedText get(const QString &text);
     int advance(const QString &text);
+    // Adds the text's glyphs to line with the left end of its baseline at x.
+    void addTo(GlyphLine &line, const QString &text, qreal x);
     // Draws text with the left end of its baseline at (x, baseline).
     void draw(QPainter &painter, int x, int baseline, const QString &text);
 
     qsizetype size() const { return cache_.size(); }
+    // Whether texts of several words are put together from their words.
+    bool composesWords() const { return words_; }
 
 private:
+    const ShapedText &kept(const QString &text);
+    bool blankSafe(QChar c);
+    // Whether text can be put together from its words; checks the letters beside its blanks.
+    bool composable(const QString &text);
+    // The unrounded advance of a composable text, and its glyphs added to line (when given).
+    qreal compose(const QString &text, GlyphLine *line, qreal x);
+    // The first texts put together are compared with a full layout; false (and no more putting
+    // together) when one differs.
+    bool verified(const QString &text);
+
     QFont font_;
     QPaintDevice *device_;
     qsizetype capacity_;
     std::unique_ptr<PlainLetters> plain_;
     QHash<QString, ShapedText> cache_;
-    ShapedText composed_;
-};
-
-// The advances of texts of one font on one device, each measured once: numbers and dates
-// composed (PlainLetters), other texts through QFontMetrics and kept. For a thread of its own.
-class TextAdvances {
-public:
-    TextAdvances(const QFont &font, QPaintDevice *device);
-    int advance(const QString &text);
-
-private:
-    QFont font_;
-    QFontMetrics metrics_;
-    PlainLetters plain_;
-    QHash<QString, int> measured_;
-};
-
-// The glyphs of several texts on one baseline, gathered into one run for each font and drawn
-// together: a paint engine that writes each drawing call with its own state (as the PDF writer
-// does) then writes one call where it would write one for each text.
-class GlyphLine {
-public:
-    // Adds text's glyphs with the left end of its baseline at x.
-    void add(const ShapedText &text, int x);
-    // Draws what was added with its baseline at baseline and starts empty again.
-    void draw(QPainter &painter, int baseline);
-
-private:
-    struct Part {
-        QRawFont font;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-    };
-    QList<Part> parts_;
+    QHash<char16_t, bool> blankSafe_;
+    bool words_ = false;
+    int toVerify_ = 200;
 };
 
 }  // namespace norvel

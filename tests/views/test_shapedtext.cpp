@@ -6,6 +6,9 @@
 #include <QPdfWriter>
 #include <QtTest>
 
+#include <cmath>
+#include <thread>
+
 using namespace norvel;
 
 namespace {
@@ -17,11 +20,14 @@ QFont listFont()
     return f;
 }
 
-// The glyphs of a shaped text, for comparison: font family, glyph indexes and positions.
+// The glyphs of a shaped text, for comparison: advance, and for each font its family, glyph
+// indexes and positions (the glyphs of one font gathered, as a line of glyphs draws them).
 QString glyphDump(const ShapedText &s)
 {
-    QString out = QString::number(s.advance);
-    for (const QGlyphRun &run : s.runs) {
+    QString out = QString::number(s.advance) + u'/' + QString::number(s.width, 'f', 6);
+    GlyphLine merged;
+    merged.add(s, 0);
+    for (const QGlyphRun &run : merged.takeRuns()) {
         out += u'|' + run.rawFont().familyName() + u':';
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> at = run.positions();
@@ -50,6 +56,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("latin") << QStringLiteral("Jürgen KRÄMER");
+        QTest::newRow("one word") << QStringLiteral("Lieselotte");
+        QTest::newRow("parent") << QStringLiteral("Hans-jürgen Uwe (4611)");
+        QTest::newRow("place") << QStringLiteral("Fürth, Bayern");
+        QTest::newRow("blanks inside") << QStringLiteral(" Ali  Veli ");
+        QTest::newRow("scripts mixed") << QStringLiteral("Ayşe Ольга Käthe");
+        QTest::newRow("mark after a blank") << QStringLiteral("Ali \u0308Veli");
         QTest::newRow("turkish") << QStringLiteral("Şanlıurfa, Türkiye İĞDE");
         QTest::newRow("cyrillic") << QStringLiteral("Ксения ФЁДОРОВ (4606)");
         QTest::newRow("kerning and ligatures") << QStringLiteral("AVATAR To office ffi");
@@ -63,7 +75,8 @@ private slots:
     }
 
     // The advance is what QFontMetrics measures, the glyphs those of a fresh layout, whether the
-    // text is shaped, kept, composed from its digits or measured on a thread of its own.
+    // text is shaped whole, kept, put together from its words or its digits, or measured on a
+    // thread of its own.
     void texts()
     {
         QFETCH(QString, text);
@@ -75,14 +88,29 @@ private slots:
         QCOMPARE(cache.advance(text), fm.horizontalAdvance(text));
         QCOMPARE(glyphDump(cache.get(text)), glyphDump(fresh));
         QCOMPARE(glyphDump(cache.get(text)), glyphDump(fresh));  // from the cache now
-        TextAdvances advances(font, writer_.get());
-        QCOMPARE(advances.advance(text), fm.horizontalAdvance(text));
-        QCOMPARE(advances.advance(text), fm.horizontalAdvance(text));
+        // Past the first texts, which are compared with a full layout.
+        ShapedTexts trusted(font, writer_.get());
+        for (int i = 0; i < 300; ++i)
+            trusted.advance(QStringLiteral("Ali Veli %1").arg(i));
+        QVERIFY(trusted.composesWords());
+        QCOMPARE(trusted.advance(text), fm.horizontalAdvance(text));
+        QCOMPARE(glyphDump(trusted.get(text)), glyphDump(fresh));
+        int elsewhere = -1;
+        std::thread([&] {
+            ShapedTexts own(font, writer_.get());
+            elsewhere = own.advance(text);
+        }).join();
+        QCOMPARE(elsewhere, fm.horizontalAdvance(text));
 
         const PlainLetters plain(font, writer_.get());
         if (plain.covers(text)) {
-            QCOMPARE(glyphDump(plain.compose(text)), glyphDump(fresh));
-            QCOMPARE(plain.advance(text), fm.horizontalAdvance(text));
+            GlyphLine line;
+            plain.addTo(line, text, 0);
+            ShapedText composed;
+            composed.width = plain.width(text);
+            composed.advance = int(std::lround(composed.width));
+            composed.runs = line.takeRuns();
+            QCOMPARE(glyphDump(composed), glyphDump(fresh));
         }
     }
 
@@ -93,6 +121,7 @@ private slots:
         if (!plain.usable())
             QSKIP("the font kerns or joins digits; numbers are shaped as they come");
         QVERIFY(plain.covers(QStringLiteral("00 12 1969")));
+        QVERIFY(ShapedTexts(listFont(), writer_.get()).composesWords());
         QVERIFY(!plain.covers(QStringLiteral("Ali (2)")));
         QVERIFY(!plain.covers(QString()));
     }
@@ -118,7 +147,7 @@ private slots:
             ShapedTexts cache(font, &b);
             GlyphLine line;
             for (int i = 0; i < cells.size(); ++i)
-                line.add(cache.get(cells[i]), 17 + 250 * i);
+                cache.addTo(line, cells[i], 17 + 250 * i);
             line.draw(p, 40);
             // The line is empty after drawing: nothing is drawn twice.
             line.draw(p, 55);
@@ -137,7 +166,7 @@ private slots:
             QCOMPARE(cache.advance(text), fm.horizontalAdvance(text));
             QVERIFY(cache.size() <= 3);
         }
-        // Composed texts are never kept.
+        // Numbers and dates are never kept, texts of several words keep their words.
         cache.advance(QStringLiteral("12 03 1950"));
         QVERIFY(cache.size() <= 3);
     }
