@@ -40,6 +40,27 @@ QList<QGlyphRun> mergedByFont(const QList<QGlyphRun> &runs)
     return line.takeRuns();
 }
 
+bool rightToLeftOrMark(QChar c)
+{
+    switch (c.direction()) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirPDF:
+    case QChar::DirRLI:
+    case QChar::DirLRI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return c.isSurrogate();  // letters beyond the first plane: laid out whole, to be safe
+    }
+}
+
 }  // namespace
 
 ShapedText ShapeText(const QString &text, const QFont &font, QPaintDevice *device)
@@ -248,6 +269,10 @@ bool ShapedTexts::composable(const QString &text)
         return false;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
+        // Right-to-left letters and direction marks reorder words and mirror brackets across
+        // the whole text: such a text is laid out whole.
+        if (rightToLeftOrMark(text[i]))
+            return false;
         if (text[i] != u' ')
             continue;
         if (i > 0 && text[i - 1] != u' ' && !blankSafe(text[i - 1]))

@@ -86,7 +86,8 @@ private:
 // glyphs. A text of several words is put together from its words, each shaped once, where the
 // font neither kerns nor joins a letter with the blank beside it (each letter next to a blank is
 // checked once, and the first texts put together are compared with a full layout; a font that
-// fails either check shapes whole texts); numbers and dates are composed from their letters'
+// fails either check shapes whole texts; so does a text with right-to-left letters or direction
+// marks, whose words the layout reorders); numbers and dates are composed from their letters'
 // glyphs (PlainLetters). At most `capacity` words and texts are kept; when more come, the kept
 // ones are dropped and the cache fills again, so a list of any length stays in bounded memory.
 // One object belongs to the thread that made it.

@@ -61,6 +61,9 @@ private slots:
         QTest::newRow("place") << QStringLiteral("Fürth, Bayern");
         QTest::newRow("blanks inside") << QStringLiteral(" Ali  Veli ");
         QTest::newRow("scripts mixed") << QStringLiteral("Ayşe Ольга Käthe");
+        QTest::newRow("right to left") << QStringLiteral("\u0645\u062D\u0645\u062F \u0639\u0644\u064A");
+        QTest::newRow("right to left in brackets") << QStringLiteral("Ali (\u0645\u062D\u0645\u062F) Veli");
+        QTest::newRow("direction mark") << QStringLiteral("Ali \u202EVeli Can");
         QTest::newRow("mark after a blank") << QStringLiteral("Ali \u0308Veli");
         QTest::newRow("turkish") << QStringLiteral("Şanlıurfa, Türkiye İĞDE");
         QTest::newRow("cyrillic") << QStringLiteral("Ксения ФЁДОРОВ (4606)");
