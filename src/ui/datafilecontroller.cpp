@@ -31,7 +31,9 @@ namespace {
 // While a file is read the window repaints and answers timers, but what the user clicks or
 // types meanwhile is thrown away: held back, it would act on the new file once the load ends
 // (a delete question for its first person, a close that quits). Questions the reader itself
-// asks are modal boxes shown outside these moments and get their input as usual.
+// asks are modal boxes shown outside these moments and get their input as usual. It filters the
+// whole application on purpose, and only for the moments it runs the pending events: input for
+// any window of the program would otherwise be held back for the new file.
 class InputDropper : public QObject {
 public:
     InputDropper() { qApp->installEventFilter(this); }
