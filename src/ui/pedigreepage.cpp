@@ -7,7 +7,6 @@
 
 #include "mainwindow_p.h"
 #include "messenger.h"
-#include "namefit.h"
 #include "pagepicture.h"
 #include "pedigreeprint.h"
 #include "personbuttonwidget.h"
@@ -240,9 +239,10 @@ void TabSheet_Tree::fillLists()
 {
     auto fill = [](RelativeList *list, const QList<PedigreeListEntry> &rows) {
         list->clear();
-        const int width = list->viewport()->width() - list->textIndent();
+        // The list keeps each whole text and fits it to its width whenever that changes: a
+        // text fitted here, while the page may still be narrow, would stay shortened.
         for (const PedigreeListEntry &r : rows)
-            list->addRow(r.person, r.sex, FitNameToWidth(r.text, list->fontMetrics(), width), r.hint);
+            list->addRow(r.person, r.sex, r.text, r.hint);
     };
     fill(ListBox_T_Esi, data_.spouses);
     fill(ListBox_T_Cocuklari, data_.children);

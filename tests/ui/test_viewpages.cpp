@@ -476,9 +476,9 @@ private slots:
         auto w = makeWindow(t);
         w->SB_Tree->click();
         TabSheet_Tree *p = w->treePage();
-        // Too long for the button: the first name shrinks to its initial and the end to "..".
+        // Too long for the button: the first name shrinks to its initial and the end to "…".
         const QString caption = p->SB_T_New->text().trimmed();
-        QVERIFY2(caption.startsWith("A. ") && caption.endsWith(".."), qPrintable(caption));
+        QVERIFY2(caption.startsWith("A. ") && caption.endsWith(u'…'), qPrintable(caption));
         QVERIFY(p->SB_T_New->fontMetrics().horizontalAdvance(p->SB_T_New->text()) <= p->SB_T_New->width() - 20);
         QCOMPARE(p->SB_T_New->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
         // A slot that showed a man keeps his blue for a person of undetermined sex.
