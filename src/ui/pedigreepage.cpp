@@ -124,6 +124,7 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
         const PedigreeSlot s = EmptyPedigreeSlot(i + 2);
         auto *l = new PersonLabel(s.name, this);
         l->setBaseColor(Qt::transparent);
+        l->setFitsCaption(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(generationPlaces()[size_t(s.generation - 1)].fontPx);
@@ -340,6 +341,9 @@ void TabSheet_Tree::place()
         w->setGeometry(s);
     }
     Panel_T->setPanelSize(scaled(QRect(4, 4, 111, 136)).size());
+    // A slot the page cuts at its right edge shows its name shortened to what is seen.
+    for (PersonLabel *l : slots_)
+        l->refit();
     Image2->setGeometry(rect());
     scale_ = f;
     fitRows();

@@ -1,6 +1,7 @@
 #include "personlabel.h"
 
 #include "langtext.h"
+#include "namefit.h"
 
 #include <QMouseEvent>
 
@@ -17,7 +18,9 @@ PersonLabel::PersonLabel(const QString &name, QWidget *parent) : QLabel(parent)
 void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hint, QChar sex)
 {
     person_ = n;
+    caption_ = caption;
     setText(caption);
+    refit();
     setToolTip(HintText(hint));
     QPalette pal = palette();
     if (sex == u'E')
@@ -30,8 +33,34 @@ void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hi
 void PersonLabel::clearPerson()
 {
     person_ = 0;
+    caption_.clear();
     setText(QString());
     setToolTip(QString());
+}
+
+void PersonLabel::refit()
+{
+    if (!fits_ || person_ == 0)
+        return;
+    int room = contentsRect().width() - 2 * margin() - 2;
+    if (const QWidget *parent = parentWidget())
+        room = qMin(room, parent->width() - x() - contentsRect().left() - 2);
+    const QString fitted = FitNameToWidth(caption_, fontMetrics(), qMax(0, room));
+    if (text() != fitted)
+        setText(fitted);
+}
+
+void PersonLabel::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    refit();
+}
+
+void PersonLabel::changeEvent(QEvent *e)
+{
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        refit();
 }
 
 void PersonLabel::setBaseColor(const QColor &c)

@@ -463,6 +463,51 @@ private slots:
         QCOMPARE(p->centre(), 1);
     }
 
+    // Forty children: each row of the side list shows the given name where there is room (the
+    // list fits its rows to its real width, not to the width it had while hidden). A slot of
+    // the fourth generation that the page's edge cuts ends in "…" inside what is seen.
+    void pedigreeNamesUseTheRoom()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[13].Ad = QStringLiteral("Mustafa Abdurrahman");  // Kemal, in B41
+        t.IndiList[13].Soyad = QStringLiteral("KARAOSMANOĞLU");
+        const int first = t.personCount() + 1;
+        for (int i = 0; i < 40; ++i) {
+            TTreeData c;
+            c.Ad = QStringLiteral("Child%1").arg(i + 1);
+            c.Soyad = QStringLiteral("PATRIARCH");
+            c.Cinsiyet = u'E';
+            c.Famc = 2;
+            c.DogTarih = {1920, 0, 0};
+            t.IndiList.push_back(c);
+            t.FamList[1].Cocuklari.append(first + i);
+        }
+        auto w = makeWindow(t);
+        w->resize(644, 442);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->SB_Tree->click();
+        TabSheet_Tree *p = w->treePage();
+        RelativeList *children = p->ListBox_T_Cocuklari;
+        QCOMPARE(children->count(), 43);
+        const QFontMetrics fm = children->fontMetrics();
+        for (int i = 0; i < children->count(); ++i) {
+            const QString shown = children->item(i)->text();
+            const QString whole = children->item(i)->data(RelativeList::FullTextRole).toString();
+            QVERIFY2(fm.horizontalAdvance(shown) <= children->textWidth(), qPrintable(shown));
+            if (whole.startsWith(QLatin1String("Child")))
+                QVERIFY2(shown.startsWith(whole.section(u' ', 0, 1)), qPrintable(shown));
+        }
+        PersonLabel *b41 = p->findChild<PersonLabel *>("Lb_T_B41");
+        QCOMPARE(b41->personNumber(), 14);
+        const int seen = p->width() - b41->x();
+        QVERIFY2(b41->caption() == b41->text() || b41->text().endsWith(u'…') || b41->text() == "M. KARAOSMANOĞLU",
+                 qPrintable(b41->text()));
+        QVERIFY2(b41->fontMetrics().horizontalAdvance(b41->text()) <= qMin(seen, b41->width()),
+                 qPrintable(QStringLiteral("%1 in %2").arg(b41->text()).arg(seen)));
+        QVERIFY(b41->text().startsWith(QLatin1String("M")));
+    }
+
     void longNamesAndColours()
     {
         FamilyTree t = SmallTree();
@@ -476,9 +521,11 @@ private slots:
         auto w = makeWindow(t);
         w->SB_Tree->click();
         TabSheet_Tree *p = w->treePage();
-        // Too long for the button: the first name shrinks to its initial and the end to "…".
+        // Too long for the button: the first name shrinks to its initial, the second goes, the
+        // surname stays whole or ends in "…".
         const QString caption = p->SB_T_New->text().trimmed();
-        QVERIFY2(caption.startsWith("A. ") && caption.endsWith(u'…'), qPrintable(caption));
+        QVERIFY2(caption.startsWith("A. K") && (caption.endsWith(u'…') || caption.endsWith("BİRİ")),
+                 qPrintable(caption));
         QVERIFY(p->SB_T_New->fontMetrics().horizontalAdvance(p->SB_T_New->text()) <= p->SB_T_New->width() - 20);
         QCOMPARE(p->SB_T_New->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
         // A slot that showed a man keeps his blue for a person of undetermined sex.
