@@ -118,7 +118,7 @@ enum class LangRow : int {
     GenerationLimit = 117,       // Max/Min 15 Generation
     Generation = 118,            // Generation
     BirthAndDeath = 119,         // Birt & Deat
-    NoSelectedItems = 120,       // No Selected Items
+    NoSelectedItems = 120,       // Unticked Persons (the title of hiding or showing them)
     HideShow = 121,              // Hide|Show
     PrintInfo = 122,             // |You may print belowe checked|infos of selected persons from table...
     SaveInfo = 123,              // |Save as html, txt, csv, uni, rtf format files belove checked infos...
@@ -196,6 +196,8 @@ enum class LangRow : int {
     CodePageChooser = 215,       // Read the file in another code page: choose the code page in...
     AnsiReadAsWestern = 216,     // Other programs may read an ANSI file as Western European...
     PeersMisreadLetters = 217,   // Other programs read this encoding as Western European and...
+    PersonsFamiliesRead = 218,   // %1 persons and %2 families read.
+    PersonListName = 219,        // Person List (the print list's table, in an export's title)
 };
 
 // The text of a row, or an empty text when the table does not hold it.

@@ -15,7 +15,11 @@ QString yearText(TSpDate d)
 
 QString NameLine(const TTreeData &p, Language lang)
 {
-    return ShownName(p.Ad, lang) + u' ' + p.Soyad;
+    // A name without a surname (or without a given name) has no blank at its end or start.
+    const QString given = ShownName(p.Ad, lang);
+    if (p.Soyad.isEmpty())
+        return given;
+    return given.isEmpty() ? p.Soyad : given + u' ' + p.Soyad;
 }
 
 QString ListDataText(const TTreeData &p, Language lang)

@@ -531,7 +531,7 @@ void TabSheet_TView::BitBtn_Nesil_SaveClick()
 {
     if (!saver_ || !built_ || !model_->table())
         return;
-    saver_->save(window(), doc_.tree(), exportSource());
+    saver_->save(window(), doc_.tree(), exportSource(), ExportTitle(texts_, true));
 }
 
 }  // namespace norvel

@@ -398,7 +398,7 @@ void PrintPage::BitBtn_P_KaydetClick()
 {
     if (!model_->list())
         return;
-    saver_.save(window(), doc_.tree(), exportSource());
+    saver_.save(window(), doc_.tree(), exportSource(), ExportTitle(texts_, false));
 }
 
 ExportSource PrintPage::exportSource() const

@@ -12,6 +12,7 @@
 #include "relativelist.h"
 #include "scriptedmessenger.h"
 #include "pedigreepage.h"
+#include "printpage.h"
 #include "generationtablepage.h"
 #include "viewroles.h"
 #include "viewtrees.h"
@@ -553,32 +554,44 @@ private slots:
     }
 
     // Not a check: writes the pages' pictures for a person to look at.
+    // Every page in every language at the smallest size and at a large one, for looking at.
     void screenshots()
     {
         const QByteArray out = qgetenv("NORVEL_SHOTS");
         if (out.isEmpty())
             QSKIP("NORVEL_SHOTS names no folder");
-        for (const QString &lang : {QString("Turkish"), QString("German")}) {
+        for (const QString &lang :
+             {QString("Turkish"), QString("English"), QString("German"), QString("Russian"), QString("Ukrainian")}) {
             FamilyTree t = SmallTree();
             t.IndiList[0].Obje = pictures(1);
+            t.IndiList[12].Ad = QStringLiteral("Abdurrahman Mustafa");
+            t.IndiList[12].Soyad = QStringLiteral("KARAOSMANOĞLU");
             auto w = makeWindow(t);
             chooseLanguage(*w, lang);
             w->show();
             for (bool max : {false, true}) {
-                if (max) {
-                    w->resize(1600, 1000);
-                }
+                w->resize(max ? QSize(1600, 1000) : QSize(644, 442));
                 QTest::qWait(100);
+                auto shot = [&](const char *name) {
+                    QTest::qWait(60);
+                    w->grab().save(QString("%1/%2-%3-%4.png").arg(out, name, lang, max ? "max" : "def"));
+                };
+                w->SB_About->click();
+                shot("about");
+                w->SB_About->click();
+                shot("card");
                 w->SB_TView->click();
                 w->tviewPage()->HepsiniA1->trigger();
                 w->tviewPage()->VST->setCurrentIndex(w->tviewPage()->model()->index(0, 1));
                 w->tviewPage()->picture()->waitForDone();
-                QTest::qWait(100);
-                w->grab().save(QString("%1/tview-%2-%3.png").arg(out, lang, max ? "max" : "def"));
+                shot("tview");
                 w->SB_Tree->click();
                 w->treePage()->picture()->waitForDone();
-                QTest::qWait(100);
-                w->grab().save(QString("%1/tree-%2-%3.png").arg(out, lang, max ? "max" : "def"));
+                shot("tree");
+                w->treePage()->SB_T_Back->click();
+                w->SB_Yaz->click();
+                shot("print");
+                w->printPage()->SB_P_Back->click();
             }
         }
     }
