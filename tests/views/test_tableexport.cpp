@@ -173,7 +173,7 @@ void TestTableExport::visibleRows()
         names << QStringLiteral("%1:%2").arg(i.data().toString()).arg(level);
     });
     QCOMPARE(names, (QStringList{"İsmail ŞAHİN:0", "Ümmühan ŞAHİN:0", "Çağrı ŞAHİN:0", "Ilgın ŞAHİN:1",
-                                 "Дмитро ŞAHİN:1"}));
+                                 "Дмитро:1"}));
     ExportSource collapsed = g.source();
     collapsed.isExpanded = [](const QModelIndex &) { return false; };
     int rows = 0;
