@@ -129,6 +129,13 @@ GenerationTreeView::GenerationTreeView(QWidget *parent) : QTreeView(parent)
     header()->setSortIndicatorShown(false);
     header()->setSectionsClickable(false);
     basePixelSize_ = qMax(1, QFontInfo(font()).pixelSize());
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        const int depth = depthOf(index) + 1;
+        if (depth > deepest_) {
+            deepest_ = depth;
+            fitNameColumn();
+        }
+    });
 }
 
 void GenerationTreeView::fitColumns()
@@ -143,6 +150,33 @@ void GenerationTreeView::fitColumns()
         const QString title = model()->headerData(c, Qt::Horizontal).toString();
         header()->resizeSection(c, qMax(int(start * f), fm.horizontalAdvance(title) + 14));
     }
+    fitNameColumn();
+}
+
+void GenerationTreeView::fitNameColumn()
+{
+    if (!model())
+        return;
+    const double f = qMax(1.0, double(QFontInfo(font()).pixelSize()) / basePixelSize_);
+    const int column = int(GenColumn::AdSoyad);
+    const QFontMetrics fm(header()->font());
+    const int start = qMax(int(kGenColumnWidths[size_t(column)] * f),
+                           fm.horizontalAdvance(model()->headerData(column, Qt::Horizontal).toString()) + 14);
+    int indent = int(18 * f);
+    const int half = viewport()->width() / 2;
+    if (deepest_ > 0 && deepest_ * indent > half)
+        indent = qMax(8, half / deepest_);
+    setIndentation(indent);
+    const int wanted = start + deepest_ * indent;
+    if (header()->sectionSize(column) < wanted)
+        header()->resizeSection(column, wanted);
+}
+
+void GenerationTreeView::resizeEvent(QResizeEvent *e)
+{
+    QTreeView::resizeEvent(e);
+    if (deepest_ > 0)
+        fitNameColumn();
 }
 
 void GenerationTreeView::changeEvent(QEvent *e)
@@ -399,6 +433,7 @@ void TabSheet_TView::build()
     model_->setTitles(GenerationTitles(texts_, tree.Lang));
     model_->rebuild(tree, person, limit_);
     model_->setCurrentPerson(person);
+    VST->resetDepth();
     built_ = true;
     if (const GenerationTable *t = model_->table(); t && t->personRow() >= 0) {
         VST->expand(model_->indexOfRow(t->personRow()));
@@ -469,6 +504,7 @@ void TabSheet_TView::HepsiniA1Click()
 void TabSheet_TView::HepsiniKapat1Click()
 {
     VST->collapseAll();
+    VST->resetDepth();
 }
 
 void TabSheet_TView::KisiBilgileriClick()

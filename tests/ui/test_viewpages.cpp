@@ -312,6 +312,52 @@ private slots:
         QCOMPARE(messenger_->plain[0], ExpandAllStoppedText(LoadLangTexts(Language::English), r.rows, total));
     }
 
+    // Twelve generations opened: the deepest row's name has as much room as a top row's, at
+    // the window's first size and large (where the indentation is capped instead).
+    void deepRowsKeepTheirNames_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("644x442") << QSize(644, 442);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+
+    void deepRowsKeepTheirNames()
+    {
+        QFETCH(QSize, size);
+        auto w = makeWindow(CollapseTree(12));
+        TabSheet_TView *p = w->tviewPage();
+        p->askText = [](const QString &, const QString &, const QString &) { return QStringLiteral("12"); };
+        w->resize(size);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->SB_TView->click();
+        p->BitBtn_Nesil->click();
+        const int column = int(GenColumn::AdSoyad);
+        const QModelIndex top = p->model()->indexOfRow(p->model()->table()->personRow()).siblingAtColumn(column);
+        // The room of a parent's name when only the person's row is open.
+        QVERIFY(p->VST->isExpanded(top));
+        const int firstRoom = p->VST->visualRect(p->model()->index(0, 0, top.siblingAtColumn(0)).siblingAtColumn(column)).width();
+        p->HepsiniA1->trigger();
+        QVERIFY(p->VST->deepestShown() >= 11);
+        QModelIndex deepest;
+        int most = -1;
+        for (QModelIndex i = p->model()->index(0, column); i.isValid(); i = p->VST->indexBelow(i)) {
+            int depth = 0;
+            for (QModelIndex a = i.parent(); a.isValid(); a = a.parent())
+                ++depth;
+            if (depth > most) {
+                most = depth;
+                deepest = i;
+            }
+        }
+        QCOMPARE(most, p->VST->deepestShown());
+        QVERIFY(deepest.parent().isValid());
+        const QRect room = p->VST->visualRect(deepest);
+        const int name = p->VST->fontMetrics().horizontalAdvance(deepest.data().toString());
+        QVERIFY2(room.width() >= name, qPrintable(QStringLiteral("%1 < %2").arg(room.width()).arg(name)));
+        QVERIFY2(room.width() >= firstRoom, qPrintable(QStringLiteral("%1 < %2").arg(room.width()).arg(firstRoom)));
+    }
+
     void tableFollowsEditsElsewhere()
     {
         auto w = makeWindow();
