@@ -167,7 +167,8 @@ void GenerationTreeView::fitNameColumn()
     if (deepest_ > 0 && deepest_ * indent > half)
         indent = qMax(8, half / deepest_);
     setIndentation(indent);
-    const int wanted = start + deepest_ * indent;
+    // The start width holds the rows of the first generation opened.
+    const int wanted = start + qMax(0, deepest_ - 1) * indent;
     if (header()->sectionSize(column) < wanted)
         header()->resizeSection(column, wanted);
 }
