@@ -22,6 +22,20 @@ QString NameLine(const TTreeData &p, Language lang)
     return given.isEmpty() ? p.Soyad : given + u' ' + p.Soyad;
 }
 
+QString LifeYears(const TTreeData &p)
+{
+    const bool born = SpDateDolu(p.DogTarih), died = SpDateDolu(p.OlTarih);
+    if (!born && !died)
+        return QString();
+    QString out;
+    if (born)
+        out += yearText(p.DogTarih) + u' ';
+    out += u'–';
+    if (died)
+        out += u' ' + yearText(p.OlTarih);
+    return out;
+}
+
 QString ListDataText(const TTreeData &p, Language lang)
 {
     QString line = NameLine(p, lang);
