@@ -9,6 +9,7 @@
 #include "messenger.h"
 #include "pagepicture.h"
 #include "pedigreeprint.h"
+#include "personcolors.h"
 #include "personbuttonwidget.h"
 #include "personlabel.h"
 #include "picturepanel.h"
@@ -130,7 +131,9 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
         f.setPixelSize(generationPlaces()[size_t(s.generation - 1)].fontPx);
         l->setFont(f);
         QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, s.father ? QColor(0x00, 0x00, 0x80) : QColor(0x80, 0x00, 0x00));
+        // The label is see-through: the page's colour is behind it.
+        pal.setColor(QPalette::WindowText, ReadableOn(s.father ? QColor(0x00, 0x00, 0x80) : QColor(0x80, 0x00, 0x00),
+                                                      QPalette().color(QPalette::Window)));
         l->setPalette(pal);
         l->setText(EmptySlotCaption());
         slots_[size_t(i)] = l;

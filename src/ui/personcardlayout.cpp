@@ -1,5 +1,6 @@
 #include "personcard.h"
 
+#include "personcolors.h"
 #include "personlabel.h"
 #include "picturepanel.h"
 #include "relativelist.h"
@@ -249,10 +250,10 @@ void PersonCard::createRelatives()
     }
     {
         QPalette pal = Lb_Anne->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+        pal.setColor(QPalette::WindowText, ReadableOn(QColor(0x80, 0x00, 0x00), pal.color(QPalette::Window)));
         Lb_Anne->setPalette(pal);
         pal = Lb_Baba->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
+        pal.setColor(QPalette::WindowText, ReadableOn(QColor(0x00, 0x00, 0xff), pal.color(QPalette::Window)));
         Lb_Baba->setPalette(pal);
     }
 

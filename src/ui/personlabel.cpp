@@ -2,6 +2,7 @@
 
 #include "langtext.h"
 #include "namefit.h"
+#include "personcolors.h"
 
 #include <QMouseEvent>
 
@@ -23,10 +24,8 @@ void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hi
     refit();
     setToolTip(HintText(hint));
     QPalette pal = palette();
-    if (sex == u'E')
-        pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
-    else if (sex == u'K')
-        pal.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
+    if (sex == u'E' || sex == u'K')
+        pal.setColor(QPalette::WindowText, PersonColor(sex, QColor(), QPalette().color(QPalette::Window)));
     setPalette(pal);
 }
 

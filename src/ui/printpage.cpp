@@ -9,6 +9,7 @@
 #include "mainwindow_p.h"
 #include "reader.h"
 #include "personbutton.h"
+#include "personcolors.h"
 #include "printedlist.h"
 #include "printlistmodel.h"
 #include "tablesaver.h"
@@ -551,10 +552,8 @@ void PrintPage::showPersonButton()
     SB_P_Back->setText(b.caption.trimmed());
     SB_P_Back->setToolTip(HintText(b.hint));
     QPalette p = palette();
-    if (b.sex == u'E')
-        p.setColor(QPalette::ButtonText, QColor(0, 0, 255));
-    else if (b.sex == u'K')
-        p.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+    if (b.sex == u'E' || b.sex == u'K')
+        p.setColor(QPalette::ButtonText, PersonColor(b.sex, QColor(), p.color(QPalette::Window)));
     SB_P_Back->setPalette(p);
 }
 

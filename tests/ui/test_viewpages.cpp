@@ -7,6 +7,7 @@
 #include "pagepicture.h"
 #include "personbuttonwidget.h"
 #include "personcard.h"
+#include "personcolors.h"
 #include "personlabel.h"
 #include "picturepanel.h"
 #include "relativelist.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -553,6 +555,37 @@ private slots:
         QVERIFY2(b41->fontMetrics().horizontalAdvance(b41->text()) <= qMin(seen, b41->width()),
                  qPrintable(QStringLiteral("%1 in %2").arg(b41->text()).arg(seen)));
         QVERIFY(b41->text().startsWith(QLatin1String("M")));
+    }
+
+    // A dark window palette: the names' blue and red keep their contrast on the card's title,
+    // its parent labels, the relative lists and the pedigree's slots.
+    void colorsKeepTheirContrastOnADarkPalette()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        for (auto role : {QPalette::Window, QPalette::Button})
+            dark.setColor(role, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(0xee, 0xee, 0xee));
+        QApplication::setPalette(dark);
+        {
+            auto w = makeWindow();
+            PersonCard *c = w->card();
+            const QPalette info = c->Lb_Info->palette();
+            QVERIFY(Contrast(info.color(QPalette::WindowText), info.color(QPalette::Window)) >= 3.0);
+            const QPalette father = c->Lb_Baba->palette();
+            QVERIFY(Contrast(father.color(QPalette::WindowText), father.color(QPalette::Window)) >= 3.0);
+            for (QChar sex : {u'E', u'K'})
+                QVERIFY(Contrast(PersonColor(sex, QColor()), dark.color(QPalette::Base)) >= 3.0);
+            w->SB_Tree->click();
+            PersonLabel *b11 = w->treePage()->findChild<PersonLabel *>("Lb_T_B11");
+            QVERIFY(Contrast(b11->palette().color(QPalette::WindowText), dark.color(QPalette::Window)) >= 3.0);
+        }
+        QApplication::setPalette(before);
+        // On the light palette the colours are the plain blue and red.
+        QCOMPARE(PersonColor(u'E', QColor()), QColor(0, 0, 255));
+        QCOMPARE(PersonColor(u'K', QColor()), QColor(255, 0, 0));
     }
 
     void longNamesAndColours()
