@@ -1,5 +1,6 @@
 #include "personcard.h"
 
+#include "elidedlabel.h"
 #include "personcolors.h"
 #include "personlabel.h"
 #include "picturepanel.h"
@@ -184,7 +185,9 @@ QWidget *parentBlock(QWidget *parent, QLabel *headingLabel, QToolButton *add, QT
 
 void PersonCard::createOwnData()
 {
-    Lb_Info = label(this, "Lb_Info");
+    // A long name keeps its start and ends in "…" rather than lose both ends.
+    Lb_Info = new ElidedLabel(this);
+    Lb_Info->setObjectName(QStringLiteral("Lb_Info"));
     {
         QFont f = Lb_Info->font();
         f.setBold(true);

@@ -7,6 +7,7 @@
 #include "pagepicture.h"
 #include "personbuttonwidget.h"
 #include "personcard.h"
+#include "elidedlabel.h"
 #include "personcolors.h"
 #include "personlabel.h"
 #include "picturepanel.h"
@@ -586,6 +587,26 @@ private slots:
         // On the light palette the colours are the plain blue and red.
         QCOMPARE(PersonColor(u'E', QColor()), QColor(0, 0, 255));
         QCOMPARE(PersonColor(u'K', QColor()), QColor(255, 0, 0));
+    }
+
+    // A name of 195 letters in the card's title: its start stays, it ends in "…" inside the
+    // title, and the window keeps its smallest size.
+    void longNameInTheCardTitle()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[0].Ad = QStringLiteral("Abdurrahman ") + QString(183, u'x');
+        auto w = makeWindow(t);
+        w->resize(644, 442);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *title = qobject_cast<ElidedLabel *>(w->card()->Lb_Info);
+        QVERIFY(title);
+        QVERIFY(title->text().startsWith(QLatin1String("Abdurrahman xxx")));
+        const QString shown = title->shownText();
+        QVERIFY2(shown.startsWith(QLatin1String("Abdurrahman")) && shown.endsWith(u'…'), qPrintable(shown));
+        QVERIFY(title->fontMetrics().horizontalAdvance(shown) <= title->contentsRect().width());
+        QVERIFY2(w->minimumSizeHint().width() <= 644, qPrintable(QString::number(w->minimumSizeHint().width())));
+        QCOMPARE(w->width(), 644);
     }
 
     void longNamesAndColours()
