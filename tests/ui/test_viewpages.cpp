@@ -589,6 +589,38 @@ private slots:
         QCOMPARE(PersonColor(u'K', QColor()), QColor(255, 0, 0));
     }
 
+    // The About page's bottom strip (language, file and continue) and the card's record line
+    // are whole at the smallest size in every language.
+    void bottomStripWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *l : {"Turkish", "English", "German", "Russian", "Ukrainian"})
+            QTest::newRow(l) << QString(l);
+    }
+    void bottomStripWhole()
+    {
+        QFETCH(QString, language);
+        auto w = makeWindow();
+        chooseLanguage(*w, language);
+        w->resize(644, 442);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->size(), QSize(644, 442));
+        auto whole = [&](QWidget *c) {
+            const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+            return c->width() >= c->minimumSizeHint().width() && w->rect().contains(r);
+        };
+        w->SB_About->click();
+        AboutPage *a = w->about();
+        for (QWidget *c : {static_cast<QWidget *>(a->Lb_Lang), static_cast<QWidget *>(a->ComboBox_Lang),
+                           static_cast<QWidget *>(a->BitBtn_Dosya), static_cast<QWidget *>(a->BitBtn_Devam)})
+            QVERIFY2(whole(c), qPrintable(c->objectName()));
+        w->SB_About->click();
+        PersonCard *c = w->card();
+        for (QWidget *l : {static_cast<QWidget *>(c->Lb_RecNoMain), static_cast<QWidget *>(c->Lb_RecAdet)})
+            QVERIFY2(whole(l), qPrintable(l->objectName()));
+    }
+
     // A name of 195 letters in the card's title: its start stays, it ends in "…" inside the
     // title, and the window keeps its smallest size.
     void longNameInTheCardTitle()
