@@ -1,5 +1,7 @@
 #include "datafilecontroller.h"
 
+#include "encodecheck.h"
+
 #include "aboutpage.h"
 #include "filedialogs.h"
 #include "mainwindow.h"
@@ -185,6 +187,14 @@ void DataFileController::OpenDataFile()
         return;
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
     recovery_->offer();
+    // A file that opened read-only because it cannot be written where it is: said now, with
+    // the way to keep a copy, not only at the first save.
+    if (const std::optional<LangRow> why = ReadOnlyReason(out)) {
+        const QString msg = doc_.fileName() + QStringLiteral("\r\r") + langText(w_.texts(), *why) + QStringLiteral("\r\r") +
+                            langText(w_.texts(), LangRow::SaveAsNow);
+        if (messenger_.MyMessageDialog(msg, MsgWarning, BtnsYesNo | BtnDefaultNo) == ResYes)
+            SaveAs();
+    }
     if (doc_.tree().personCount() == 0)
         w_.prepareFirstPerson();
 }
@@ -231,23 +241,71 @@ SaveStatus DataFileController::Save()
     ctx.ansiCodePage = fileCodePage_;
     ctx.offerSaveAs = true;
     SaveStatus status;
+    bool replaced = false;
     {
         BusyCursor busy;
         status = doc_.updateFile([&](FamilyTree &t) {
-            return norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_);
+            return norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_, &replaced);
         });
     }
     // The file changed on disk and the user keeps that change, or this name cannot be written:
     // the tree goes under another name, which becomes the open file.
     if (status == SaveStatus::SaveAsWanted)
         return SaveAs();
+    // The file holds "?" where the tree has letters: the window shows what the file holds.
+    if (status == SaveStatus::Saved && replaced)
+        readAgain();
     return status;
+}
+
+void DataFileController::readAgain()
+{
+    doc_.setFile(doc_.fileName(), doc_.currentPerson());
+    OpenDataFile();
+}
+
+bool DataFileController::saveCopy(const QString &path)
+{
+    SaveContext ctx;
+    ctx.ansiCodePage = fileCodePage_;
+    QString why;
+    WriteProblem problem = WriteProblem::Other;
+    bool saved;
+    {
+        BusyCursor busy;
+        saved = doc_.updateFile([&](FamilyTree &t) {
+            // The copy keeps every letter: an encoding that cannot hold them all gives way to UTF-8.
+            const EncodingChoice own = t.Encoding;
+            if (!TreeFitsEncoding(t, own, ctx.ansiCodePage))
+                t.Encoding = EncodingChoice::UTF8;
+            const bool ok = SaveGedcomFile(t, path, ctx, QString(), &why, nullptr, &problem);
+            t.Encoding = own;
+            return ok;
+        });
+    }
+    if (!saved)
+        messenger_.MyMessageDialog(path + QStringLiteral("\r\r") + langText(w_.texts(), LangRow::SaveFailed) +
+                                       SaveFailureReason(w_.texts(), problem, why),
+                                   MsgError, BtnsOk);
+    return saved;
 }
 
 void DataFileController::tellOutsideChange()
 {
-    if (doc_.isOpen() && !loading_)
+    if (!doc_.isOpen() || loading_)
+        return;
+    // An open edit is not read over: the change is told, and saving asks before overwriting it.
+    if (doc_.editOpen()) {
         TellOutsideChange(doc_.tree(), w_.texts(), messenger_, guard_);
+        return;
+    }
+    // Unsaved changes are never read over: they go to a copy beside the file first.
+    const QString keepAs = doc_.modified() ? RecoveryCopyName(doc_.fileName()) : QString();
+    if (!AskToReloadChangedFile(doc_.tree(), w_.texts(), messenger_, guard_, keepAs))
+        return;
+    if (!keepAs.isEmpty() && !saveCopy(keepAs))
+        return;
+    readAgain();
 }
 
 void DataFileController::BitBtn_DosyaClick()

@@ -38,7 +38,8 @@ public:
     // next save as ANSI writes in.
     std::optional<int> ansiCodePage() const { return ansiCodePage_; }
     int fileCodePage() const { return fileCodePage_; }
-    // Tells, once, of a change another program made to the open file on disk.
+    // Tells, once, of a change another program made to the open file on disk, and offers to
+    // read the file again (unsaved changes are first saved as a copy beside it).
     void tellOutsideChange();
     // A file is being read; the window does not close under the reader.
     bool loading() const { return loading_; }
@@ -65,6 +66,11 @@ public:
 
 private:
     void rebuildRecentMenu();
+    // Reads the open file again from the disk, at the person shown now.
+    void readAgain();
+    // Writes the tree as it is to path without making it the open file (in UTF-8 when its
+    // encoding cannot hold every letter); tells the user when that fails.
+    bool saveCopy(const QString &path);
 
     TForm_Main &w_;
     TreeDocument &doc_;

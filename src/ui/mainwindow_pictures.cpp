@@ -115,7 +115,8 @@ void TForm_Main::ResimleriTopla(bool move)
             question += QStringLiteral("\r\r") + langText(texts_, LangRow::FilesToMove) + u'\r' +
                         FilesToMoveText(files, langText(texts_, LangRow::OutsideChosenFolders));
     }
-    if (messenger_->MyMessageDialog(question, MsgInformation, BtnsYesNo) != ResYes)
+    // With the move option Yes removes the originals: Enter must not.
+    if (messenger_->MyMessageDialog(question, MsgInformation, move ? BtnsYesNo | BtnDefaultNo : BtnsYesNo) != ResYes)
         return;
 
     CollectionResult r;
@@ -182,8 +183,7 @@ void TForm_Main::SB_OptionsClick()
         const EncodingCheck check = CheckEncoding(tree(), chosen, ctx, hints);
         if (!check.readsBack) {
             QString msg = langText(texts_, LangRow::EncodingLosesLetters);
-            msg.replace(QStringLiteral("%1"), check.lostCharacters.isEmpty() ? encodingName(check.readAs)
-                                                                             : check.lostCharacters);
+            msg.replace(QStringLiteral("%1"), EncodingLossText(texts_, tree(), check, chosen, ctx.ansiCodePage));
             // Yes loses letters: No is the default.
             if (messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes) {
                 chosen = o.encoding;

@@ -31,6 +31,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
     SaveContext ctx;
     ctx.ansiCodePage = fileCodePage_;
     SaveStatus status;
+    bool replaced = false;
     {
         BusyCursor busy;
         // The tree takes the new name, its lock and the write access a new file gives only when
@@ -39,7 +40,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
             // A read-only tree never carries the mark; under its new name it is written all the same.
             const bool mark = t.Modified;
             t.Modified = true;
-            const SaveStatus saved = norvel::SaveDataFileAs(t, path, backup_, w_.texts(), messenger_, ctx, &guard_);
+            const SaveStatus saved = norvel::SaveDataFileAs(t, path, backup_, w_.texts(), messenger_, ctx, &guard_, &replaced);
             if (saved != SaveStatus::Saved)
                 t.Modified = mark;
             return saved;
@@ -48,6 +49,9 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
     if (status == SaveStatus::Saved) {
         AddRecentFile(path, doc_.currentPerson());
         QDir::setCurrent(QFileInfo(path).absolutePath());
+        // The file holds "?" where the tree has letters: the window shows what the file holds.
+        if (replaced)
+            readAgain();
     }
     return status;
 }

@@ -11,12 +11,18 @@ using namespace norvel;
 
 namespace {
 
+// A button's caption without the marker of its letter.
+QString shown(const QAbstractButton *b)
+{
+    return b ? QString(b->text()).remove(u'&') : QString();
+}
+
 QStringList captions(QMessageBox &box)
 {
     QStringList out;
     // The box lays its buttons out by role; the order of adding is the fixed button order.
     for (QAbstractButton *b : box.buttons())
-        out << b->text();
+        out << shown(b);
     return out;
 }
 
@@ -77,9 +83,9 @@ private slots:
         const LangTextList t = LoadLangTexts(lang);
         auto box = BuildMessageBox(t, "text", MsgWarning, BtnsYesNoCancel);
         QCOMPARE(box->windowTitle(), langText(t, 186) + " - " + langText(t, 187) + " !");
-        QCOMPARE(box->button(QMessageBox::Yes)->text(), langText(t, 157));
-        QCOMPARE(box->button(QMessageBox::No)->text(), langText(t, 158));
-        QCOMPARE(box->button(QMessageBox::Cancel)->text(), langText(t, 20));
+        QCOMPARE(shown(box->button(QMessageBox::Yes)), langText(t, 157));
+        QCOMPARE(shown(box->button(QMessageBox::No)), langText(t, 158));
+        QCOMPARE(shown(box->button(QMessageBox::Cancel)), langText(t, 20));
         for (int n : {19, 20, 157, 158, 186, 187, 188, 189, 190})
             QVERIFY2(!langText(t, n).isEmpty(), qPrintable(QString::number(n)));
     }
@@ -128,15 +134,15 @@ private slots:
         got.sort();
         texts.sort();
         QCOMPARE(got, texts);
-        QCOMPARE(box->defaultButton()->text(), defaultText);
-        QCOMPARE(box->escapeButton()->text(), escapeText);
+        QCOMPARE(shown(box->defaultButton()), defaultText);
+        QCOMPARE(shown(box->escapeButton()), escapeText);
         QCOMPARE(int(box->icon()), icon);
     }
 
     void turkishOkButton()
     {
         auto box = BuildMessageBox(LoadLangTexts(Language::Turkish), "m", MsgError, BtnsOk);
-        QCOMPARE(box->button(QMessageBox::Ok)->text(), QString("Tamam"));
+        QCOMPARE(shown(box->button(QMessageBox::Ok)), QString("Tamam"));
     }
 
     void givenCaptionsAndTitle()
@@ -144,11 +150,11 @@ private slots:
         const LangTextList t = LoadLangTexts(Language::English);
         auto box = BuildMessageBox(t, "m", MsgWarning, BtnsYesNoCancel, {"A", "B"}, "Own title");
         QCOMPARE(box->windowTitle(), QString("Own title"));
-        QCOMPARE(box->button(QMessageBox::Yes)->text(), QString("A"));
-        QCOMPARE(box->button(QMessageBox::No)->text(), QString("B"));
+        QCOMPARE(shown(box->button(QMessageBox::Yes)), QString("A"));
+        QCOMPARE(shown(box->button(QMessageBox::No)), QString("B"));
         // the third button keeps the platform's caption
         QMessageBox plain;
-        QCOMPARE(box->button(QMessageBox::Cancel)->text(), plain.addButton(QMessageBox::Cancel)->text());
+        QCOMPARE(shown(box->button(QMessageBox::Cancel)), shown(plain.addButton(QMessageBox::Cancel)));
     }
 
     void lineBreaks()
