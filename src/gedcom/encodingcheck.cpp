@@ -132,7 +132,7 @@ QString EncodingLossText(const LangTextList &texts, const FamilyTree &tree, cons
         const int32_t n = check.persons.at(i);
         out += QStringLiteral("\r  ") + QString::number(n);
         if (const TTreeData *p = tree.person(n))
-            out += QStringLiteral(" - ") + ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad;
+            out += QStringLiteral(" - ") + (ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad).trimmed();
     }
     if (check.persons.size() > personsNamed)
         out += QStringLiteral("\r  ...");

@@ -191,6 +191,46 @@ private slots:
         QCOMPARE(messenger.MyMessageDialog("question", MsgWarning, buttons), result);
     }
 
+    // Each button answers to a letter of its own caption, in every language's words; Enter
+    // gives the default, which is No where the question says so.
+    void lettersAndEnter_data()
+    {
+        QTest::addColumn<Language>("lang");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("English N") << Language::English << BtnsYesNoCancel << int(Qt::Key_N) << int(ResNo);
+        QTest::newRow("English Y") << Language::English << BtnsYesNoCancel << int(Qt::Key_Y) << int(ResYes);
+        QTest::newRow("English C") << Language::English << BtnsYesNoCancel << int(Qt::Key_C) << int(ResCancel);
+        QTest::newRow("Turkish H") << Language::Turkish << BtnsYesNo << int(Qt::Key_H) << int(ResNo);
+        QTest::newRow("Turkish E") << Language::Turkish << BtnsYesNo << int(Qt::Key_E) << int(ResYes);
+        QTest::newRow("German N") << Language::German << (BtnsYesNo | BtnDefaultNo) << int(Qt::Key_N) << int(ResNo);
+        QTest::newRow("Enter, Yes the default") << Language::English << BtnsYesNo << int(Qt::Key_Return) << int(ResYes);
+        QTest::newRow("Enter, No the default") << Language::English << (BtnsYesNoCancel | BtnDefaultNo)
+                                               << int(Qt::Key_Return) << int(ResNo);
+    }
+    void lettersAndEnter()
+    {
+        QFETCH(Language, lang);
+        QFETCH(int, buttons);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        const LangTextList t = LoadLangTexts(lang);
+        // No two buttons share a letter.
+        auto built = BuildMessageBox(t, "m", MsgWarning, buttons);
+        QStringList letters;
+        for (QAbstractButton *b : built->buttons()) {
+            const QKeySequence k = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!k.isEmpty(), qPrintable(b->text()));
+            letters << k.toString();
+        }
+        letters.removeDuplicates();
+        QCOMPARE(letters.size(), built->buttons().size());
+        MessageBoxMessenger messenger(t, nullptr);
+        answerNextBox([key](QMessageBox *box) { QTest::keyClick(box, Qt::Key(key)); });
+        QCOMPARE(messenger.MyMessageDialog("question", MsgWarning, buttons), result);
+    }
+
     void plainBoxShowsTextAsIs()
     {
         const LangTextList t = LoadLangTexts(Language::English);
