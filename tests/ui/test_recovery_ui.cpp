@@ -605,6 +605,65 @@ private slots:
         QCOMPARE(w->files().Save(), SaveStatus::Saved);
     }
 
+    // Pictures of the recovery question and of the Save As dialog in two languages, as the user
+    // sees them (the window's own message box and file dialog), for a person to look at.
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("Turkish") << QStringLiteral("Turkish");
+        QTest::newRow("German") << QStringLiteral("German");
+    }
+    void screenshots()
+    {
+        QFETCH(QString, lang);
+        const QString out = qEnvironmentVariable("NORVEL_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("NORVEL_SCREENSHOT_DIR not set");
+        QDir().mkpath(out);
+        const QString file = copyFixture(QStringLiteral("ui_family.ged"), path(QStringLiteral("shot-%1.ged").arg(lang)));
+        leaveJournal(file);
+        MainOptions o;
+        o.arguments = {file};
+        o.systemLanguage = QLocale::English;  // no messenger, no dialogs: the window's own
+        TForm_Main w(o);
+        w.setBackupOption(false);
+        QComboBox *box = w.about()->ComboBox_Lang;
+        box->setCurrentIndex(box->findText(lang));
+        emit box->activated(box->currentIndex());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList titles, texts;
+        auto shoot = [&](const QString &name, Qt::Key key) {
+            QTimer::singleShot(200, &w, [=, &titles, &texts] {
+                QWidget *d = QApplication::activeModalWidget();
+                QVERIFY(d);
+                QVERIFY(d->grab().save(out + u'/' + name + u'-' + lang + QStringLiteral(".png")));
+                titles << d->windowTitle();
+                if (auto *m = qobject_cast<QMessageBox *>(d))
+                    texts << m->text();
+                QTest::keyClick(d, key);
+            });
+        };
+        shoot(QStringLiteral("recovery-question"), Qt::Key_Escape);  // Cancel: discard ...
+        QTimer::singleShot(400, &w, [&] {
+            // ... then No to "lost for good": the journal stays.
+            if (QWidget *d = QApplication::activeModalWidget())
+                QTest::keyClick(d, Qt::Key_Return);
+        });
+        w.about()->BitBtn_Devam->click();
+        QVERIFY(w.document().isOpen());
+        QCOMPARE(LeftJournals(path(QStringLiteral("journals")), file).size(), 1);
+        QFile::remove(LeftJournals(path(QStringLiteral("journals")), file).value(0));
+        w.showMainPage();
+        shoot(QStringLiteral("save-as"), Qt::Key_Escape);
+        w.findChild<QAction *>(QStringLiteral("Action_SaveAs"))->trigger();
+        QCOMPARE(w.document().fileName(), file);
+        // The boxes speak the chosen language, the time of the changes included.
+        const LangTextList t = LoadLangTexts(*languageFromName(lang));
+        QCOMPARE(titles, (QStringList{MessageTitle(t, MsgConfirmation), langText(t, LangRow::SaveAsTitle)}));
+        QVERIFY(texts.value(0).contains(TextsLocale(t).toString(QDate::currentDate(), QLocale::ShortFormat)));
+    }
+
     // A save refused in a folder that cannot be written offers another name in its message.
     void refusedSaveOffersSaveAs()
     {
