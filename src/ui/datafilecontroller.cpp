@@ -237,6 +237,10 @@ SaveStatus DataFileController::Save()
 {
     if (!doc_.isOpen())
         return SaveStatus::NotWritable;
+    // A change from outside not told yet (made while this window was in use) is offered to be
+    // read first, as on coming back to the window; read again, nothing is saved over it.
+    if (!doc_.readOnly() && offerReading())
+        return SaveStatus::Cancelled;
     SaveContext ctx;
     ctx.ansiCodePage = fileCodePage_;
     ctx.offerSaveAs = true;
@@ -299,13 +303,19 @@ void DataFileController::tellOutsideChange()
         TellOutsideChange(doc_.tree(), w_.texts(), messenger_, guard_);
         return;
     }
+    offerReading();
+}
+
+bool DataFileController::offerReading()
+{
     // Unsaved changes are never read over: they go to a copy beside the file first.
     const QString keepAs = doc_.modified() ? RecoveryCopyName(doc_.fileName()) : QString();
     if (!AskToReloadChangedFile(doc_.tree(), w_.texts(), messenger_, guard_, keepAs))
-        return;
+        return false;
     if (!keepAs.isEmpty() && !saveCopy(keepAs))
-        return;
+        return false;
     readAgain();
+    return true;
 }
 
 void DataFileController::BitBtn_DosyaClick()

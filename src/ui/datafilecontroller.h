@@ -68,6 +68,9 @@ private:
     void rebuildRecentMenu();
     // Reads the open file again from the disk, at the person shown now.
     void readAgain();
+    // Once for each change from outside: offers to read the file again (unsaved changes saved
+    // as a copy first). True when it was read again.
+    bool offerReading();
     // Writes the tree as it is to path without making it the open file (in UTF-8 when its
     // encoding cannot hold every letter); tells the user when that fails.
     bool saveCopy(const QString &path);

@@ -460,6 +460,7 @@ private slots:
         QTest::newRow("nothing unsaved, read again") << false << int(ResYes);
         QTest::newRow("unsaved changes, read again") << true << int(ResYes);
         QTest::newRow("unsaved changes, kept") << true << int(ResNo);
+        QTest::newRow("asked at save, read again") << true << int(ResYes);
     }
     void changedFileReadAgain()
     {
@@ -476,8 +477,15 @@ private slots:
         writeContent(file, theirVersion(file));
         messenger_->questions.clear();
         messenger_->answers = {answer};
-        activate(*w);
-        activate(*w);  // told once
+        const bool atSave = QByteArray(QTest::currentDataTag()).startsWith("asked at save");
+        if (atSave) {
+            // The change came while the window was in use: the save offers it first.
+            QCOMPARE(w->files().Save(), SaveStatus::Cancelled);
+            activate(*w);
+        } else {
+            activate(*w);
+            activate(*w);  // told once
+        }
         QCOMPARE(messenger_->questions.size(), 1);
         const auto &q = messenger_->questions.first();
         QVERIFY(q.msg.contains(langText(en_, LangRow::ReloadChangedFile)));
