@@ -330,6 +330,10 @@ private slots:
         QTest::newRow("spouse with children removed") << "spouse" << int(ResNo);
         QTest::newRow("exported table replaces a file") << "export" << int(ResNo);
         QTest::newRow("pictures moved away") << "collectMove" << int(ResNo);
+        // Where Yes is the keeping answer, Enter gives it.
+        QTest::newRow("unsaved changes before leaving: save") << "leave" << int(ResYes);
+        QTest::newRow("letters the encoding cannot hold: UTF-8") << "utf8" << int(ResYes);
+        QTest::newRow("unsaved changes found: recover") << "recoveryFound" << int(ResYes);
     }
     void enterKeepsWhatIsThere()
     {
@@ -411,6 +415,25 @@ private slots:
             typeText(w->card()->Edit_Ad, QStringLiteral("X"));
             w->SB_Iptal->click();
             marker = langText(en_, LangRow::AskDiscardEdit);
+        } else if (question == "leave" || question == "utf8") {
+            w = makeWindow(file);
+            open(*w);
+            if (question == "utf8")
+                w->document().setEncoding(EncodingChoice::ASCII);
+            rename(*w, 1, QStringLiteral("ŞÜKRÜ"));
+            if (question == "leave") {
+                QVERIFY(!w->close());  // the question's Ok (no answer given) stays
+                marker = langText(en_, LangRow::AskSaveBeforeExit);
+            } else {
+                w->topBar()->Action_Save->trigger();
+                marker = langText(en_, kTextSaveAsUtf8);
+            }
+        } else if (question == "recoveryFound") {
+            leaveJournal(file);
+            messenger_->answers = {ResNo};
+            w = makeWindow(file);
+            open(*w);
+            marker = langText(en_, LangRow::RecoveryChoices);
         } else if (question == "discardRecovery") {
             leaveJournal(file);
             messenger_->answers = {ResCancel};
@@ -601,6 +624,11 @@ private slots:
             QVERIFY(dialogs_->titles.isEmpty());
             QCOMPARE(d.fileName(), file);
             QVERIFY(d.readOnly());
+            // A change the card makes to show a read-only file leaves nothing to undo or save.
+            rename(*w, 1, QStringLiteral("ONARIM"));
+            QVERIFY(!d.canUndo());
+            QVERIFY(!d.modified());
+            QVERIFY(w->files().recovery().keeper().journalPath().isEmpty());
             return;
         }
         QCOMPARE(dialogs_->titles.value(0), langText(en_, LangRow::SaveAsTitle));
