@@ -167,12 +167,17 @@ enum class LangRow : int {
     RecoveryRefused = 210,       // The unsaved changes do not fit the file as it is now; ...
     RecoveryUnreadable = 211,    // A recovery journal of this file cannot be read ...; it was set aside as %1.
     SaveAsOffer = 212,           // Save it under another name?
-    EncodingLossPersons = 213,   // Persons whose letters would be lost: %1
-    ReloadChangedFile = 214,     // Show the file as it is on disk now?|(Yes: reload it, No: keep ...
-    ReloadKeepsChanges = 215,    // Your unsaved changes are first saved under this name, so none is lost:|%1
-    FolderNotWritable = 216,     // This folder cannot be written; saving will ask for another name.
-    FileNotWritable = 217,       // This file cannot be written; saving will ask for another name.
-    SaveAsNow = 218,             // Save a copy under another name now?|(Later too: Save As, Ctrl+Shift+S)
+    EncodingGuessed = 213,       // guessed from the text
+    OtherCodePage = 214,         // Other code page...
+    CodePageChooser = 215,       // Read the file in another code page: choose the code page in...
+    AnsiReadAsWestern = 216,     // Other programs may read an ANSI file as Western European...
+    PeersMisreadLetters = 217,   // Other programs read this encoding as Western European and...
+    EncodingLossPersons = 218,   // Persons whose letters would be lost: %1
+    ReloadChangedFile = 219,     // Show the file as it is on disk now?|(Yes: reload it, No: keep ...
+    ReloadKeepsChanges = 220,    // Your unsaved changes are first saved under this name, so none is lost:|%1
+    FolderNotWritable = 221,     // This folder cannot be written; saving will ask for another name.
+    FileNotWritable = 222,       // This file cannot be written; saving will ask for another name.
+    SaveAsNow = 223,             // Save a copy under another name now?|(Later too: Save As, Ctrl+Shift+S)
 };
 
 // Text number n, or an empty text when the table does not hold it.

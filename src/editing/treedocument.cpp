@@ -58,6 +58,8 @@ void TreeDocument::keepStep(const TreeJournal &journal, Kind kind, const QString
         if (!SameRecordsAndPlaces(forth, tree_))
             qFatal("A step repeated does not give the tree the change left");
     }
+    if (sound && !step.empty())
+        emit recordsChanged(step);
     if (!sound) {
         // A record left its list unrecorded: no step could give it back, and taking back the
         // earlier steps would set records by places that have moved. Nothing is offered.
@@ -85,6 +87,7 @@ bool TreeDocument::moveStep(bool forward)
     const TreeStep &step = forward ? steps_.redoStep() : steps_.undoStep();
     const bool pictures = step.pictures;
     ApplyStep(tree_, step, forward);
+    emit recordsChanged(step);
     if (forward)
         steps_.stepForward();
     else

@@ -152,6 +152,11 @@ signals:
     // What undo and redo can do has changed (a step was added, taken back, repeated or the
     // steps were cleared).
     void stepsChanged();
+    // The records a change, an undo or a redo wrote, sent just before its treeChanged (also for a
+    // read-only file, whose steps are not kept), so that what keeps data about each record
+    // renews only these. A treeChanged without it (a file read, a change that could not be
+    // recorded) stands for every record.
+    void recordsChanged(const norvel::TreeStep &step);
     // A step was made (Do), taken back (Undo) or repeated (Redo): what the recovery journal
     // writes. Sent after the tree holds the step's result.
     void stepRecorded(norvel::JournalOp op, const norvel::TreeStep &step);

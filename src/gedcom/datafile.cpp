@@ -114,6 +114,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         }
         tree.Encoding = out.load.encoding;
     }
+    // A new tree (an empty file) is UTF-8, which every program reads right; a file that holds
+    // a tree keeps the encoding it was read in.
+    if (info.size() == 0)
+        tree.Encoding = EncodingChoice::UTF8;
 
     if (tree.readOnly() && tree.personCount() == 0) {
         messenger.ShowPlain(QStringLiteral("No Records find in File and it can not open !!!"));

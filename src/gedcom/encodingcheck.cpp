@@ -139,6 +139,14 @@ QString EncodingLossText(const LangTextList &texts, const FamilyTree &tree, cons
     return out;
 }
 
+QString PeerMisreadLetters(const FamilyTree &tree, EncodingChoice choice, const SaveContext &ctx)
+{
+    if (choice == EncodingChoice::UTF8 || choice == EncodingChoice::Unicode ||
+        choice == EncodingChoice::BigEndianUnicode)
+        return {};
+    return westernMisreadCharacters(GedcomText(tree, ctx), choice, ctx.ansiCodePage);
+}
+
 bool EncodingChangeMarksFile(const FamilyTree &tree, EncodingChoice atOpening, EncodingChoice now)
 {
     return atOpening != now && !tree.GedFile.isEmpty() && !tree.readOnly();

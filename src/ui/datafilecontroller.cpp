@@ -1,6 +1,8 @@
 #include "datafilecontroller.h"
 
+#include "codepagedialog.h"
 #include "encodecheck.h"
+#include "recentlyused.h"
 
 #include "aboutpage.h"
 #include "filedialogs.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace norvel {
 
@@ -102,6 +105,7 @@ DataFileController::DataFileController(TForm_Main &window, TreeDocument &doc, Me
     connect(about->BitBtn_Devam, &QPushButton::clicked, this, &DataFileController::Button_DevamClick);
     connect(about->BitBtn_Dosya, &QPushButton::clicked, this, &DataFileController::BitBtn_DosyaClick);
     connect(about->YeniDosya, &QAction::triggered, this, &DataFileController::YeniDosyaClick);
+    connect(about->SB_CodePage, &QToolButton::clicked, this, &DataFileController::SB_CodePageClick);
 }
 
 void DataFileController::start(const StartSettings &settings, const QStringList &arguments)
@@ -142,7 +146,8 @@ void DataFileController::OpenDataFile()
     AboutPage *about = w_.about();
     LoadContext ctx;
     ctx.texts = &w_.texts();
-    ctx.ansiCodePage = ansiCodePage_;
+    ctx.ansiCodePage = reopenCodePage_ ? reopenCodePage_ : ansiCodePage_;
+    reopenCodePage_.reset();
     int lastStep = -1;
     ctx.progress = [about, &lastStep](qsizetype done, qsizetype total) {
         const int step = total > 0 ? int(done * 200 / total) : 0;
@@ -170,9 +175,10 @@ void DataFileController::OpenDataFile()
         // tree, so the card fills the lists at the size they are shown.
         loadReportShown_ = out.read && out.load.showReport();
         w_.checkPanel().loaded();
-        if (loadReportShown_)
+        if (loadReportShown_) {
             about->showReport(out.load.report, w_.palette().color(QPalette::Base));
-        else
+            about->SB_CodePage->setVisible(out.load.encoding == EncodingChoice::ANSI);
+        } else
             about->hideReport();
         const bool opened = out.status == OpenStatus::Opened;
         if (opened && !loadReportShown_)
@@ -186,6 +192,7 @@ void DataFileController::OpenDataFile()
     if (out.status != OpenStatus::Opened)
         return;
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
+    RecentlyUsed().add(doc_.fileName());
     recovery_->offer();
     // A file that opened read-only because it cannot be written where it is: said now, with
     // the way to keep a copy, not only at the first save.
@@ -197,6 +204,23 @@ void DataFileController::OpenDataFile()
     }
     if (doc_.tree().personCount() == 0)
         w_.prepareFirstPerson();
+}
+
+void DataFileController::SB_CodePageClick()
+{
+    QFile file(doc_.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // The first names are near the start; a few megabytes show them for any file.
+    const QByteArray bytes = file.read(4 << 20);
+    file.close();
+    CodePageDialog dialog(bytes, fileCodePage_, w_.texts(), &w_);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenCodePage() == fileCodePage_)
+        return;
+    if (!AskToLeave(langText(w_.texts(), LangRow::AskSaveBeforeExit)))
+        return;
+    reopenCodePage_ = dialog.chosenCodePage();
+    OpenDataFile();
 }
 
 void DataFileController::AddRecentFile(const QString &path, int32_t recNo)

@@ -63,6 +63,9 @@ public:
     void YeniDosyaClick();
     void LastFilesClick(const QString &path, int32_t recNo);
     void Button_DevamClick();
+    // The load report's code-page button: the user picks another code page by the names it
+    // gives, and the file is read again in it.
+    void SB_CodePageClick();
 
 private:
     void rebuildRecentMenu();
@@ -83,6 +86,7 @@ private:
     bool backup_ = true;
     std::optional<int> ansiCodePage_;
     int fileCodePage_ = kDefaultAnsiCodePage;
+    std::optional<int> reopenCodePage_;  // the code page of the next open only, chosen by hand
     DataFileGuard guard_;  // the open file's lock and how it stood on disk
     bool loading_ = false;
     bool loadReportShown_ = false;

@@ -1,4 +1,6 @@
 #include "mainwindow.h"
+
+#include "desktopfit.h"
 #include "windowprinter.h"
 #include "mainwindow_p.h"
 
@@ -134,6 +136,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     setMinimumSize(referenceSize());
     ComboBox_LangChange();
     RescaleLayout();
+    FitToDesktop(*this);
 }
 
 TForm_Main::~TForm_Main()

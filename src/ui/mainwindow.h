@@ -109,6 +109,8 @@ public:
     // Pictures are decoded off the window's thread; true while the panel waits for one.
     bool pictureBeingDecoded(PicturePanel *panel) const;
     PictureLoader *pictureLoader() const { return pictureLoader_; }
+    // Adds a picture file to the current person, as the add button does with the file chosen.
+    void addPictureFile(const QString &file);
 
     // Called after the card was emptied for the first person of an empty file.
     std::function<void()> onPrepareFirstPerson;

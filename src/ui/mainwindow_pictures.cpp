@@ -190,6 +190,17 @@ void TForm_Main::SB_OptionsClick()
                 f.setEncoding(chosen);
             }
         }
+        // Letters this program reads back but other programs would show wrong: the user is
+        // told before the file is written that way.
+        const QString misread = chosen != o.encoding ? PeerMisreadLetters(tree(), chosen, ctx) : QString();
+        if (!misread.isEmpty()) {
+            QString msg = langText(texts_, LangRow::PeersMisreadLetters);
+            msg.replace(QStringLiteral("%1"), misread);
+            if (messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNo) != ResYes) {
+                chosen = o.encoding;
+                f.setEncoding(chosen);
+            }
+        }
     }
     if (chosen != o.encoding && doc_.isOpen()) {
         const bool mark = EncodingChangeMarksFile(tree(), o.encoding, chosen);

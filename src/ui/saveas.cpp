@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "mainwindow_p.h"
 #include "messenger.h"
+#include "recentlyused.h"
 #include "topbar.h"
 #include "treedocument.h"
 
@@ -48,6 +49,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
     }
     if (status == SaveStatus::Saved) {
         AddRecentFile(path, doc_.currentPerson());
+        RecentlyUsed().add(path);
         QDir::setCurrent(QFileInfo(path).absolutePath());
         // The file holds "?" where the tree has letters: the window shows what the file holds.
         if (replaced)

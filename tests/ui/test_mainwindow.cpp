@@ -1,4 +1,5 @@
 #include "aboutpage.h"
+#include "codepagedialog.h"
 #include "datafile.h"
 #include "datafilecontroller.h"
 #include "fakedialogs.h"
@@ -925,6 +926,65 @@ private slots:
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().contains("\xC8\xC2\xC0\xCD /\xCF\xC5\xD2\xD0\xCE\xC2/"));
+    }
+
+    // A file too short to guess from is read in the fallback code page; the load report's
+    // code-page button reads it again in the one whose names the user recognises, and the save
+    // keeps that code page.
+    void reopenInAnotherCodePage()
+    {
+        const QString file = path("short1251.ged");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n"
+                    "1 NAME \xC8\xE2\xE0\xED /\xCF\xE5\xF2\xF0\xEE\xE2/\r\n1 SEX M\r\n0 TRLR\r\n");
+        }
+        auto w = makeWindow();
+        choose(*w, file);
+        QVERIFY(w->about()->reportVisible());
+        QVERIFY(!w->about()->SB_CodePage->isHidden());
+        QCOMPARE(w->files().fileCodePage(), 1254);
+        QVERIFY(w->tree().IndiList.at(0).Ad != QString("Иван"));
+
+        QStringList preview1254, preview1251;
+        bool okEnabledAtFirst = true;
+        QTimer::singleShot(0, w.get(), [&] {
+            auto *d = qobject_cast<CodePageDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            auto names = [d] {
+                QStringList l;
+                for (int i = 0; i < d->ListBox_Preview->count(); ++i)
+                    l << d->ListBox_Preview->item(i)->text();
+                return l;
+            };
+            preview1254 = names();
+            okEnabledAtFirst = d->OKBtn->isEnabled();
+            for (int i = 0; i < d->ListBox_CodePage->count(); ++i) {
+                if (d->ListBox_CodePage->item(i)->data(Qt::UserRole).toInt() == 1251)
+                    d->ListBox_CodePage->setCurrentRow(i);
+            }
+            preview1251 = names();
+            d->OKBtn->click();
+        });
+        w->about()->SB_CodePage->click();
+        QVERIFY(!okEnabledAtFirst);  // the code page the file was read in is no change
+        QCOMPARE(preview1251, QStringList{"Иван Петров"});
+        QCOMPARE(preview1254.size(), 1);
+        QVERIFY(preview1254.at(0) != preview1251.at(0));
+        QCOMPARE(w->tree().IndiList.at(0).Ad, QString("Иван"));
+        QCOMPARE(w->tree().IndiList.at(0).Soyad, QString("Петров"));
+        QCOMPARE(w->files().fileCodePage(), 1251);
+        QVERIFY(w->about()->Memo_Errors->toPlainText().contains("Encoding : ANSI (1251)"));
+
+        w->about()->SB_ErrorClose->click();
+        w->document().setModified(true);
+        w->SB_Save->click();
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(bytes.contains("1 CHAR WINDOWS-1251\r\n"));
+        QVERIFY(bytes.contains("\xC8\xE2\xE0\xED /\xCF\xE5\xF2\xF0\xEE\xE2/"));
     }
 
     // ------------------------------------------------------------ settings and closing
