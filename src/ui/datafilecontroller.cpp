@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace norvel {
@@ -280,16 +281,20 @@ SaveStatus DataFileController::Save()
     // the tree goes under another name, which becomes the open file.
     if (status == SaveStatus::SaveAsWanted)
         return SaveAs();
-    // The file holds "?" where the tree has letters: the window shows what the file holds.
+    // The file holds "?" where the tree has letters: the window shows what the file holds, on
+    // the page it was on (the file was just written here: its load report tells nothing new).
     if (status == SaveStatus::Saved && replaced)
-        readAgain();
+        readAgain(true);
     return status;
 }
 
-void DataFileController::readAgain()
+void DataFileController::readAgain(bool keepPage)
 {
+    QWidget *page = w_.PageControl_Main->currentWidget();
     doc_.setFile(doc_.fileName(), doc_.currentPerson());
     OpenDataFile();
+    if (keepPage && doc_.isOpen() && page == w_.TabSheet_Main)
+        w_.showMainPage();
 }
 
 bool DataFileController::saveCopy(const QString &path)

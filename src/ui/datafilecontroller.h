@@ -69,8 +69,9 @@ public:
 
 private:
     void rebuildRecentMenu();
-    // Reads the open file again from the disk, at the person shown now.
-    void readAgain();
+    // Reads the open file again from the disk, at the person shown now; keepPage: the card stays
+    // in view when it was, also where the file has a load report to show.
+    void readAgain(bool keepPage = false);
     // Once for each change from outside: offers to read the file again (unsaved changes saved
     // as a copy first). True when it was read again.
     bool offerReading();

@@ -53,7 +53,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
         QDir::setCurrent(QFileInfo(path).absolutePath());
         // The file holds "?" where the tree has letters: the window shows what the file holds.
         if (replaced)
-            readAgain();
+            readAgain(true);
     }
     return status;
 }

@@ -555,8 +555,15 @@ private slots:
     {
         QFETCH(bool, saveAs);
         const QString file = copyFixture(QStringLiteral("ui_family.ged"), path(QStringLiteral("ascii-%1.ged").arg(no_)));
+        // A line the card does not show: the file has a load report each time it is read.
+        QByteArray bytes = contentOf(file);
+        bytes.replace("1 NAME AHMET /YILMAZ/", "1 NAME AHMET /YILMAZ/\r\n1 OCCU Çiftçi");
+        writeContent(file, bytes);
         auto w = makeWindow(file);
         open(*w);
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);  // the report
+        w->about()->BitBtn_Devam->click();
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
         w->document().setEncoding(EncodingChoice::ASCII);
         rename(*w, 1, QStringLiteral("ŞÜKRÜ"));
         messenger_->questions.clear();
@@ -577,6 +584,9 @@ private slots:
         QVERIFY(!w->isWindowModified());
         QCOMPARE(w->card()->Edit_Ad->text(), QStringLiteral("??KR?"));
         QVERIFY(!d.canUndo());
+        // The card stays in view; the kept line went through the save with its letters replaced.
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+        QVERIFY(contentOf(target).contains("1 OCCU ?ift?i"));
     }
 
     // A file in a folder that cannot be written, or a file that cannot be written: the open
@@ -694,9 +704,17 @@ private slots:
         shoot(QStringLiteral("save-as"), Qt::Key_Escape);
         w.findChild<QAction *>(QStringLiteral("Action_SaveAs"))->trigger();
         QCOMPARE(w.document().fileName(), file);
+        // The question on coming back to a file another program changed, with unsaved changes.
+        rename(w, 2, QStringLiteral("BENİM"));
+        writeContent(file, theirVersion(file));
+        shoot(QStringLiteral("read-again"), Qt::Key_Escape);
+        w.files().tellOutsideChange();
+        QVERIFY(w.document().modified());
+        w.document().setModified(false);
         // The boxes speak the chosen language, the time of the changes included.
         const LangTextList t = LoadLangTexts(*languageFromName(lang));
-        QCOMPARE(titles, (QStringList{MessageTitle(t, MsgConfirmation), langText(t, LangRow::SaveAsTitle)}));
+        QCOMPARE(titles, (QStringList{MessageTitle(t, MsgConfirmation), langText(t, LangRow::SaveAsTitle),
+                                       MessageTitle(t, MsgWarning)}));
         QVERIFY(texts.value(0).contains(TextsLocale(t).toString(QDate::currentDate(), QLocale::ShortFormat)));
     }
 
