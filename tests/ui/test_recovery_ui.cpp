@@ -711,10 +711,20 @@ private slots:
         w.files().tellOutsideChange();
         QVERIFY(w.document().modified());
         w.document().setModified(false);
+        // The options' question before an encoding that loses letters.
+        QTimer::singleShot(0, &w, [&] {
+            TOptions_Form *d = w.optionsForm();
+            d->ComboBox_Encoding->setCurrentIndex(int(EncodingChoice::ASCII));
+            emit d->ComboBox_Encoding->activated(int(EncodingChoice::ASCII));
+            shoot(QStringLiteral("encoding-question"), Qt::Key_Return);
+            d->OKBtn->click();
+        });
+        w.SB_Options->click();
+        QCOMPARE(w.document().encoding(), EncodingChoice::UTF8);
         // The boxes speak the chosen language, the time of the changes included.
         const LangTextList t = LoadLangTexts(*languageFromName(lang));
         QCOMPARE(titles, (QStringList{MessageTitle(t, MsgConfirmation), langText(t, LangRow::SaveAsTitle),
-                                       MessageTitle(t, MsgWarning)}));
+                                       MessageTitle(t, MsgWarning), MessageTitle(t, MsgWarning)}));
         QVERIFY(texts.value(0).contains(TextsLocale(t).toString(QDate::currentDate(), QLocale::ShortFormat)));
     }
 
