@@ -298,6 +298,18 @@ bool AskToReloadChangedFile(const FamilyTree &tree, const LangTextList &texts, M
     return messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo | BtnDefaultNo) == ResYes;
 }
 
+bool DataFileReadsAsTree(const QString &path, const LoadContext &ctx)
+{
+    if (SaveTargetKind(path) == TargetKind::NotRegular || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        return false;
+    FamilyTree scratch;
+    scratch.GedFile = path;
+    LoadContext quietCtx = ctx;
+    quietCtx.progress = nullptr;
+    SilentMessenger quiet;
+    return LoadGedcom(scratch, quietCtx, quiet).ok && scratch.personCount() > 0;
+}
+
 bool TellOutsideChange(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,
                        DataFileGuard &guard)
 {

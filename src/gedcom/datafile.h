@@ -145,6 +145,10 @@ std::optional<LangRow> ReadOnlyReason(const OpenOutcome &out);
 bool AskToReloadChangedFile(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,
                             DataFileGuard &guard, const QString &keepAs);
 
+// Whether the data file on disk would open with persons in it now (a file another program wrote
+// may be gone, empty or no GEDCOM at all): read into a tree of its own, nothing shown.
+bool DataFileReadsAsTree(const QString &path, const LoadContext &ctx);
+
 // On activation of the window: tells the user once about each change made to the open file
 // from outside (text 164). Returns true when it did.
 bool TellOutsideChange(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,

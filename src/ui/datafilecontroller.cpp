@@ -343,6 +343,23 @@ bool DataFileController::offerReading()
         return false;
     if (!keepAs.isEmpty() && !saveCopy(keepAs))
         return false;
+    // Without a copy the window holds the only tree left when the file on disk is gone or
+    // cannot be read: it stays, and saving writes it again.
+    if (keepAs.isEmpty()) {
+        LoadContext ctx;
+        ctx.texts = &w_.texts();
+        ctx.ansiCodePage = ansiCodePage_;
+        bool readable;
+        {
+            BusyCursor busy;
+            readable = DataFileReadsAsTree(doc_.fileName(), ctx);
+        }
+        if (!readable) {
+            messenger_.MyMessageDialog(doc_.fileName() + QStringLiteral("\r\r") + langText(w_.texts(), kTextChangedOutside),
+                                       MsgWarning, BtnsOk);
+            return false;
+        }
+    }
     readAgain();
     return true;
 }

@@ -484,6 +484,7 @@ private slots:
         QTest::newRow("unsaved changes, read again") << true << int(ResYes);
         QTest::newRow("unsaved changes, kept") << true << int(ResNo);
         QTest::newRow("asked at save, read again") << true << int(ResYes);
+        QTest::newRow("file emptied, nothing unsaved") << false << int(ResYes);
     }
     void changedFileReadAgain()
     {
@@ -497,7 +498,9 @@ private slots:
         if (unsaved)
             rename(*w, 2, QStringLiteral("BENİM"));
         const QString copy = RecoveryCopyName(file);
-        writeContent(file, theirVersion(file));
+        // Emptied, the file holds nothing to show: the window keeps the only tree left.
+        const bool emptied = QByteArray(QTest::currentDataTag()).startsWith("file emptied");
+        writeContent(file, emptied ? QByteArray() : theirVersion(file));
         messenger_->questions.clear();
         messenger_->answers = {answer};
         const bool atSave = QByteArray(QTest::currentDataTag()).startsWith("asked at save");
@@ -509,9 +512,16 @@ private slots:
             activate(*w);
             activate(*w);  // told once
         }
-        QCOMPARE(messenger_->questions.size(), 1);
+        QCOMPARE(messenger_->questions.size(), emptied ? 2 : 1);
         const auto &q = messenger_->questions.first();
         QVERIFY(q.msg.contains(langText(en_, LangRow::ReloadChangedFile)));
+        if (emptied) {
+            QCOMPARE(messenger_->questions.last().msg, file + "\r\r" + langText(en_, kTextChangedOutside));
+            QCOMPARE(w->document().tree().person(1)->Ad, QStringLiteral("AHMET"));
+            QCOMPARE(w->document().tree().personCount(), 7);
+            QVERIFY(w->document().isOpen());
+            return;
+        }
         QCOMPARE(q.buttons, BtnsYesNo | BtnDefaultNo);
         QCOMPARE(q.msg.contains(copy), unsaved);
         const TreeDocument &d = w->document();
