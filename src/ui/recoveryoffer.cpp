@@ -15,7 +15,7 @@ namespace norvel {
 QLocale TextsLocale(const LangTextList &texts)
 {
     // A table names its language in its first row.
-    switch (languageFromName(langText(texts, 0)).value_or(Language::English)) {
+    switch (languageFromName(langText(texts, LangRow::TableName)).value_or(Language::English)) {
     case Language::Turkish: return QLocale(QLocale::Turkish, QLocale::Turkey);
     case Language::Russian: return QLocale(QLocale::Russian, QLocale::Russia);
     case Language::Ukrainian: return QLocale(QLocale::Ukrainian, QLocale::Ukraine);

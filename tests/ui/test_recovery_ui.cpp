@@ -7,7 +7,6 @@
 // where it opened.
 
 #include "aboutpage.h"
-#include "cardeditor.h"
 #include "datafilecontroller.h"
 #include "fakedialogs.h"
 #include "fixturefile.h"
@@ -408,7 +407,6 @@ private slots:
         } else if (question == "discardEdit") {
             w = makeWindow(file);
             open(*w);
-            new CardEditor(*w);  // the editing cycle, as the program gives the window one
             w->about()->BitBtn_Devam->click();  // from the load report to the card
             w->SB_Duzelt->click();
             QCOMPARE(w->document().mode(), EditMode::Editing);
@@ -783,6 +781,13 @@ private slots:
         QVERIFY(w->document().modified());
         QVERIFY(w->windowTitle().contains(file));
         QCOMPARE(DataFileLock::holderOf(file), qint64(::getpid()));
+        // The next save writes the old file.
+        w->SB_Save->click();
+        QVERIFY(!w->document().modified());
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("KALIR"));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("no-such-folder/x.ged"))));
     }
 };
 
