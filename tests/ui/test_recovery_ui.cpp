@@ -17,6 +17,7 @@
 #include "topbar.h"
 #include "treedocument.h"
 #include "fakeexportdialog.h"
+#include "deletecommand.h"
 #include "linkremoval.h"
 #include "messageboxmessenger.h"
 #include "optionsform.h"
@@ -327,6 +328,8 @@ private slots:
         QTest::newRow("recovered changes discarded") << "discardRecovery" << int(ResNo);
         QTest::newRow("picture file deleted from the disk") << "pictureFile" << int(ResNo);
         QTest::newRow("spouse with children removed") << "spouse" << int(ResNo);
+        QTest::newRow("person deleted") << "deletePerson" << int(ResNo);
+        QTest::newRow("parent link removed") << "parentLink" << int(ResNo);
         QTest::newRow("exported table replaces a file") << "export" << int(ResNo);
         QTest::newRow("pictures moved away") << "collectMove" << int(ResNo);
         // Where Yes is the keeping answer, Enter gives it.
@@ -438,7 +441,8 @@ private slots:
             w = makeWindow(file);
             open(*w);
             marker = langText(en_, LangRow::RecoveryDiscardSure);
-        } else if (question == "pictureFile" || question == "spouse") {
+        } else if (question == "pictureFile" || question == "spouse" || question == "deletePerson" ||
+                   question == "parentLink") {
             FamilyTree t;
             LoadContext ctx;
             ctx.texts = &en_;
@@ -449,8 +453,17 @@ private slots:
                 t.person(1)->Obje = QStringList{QStringLiteral("foto.png")};
                 RemovePictureCommand(t, 1, 1, QStringLiteral("AHMET"), en_, *messenger_);
                 marker = langText(en_, LangRow::AskDeleteImageFile);
-            } else {
+            } else if (question == "spouse") {
                 RemoveSpouseLinkCommand(t, 1, 2, QStringLiteral("AHMET"), QStringLiteral("AYŞE"), en_, *messenger_);
+                marker = langText(en_, LangRow::AskDeleteRelationship);
+            } else if (question == "deletePerson") {
+                t.RecNoMain = 3;
+                t.person(3)->Obje.clear();
+                DeleteCurrentPerson(t, QStringLiteral("MEHMET"), en_, *messenger_);
+                marker = langText(en_, LangRow::AskDeletePerson);
+            } else {
+                RemoveParentLinkCommand(t, 4, ParentSide::Mother, QStringLiteral("ALİ"), QStringLiteral("AYŞE"),
+                                        en_, *messenger_);
                 marker = langText(en_, LangRow::AskDeleteRelationship);
             }
         } else if (question == "export") {
