@@ -75,7 +75,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     scaler_->setParts(topBar_, about_->Image_App, card_);
     files_ = new DataFileController(*ctx_, *about_, this);
     report_ = new ReportPanel(*ctx_, *about_, [this] { return Action_Duzelt->isEnabled() && !editOpen(); }, this);
-    keys_ = new WindowKeys({*this, *PageControl_Main, *card_, *topBar_, *about_, *files_});
+    keys_ = new WindowKeys({*this, *PageControl_Main, *card_, *topBar_, *about_});
     scaler_->capture(PageControl_Main);
     wireAboutPage();
     wireFiles();
@@ -87,6 +87,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wirePicturePages();
     // The keys of the pages' buttons, each page's own, once every page is built.
     auto *buttons = new ButtonKeys(*this);
+    about_->assignKeys(*buttons);
     card_->assignKeys(*buttons);
     treePage_->assignKeys(*buttons);
     tviewPage_->assignKeys(*buttons);
@@ -382,7 +383,7 @@ void TForm_Main::relabel()
     else
         setWindowTitle(langText(t, LangRow::AppTitle));
     topBar_->fitInto(width());
-    keys_->relabel(t);
+    keys_->relabel();
 }
 
 // ---------------------------------------------------------------- following the document
