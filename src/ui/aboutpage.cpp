@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "language.h"
@@ -225,6 +227,8 @@ void AboutPage::layOut()
 AboutPage::AboutPage(WindowContext &ctx, QWidget *parent) : AboutPage(parent)
 {
     connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts(), AboutText(ctx.texts())); });
+    for (PersonLabel *l : {Lb_www, Lb_Mail})
+        connect(l, &PersonLabel::clicked, this, [l] { QDesktopServices::openUrl(QUrl(l->text())); });
     QWidget &window = ctx.window();
     // Another data file from every page, while no file loads.
     for (QAction *a : {windowKey(window, "Action_Open", QKeySequence(QKeySequence::Open)),

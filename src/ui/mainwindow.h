@@ -156,7 +156,6 @@ private:
     void wireFiles();
     void wireCard();
     void wireViewPages();
-    void followViewButtons();
     void openCardOf(int32_t person);
     // A person button or a page's picture: the card of the person its hint names.
     void SB_T_NewClick(const QString &hint);
@@ -165,9 +164,7 @@ private:
     // The title of the open file (the program's title when none is open), its path shortened
     // in the middle when the title bar is too narrow for it.
     void updateTitle();
-    void applyAccess();
-    // What follows the document: the title and the access of the commands (fileChanged), the
-    // save button (modifiedChanged, modeChanged).
+    // What follows the document: the title (fileChanged) and its unsaved-changes mark.
     void followFile();
     void followSaveState();
 
