@@ -1,5 +1,7 @@
 #include "keptlines.h"
 
+#include "familytree.h"
+
 namespace norvel {
 
 int KeptLine::level() const
@@ -106,6 +108,76 @@ QByteArray KeptBuilder::take()
     data_ = QByteArray();
     out.squeeze();
     return out;
+}
+
+namespace {
+
+// FNV-1a over the bytes of each part, with each part's length mixed in, so that two fields that
+// swap their texts do not give the same print.
+struct Print {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void *p, size_t n)
+    {
+        const auto *b = static_cast<const unsigned char *>(p);
+        for (size_t k = 0; k < n; ++k) {
+            h ^= b[k];
+            h *= 1099511628211ull;
+        }
+    }
+    void number(int64_t v) { bytes(&v, sizeof v); }
+    void text(const QString &s)
+    {
+        number(s.size());
+        bytes(s.constData(), size_t(s.size()) * sizeof(QChar));
+    }
+    void date(TSpDate d) { number(int64_t(d.Year) << 16 | d.Month << 8 | d.Day); }
+};
+
+// A link by the kept identity of the record it names; a record without one (added since) by its
+// number, marked apart.
+template <typename Record>
+int64_t linkOf(const Record *r, int32_t n)
+{
+    if (!r)
+        return int64_t(n) - (int64_t(1) << 40);
+    return r->KeptId != 0 ? int64_t(r->KeptId) : (int64_t(1) << 40) + n;
+}
+
+}  // namespace
+
+uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p)
+{
+    Print h;
+    h.text(p.Ad);
+    h.text(p.Soyad);
+    h.text(p.DogYer);
+    h.date(p.DogTarih);
+    h.date(p.OlTarih);
+    h.number(p.Cinsiyet.unicode());
+    h.number(linkOf(tree.family(p.Famc), p.Famc));
+    h.number(p.Fams.size());
+    for (const int32_t f : p.Fams)
+        h.number(linkOf(tree.family(f), f));
+    h.number(p.Obje.size());
+    for (const QString &o : p.Obje)
+        h.text(o);
+    h.text(p.Notlar);
+    return h.h;
+}
+
+uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f)
+{
+    Print h;
+    h.number(linkOf(tree.person(f.Anne), f.Anne));
+    h.number(linkOf(tree.person(f.Baba), f.Baba));
+    h.number(f.Cocuklari.size());
+    for (const int32_t c : f.Cocuklari)
+        h.number(linkOf(tree.person(c), c));
+    h.date(f.MarTarih);
+    h.date(f.DivTarih);
+    h.text(f.MarPlace);
+    h.text(f.DivPlace);
+    return h.h;
 }
 
 }  // namespace norvel

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 
 #include <cstdint>
 #include <cstring>
@@ -147,7 +148,10 @@ void forEachKeptLine(QByteArrayView lines, Fn fn)
 // of this program.
 class KeptLines {
 public:
-    bool empty() const { return persons_.empty() && families_.empty() && records.isEmpty(); }
+    bool empty() const
+    {
+        return persons_.empty() && families_.empty() && records.isEmpty() && source.isEmpty();
+    }
     QByteArrayView person(int32_t keptId) const { return persons_.at(keptId); }
     QByteArrayView family(int32_t keptId) const { return families_.at(keptId); }
     void setPerson(int32_t keptId, size_t count, QByteArrayView data) { persons_.set(keptId, count, data); }
@@ -166,7 +170,30 @@ public:
     QByteArray records;      // the kept top-level records, as one block of lines
     qsizetype lineCount = 0; // lines kept when the file was read
 
+    // Whole person and family records of a file of another program, written back line for line
+    // for as long as the record is the one read. The records are ranges of the file's text,
+    // which is kept as read (in UTF-8); print is the fingerprint of the record's fields when it
+    // was read (RecordPrint), so a record whose fields are what they were, also after an edit
+    // taken back, is still the one read. Empty for a file of this program, which is in the
+    // writer's form already.
+    struct WholeRecord {
+        uint32_t begin = 0, end = 0;  // bytes of source; end 0 when the record has none
+        uint64_t print = 0;
+    };
+    QByteArray source;
+    std::vector<WholeRecord> wholePersons, wholeFamilies;  // by kept identity - 1
+    // References of kept records that the reader renamed (a clash with the writer's own forms).
+    QHash<QByteArray, QByteArray> renamed;
+    const WholeRecord *wholePerson(int32_t keptId) const { return whole(wholePersons, keptId); }
+    const WholeRecord *wholeFamily(int32_t keptId) const { return whole(wholeFamilies, keptId); }
+
 private:
+    static const WholeRecord *whole(const std::vector<WholeRecord> &list, int32_t id)
+    {
+        if (id < 1 || size_t(id) > list.size() || list[size_t(id - 1)].end == 0)
+            return nullptr;
+        return &list[size_t(id - 1)];
+    }
     struct Store {
         QByteArray data;             // each record's lines: a 4-byte size, then the lines
         std::vector<uint32_t> offsets;  // by kept identity - 1: offset + 1 into data, 0 for none
@@ -199,5 +226,14 @@ private:
     };
     Store persons_, families_;
 };
+
+struct FamilyTree;
+struct TTreeData;
+struct TFamData;
+// A fingerprint of what the program holds of a record: its texts, dates, sex, pictures, notes
+// and its links by the kept identities of the records they name, so that renumbering leaves it
+// as it is and any change of the record (or of its links) changes it.
+uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p);
+uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f);
 
 }  // namespace norvel

@@ -154,6 +154,7 @@ enum class LangRow : int {
     MarriageDate = 197,    // Date of marriage
     DivorcePlace = 198,    // Place of divorce
     DivorceDate = 199,     // Date of divorce
+    LongestLine = 200,     // Longest line, longer than GEDCOM's 255 characters (line - characters):
 };
 
 // Text number n, or an empty text when the table does not hold it.

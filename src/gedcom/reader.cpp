@@ -38,11 +38,12 @@ QString mailAddress()
 
 namespace {
 
-constexpr qsizetype kMaxLineLength = kMaxGedcomLine;
+// The longest line GEDCOM allows; the load report names a longer one.
+constexpr qsizetype kLongLine = 255;
 
 // Language texts of the load report.
 enum ReportText {
-    TextLineTooLong = int(LangRow::LineTooLong),
+    TextLongestLine = int(LangRow::LongestLine),
     TextBadFormat = int(LangRow::BadFileFormat),
     TextOtherProgram = int(LangRow::OtherProgram),
     TextObjeKind = int(LangRow::ObjeKindNotAccepted),
@@ -151,7 +152,7 @@ private:
     void noteEncoding(const DetectedEncoding &enc);
     void reportEncoding();
     bool frameOk();
-    bool normalise();
+    void findLongestLine();
     void scanHeader();
     // Finds every family and person record by its reference and gives each its number.
     void indexRecords();
@@ -166,6 +167,7 @@ private:
     void readPictureBlock(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
     bool readPicture(qsizetype i, QString *stored);
     void keepRecords();
+    void keepWholeRecords();
     void reportDuplicate(qsizetype i, QByteArrayView text);
     // The number of the person or family a link line names, 0 when it names none.
     int32_t personOf(QByteArrayView line) const;
@@ -232,6 +234,9 @@ private:
     int lastPermille_ = -1;
     QString encodingLine_;         // the load report's encoding line, when it has one
     qsizetype badUtf8Line_ = -1;  // the first line with bytes that are not UTF-8
+    qsizetype longestLine_ = -1;  // the longest line of more than kLongLine characters
+    qsizetype longestLength_ = kLongLine;
+    std::vector<uint32_t> personEnds_, familyEnds_;  // by record in file order: the line after it
 };
 
 // The report tells the code page of 8-bit text where it matters and the user may need to know
@@ -271,15 +276,20 @@ bool Reader::frameOk()
     return false;
 }
 
-bool Reader::normalise()
+void Reader::findLongestLine()
 {
+    // Lines of any length are read; the report names the longest one beyond what GEDCOM allows,
+    // since other programs may cut it. Bytes are never fewer than characters, so only lines of
+    // more bytes than that are counted in characters.
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        if (lines_.at(i).size() > kMaxLineLength && lines_.charLength(i) > kMaxLineLength) {
-            messenger_.ShowPlain(QString::number(i + 1) + text(TextLineTooLong));
-            return false;
+        if (lines_.at(i).size() <= kLongLine)
+            continue;
+        const qsizetype chars = lines_.charLength(i);
+        if (chars > longestLength_) {
+            longestLength_ = chars;
+            longestLine_ = i;
         }
     }
-    return true;
 }
 
 void Reader::scanHeader()
@@ -383,12 +393,13 @@ void Reader::readNotes()
             const QByteArrayView l = lines_.at(j);
             if (l[0] != '1')
                 messenger_.ShowPlain(QStringLiteral("ERROR_8"));
+            // A piece keeps the blanks at its end: the next piece goes on after them.
             const QByteArrayView tag = tagOf(l);
             if (equals(tag, "CONC")) {
-                appendValueFrom8th(note, l);
+                appendValueFrom8th(note, lines_.rawAt(j));
             } else if (equals(tag, "CONT")) {
                 note += QLatin1String("\r\n");
-                appendValueFrom8th(note, l);
+                appendValueFrom8th(note, lines_.rawAt(j));
             }
         }
         if (j >= n)
@@ -570,7 +581,7 @@ void Reader::keepLine(KeptBuilder &kept, qsizetype k)
             return;
         }
     }
-    kept.line(l);
+    kept.line(lines_.rawAt(k));  // with the blanks that end its value
 }
 
 void Reader::keepLines(KeptBuilder &kept, qsizetype from, qsizetype to)
@@ -667,10 +678,12 @@ void Reader::readFamilies()
     tree_.FamList.clear();
     const size_t records = familyStarts_.size();
     tree_.FamList.resize(records);
+    familyEnds_.assign(records, 0);
     for (size_t r = 0; r < records; ++r) {
         TFamData &f = tree_.FamList[size_t(familyNumber_[r] - 1)];
         const qsizetype last = readFamily(qsizetype(familyStarts_[r]), f, familyLinked_[r] != 0,
                                           familyNumber_[r]);
+        familyEnds_[r] = uint32_t(last);
         if (last >= lines_.size())
             lineError(lines_.size() - 1, "<File Last Line Code is Wrong>");
     }
@@ -797,7 +810,7 @@ bool Reader::readPicture(qsizetype i, QString *stored)
     }
     *stored = storedPicturePath(path, dataFolder_);
     // A relative form that would not fit on a line keeps the form it was read in.
-    if (stored->size() + 7 > kMaxLineLength)
+    if (stored->size() + 7 > kMaxGedcomLine)
         *stored = path;
     return true;
 }
@@ -894,7 +907,6 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
 {
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
-    NumberList unsexedFams;
     bool name = false, sex = false, birth = false, death = false, famc = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
@@ -937,14 +949,11 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
                 keepEvent(kept, e, isBirth ? KeptAnchor::Birth : KeptAnchor::Death);
             }
         } else if (beginsWith(l, "1 FAMS @")) {
-            // The sex decides whether the person is the family's father or mother; a spouse
-            // family named before the sex line is dropped. A person who never gets a sex keeps
-            // them all, since this program writes such persons without a sex line. A reference
+            // Spouse families in file order, also those named before the sex line; a reference
             // that names no family is dropped.
             const int32_t f = linked ? familyOf(l) : 0;
-            NumberList &list = (p.isMale() || p.isFemale()) ? p.Fams : unsexedFams;
-            if (f != 0 && !list.contains(f)) {
-                list.append(f);
+            if (f != 0 && !p.Fams.contains(f)) {
+                p.Fams.append(f);
                 kept.begin(KeptAnchor::SpouseFamily, f);
                 keepLines(kept, j + 1, end);
             }
@@ -974,8 +983,6 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
         }
         j = end;
     }
-    if (!p.isMale() && !p.isFemale())
-        p.Fams = unsexedFams;
     storeKept(kept, true, number);
     return j;
 }
@@ -1030,13 +1037,14 @@ void Reader::readPersons()
     // again and again while it grows.
     const size_t records = personStarts_.size();
     tree_.IndiList.resize(records);
+    personEnds_.assign(records, 0);
     for (size_t r = 0; r < records; ++r) {
         const qsizetype i = qsizetype(personStarts_[r]);
         progress(i + 1);
         if (referenceText(lines_.at(i)).isEmpty())
             messenger_.ShowPlain(QStringLiteral("ERROR_9"));
-        readPerson(i, tree_.IndiList[size_t(personNumber_[r] - 1)], personLinked_[r] != 0,
-                   personNumber_[r]);
+        personEnds_[r] = uint32_t(readPerson(i, tree_.IndiList[size_t(personNumber_[r] - 1)],
+                                             personLinked_[r] != 0, personNumber_[r]));
     }
     if (personFormatError_ >= 0)
         lineError(personFormatError_, "<Person INDI Record Format is Wrong>");
@@ -1066,14 +1074,53 @@ void Reader::keepRecords()
     }
     keptCount_ += kept.lines();
     tree_.Kept.records = kept.take();
-    if (keptCount_ > 0) {
+    const bool whole = !ownFile_ && (!personStarts_.empty() || !familyStarts_.empty());
+    if (keptCount_ > 0 || whole) {
         for (TTreeData &p : tree_.IndiList)
             p.KeptId = p.ID;
         for (TFamData &f : tree_.FamList)
             f.KeptId = f.ID;
+    }
+    if (keptCount_ > 0) {
         tree_.Kept.lineCount = keptCount_;
         report(text(TextKeptLines) + QString::number(keptCount_));
     }
+    if (whole)
+        keepWholeRecords();
+}
+
+void Reader::keepWholeRecords()
+{
+    // The file's text stays in memory as read, and each person and family record is the range
+    // of it that the record's lines take. The buffer is the one the lines are views of, or the
+    // bytes behind it when the lines are a view of them.
+    KeptLines &k = tree_.Kept;
+    k.source = storage_.isEmpty() ? lines_.buffer() : storage_;
+    const qsizetype delta = lines_.buffer().constData() - k.source.constData();
+    auto byteAt = [&](qsizetype line) {
+        return uint32_t(line < lines_.size() ? delta + lines_.startOf(line) : k.source.size());
+    };
+    auto fill = [&](std::vector<KeptLines::WholeRecord> &list, const std::vector<uint32_t> &starts,
+                    const std::vector<uint32_t> &ends, const std::vector<char> &linked,
+                    const std::vector<int32_t> &numbers) {
+        list.assign(starts.size(), {});
+        for (size_t r = 0; r < starts.size(); ++r) {
+            // A record whose reference another record took first is read without its links: it
+            // is written in the program's form, without them, as the load read it.
+            if (!linked[r])
+                continue;
+            KeptLines::WholeRecord &w = list[size_t(numbers[r] - 1)];
+            w.begin = byteAt(qsizetype(starts[r]));
+            w.end = byteAt(qsizetype(ends[r]));
+        }
+    };
+    fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_);
+    fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_);
+    for (size_t n = 0; n < k.wholePersons.size(); ++n)
+        k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
+    for (size_t n = 0; n < k.wholeFamilies.size(); ++n)
+        k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
+    k.renamed = renamed_;
 }
 
 LoadResult Reader::run(QByteArray bytes)
@@ -1117,9 +1164,13 @@ LoadResult Reader::run(QByteArray bytes)
     }
     lines_.dropTrailingBlankLines();
 
-    if (!frameOk() || !normalise())
+    if (!frameOk())
         return result_;
+    findLongestLine();
     report(text(TextFileName) + tree_.GedFile);
+    if (longestLine_ >= 0)
+        report(text(TextLongestLine) + QString::number(longestLine_ + 1) + QStringLiteral(" - ") +
+               QString::number(longestLength_));
     if (lines_.size() > 0 && (lines_.size() < 6 || lines_.at(0) != "0 HEAD")) {
         messenger_.ShowPlain(text(TextBadFormat));
         return result_;

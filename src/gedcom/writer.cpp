@@ -5,7 +5,9 @@
 #include "gedcomlines.h"
 #include "datafile.h"
 #include "filesafety.h"
+#include "keptsyntax.h"
 #include "reader.h"
+#include "refindex.h"
 #include "textrules.h"
 
 #include <QFile>
@@ -373,28 +375,206 @@ private:
                         n, QLatin1String("@"));
         });
     }
-    // A line longer than the reader takes goes on in CONC lines one level deeper.
-    static void writeText(LineSink &out, QByteArrayView text, int level)
-    {
-        if (text.size() <= kMaxLineLength || QString::fromUtf8(text).size() <= kMaxLineLength) {
-            out.rawLine(text);
-            return;
-        }
-        const QString conc = QString::number(std::max(level, 0) + 1) + QStringLiteral(" CONC ");
-        QString s = QString::fromUtf8(text);
-        qsizetype limit = kNoteLineLength;
-        while (s.size() > kMaxLineLength) {
-            qsizetype cut = limit;
-            while (cut > conc.size() + 1 && (isBlank(s.at(cut - 1)) || isBlank(s.at(cut)) || s.at(cut - 1).isHighSurrogate()))
-                --cut;
-            out.line(QStringView(s).first(cut));
-            s = conc + s.mid(cut);
-        }
-        out.line(s);
-    }
+    // A kept line is written as read, whatever its length: the reader takes lines of any
+    // length, and so do other programs; cut into CONC lines it would read differently under a
+    // tag that takes none.
+    static void writeText(LineSink &out, QByteArrayView text, int) { out.rawLine(text); }
 
+public:
+    // The number now of the person (family) of that kept identity, 0 when it is gone.
+    int32_t personNow(int32_t keptId) const
+    {
+        return keptId > 0 && size_t(keptId) < persons_.size() ? persons_[size_t(keptId)] : 0;
+    }
+    int32_t familyNow(int32_t keptId) const
+    {
+        return keptId > 0 && size_t(keptId) < families_.size() ? families_[size_t(keptId)] : 0;
+    }
+    const KeptLines &lines() const { return kept_; }
+
+private:
     const KeptLines &kept_;
     std::vector<int32_t> persons_, families_;  // number now, by kept identity
+};
+
+// The lines of source from begin to end as the reader splits them: at CR LF, LF CR, LF or CR;
+// fn(line) gets each line without the blanks before its level and without its line end, the
+// record's first line included.
+template <typename Fn>
+void forEachSourceLine(const QByteArray &source, uint32_t begin, uint32_t end, Fn fn)
+{
+    const char *b = source.constData();
+    qsizetype at = begin;
+    const qsizetype stop = end;
+    while (at < stop) {
+        qsizetype e = at;
+        while (e < stop && b[e] != '\r' && b[e] != '\n')
+            ++e;
+        qsizetype s = at;
+        while (s < e && uchar(b[s]) < 33)
+            ++s;
+        if (s < e)
+            fn(QByteArrayView(b + s, e - s));
+        at = e;
+        if (at < stop) {
+            const char c = b[at++];
+            if (at < stop && (b[at] == '\r' || b[at] == '\n') && b[at] != c)
+                ++at;
+        }
+    }
+}
+
+QByteArrayView trimmedEnd(QByteArrayView l)
+{
+    while (!l.isEmpty() && uchar(l.back()) < 33)
+        l.chop(1);
+    return l;
+}
+
+// Writes person and family records as the file held them: each pointer at a person or a
+// family through the record's number now (a line that points at a record deleted since goes,
+// with its sub-lines), the references of renamed kept records renamed, the links the reader
+// dropped as broken dropped again, and the note the program writes for the person in place of
+// the file's note pointers.
+class WholeWriter {
+public:
+    explicit WholeWriter(const KeptWriter &kept) : kept_(kept), k_(kept.lines())
+    {
+        if (k_.source.isEmpty())
+            return;
+        index(k_.wholePersons, persons_);
+        index(k_.wholeFamilies, families_);
+    }
+    bool empty() const { return k_.source.isEmpty(); }
+
+    // The record as read, when there is one and the fields are still those read.
+    const KeptLines::WholeRecord *unchanged(const FamilyTree &tree, const TTreeData &p) const
+    {
+        const KeptLines::WholeRecord *w = empty() ? nullptr : k_.wholePerson(p.KeptId);
+        return w && w->print == RecordPrint(tree, p) ? w : nullptr;
+    }
+    const KeptLines::WholeRecord *unchanged(const FamilyTree &tree, const TFamData &f) const
+    {
+        const KeptLines::WholeRecord *w = empty() ? nullptr : k_.wholeFamily(f.KeptId);
+        return w && w->print == RecordPrint(tree, f) ? w : nullptr;
+    }
+
+    // The lines after the record's first line. noteNumber: the number of the note record the
+    // writer writes for the person, 0 when none.
+    void write(LineSink &out, const KeptLines::WholeRecord &w, int32_t noteNumber) const
+    {
+        bool first = true;
+        bool noteDone = noteNumber == 0;
+        int dropBelow = -1;
+        forEachSourceLine(k_.source, w.begin, w.end, [&](QByteArrayView raw) {
+            if (std::exchange(first, false))
+                return;
+            const QByteArrayView l = trimmedEnd(raw);
+            int level = -1;
+            if (!l.isEmpty() && l[0] >= '0' && l[0] <= '9')
+                level = l.size() > 1 && l[1] >= '0' && l[1] <= '9' ? (l[0] - '0') * 10 + (l[1] - '0') : l[0] - '0';
+            if (dropBelow >= 0 && level > dropBelow)
+                return;
+            dropBelow = -1;
+            if (level == 1 && l.startsWith("1 NOTE @NI")) {
+                // The person's notes are one note record of the writer's numbering.
+                if (noteDone) {
+                    dropBelow = 1;
+                } else {
+                    out.rawLine(QByteArrayView(), QLatin1String("1 NOTE @NI"), noteNumber, QLatin1String("@"));
+                    noteDone = true;
+                }
+                return;
+            }
+            const auto ptr = pointerValue(l);
+            if (!ptr) {
+                out.rawLine(raw);
+                return;
+            }
+            const QByteArrayView tag = tagOf(l);
+            const bool familyFirst = tag == QByteArrayView("FAMC") || tag == QByteArrayView("FAMS") ||
+                                     tag == QByteArrayView("FAM");
+            const int32_t person = find(persons_, k_.wholePersons, ptr->text);
+            const int32_t family = find(families_, k_.wholeFamilies, ptr->text);
+            if (person > 0 && (!familyFirst || family == 0)) {
+                if (const int32_t n = kept_.personNow(person))
+                    out.rawLine(l.first(ptr->at), QLatin1String("@I"), n, QLatin1String("@"));
+                else
+                    dropBelow = std::max(level, 0);
+                return;
+            }
+            if (family > 0) {
+                if (const int32_t n = kept_.familyNow(family))
+                    out.rawLine(l.first(ptr->at), QLatin1String("@F"), n, QLatin1String("@"));
+                else
+                    dropBelow = std::max(level, 0);
+                return;
+            }
+            if (const auto it = k_.renamed.constFind(ptr->text.toByteArray()); it != k_.renamed.constEnd()) {
+                out.rawLine(l.first(ptr->at).toByteArray() + '@' + *it + '@');
+                return;
+            }
+            // A link that named no record was not read, and is not written.
+            if (level == 1 && (tag == QByteArrayView("FAMS") || tag == QByteArrayView("FAMC") ||
+                               tag == QByteArrayView("HUSB") || tag == QByteArrayView("WIFE") ||
+                               tag == QByteArrayView("CHIL"))) {
+                dropBelow = 1;
+                return;
+            }
+            out.rawLine(raw);
+        });
+        if (!noteDone)
+            out.rawLine(QByteArrayView(), QLatin1String("1 NOTE @NI"), noteNumber, QLatin1String("@"));
+    }
+
+private:
+    struct Entry {
+        uint64_t hash;
+        int32_t keptId;
+        bool operator<(const Entry &o) const { return hash < o.hash || (hash == o.hash && keptId < o.keptId); }
+    };
+    static uint64_t hashOf(QByteArrayView text)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (const char c : text) {
+            h ^= uchar(c);
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+    QByteArrayView referenceOf(const KeptLines::WholeRecord &w) const
+    {
+        qsizetype e = w.begin;
+        while (e < qsizetype(w.end) && k_.source[e] != '\r' && k_.source[e] != '\n')
+            ++e;
+        return referenceText(QByteArrayView(k_.source.constData() + w.begin, e - w.begin));
+    }
+    // The references of the file's records, sorted by their hash; records of one text are all
+    // there, and the first of them (the one the reader linked) is found.
+    void index(const std::vector<KeptLines::WholeRecord> &list, std::vector<Entry> &out) const
+    {
+        out.reserve(list.size());
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (list[k].end != 0)
+                out.push_back({hashOf(referenceOf(list[k])), int32_t(k + 1)});
+        }
+        std::sort(out.begin(), out.end());
+    }
+    int32_t find(const std::vector<Entry> &index, const std::vector<KeptLines::WholeRecord> &list,
+                 QByteArrayView text) const
+    {
+        const uint64_t h = hashOf(text);
+        auto it = std::lower_bound(index.begin(), index.end(), Entry{h, 0});
+        for (; it != index.end() && it->hash == h; ++it) {
+            if (referenceOf(list[size_t(it->keptId - 1)]) == text)
+                return it->keptId;
+        }
+        return 0;
+    }
+
+    const KeptWriter &kept_;
+    const KeptLines &k_;
+    std::vector<Entry> persons_, families_;
 };
 
 // The kind of a picture file as its FORM line names it, from the path's extension.
@@ -504,11 +684,20 @@ int32_t keptIdOfPerson(const FamilyTree &tree, int32_t person)
     return p ? p->KeptId : 0;
 }
 
-void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const TTreeData &p,
-                 int32_t n, int &noteCounter)
+void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
+                 const TTreeData &p, int32_t n, int &noteCounter)
 {
     const QByteArrayView data = kept.person(p.KeptId);
     out.line(QLatin1String("0 @I"), n, QLatin1String("@ INDI"));
+    if (const KeptLines::WholeRecord *w = whole.unchanged(tree, p)) {
+        const bool note = !TrimBlanks(p.Notlar).isEmpty();
+        whole.write(out, *w, note ? ++noteCounter : 0);
+        if (note) {
+            out.line(QLatin1String("0 @NI"), noteCounter, QLatin1String("@ NOTE"));
+            writeNote(out, p.Notlar);
+        }
+        return;
+    }
     kept.write(out, data, KeptAnchor::RecordStart);
     // The GIVN and SURN lines carry the names whole; the NAME line may be shortened. A line
     // that fits is written in its pieces, without building it first. What the name line held
@@ -581,10 +770,15 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     }
 }
 
-void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const TFamData &f)
+void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
+                 const TFamData &f)
 {
     const QByteArrayView data = kept.family(f.KeptId);
     out.line(QLatin1String("0 @F"), f.ID, QLatin1String("@ FAM"));
+    if (const KeptLines::WholeRecord *w = whole.unchanged(tree, f)) {
+        whole.write(out, *w, 0);
+        return;
+    }
     kept.write(out, data, KeptAnchor::RecordStart);
     writeEvent(out, QLatin1String("1 MARR"), f.MarTarih, f.MarPlace, kept, data,
                KeptAnchor::Marriage, KeptAnchor::MarriageDateText);
@@ -610,12 +804,13 @@ void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
 bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 {
     const KeptWriter kept(tree);
+    const WholeWriter whole(kept);
     writeHeader(out, tree, ctx);
     int notes = 0;
     for (size_t k = 0; k < tree.IndiList.size(); ++k)
-        writePerson(out, tree, kept, tree.IndiList[k], int32_t(k + 1), notes);
+        writePerson(out, tree, kept, whole, tree.IndiList[k], int32_t(k + 1), notes);
     for (const TFamData &f : tree.FamList)
-        writeFamily(out, tree, kept, f);
+        writeFamily(out, tree, kept, whole, f);
     // The records of other kinds the file held (sources, repositories, media, notes of other
     // programs), as they were read.
     kept.writeAll(out, kept.records());
