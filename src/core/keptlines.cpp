@@ -162,7 +162,7 @@ uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p)
     for (const QString &o : p.Obje)
         h.text(o);
     h.text(p.Notlar);
-    return h.h;
+    return h.h & ~KeptLines::kReferenceOnly;
 }
 
 uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f)
@@ -177,7 +177,7 @@ uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f)
     h.date(f.DivTarih);
     h.text(f.MarPlace);
     h.text(f.DivPlace);
-    return h.h;
+    return h.h & ~KeptLines::kReferenceOnly;
 }
 
 }  // namespace norvel

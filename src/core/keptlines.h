@@ -176,10 +176,15 @@ public:
     // was read (RecordPrint), so a record whose fields are what they were, also after an edit
     // taken back, is still the one read. Empty for a file of this program, which is in the
     // writer's form already.
+    // A record in the writer's form keeps no lines, only what finds it by the reference the
+    // file gave it (pointers of other records' lines name it so): kReferenceOnly in print, and
+    // begin..end its first line, or end 0 when its reference is the writer's own (I12, F3).
     struct WholeRecord {
         uint32_t begin = 0, end = 0;  // bytes of source; end 0 when the record has none
         uint64_t print = 0;
+        bool referenceOnly() const { return (print & kReferenceOnly) != 0; }
     };
+    static constexpr uint64_t kReferenceOnly = uint64_t(1) << 63;
     QByteArray source;
     std::vector<WholeRecord> wholePersons, wholeFamilies;  // by kept identity - 1
     // References of kept records that the reader renamed (a clash with the writer's own forms).
@@ -190,7 +195,8 @@ public:
 private:
     static const WholeRecord *whole(const std::vector<WholeRecord> &list, int32_t id)
     {
-        if (id < 1 || size_t(id) > list.size() || list[size_t(id - 1)].end == 0)
+        if (id < 1 || size_t(id) > list.size() || list[size_t(id - 1)].end == 0 ||
+            list[size_t(id - 1)].referenceOnly())
             return nullptr;
         return &list[size_t(id - 1)];
     }

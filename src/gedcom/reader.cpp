@@ -6,6 +6,7 @@
 #include "picturepaths.h"
 #include "keptsyntax.h"
 #include "refindex.h"
+#include "writer.h"
 #include "prefault.h"
 #include "textrules.h"
 #include "dates.h"
@@ -1074,7 +1075,7 @@ void Reader::keepRecords()
     }
     keptCount_ += kept.lines();
     tree_.Kept.records = kept.take();
-    const bool whole = !ownFile_ && (!personStarts_.empty() || !familyStarts_.empty());
+    const bool whole = !personStarts_.empty() || !familyStarts_.empty();
     if (keptCount_ > 0 || whole) {
         for (TTreeData &p : tree_.IndiList)
             p.KeptId = p.ID;
@@ -1121,6 +1122,16 @@ void Reader::keepWholeRecords()
     for (size_t n = 0; n < k.wholeFamilies.size(); ++n)
         k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
     k.renamed = renamed_;
+    // A file of this program is in the writer's form but for records it took over whole from
+    // another program's file.
+    if (ownFile_)
+        DropWholeInWriterForm(tree_);
+    if (k.source.isEmpty() && keptCount_ == 0) {
+        for (TTreeData &p : tree_.IndiList)
+            p.KeptId = 0;
+        for (TFamData &f : tree_.FamList)
+            f.KeptId = 0;
+    }
 }
 
 LoadResult Reader::run(QByteArray bytes)

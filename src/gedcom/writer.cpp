@@ -106,6 +106,15 @@ public:
         return ok_;
     }
     QByteArray takeUtf8() { return std::move(all_); }
+    // Without a device: the lines not yet handed on, and forgetting them.
+    QByteArrayView pending() const { return QByteArrayView(base_, used_); }
+    // False when a piece was handed on since the last clearPending().
+    bool allPending() const { return all_.isEmpty(); }
+    void clearPending()
+    {
+        used_ = 0;
+        all_.clear();
+    }
 
 private:
     void append(QLatin1String s) { appendBytes(s.data(), s.size()); }
@@ -438,14 +447,14 @@ QByteArrayView trimmedEnd(QByteArrayView l)
 // the file's note pointers.
 class WholeWriter {
 public:
-    explicit WholeWriter(const KeptWriter &kept) : kept_(kept), k_(kept.lines())
+    explicit WholeWriter(const KeptWriter &kept, bool use = true) : kept_(kept), k_(kept.lines()), use_(use)
     {
-        if (k_.source.isEmpty())
+        if (empty())
             return;
         index(k_.wholePersons, persons_);
         index(k_.wholeFamilies, families_);
     }
-    bool empty() const { return k_.source.isEmpty(); }
+    bool empty() const { return !use_ || k_.source.isEmpty(); }
 
     // The record as read, when there is one and the fields are still those read.
     const KeptLines::WholeRecord *unchanged(const FamilyTree &tree, const TTreeData &p) const
@@ -494,8 +503,8 @@ public:
             const QByteArrayView tag = tagOf(l);
             const bool familyFirst = tag == QByteArrayView("FAMC") || tag == QByteArrayView("FAMS") ||
                                      tag == QByteArrayView("FAM");
-            const int32_t person = find(persons_, k_.wholePersons, ptr->text);
-            const int32_t family = find(families_, k_.wholeFamilies, ptr->text);
+            const int32_t person = find(persons_, k_.wholePersons, ptr->text, 'I');
+            const int32_t family = find(families_, k_.wholeFamilies, ptr->text, 'F');
             if (person > 0 && (!familyFirst || family == 0)) {
                 if (const int32_t n = kept_.personNow(person))
                     out.rawLine(l.first(ptr->at), QLatin1String("@I"), n, QLatin1String("@"));
@@ -561,7 +570,7 @@ private:
         std::sort(out.begin(), out.end());
     }
     int32_t find(const std::vector<Entry> &index, const std::vector<KeptLines::WholeRecord> &list,
-                 QByteArrayView text) const
+                 QByteArrayView text, char letter) const
     {
         const uint64_t h = hashOf(text);
         auto it = std::lower_bound(index.begin(), index.end(), Entry{h, 0});
@@ -569,11 +578,21 @@ private:
             if (referenceOf(list[size_t(it->keptId - 1)]) == text)
                 return it->keptId;
         }
+        // A record whose reference was the writer's own form of its number keeps no text.
+        if (text.size() > 1 && text[0] == letter && text[1] != '0') {
+            const auto n = parseDecimal(text.sliced(1));
+            if (n && *n > 0 && size_t(*n) <= list.size()) {
+                const KeptLines::WholeRecord &w = list[size_t(*n - 1)];
+                if (w.end == 0 && w.referenceOnly())
+                    return *n;
+            }
+        }
         return 0;
     }
 
     const KeptWriter &kept_;
     const KeptLines &k_;
+    bool use_;
     std::vector<Entry> persons_, families_;
 };
 
@@ -801,6 +820,22 @@ void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     kept.write(out, data, KeptAnchor::Record);
 }
 
+// True when the lines of source from w are the first lines of written, up to a record start or
+// its end.
+bool sameLines(const QByteArray &source, const KeptLines::WholeRecord &w, QByteArrayView written)
+{
+    bool same = true;
+    qsizetype at = 0;
+    forEachSourceLine(source, w.begin, w.end, [&](QByteArrayView l) {
+        if (!same)
+            return;
+        const qsizetype e = written.indexOf("\r\n", at);
+        same = e >= 0 && written.sliced(at, e - at) == l;
+        at = e + 2;
+    });
+    return same && (at >= written.size() || written[at] == '0');
+}
+
 bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 {
     const KeptWriter kept(tree);
@@ -819,6 +854,73 @@ bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 }
 
 }  // namespace
+
+void DropWholeInWriterForm(FamilyTree &tree)
+{
+    KeptLines &k = tree.Kept;
+    if (k.source.isEmpty())
+        return;
+    {
+        const KeptWriter kept(tree);
+        const WholeWriter none(kept, false);
+        LineSink sink(EncodingChoice::UTF8, kDefaultAnsiCodePage, nullptr);
+        int notes = 0;
+        for (size_t n = 0; n < tree.IndiList.size() && n < k.wholePersons.size(); ++n) {
+            KeptLines::WholeRecord &w = k.wholePersons[n];
+            writePerson(sink, tree, kept, none, tree.IndiList[n], int32_t(n + 1), notes);
+            if (w.end != 0 && sink.allPending() && sameLines(k.source, w, sink.pending()))
+                w.print = KeptLines::kReferenceOnly;
+            sink.clearPending();
+        }
+        for (size_t n = 0; n < tree.FamList.size() && n < k.wholeFamilies.size(); ++n) {
+            KeptLines::WholeRecord &w = k.wholeFamilies[n];
+            writeFamily(sink, tree, kept, none, tree.FamList[n]);
+            if (w.end != 0 && sink.allPending() && sameLines(k.source, w, sink.pending()))
+                w.print = KeptLines::kReferenceOnly;
+            sink.clearPending();
+        }
+    }
+    // What is left of the text: the records that remain, and the first line of a record in the
+    // writer's form whose reference is not the writer's form of its number.
+    QByteArray kept;
+    bool whole = false;
+    const char letters[] = {'I', 'F'};
+    int which = 0;
+    for (auto *list : {&k.wholePersons, &k.wholeFamilies}) {
+        const char letter = letters[which++];
+        for (size_t id = 1; id <= list->size(); ++id) {
+            KeptLines::WholeRecord &w = (*list)[id - 1];
+            if (w.end == 0)
+                continue;
+            uint32_t end = w.end;
+            if (w.referenceOnly()) {
+                uint32_t e = w.begin;
+                while (e < w.end && k.source[e] != '\r' && k.source[e] != '\n')
+                    ++e;
+                const QByteArrayView ref = referenceText(QByteArrayView(k.source.constData() + w.begin, e - w.begin));
+                const QByteArray own = letter + QByteArray::number(qlonglong(id));
+                if (ref == QByteArrayView(own)) {
+                    w.begin = w.end = 0;
+                    continue;
+                }
+                end = e;
+            } else {
+                whole = true;
+            }
+            const uint32_t at = uint32_t(kept.size());
+            kept.append(k.source.constData() + w.begin, qsizetype(end - w.begin));
+            w.end = at + (end - w.begin);
+            w.begin = at;
+        }
+    }
+    if (!whole) {
+        k.source.clear();
+        k.wholePersons.clear();
+        k.wholeFamilies.clear();
+        return;
+    }
+    k.source = std::move(kept);
+}
 
 QString GedcomText(const FamilyTree &tree, const SaveContext &ctx)
 {

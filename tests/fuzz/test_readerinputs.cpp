@@ -93,13 +93,13 @@ void TestReaderInputs::utf8Edges_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("place");
 
-    // 200 ASCII characters and 70 or 71 stray continuation bytes: each stray byte is one replacement
-    // character, so the lines hold 270 and 271 characters in fewer bytes than that.
+    // 200 ASCII characters and stray continuation bytes: each stray byte is one replacement
+    // character, and the value keeps every one of them, however long the line.
     const QByteArray letters(193, 'a');
     QTest::newRow("270 characters") << "2 PLAC " + letters + QByteArray(70, '\x80') << true
                                     << QString(QString(193, u'A') + QString(70, QChar(0xFFFD)));
-    QTest::newRow("271 characters") << "2 PLAC " + letters + QByteArray(71, '\x80') << false
-                                    << QString();
+    QTest::newRow("571 characters") << "2 PLAC " + letters + QByteArray(371, '\x80') << true
+                                    << QString(QString(193, u'A') + QString(371, QChar(0xFFFD)));
     // A lone lead byte between level and tag is one character; the value starts after it.
     QTest::newRow("lead byte in the prefix") << QByteArray("2\xC3PLAC K\xC3\xB6ln") << true
                                              << QStringLiteral("KÖLN");

@@ -67,56 +67,70 @@ private slots:
     void editsKeepOtherLines();
 };
 
+// records: the file's records; written: the writer's form of each record once it is edited, with
+// the kept lines where they stood; asRead: what a save without an edit writes (empty: the
+// records as they are), only the references renumbered.
 void TestKeptLines::keptWhereTheyStood_data()
 {
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("asRead");
     QTest::newRow("sub-lines of read lines")
         << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 NICK Aliş", "1 BIRT", "2 DATE 1950",
                        "3 TIME 10:00", "2 SOUR @S1@", "3 PAGE 12", "2 PLAC İzmir", "3 MAP",
                        "4 LATI N38.4", "1 SEX M", "2 SOUR @S1@"}
         << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA", "2 NICK Aliş",
                        "1 SEX M", "2 SOUR @S1@", "1 BIRT", "2 DATE 1950", "3 TIME 10:00",
-                       "2 PLAC İZMIR", "3 MAP", "4 LATI N38.4", "2 SOUR @S1@", "3 PAGE 12"};
+                       "2 PLAC İZMIR", "3 MAP", "4 LATI N38.4", "2 SOUR @S1@", "3 PAGE 12"}
+        << QStringList();
     QTest::newRow("unknown level-1 lines and own tags at the end")
         << QStringList{"0 @I1@ INDI", "1 OCCU Farmer", "2 DATE 1970", "1 NAME Ali /Kaya/",
                        "1 _UID 12AB", "1 NAME Ali /Veli/"}
         << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA",
-                       "1 OCCU Farmer", "2 DATE 1970", "1 _UID 12AB", "1 NAME Ali /Veli/"};
+                       "1 OCCU Farmer", "2 DATE 1970", "1 _UID 12AB", "1 NAME Ali /Veli/"}
+        << QStringList();
     // @I7@ becomes person 2: a pointer in a kept line follows the record.
     QTest::newRow("pointers follow renumbering")
         << QStringList{"0 @I7@ INDI", "1 NAME B //", "0 @I2@ INDI", "1 NAME A //",
                        "1 ASSO @I7@", "2 RELA Godfather", "1 ASSO @I99@"}
         << QStringList{"0 @I1@ INDI", "1 NAME A //", "2 GIVN A", "2 SURN ", "1 ASSO @I2@",
                        "2 RELA Godfather", "1 ASSO @I99@", "0 @I2@ INDI", "1 NAME B //",
-                       "2 GIVN B", "2 SURN "};
+                       "2 GIVN B", "2 SURN "}
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @I99@",
+                       "0 @I2@ INDI", "1 NAME B //"};
     QTest::newRow("records of other kinds before the trailer, clashing names changed")
         << QStringList{"0 @I1@ INDI", "1 SOUR @S0@", "1 OBJE @I5@", "0 @S0@ SOUR", "1 TITL Census",
                        "0 @I5@ OBJE", "1 FILE x.jpg", "0 @N1@ NOTE A note", "1 CONT of another program"}
         << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 SOUR @X1@", "1 OBJE @X2@",
                        "0 @X1@ SOUR", "1 TITL Census", "0 @X2@ OBJE", "1 FILE x.jpg",
-                       "0 @N1@ NOTE A note", "1 CONT of another program"};
+                       "0 @N1@ NOTE A note", "1 CONT of another program"}
+        << QStringList{"0 @I1@ INDI", "1 SOUR @X1@", "1 OBJE @X2@", "0 @X1@ SOUR", "1 TITL Census",
+                       "0 @X2@ OBJE", "1 FILE x.jpg", "0 @N1@ NOTE A note", "1 CONT of another program"};
     QTest::newRow("a date that says more, an event line with a value")
         << QStringList{"0 @I1@ INDI", "1 BIRT", "2 DATE ABT 1950", "1 DEAT Y", "2 DATE 3 mar 2001",
                        "2 PLAC Bursa"}
         << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE ABT 1950",
-                       "1 DEAT Y", "2 DATE 03 MAR 2001", "2 PLAC Bursa"};
+                       "1 DEAT Y", "2 DATE 03 MAR 2001", "2 PLAC Bursa"}
+        << QStringList();
     QTest::newRow("a name line that says more than its names")
         << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN Adèle", "2 SPFX de",
                        "2 SURN Cornouailles", "0 @I2@ INDI", "1 NAME John /Smith/ Jr."}
         << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN ADÈLE",
                        "2 SURN CORNOUAILLES", "2 SPFX de", "0 @I2@ INDI", "1 NAME JOHN /SMITH/ Jr.",
-                       "2 GIVN JOHN", "2 SURN SMITH"};
+                       "2 GIVN JOHN", "2 SURN SMITH"}
+        << QStringList();
     // A family record without a reference cannot be read; it is kept as it stands.
     QTest::newRow("a record the reader cannot take")
         << QStringList{"0 @I7@ INDI", "1 SEX M", "0 @@ FAM", "1 HUSB @I7@", "1 _NOTE x"}
         << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 SEX M", "0 @@ FAM",
-                       "1 HUSB @I1@", "1 _NOTE x"};
+                       "1 HUSB @I1@", "1 _NOTE x"}
+        << QStringList{"0 @I1@ INDI", "1 SEX M", "0 @@ FAM", "1 HUSB @I1@", "1 _NOTE x"};
     // A picture whose file is not there (a tree moved to another folder) keeps its lines.
     QTest::newRow("a picture not found")
         << QStringList{"0 @I1@ INDI", "1 OBJE", "2 FORM jpg", "2 FILE /nowhere/dede.jpg", "2 TITL Dede"}
         << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 OBJE", "2 FORM jpg",
-                       "2 FILE /nowhere/dede.jpg", "2 TITL Dede"};
+                       "2 FILE /nowhere/dede.jpg", "2 TITL Dede"}
+        << QStringList();
     QTest::newRow("family lines")
         << QStringList{"0 @I1@ INDI", "1 SEX M", "1 FAMS @F1@", "2 NOTE first marriage",
                        "0 @I2@ INDI", "1 FAMC @F1@", "2 PEDI birth", "1 FAMC @F2@",
@@ -127,21 +141,32 @@ void TestKeptLines::keptWhereTheyStood_data()
                        "2 NOTE first marriage", "0 @I2@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ",
                        "1 FAMC @F1@", "2 PEDI birth", "1 FAMC @F2@", "0 @F1@ FAM", "1 MARR",
                        "2 DATE 1970", "2 SOUR @S1@", "1 HUSB @I1@", "2 AGE 30", "1 CHIL @I2@",
-                       "2 _FREL Natural", "1 WIFE", "1 _STAT", "0 @F2@ FAM", "1 CHIL @I2@"};
+                       "2 _FREL Natural", "1 WIFE", "1 _STAT", "0 @F2@ FAM", "1 CHIL @I2@"}
+        << QStringList();
 }
 
 void TestKeptLines::keptWhereTheyStood()
 {
     QFETCH(QStringList, records);
     QFETCH(QStringList, written);
+    QFETCH(QStringList, asRead);
+    if (asRead.isEmpty())
+        asRead = records;
     FamilyTree tree;
     QVERIFY(load(tree, fileOf(records)).ok);
-    const QByteArray once = save(tree);
+    const QByteArray unedited = save(tree);
+    QCOMPARE(recordsOf(unedited), asRead);
+    // Without the records as read, as when every record is edited: the writer's form.
+    FamilyTree edited = tree;
+    edited.Kept.source.clear();
+    const QByteArray once = save(edited);
     QCOMPARE(recordsOf(once), written);
-    // What was written reads back to the same file.
-    FamilyTree again;
-    QVERIFY(load(again, once).ok);
-    QCOMPARE(recordsOf(save(again)), written);
+    // What was written reads back to the same file, in either form.
+    for (const auto &[bytes, expected] : {std::pair{unedited, asRead}, std::pair{once, written}}) {
+        FamilyTree again;
+        QVERIFY(load(again, bytes).ok);
+        QCOMPARE(recordsOf(save(again)), expected);
+    }
 }
 
 void TestKeptLines::reportCountsKeptLines()
@@ -156,29 +181,42 @@ void TestKeptLines::reportCountsKeptLines()
 
 void TestKeptLines::ownFileKeepsNothing()
 {
+    // A file in the writer's own form: the saved form of a tree without kept lines.
     FamilyTree tree;
     QFile f(QStringLiteral(NORVEL_TEST_DATA "/clean_family.ged"));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const LoadResult r = load(tree, f.readAll());
+    QVERIFY(load(tree, f.readAll()).ok);
+    tree.Kept.clear();
+    for (TTreeData &p : tree.IndiList)
+        p.KeptId = 0;
+    for (TFamData &fam : tree.FamList)
+        fam.KeptId = 0;
+    const QByteArray own = save(tree);
+    FamilyTree again;
+    const LoadResult r = load(again, own);
     QVERIFY(r.ok);
-    QVERIFY(tree.Kept.empty());
-    for (const TTreeData &p : tree.IndiList)
+    QVERIFY(again.Kept.empty());
+    for (const TTreeData &p : again.IndiList)
         QCOMPARE(p.KeptId, 0);
     QVERIFY(!r.showReport());
+    QCOMPARE(save(again), own);
 }
 
 void TestKeptLines::editsKeepOtherLines()
 {
     FamilyTree tree;
     QVERIFY(load(tree, fileOf({"0 @I1@ INDI", "1 NAME Ali /Kaya/", "1 SEX M", "1 FAMS @F1@",
-                               "1 OCCU Farmer", "0 @I2@ INDI", "1 NAME Ayşe /Kaya/", "1 SEX F",
-                               "1 FAMS @F1@", "1 EDUC School", "2 SOUR @S1@", "1 ASSO @I3@",
-                               "2 RELA Witness", "0 @I3@ INDI", "1 NAME Can /Kaya/", "1 FAMC @F1@",
-                               "1 RESI", "2 PLAC Bursa", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
+                               "1 ASSO @I3@", "2 RELA Friend", "1 OCCU Farmer", "0 @I2@ INDI",
+                               "1 NAME Ayşe /Kaya/", "1 SEX F", "1 FAMS @F1@", "1 EDUC School",
+                               "2 SOUR @S1@", "1 ASSO @I3@", "2 RELA Witness", "1 OCCU Weaver",
+                               "0 @I3@ INDI", "1 NAME Can /Kaya/", "1 FAMC @F1@", "1 RESI",
+                               "2 PLAC Bursa", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
                                "1 CHIL @I3@", "2 _FREL Natural", "1 _MSTAT Married",
                                "0 @S1@ SOUR", "1 TITL Census", "1 _REF @I3@"}))
                 .ok);
-    // A name changed, the third person deleted, a child added.
+    // A name changed, the third person deleted, a child added. The pointers at the deleted
+    // person go with their sub-lines, and only they: the lines after them stay, in the writer's
+    // form of the edited person as in the second person, written as read.
     tree.IndiList[0].Ad = QStringLiteral("ALİ RIZA");
     QVERIFY(DeletePerson(tree, 3));
     TTreeData child;
@@ -190,8 +228,8 @@ void TestKeptLines::editsKeepOtherLines()
     QCOMPARE(recordsOf(save(tree)),
              QStringList({"0 @I1@ INDI", "1 NAME ALİ RIZA /KAYA/", "2 GIVN ALİ RIZA", "2 SURN KAYA",
                           "1 SEX M", "1 FAMS @F1@", "1 OCCU Farmer", "0 @I2@ INDI",
-                          "1 NAME AYŞE /KAYA/", "2 GIVN AYŞE", "2 SURN KAYA", "1 SEX F",
-                          "1 FAMS @F1@", "1 EDUC School", "2 SOUR @S1@", "0 @I3@ INDI",
+                          "1 NAME Ayşe /Kaya/", "1 SEX F", "1 FAMS @F1@", "1 EDUC School",
+                          "2 SOUR @S1@", "1 OCCU Weaver", "0 @I3@ INDI",
                           "1 NAME DENİZ", "2 GIVN DENİZ", "2 SURN ", "1 FAMC @F1@", "0 @F1@ FAM",
                           "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 _MSTAT Married",
                           "0 @S1@ SOUR", "1 TITL Census"}));
