@@ -2,6 +2,8 @@
 
 #include "familytree.h"
 
+#include <QHashFunctions>
+
 namespace norvel {
 
 int KeptLine::level() const
@@ -112,23 +114,17 @@ QByteArray KeptBuilder::take()
 
 namespace {
 
-// FNV-1a over the bytes of each part, with each part's length mixed in, so that two fields that
-// swap their texts do not give the same print.
+// Each part hashed with the hash before it as its seed, its length in front, so that two fields
+// that swap their texts do not give the same print.
 struct Print {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void *p, size_t n)
-    {
-        const auto *b = static_cast<const unsigned char *>(p);
-        for (size_t k = 0; k < n; ++k) {
-            h ^= b[k];
-            h *= 1099511628211ull;
-        }
-    }
-    void number(int64_t v) { bytes(&v, sizeof v); }
+    size_t h = 0x9e3779b97f4a7c15ull;
+    void bytes(const void *p, size_t n) { h = qHashBits(p, n, h); }
+    void number(int64_t v) { h = qHash(v, h); }
     void text(const QString &s)
     {
         number(s.size());
-        bytes(s.constData(), size_t(s.size()) * sizeof(QChar));
+        if (!s.isEmpty())
+            bytes(s.constData(), size_t(s.size()) * sizeof(QChar));
     }
     void date(TSpDate d) { number(int64_t(d.Year) << 16 | d.Month << 8 | d.Day); }
 };
@@ -162,7 +158,7 @@ uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p)
     for (const QString &o : p.Obje)
         h.text(o);
     h.text(p.Notlar);
-    return h.h & ~KeptLines::kReferenceOnly;
+    return uint64_t(h.h) & ~KeptLines::kReferenceOnly;
 }
 
 uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f)
@@ -177,7 +173,7 @@ uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f)
     h.date(f.DivTarih);
     h.text(f.MarPlace);
     h.text(f.DivPlace);
-    return h.h & ~KeptLines::kReferenceOnly;
+    return uint64_t(h.h) & ~KeptLines::kReferenceOnly;
 }
 
 }  // namespace norvel

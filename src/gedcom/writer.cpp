@@ -503,9 +503,19 @@ public:
             const QByteArrayView tag = tagOf(l);
             const bool familyFirst = tag == QByteArrayView("FAMC") || tag == QByteArrayView("FAMS") ||
                                      tag == QByteArrayView("FAM");
-            const int32_t person = find(persons_, k_.wholePersons, ptr->text, 'I');
-            const int32_t family = find(families_, k_.wholeFamilies, ptr->text, 'F');
-            if (person > 0 && (!familyFirst || family == 0)) {
+            // A text that names both a person and a family means the family under the tags
+            // of family links, else the person (as the reader took it).
+            int32_t person = 0, family = 0;
+            if (familyFirst) {
+                family = find(families_, k_.wholeFamilies, ptr->text, 'F');
+                if (family == 0)
+                    person = find(persons_, k_.wholePersons, ptr->text, 'I');
+            } else {
+                person = find(persons_, k_.wholePersons, ptr->text, 'I');
+                if (person == 0)
+                    family = find(families_, k_.wholeFamilies, ptr->text, 'F');
+            }
+            if (person > 0) {
                 if (const int32_t n = kept_.personNow(person))
                     out.rawLine(l.first(ptr->at), QLatin1String("@I"), n, QLatin1String("@"));
                 else
@@ -542,6 +552,12 @@ private:
         int32_t keptId;
         bool operator<(const Entry &o) const { return hash < o.hash || (hash == o.hash && keptId < o.keptId); }
     };
+    // By the number a reference ends in (I12 and P12 both 12): the first record whose reference
+    // ends in it. Nearly every lookup ends there; the others search the sorted hashes.
+    struct Index {
+        std::vector<int32_t> byNumber;
+        std::vector<Entry> rest;
+    };
     static uint64_t hashOf(QByteArrayView text)
     {
         uint64_t h = 1469598103934665603ull;
@@ -558,23 +574,48 @@ private:
             ++e;
         return referenceText(QByteArrayView(k_.source.constData() + w.begin, e - w.begin));
     }
-    // The references of the file's records, sorted by their hash; records of one text are all
-    // there, and the first of them (the one the reader linked) is found.
-    void index(const std::vector<KeptLines::WholeRecord> &list, std::vector<Entry> &out) const
+    // The trailing number of a reference text, 0 when it has none or it is beyond limit.
+    static size_t numberOf(QByteArrayView text, size_t limit)
     {
-        out.reserve(list.size());
-        for (size_t k = 0; k < list.size(); ++k) {
-            if (list[k].end != 0)
-                out.push_back({hashOf(referenceOf(list[k])), int32_t(k + 1)});
-        }
-        std::sort(out.begin(), out.end());
+        size_t n = 0;
+        qsizetype k = text.size();
+        while (k > 0 && text[k - 1] >= '0' && text[k - 1] <= '9')
+            --k;
+        if (k == text.size() || text.size() - k > 9)
+            return 0;
+        for (; k < text.size(); ++k)
+            n = n * 10 + size_t(text[k] - '0');
+        return n < limit ? n : 0;
     }
-    int32_t find(const std::vector<Entry> &index, const std::vector<KeptLines::WholeRecord> &list,
+    // The references of the file's records. The first record of a text (the one the reader
+    // linked) is the one found: records are added in the order of their kept identity, which
+    // is the reader's order of them.
+    void index(const std::vector<KeptLines::WholeRecord> &list, Index &out) const
+    {
+        out.byNumber.assign(list.size() * 2 + 16, 0);
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (list[k].end == 0)
+                continue;
+            const QByteArrayView ref = referenceOf(list[k]);
+            const size_t n = numberOf(ref, out.byNumber.size());
+            if (n != 0 && out.byNumber[n] == 0)
+                out.byNumber[n] = int32_t(k + 1);
+            else
+                out.rest.push_back({hashOf(ref), int32_t(k + 1)});
+        }
+        std::sort(out.rest.begin(), out.rest.end());
+    }
+    int32_t find(const Index &index, const std::vector<KeptLines::WholeRecord> &list,
                  QByteArrayView text, char letter) const
     {
+        if (const size_t n = numberOf(text, index.byNumber.size()); n != 0) {
+            const int32_t id = index.byNumber[n];
+            if (id != 0 && referenceOf(list[size_t(id - 1)]) == text)
+                return id;
+        }
         const uint64_t h = hashOf(text);
-        auto it = std::lower_bound(index.begin(), index.end(), Entry{h, 0});
-        for (; it != index.end() && it->hash == h; ++it) {
+        auto it = std::lower_bound(index.rest.begin(), index.rest.end(), Entry{h, 0});
+        for (; it != index.rest.end() && it->hash == h; ++it) {
             if (referenceOf(list[size_t(it->keptId - 1)]) == text)
                 return it->keptId;
         }
@@ -593,7 +634,7 @@ private:
     const KeptWriter &kept_;
     const KeptLines &k_;
     bool use_;
-    std::vector<Entry> persons_, families_;
+    Index persons_, families_;
 };
 
 // The kind of a picture file as its FORM line names it, from the path's extension.
