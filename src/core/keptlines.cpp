@@ -141,6 +141,94 @@ int64_t linkOf(const Record *r, int32_t n)
 
 }  // namespace
 
+namespace {
+
+KeptAnchor dateTextOf(KeptAnchor event)
+{
+    switch (event) {
+    case KeptAnchor::Birth: return KeptAnchor::BirthDateText;
+    case KeptAnchor::Death: return KeptAnchor::DeathDateText;
+    case KeptAnchor::Marriage: return KeptAnchor::MarriageDateText;
+    default: return KeptAnchor::DivorceDateText;
+    }
+}
+
+QByteArrayView trimmed(QByteArrayView l)
+{
+    while (!l.isEmpty() && uchar(l.front()) < 33)
+        l = l.sliced(1);
+    while (!l.isEmpty() && uchar(l.back()) < 33)
+        l.chop(1);
+    return l;
+}
+
+// Whether a level-1 line starts the event as the reader takes it.
+bool startsEvent(QByteArrayView l, KeptAnchor event)
+{
+    switch (event) {
+    case KeptAnchor::Birth: return l.startsWith("1 BIRT");
+    case KeptAnchor::Death: return l.startsWith("1 DEAT");
+    case KeptAnchor::Marriage: return l.size() >= 6 && l.startsWith("1 ") && l.sliced(2, 4) == QByteArrayView("MARR");
+    default: return l == QByteArrayView("1 DIV");
+    }
+}
+
+QByteArrayView wholeDateLine(const KeptLines &k, const KeptLines::WholeRecord &w, KeptAnchor event)
+{
+    const char *b = k.source.constData();
+    std::vector<QByteArrayView> lines;
+    for (qsizetype at = w.begin; at < qsizetype(w.end);) {
+        qsizetype e = at;
+        while (e < qsizetype(w.end) && b[e] != '\r' && b[e] != '\n')
+            ++e;
+        const QByteArrayView l = trimmed(QByteArrayView(b + at, e - at));
+        if (!l.isEmpty())
+            lines.push_back(l);
+        at = e + 1;
+    }
+    const bool withPlace = event != KeptAnchor::Death;
+    auto hasValue = [](QByteArrayView l) { return trimmed(l.sliced(std::min<qsizetype>(7, l.size()))).size() > 0; };
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (!startsEvent(lines[i], event))
+            continue;
+        QByteArrayView date;
+        bool place = false;
+        for (size_t j = i + 1; j < lines.size() && !(lines[j][0] >= '0' && lines[j][0] <= '1'); ++j) {
+            const QByteArrayView l = lines[j];
+            if (l.size() < 6 || l[0] != '2' || l[1] != ' ')
+                continue;
+            const QByteArrayView tag = l.sliced(2, 4);
+            if (date.isEmpty() && tag == QByteArrayView("DATE") && hasValue(l))
+                date = l;
+            else if (withPlace && tag == QByteArrayView("PLAC") && hasValue(l))
+                place = true;
+        }
+        if (!date.isEmpty() || place)
+            return date;
+    }
+    return {};
+}
+
+}  // namespace
+
+QByteArrayView KeptDateLine(const KeptLines &kept, int32_t keptId, bool person, KeptAnchor event)
+{
+    const QByteArrayView data = person ? kept.person(keptId) : kept.family(keptId);
+    const KeptAnchor anchor = dateTextOf(event);
+    QByteArrayView found;
+    forEachKeptBlock(data, [&](const KeptBlock &b) {
+        if (found.isEmpty() && b.anchor == anchor)
+            forEachKeptLine(b.lines, [&](const KeptLine &l) {
+                if (found.isEmpty())
+                    found = l.text;
+            });
+    });
+    if (!found.isEmpty())
+        return found;
+    const KeptLines::WholeRecord *w = person ? kept.wholePerson(keptId) : kept.wholeFamily(keptId);
+    return w ? wholeDateLine(kept, *w, event) : QByteArrayView();
+}
+
 uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p)
 {
     Print h;

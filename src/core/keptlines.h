@@ -233,6 +233,12 @@ private:
     Store persons_, families_;
 };
 
+// The DATE line as read (trimmed) of an event of the record of that kept identity, when the
+// file's text of it is kept: the event's date-text block, or for a record kept whole, the DATE
+// line the reader took (the first one with a value, in the first event block of that tag with
+// a date or a place). event is Birth, Death, Marriage or Divorce. Empty when there is none.
+QByteArrayView KeptDateLine(const KeptLines &kept, int32_t keptId, bool person, KeptAnchor event);
+
 struct FamilyTree;
 struct TTreeData;
 struct TFamData;

@@ -155,6 +155,7 @@ enum class LangRow : int {
     DivorcePlace = 198,    // Place of divorce
     DivorceDate = 199,     // Date of divorce
     LongestLine = 200,     // Longest line, longer than GEDCOM's 255 characters (line - characters):
+    DateKeptAsWritten = 201,  // The data file's date, kept as written; a date typed here replaces it
 };
 
 // Text number n, or an empty text when the table does not hold it.

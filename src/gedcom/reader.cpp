@@ -89,24 +89,6 @@ bool isPersonStart(QByteArrayView line)
     return beginsWith(line, "0 @") && endsWithUpper(line, "@ INDI");
 }
 
-// The date of a DATE line's value. Dates are short and nearly always ASCII; those are read from
-// a buffer on the stack instead of a string of their own.
-TSpDate dateValue(QByteArrayView line)
-{
-    constexpr qsizetype kBuffer = 64;
-    const QByteArrayView v = midv(line, 7);
-    if (line.size() <= 7 || v.size() > kBuffer)
-        return TextToSpDate(valueFrom8th(line));
-    char16_t buf[kBuffer];
-    for (qsizetype k = 0; k < line.size(); ++k) {
-        if (uchar(line[k]) >= 0x80)
-            return TextToSpDate(valueFrom8th(line));
-    }
-    for (qsizetype k = 0; k < v.size(); ++k)
-        buf[k] = char16_t(uchar(v[k]));
-    return TextToSpDate(QString::fromRawData(reinterpret_cast<const QChar *>(buf), v.size()));
-}
-
 // The order in which records are numbered: ascending by the number their reference gives,
 // records of equal numbers in file order. refNumbers holds that number for each record in file
 // order; the result holds, for each record in file order, its new number. renumbered tells
@@ -223,6 +205,7 @@ private:
     std::vector<char> familyLinked_, personLinked_;
     std::vector<int32_t> familyNumber_, personNumber_;
     bool personsRenumbered_ = false;
+    bool wholeRecord_ = false;  // the record being read is kept whole (a file of another program)
     qsizetype personFormatError_ = -1;
     QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
     qsizetype keptCount_ = 0;
@@ -601,7 +584,8 @@ void Reader::keepEvent(KeptBuilder &kept, const EventLines &e, KeptAnchor event)
     // The anchors of an event follow one another: the event, its date, its place.
     const auto date = KeptAnchor(uint8_t(event) + 1);
     const auto place = KeptAnchor(uint8_t(event) + 2);
-    if (e.dateText >= 0) {
+    // A record kept whole finds its date's text in its own lines.
+    if (e.dateText >= 0 && !wholeRecord_) {
         kept.begin(dateTextAnchor(event));
         kept.line(lines_.at(e.dateText));
     }
@@ -643,12 +627,11 @@ Reader::EventLines Reader::readEvent(qsizetype i, TSpDate &date, QString *place)
         // A DATE or PLAC line counts as read only when it gives something the writer writes
         // back; an empty one is kept as it stands, so the saved file reads the same.
         if (e.date < 0 && equals(st, "DATE")) {
-            const TSpDate d = dateValue(s);
-            const bool more = dateTextSaysMore(midv(s, 7), d);
-            if (SpDateDolu(d) || more) {
+            const DateRead d = readDateValue(midv(s, 7));
+            if (SpDateDolu(d.date) || d.keepText) {
                 e.date = k;
-                date = d;
-                if (more)
+                date = d.date;
+                if (d.keepText)
                     e.dateText = k;
             }
         } else if (place && e.place < 0 && equals(st, "PLAC")) {
@@ -697,6 +680,7 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
     childSetOwner_ = nullptr;
+    wholeRecord_ = !ownFile_ && linked;
     bool marriage = false, divorce = false, husband = false, wife = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
@@ -908,6 +892,7 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
 {
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
+    wholeRecord_ = !ownFile_ && linked;
     bool name = false, sex = false, birth = false, death = false, famc = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {

@@ -654,10 +654,11 @@ QLatin1String pictureForm(const QString &path)
 // is written instead of the date when it said more ("ABT 1950") and the date is still the one
 // read from it.
 void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &place,
-                const KeptWriter &kept, QByteArrayView data, KeptAnchor event, KeptAnchor dateText)
+                const KeptWriter &kept, QByteArrayView data, KeptAnchor event, QByteArrayView readDate)
 {
-    QByteArrayView readDate = KeptWriter::first(data, dateText);
-    if (!readDate.isEmpty() && !(TextToSpDate(valueFrom8th(readDate)) == date))
+    // The text as read while the date is the one the card took from it; a date the user
+    // changed is written in the program's form.
+    if (!readDate.isEmpty() && !(readDateValue(midv(readDate, 7)).date == date))
         readDate = {};
     if (!SpDateDolu(date) && place.isEmpty() && readDate.isEmpty())
         return;
@@ -790,9 +791,9 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         kept.write(out, data, KeptAnchor::Sex);
     }
     writeEvent(out, QLatin1String("1 BIRT"), p.DogTarih, p.DogYer, kept, data, KeptAnchor::Birth,
-               KeptAnchor::BirthDateText);
+               KeptDateLine(kept.lines(), p.KeptId, true, KeptAnchor::Birth));
     writeEvent(out, QLatin1String("1 DEAT"), p.OlTarih, QString(), kept, data, KeptAnchor::Death,
-               KeptAnchor::DeathDateText);
+               KeptDateLine(kept.lines(), p.KeptId, true, KeptAnchor::Death));
     for (const QString &path : p.Obje) {
         // A path that does not fit on a line would make the file unreadable; such paths are
         // refused when a picture is added, and the reader never produces one.
@@ -841,9 +842,9 @@ void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     }
     kept.write(out, data, KeptAnchor::RecordStart);
     writeEvent(out, QLatin1String("1 MARR"), f.MarTarih, f.MarPlace, kept, data,
-               KeptAnchor::Marriage, KeptAnchor::MarriageDateText);
+               KeptAnchor::Marriage, KeptDateLine(kept.lines(), f.KeptId, false, KeptAnchor::Marriage));
     writeEvent(out, QLatin1String("1 DIV"), f.DivTarih, f.DivPlace, kept, data,
-               KeptAnchor::Divorce, KeptAnchor::DivorceDateText);
+               KeptAnchor::Divorce, KeptDateLine(kept.lines(), f.KeptId, false, KeptAnchor::Divorce));
     if (tree.validPerson(f.Baba)) {
         out.line(QLatin1String("1 HUSB @I"), f.Baba, QLatin1String("@"));
         kept.write(out, data, KeptAnchor::Husband, keptIdOfPerson(tree, f.Baba));

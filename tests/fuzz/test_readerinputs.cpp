@@ -177,11 +177,12 @@ void TestReaderInputs::generatedFiles()
     QCOMPARE(tree.personCount(), info.persons);
     QCOMPARE(tree.familyCount(), info.families);
 
-    int withNotes = 0, born = 0, dayMonthYear = 0, yearOnly = 0, children = 0;
+    int withNotes = 0, born = 0, dayMonthYear = 0, yearOnly = 0, children = 0, asText = 0;
     bool cyrillic = false, turkish = false, german = false;
     for (const TTreeData &p : tree.IndiList) {
         withNotes += !p.Notlar.isEmpty();
         born += p.DogTarih.Year != 0;
+        asText += p.DogTarih.Year == 0 && !KeptDateLine(tree.Kept, p.KeptId, true, KeptAnchor::Birth).isEmpty();
         dayMonthYear += p.DogTarih.Day != 0;
         yearOnly += p.DogTarih.Year != 0 && p.DogTarih.Month == 0;
         const QString text = p.Ad + p.Soyad + p.DogYer + p.Notlar;
@@ -193,8 +194,11 @@ void TestReaderInputs::generatedFiles()
     for (const TFamData &f : tree.FamList)
         children += int(f.Cocuklari.size());
     QCOMPARE(withNotes, info.notes);
-    // Dates come as full, partial and approximate forms; every one of them must be read.
-    QVERIFY2(born > 1500 * 80 / 100, qPrintable(QString::number(born)));
+    // Dates come as full, partial and approximate forms: GEDCOM's forms give the date, the
+    // others ("12.03.1950", "12/3/1950") are kept as their text; none of them is lost.
+    QVERIFY2(born + asText > 1500 * 80 / 100, qPrintable(QString::number(born + asText)));
+    QVERIFY(born > 1500 / 2);
+    QVERIFY(asText > 1500 / 5);
     QVERIFY(dayMonthYear > born / 3);
     QVERIFY(yearOnly > born / 10);
     QVERIFY(children > 0);

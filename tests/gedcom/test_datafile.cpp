@@ -97,7 +97,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         makeOpen(dir_.path(), true);
-        QCOMPARE(texts_.size(), 202);
+        QCOMPARE(texts_.size(), 203);
     }
 
     void recentFiles_data()

@@ -2,7 +2,9 @@
 // records they belong to or point at through edits.
 
 #include "addrelative.h"
+#include "dates.h"
 #include "deletion.h"
+#include "keptsyntax.h"
 #include "langtexts.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
@@ -62,6 +64,9 @@ class TestKeptLines : public QObject {
 private slots:
     void keptWhereTheyStood_data();
     void keptWhereTheyStood();
+    void datesOfTheCard_data();
+    void datesOfTheCard();
+    void editedDateInProgramForm();
     void reportCountsKeptLines();
     void ownFileKeepsNothing();
     void editsKeepOtherLines();
@@ -110,7 +115,23 @@ void TestKeptLines::keptWhereTheyStood_data()
         << QStringList{"0 @I1@ INDI", "1 BIRT", "2 DATE ABT 1950", "1 DEAT Y", "2 DATE 3 mar 2001",
                        "2 PLAC Bursa"}
         << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE ABT 1950",
-                       "1 DEAT Y", "2 DATE 03 MAR 2001", "2 PLAC Bursa"}
+                       "1 DEAT Y", "2 DATE 3 mar 2001", "2 PLAC Bursa"}
+        << QStringList();
+    // Only GEDCOM's own forms give the card a date; any other text is kept and written exactly,
+    // never as another date.
+    QTest::newRow("dates not read in full")
+        << QStringList{"0 @I1@ INDI", "1 BIRT", "2 DATE 09 JUN", "1 DEAT", "2 DATE MAR",
+                       "0 @I2@ INDI", "1 BIRT", "2 DATE JUNE 1944", "2 PLAC ANKARA",
+                       "0 @I3@ INDI", "1 BIRT", "2 DATE CA 1730", "1 DEAT", "2 DATE 31 FEB 1950",
+                       "0 @I4@ INDI", "1 BIRT", "2 DATE APR    1832", "0 @F1@ FAM", "1 MARR",
+                       "2 DATE 17 JAN 1606–17 JAN 1607", "1 DIV", "2 DATE 12.03.1950"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE 09 JUN",
+                       "1 DEAT", "2 DATE MAR", "0 @I2@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ",
+                       "1 BIRT", "2 DATE JUNE 1944", "2 PLAC ANKARA", "0 @I3@ INDI", "1 NAME ",
+                       "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE CA 1730", "1 DEAT",
+                       "2 DATE 31 FEB 1950", "0 @I4@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ",
+                       "1 BIRT", "2 DATE APR    1832", "0 @F1@ FAM", "1 MARR",
+                       "2 DATE 17 JAN 1606–17 JAN 1607", "1 DIV", "2 DATE 12.03.1950"}
         << QStringList();
     QTest::newRow("a name line that says more than its names")
         << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN Adèle", "2 SPFX de",
@@ -156,9 +177,11 @@ void TestKeptLines::keptWhereTheyStood()
     QVERIFY(load(tree, fileOf(records)).ok);
     const QByteArray unedited = save(tree);
     QCOMPARE(recordsOf(unedited), asRead);
-    // Without the records as read, as when every record is edited: the writer's form.
+    // As when every record is edited: the writer's form.
     FamilyTree edited = tree;
-    edited.Kept.source.clear();
+    for (auto *list : {&edited.Kept.wholePersons, &edited.Kept.wholeFamilies})
+        for (KeptLines::WholeRecord &w : *list)
+            w.print ^= 1;
     const QByteArray once = save(edited);
     QCOMPARE(recordsOf(once), written);
     // What was written reads back to the same file, in either form.
@@ -167,6 +190,66 @@ void TestKeptLines::keptWhereTheyStood()
         QVERIFY(load(again, bytes).ok);
         QCOMPARE(recordsOf(save(again)), expected);
     }
+}
+
+void TestKeptLines::datesOfTheCard_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("keepText");
+    QTest::newRow("GEDCOM's form") << QByteArray("12 MAR 1950") << 12 << 3 << 1950 << false;
+    QTest::newRow("month and year") << QByteArray("MAR 1950") << 0 << 3 << 1950 << false;
+    QTest::newRow("year") << QByteArray("1950") << 0 << 0 << 1950 << false;
+    QTest::newRow("one-digit day, small letters") << QByteArray("3 mar 2001") << 3 << 3 << 2001 << true;
+    QTest::newRow("blanks inside are one") << QByteArray("APR    1832") << 0 << 4 << 1832 << true;
+    QTest::newRow("numeric form of own files") << QByteArray("05 03 1950") << 5 << 3 << 1950 << true;
+    QTest::newRow("numeric, no day") << QByteArray("00 03 1950") << 0 << 3 << 1950 << true;
+    QTest::newRow("qualified") << QByteArray("ABT 1950") << 0 << 0 << 1950 << true;
+    QTest::newRow("no year") << QByteArray("09 JUN") << 0 << 0 << 0 << true;
+    QTest::newRow("month alone") << QByteArray("MAR") << 0 << 0 << 0 << true;
+    QTest::newRow("month written out") << QByteArray("JUNE 1944") << 0 << 0 << 0 << true;
+    QTest::newRow("CA") << QByteArray("CA 1730") << 0 << 0 << 0 << true;
+    QTest::newRow("a range with a dash") << QByteArray("17 JAN 1606-17 JAN 1607") << 0 << 0 << 0 << true;
+    QTest::newRow("no such day") << QByteArray("31 FEB 1950") << 0 << 0 << 0 << true;
+    QTest::newRow("dots") << QByteArray("12.03.1950") << 0 << 0 << 0 << true;
+    QTest::newRow("calendar escape") << QByteArray("@#DJULIAN@ 1700") << 0 << 0 << 0 << true;
+    QTest::newRow("blank") << QByteArray("  ") << 0 << 0 << 0 << false;
+}
+
+void TestKeptLines::datesOfTheCard()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, day);
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(bool, keepText);
+    const DateRead r = readDateValue(value);
+    QCOMPARE(int(r.date.Day), day);
+    QCOMPARE(int(r.date.Month), month);
+    QCOMPARE(int(r.date.Year), year);
+    QCOMPARE(r.keepText, keepText);
+}
+
+// A date kept as its text is written as read while the person is edited otherwise; a date the
+// user gives is written in the program's form, and a name the user changes replaces a NAME line
+// that said more, surname and all.
+void TestKeptLines::editedDateInProgramForm()
+{
+    FamilyTree tree;
+    QVERIFY(load(tree, fileOf({"0 @I1@ INDI", "1 NAME Jan /van der Berg/ Jr.", "2 GIVN Jan", "2 SURN Berg",
+                               "1 BIRT", "2 DATE 09 JUN", "1 DEAT", "2 DATE ABT 1990", "0 @I2@ INDI",
+                               "1 BIRT", "2 DATE JUNE 1944"}))
+                .ok);
+    QVERIFY(!SpDateDolu(tree.IndiList[0].DogTarih));
+    tree.IndiList[0].Soyad = QStringLiteral("DE VRIES");
+    tree.IndiList[0].OlTarih = TSpDate{1991, 0, 0};
+    tree.IndiList[1].DogTarih = TSpDate{1944, 6, 6};
+    QCOMPARE(recordsOf(save(tree)),
+             QStringList({"0 @I1@ INDI", "1 NAME JAN /DE VRIES/ Jr.", "2 GIVN JAN", "2 SURN DE VRIES",
+                          "1 BIRT", "2 DATE 09 JUN", "1 DEAT", "2 DATE 1991", "0 @I2@ INDI",
+                          "1 NAME ", "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE 06 JUN 1944"}));
 }
 
 void TestKeptLines::reportCountsKeptLines()
