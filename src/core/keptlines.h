@@ -150,7 +150,8 @@ class KeptLines {
 public:
     bool empty() const
     {
-        return persons_.empty() && families_.empty() && records.isEmpty() && source.isEmpty();
+        return persons_.empty() && families_.empty() && records.isEmpty() && source.isEmpty() &&
+               header.isEmpty();
     }
     QByteArrayView person(int32_t keptId) const { return persons_.at(keptId); }
     QByteArrayView family(int32_t keptId) const { return families_.at(keptId); }
@@ -168,6 +169,9 @@ public:
     void setFamilySlot(int32_t keptId, uint32_t slot) { families_.setSlot(keptId, slot); }
 
     QByteArray records;      // the kept top-level records, as one block of lines
+    // The header's lines that do not describe the writing program, the file, its date, GEDCOM
+    // version or character set (the submitter, COPR, NOTE, PLAC, other programs' own tags).
+    QByteArray header;
     qsizetype lineCount = 0; // lines kept when the file was read
 
     // Whole person and family records of a file of another program, written back line for line

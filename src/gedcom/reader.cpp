@@ -150,6 +150,10 @@ private:
     void readPictureBlock(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
     bool readPicture(qsizetype i, QString *stored);
     void keepRecords();
+    void keepHeader();
+    // Note records that no person takes, and further records of a note's number, are kept as
+    // records of other kinds.
+    void findUntakenNotes();
     void keepWholeRecords();
     void reportDuplicate(qsizetype i, QByteArrayView text);
     // The number of the person or family a link line names, 0 when it names none.
@@ -439,6 +443,7 @@ void Reader::indexRecords()
     // a text that is taken is read without links, since every reference to the text means the
     // first one.
     classifyStarts();
+    findUntakenNotes();
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     const size_t familyRecords = kindCounts_[size_t(StartKind::Family)];
     families_ = RefIndex(&lines_, familyRecords);
@@ -1041,6 +1046,75 @@ void Reader::readPersons()
         report(QStringLiteral("Unsorted Individual Person List Resorted and FamList Revised."));
 }
 
+void Reader::findUntakenNotes()
+{
+    if (kindCounts_[size_t(StartKind::Note)] == 0)
+        return;
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    // The numbers persons take, from their "1 NOTE @NI…@" lines.
+    std::vector<char> taken;
+    QSet<int32_t> takenFar;
+    constexpr int32_t kNear = 1 << 24;
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Person)
+            continue;
+        const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
+        for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
+            const QByteArrayView l = lines_.at(k);
+            if (!beginsWith(l, "1 NOTE @NI"))
+                continue;
+            const int32_t n = noteNumber(l);
+            if (n <= 0 || n >= kNear) {
+                takenFar.insert(n);
+                continue;
+            }
+            if (size_t(n) >= taken.size())
+                taken.resize(std::max(size_t(n) + 1, taken.size() * 2), 0);
+            taken[size_t(n)] = 1;
+        }
+    }
+    QSet<int32_t> seen;
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Note)
+            continue;
+        const QByteArrayView line = lines_.at(qsizetype(starts[s]));
+        if (line.indexOf('@', 5) < 0)
+            continue;  // reported by the note pass
+        const int32_t n = noteNumber(line);
+        const bool isTaken = n > 0 && (n < kNear ? size_t(n) < taken.size() && taken[size_t(n)] != 0
+                                                 : takenFar.contains(n));
+        if (!isTaken || seen.contains(n)) {
+            startKinds_[s] = StartKind::Other;
+            --kindCounts_[size_t(StartKind::Note)];
+            ++kindCounts_[size_t(StartKind::Other)];
+        } else {
+            seen.insert(n);
+        }
+    }
+}
+
+void Reader::keepHeader()
+{
+    // The header ends at the first record; this program writes its own lines for the program,
+    // the destination, the date, the file, GEDCOM's version and form, the character set and the
+    // language. A file of this program has nothing else but the pointer at its own submitter.
+    KeptBuilder kept;
+    const qsizetype end = lines_.recordStarts().size() > 1 ? qsizetype(lines_.recordStarts()[1]) : lines_.size();
+    for (qsizetype i = 1; i < end;) {
+        const qsizetype blockEnd = subBlockEnd(i);
+        const QByteArrayView l = lines_.at(i);
+        const QByteArrayView tag = tagOf(l);
+        const bool own = l.size() < 2 || l[0] != '1' || equals(tag, "SOUR") || equals(tag, "DEST") ||
+                         equals(tag, "DATE") || equals(tag, "FILE") || equals(tag, "GEDC") ||
+                         equals(tag, "CHAR") || equals(tag, "LANG") ||
+                         (ownFile_ && equals(l, "1 SUBM @S0@"));
+        if (!own)
+            keepLines(kept, i, blockEnd);
+        i = blockEnd;
+    }
+    tree_.Kept.header = kept.take();
+}
+
 void Reader::keepRecords()
 {
     KeptBuilder kept;
@@ -1174,6 +1248,7 @@ LoadResult Reader::run(QByteArray bytes)
     scanHeader();
     reportEncoding();
     indexRecords();
+    keepHeader();
     readFamilies();
     readNotes();
     readPersons();

@@ -681,7 +681,21 @@ void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &p
     kept.write(out, data, event);
 }
 
-void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
+// True when the kept lines hold a level-1 line of that tag.
+bool hasLevelOne(QByteArrayView data, QByteArrayView tag)
+{
+    bool found = false;
+    forEachKeptBlock(data, [&](const KeptBlock &b) {
+        forEachKeptLine(b.lines, [&](const KeptLine &l) {
+            found = found || (l.text.startsWith("1 ") && l.text.size() >= 2 + tag.size() &&
+                              l.text.sliced(2, tag.size()) == tag &&
+                              (l.text.size() == 2 + tag.size() || l.text[2 + tag.size()] == ' '));
+        });
+    });
+    return found;
+}
+
+void writeHeader(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const SaveContext &ctx)
 {
     out.line(QLatin1String("0 HEAD"));
     out.line(QLatin1String("1 SOUR Norvel"));
@@ -705,10 +719,16 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
     if (tree.Encoding == EncodingChoice::ANSI)
         out.line(QLatin1String("2 VERS "), QString::number(ctx.ansiCodePage));
     out.line(QLatin1String("1 LANG "), languageName(tree.Lang));
-    out.line(QLatin1String("0 @S0@ SUBM"));
-    out.line(QLatin1String("1 NAME Not Given"));
-    out.line(QLatin1String("1 ADDR Not Supplied"));
-    out.line(QLatin1String("2 CONT"));
+    // The file's own header lines, and its submitter where it names one; else the submitter
+    // this program writes.
+    kept.writeAll(out, tree.Kept.header);
+    if (!hasLevelOne(tree.Kept.header, "SUBM")) {
+        out.line(QLatin1String("1 SUBM @S0@"));
+        out.line(QLatin1String("0 @S0@ SUBM"));
+        out.line(QLatin1String("1 NAME Not Given"));
+        out.line(QLatin1String("1 ADDR Not Supplied"));
+        out.line(QLatin1String("2 CONT"));
+    }
 }
 
 // Calls fn for each number of the list the first time it occurs. The reader keeps a spouse
@@ -782,7 +802,8 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         out.line(fitted(name, kMaxLineLength));
     }
     out.line(QLatin1String("2 GIVN "), fitted(p.Ad, kMaxLineLength - 7));
-    out.line(QLatin1String("2 SURN "), fitted(p.Soyad, kMaxLineLength - 7));
+    if (!p.Soyad.isEmpty())
+        out.line(QLatin1String("2 SURN "), fitted(p.Soyad, kMaxLineLength - 7));
     kept.write(out, data, KeptAnchor::Name);
     if (p.isMale() || p.isFemale()) {
         out.line(p.isMale() ? QLatin1String("1 SEX M") : QLatin1String("1 SEX F"));
@@ -882,7 +903,7 @@ bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 {
     const KeptWriter kept(tree);
     const WholeWriter whole(kept);
-    writeHeader(out, tree, ctx);
+    writeHeader(out, tree, kept, ctx);
     int notes = 0;
     for (size_t k = 0; k < tree.IndiList.size(); ++k)
         writePerson(out, tree, kept, whole, tree.IndiList[k], int32_t(k + 1), notes);

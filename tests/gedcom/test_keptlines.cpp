@@ -67,6 +67,7 @@ private slots:
     void datesOfTheCard_data();
     void datesOfTheCard();
     void editedDateInProgramForm();
+    void headerKeepsTheFilesLines();
     void reportCountsKeptLines();
     void ownFileKeepsNothing();
     void editsKeepOtherLines();
@@ -98,15 +99,15 @@ void TestKeptLines::keptWhereTheyStood_data()
     QTest::newRow("pointers follow renumbering")
         << QStringList{"0 @I7@ INDI", "1 NAME B //", "0 @I2@ INDI", "1 NAME A //",
                        "1 ASSO @I7@", "2 RELA Godfather", "1 ASSO @I99@"}
-        << QStringList{"0 @I1@ INDI", "1 NAME A //", "2 GIVN A", "2 SURN ", "1 ASSO @I2@",
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "2 GIVN A", "1 ASSO @I2@",
                        "2 RELA Godfather", "1 ASSO @I99@", "0 @I2@ INDI", "1 NAME B //",
-                       "2 GIVN B", "2 SURN "}
+                       "2 GIVN B"}
         << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @I99@",
                        "0 @I2@ INDI", "1 NAME B //"};
     QTest::newRow("records of other kinds before the trailer, clashing names changed")
         << QStringList{"0 @I1@ INDI", "1 SOUR @S0@", "1 OBJE @I5@", "0 @S0@ SOUR", "1 TITL Census",
                        "0 @I5@ OBJE", "1 FILE x.jpg", "0 @N1@ NOTE A note", "1 CONT of another program"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 SOUR @X1@", "1 OBJE @X2@",
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 SOUR @X1@", "1 OBJE @X2@",
                        "0 @X1@ SOUR", "1 TITL Census", "0 @X2@ OBJE", "1 FILE x.jpg",
                        "0 @N1@ NOTE A note", "1 CONT of another program"}
         << QStringList{"0 @I1@ INDI", "1 SOUR @X1@", "1 OBJE @X2@", "0 @X1@ SOUR", "1 TITL Census",
@@ -114,7 +115,7 @@ void TestKeptLines::keptWhereTheyStood_data()
     QTest::newRow("a date that says more, an event line with a value")
         << QStringList{"0 @I1@ INDI", "1 BIRT", "2 DATE ABT 1950", "1 DEAT Y", "2 DATE 3 mar 2001",
                        "2 PLAC Bursa"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE ABT 1950",
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 BIRT", "2 DATE ABT 1950",
                        "1 DEAT Y", "2 DATE 3 mar 2001", "2 PLAC Bursa"}
         << QStringList();
     // Only GEDCOM's own forms give the card a date; any other text is kept and written exactly,
@@ -125,14 +126,25 @@ void TestKeptLines::keptWhereTheyStood_data()
                        "0 @I3@ INDI", "1 BIRT", "2 DATE CA 1730", "1 DEAT", "2 DATE 31 FEB 1950",
                        "0 @I4@ INDI", "1 BIRT", "2 DATE APR    1832", "0 @F1@ FAM", "1 MARR",
                        "2 DATE 17 JAN 1606–17 JAN 1607", "1 DIV", "2 DATE 12.03.1950"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE 09 JUN",
-                       "1 DEAT", "2 DATE MAR", "0 @I2@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ",
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 BIRT", "2 DATE 09 JUN",
+                       "1 DEAT", "2 DATE MAR", "0 @I2@ INDI", "1 NAME ", "2 GIVN ",
                        "1 BIRT", "2 DATE JUNE 1944", "2 PLAC ANKARA", "0 @I3@ INDI", "1 NAME ",
-                       "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE CA 1730", "1 DEAT",
-                       "2 DATE 31 FEB 1950", "0 @I4@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ",
+                       "2 GIVN ", "1 BIRT", "2 DATE CA 1730", "1 DEAT",
+                       "2 DATE 31 FEB 1950", "0 @I4@ INDI", "1 NAME ", "2 GIVN ",
                        "1 BIRT", "2 DATE APR    1832", "0 @F1@ FAM", "1 MARR",
                        "2 DATE 17 JAN 1606–17 JAN 1607", "1 DIV", "2 DATE 12.03.1950"}
         << QStringList();
+    // A note record no person takes, a second record of a note's reference and a note record
+    // without a number stay, as records of other kinds do (renamed where the writer's own notes
+    // could meet them).
+    QTest::newRow("note records no person takes")
+        << QStringList{"0 @I1@ INDI", "1 NOTE @NI3@", "0 @NI3@ NOTE", "1 CONC taken", "0 @NI7@ NOTE",
+                       "1 CONC nobody's", "0 @NI3@ NOTE", "1 CONC second", "0 @NI@ NOTE", "1 CONC bare"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 NOTE @NI1@", "0 @NI1@ NOTE",
+                       "1 CONC taken", "0 @X1@ NOTE", "1 CONC nobody's", "0 @X2@ NOTE",
+                       "1 CONC second", "0 @NI@ NOTE", "1 CONC bare"}
+        << QStringList{"0 @I1@ INDI", "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC taken", "0 @X1@ NOTE",
+                       "1 CONC nobody's", "0 @X2@ NOTE", "1 CONC second", "0 @NI@ NOTE", "1 CONC bare"};
     QTest::newRow("a name line that says more than its names")
         << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN Adèle", "2 SPFX de",
                        "2 SURN Cornouailles", "0 @I2@ INDI", "1 NAME John /Smith/ Jr."}
@@ -143,13 +155,13 @@ void TestKeptLines::keptWhereTheyStood_data()
     // A family record without a reference cannot be read; it is kept as it stands.
     QTest::newRow("a record the reader cannot take")
         << QStringList{"0 @I7@ INDI", "1 SEX M", "0 @@ FAM", "1 HUSB @I7@", "1 _NOTE x"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 SEX M", "0 @@ FAM",
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 SEX M", "0 @@ FAM",
                        "1 HUSB @I1@", "1 _NOTE x"}
         << QStringList{"0 @I1@ INDI", "1 SEX M", "0 @@ FAM", "1 HUSB @I1@", "1 _NOTE x"};
     // A picture whose file is not there (a tree moved to another folder) keeps its lines.
     QTest::newRow("a picture not found")
         << QStringList{"0 @I1@ INDI", "1 OBJE", "2 FORM jpg", "2 FILE /nowhere/dede.jpg", "2 TITL Dede"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 OBJE", "2 FORM jpg",
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 OBJE", "2 FORM jpg",
                        "2 FILE /nowhere/dede.jpg", "2 TITL Dede"}
         << QStringList();
     QTest::newRow("family lines")
@@ -158,8 +170,8 @@ void TestKeptLines::keptWhereTheyStood_data()
                        "0 @F1@ FAM", "1 HUSB @I1@", "2 AGE 30", "1 MARR", "2 DATE 1970",
                        "2 SOUR @S1@", "1 CHIL @I2@", "2 _FREL Natural", "1 CHIL @I2@", "1 WIFE",
                        "1 _STAT", "0 @F2@ FAM", "1 CHIL @I2@"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ", "1 SEX M", "1 FAMS @F1@",
-                       "2 NOTE first marriage", "0 @I2@ INDI", "1 NAME ", "2 GIVN ", "2 SURN ",
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 SEX M", "1 FAMS @F1@",
+                       "2 NOTE first marriage", "0 @I2@ INDI", "1 NAME ", "2 GIVN ",
                        "1 FAMC @F1@", "2 PEDI birth", "1 FAMC @F2@", "0 @F1@ FAM", "1 MARR",
                        "2 DATE 1970", "2 SOUR @S1@", "1 HUSB @I1@", "2 AGE 30", "1 CHIL @I2@",
                        "2 _FREL Natural", "1 WIFE", "1 _STAT", "0 @F2@ FAM", "1 CHIL @I2@"}
@@ -249,7 +261,32 @@ void TestKeptLines::editedDateInProgramForm()
     QCOMPARE(recordsOf(save(tree)),
              QStringList({"0 @I1@ INDI", "1 NAME JAN /DE VRIES/ Jr.", "2 GIVN JAN", "2 SURN DE VRIES",
                           "1 BIRT", "2 DATE 09 JUN", "1 DEAT", "2 DATE 1991", "0 @I2@ INDI",
-                          "1 NAME ", "2 GIVN ", "2 SURN ", "1 BIRT", "2 DATE 06 JUN 1944"}));
+                          "1 NAME ", "2 GIVN ", "1 BIRT", "2 DATE 06 JUN 1944"}));
+}
+
+// The header keeps what the file said of its submitter, copyright, notes and places, and other
+// programs' own lines; the lines that describe the program, the file, its date, the GEDCOM
+// version and the character set are this program's own.
+void TestKeptLines::headerKeepsTheFilesLines()
+{
+    const QByteArray file = "0 HEAD\r\n1 SOUR OTHER\r\n2 VERS 7\r\n1 DATE 1 JAN 2000\r\n1 SUBM @U1@\r\n"
+                            "1 GEDC\r\n2 VERS 5.5.1\r\n1 CHAR UTF-8\r\n1 COPR 2020 J. Doe\r\n1 NOTE Research\r\n"
+                            "2 CONT notes\r\n1 PLAC\r\n2 FORM City, County\r\n1 _HME @I1@\r\n"
+                            "0 @U1@ SUBM\r\n1 NAME J. Doe\r\n0 @I1@ INDI\r\n0 TRLR\r\n";
+    FamilyTree tree;
+    QVERIFY(load(tree, file).ok);
+    QStringList lines = QString::fromUtf8(save(tree)).split("\r\n");
+    const qsizetype lang = lines.indexOf(QRegularExpression("1 LANG .*"));
+    QVERIFY(lang > 0);
+    QCOMPARE(lines.mid(lang + 1, 10),
+             QStringList({"1 SUBM @U1@", "1 COPR 2020 J. Doe", "1 NOTE Research", "2 CONT notes", "1 PLAC",
+                          "2 FORM City, County", "1 _HME @I1@", "0 @I1@ INDI", "0 @U1@ SUBM", "1 NAME J. Doe"}));
+    QCOMPARE(lines.filter("1 SOUR").size(), 1);
+    QVERIFY(!lines.contains("0 @S0@ SUBM"));
+    // Saved again as this program's file, the header stays the same.
+    FamilyTree again;
+    QVERIFY(load(again, save(tree)).ok);
+    QCOMPARE(save(again), save(tree));
 }
 
 void TestKeptLines::reportCountsKeptLines()
@@ -313,7 +350,7 @@ void TestKeptLines::editsKeepOtherLines()
                           "1 SEX M", "1 FAMS @F1@", "1 OCCU Farmer", "0 @I2@ INDI",
                           "1 NAME Ayşe /Kaya/", "1 SEX F", "1 FAMS @F1@", "1 EDUC School",
                           "2 SOUR @S1@", "1 OCCU Weaver", "0 @I3@ INDI",
-                          "1 NAME DENİZ", "2 GIVN DENİZ", "2 SURN ", "1 FAMC @F1@", "0 @F1@ FAM",
+                          "1 NAME DENİZ", "2 GIVN DENİZ", "1 FAMC @F1@", "0 @F1@ FAM",
                           "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 _MSTAT Married",
                           "0 @S1@ SOUR", "1 TITL Census"}));
 }
