@@ -59,6 +59,15 @@ enum class KeptAnchor : uint8_t {
     // Lines between the record's first line and its first level-1 line, written right after
     // the record's first line.
     RecordStart,
+    // Every sub-line of a NAME line kept as read (NameLine), in the file's order, its own GIVN
+    // and SURN lines among them: written under it while it is written.
+    NameLineParts,
+    // The CONC and CONT lines right under the NAME line, written right under it.
+    NameContinued,
+    // An event block of the tag of a read event, kept whole because it showed nothing, that
+    // stood before the read one (a first "1 DIV" without date or place): written before it,
+    // so that lines of one tag keep their order. The key is the event's anchor.
+    EventBefore,
 };
 
 enum class KeptPointer : uint8_t { None = 0, Person = 'P', Family = 'F' };

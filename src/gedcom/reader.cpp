@@ -147,6 +147,7 @@ private:
     void readPersons();
     qsizetype readPerson(qsizetype i, TTreeData &p, bool linked, int32_t number);
     void readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
+    void keepNameSubLines(qsizetype j, qsizetype end, qsizetype givn, qsizetype surn, KeptBuilder &kept);
     void readPictureBlock(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
     bool readPicture(qsizetype i, QString *stored);
     void keepRecords();
@@ -697,8 +698,9 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
             EventLines e = marr ? readEvent(j, f.MarTarih, &f.MarPlace)
                                 : readEvent(j, f.DivTarih, &f.DivPlace);
             if (e.date < 0 && e.place < 0) {
-                // Nothing of it is shown: the whole event is kept as it stands.
-                kept.begin(KeptAnchor::Record);
+                // Nothing of it is shown: the whole event is kept as it stands, before the
+                // event of its tag read later.
+                kept.begin(KeptAnchor::EventBefore, int32_t(marr ? KeptAnchor::Marriage : KeptAnchor::Divorce));
                 keepLines(kept, j, end);
             } else {
                 (marr ? marriage : divorce) = true;
@@ -805,6 +807,20 @@ bool Reader::readPicture(qsizetype i, QString *stored)
     return true;
 }
 
+void Reader::keepNameSubLines(qsizetype j, qsizetype end, qsizetype givn, qsizetype surn, KeptBuilder &kept)
+{
+    // The NAME line's CONC and CONT lines stay right under it; the other sub-lines follow the
+    // GIVN and SURN lines the writer writes (whose own sub-lines they keep).
+    for (qsizetype k = j + 1; k < end;) {
+        const qsizetype subEnd = subBlockEnd(k);
+        const QByteArrayView s = lines_.at(k);
+        const bool continued = s[0] == '2' && (equals(tagOf(s), "CONC") || equals(tagOf(s), "CONT"));
+        kept.begin(continued ? KeptAnchor::NameContinued : KeptAnchor::Name);
+        keepLines(kept, (k == givn || k == surn) ? k + 1 : k, subEnd);
+        k = subEnd;
+    }
+}
+
 void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept)
 {
     // The GIVN and SURN lines under the name win over the parts of the name line, so the name
@@ -833,12 +849,7 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
             v.sliced(g.size() + 2, f.size()) == f) {
             p.Ad = upperValue(lines_.at(givn));
             p.Soyad = upperValue(lines_.at(surn));
-            for (qsizetype k = j + 1; k < end;) {
-                const qsizetype subEnd = subBlockEnd(k);
-                kept.begin(KeptAnchor::Name);
-                keepLines(kept, (k == givn || k == surn) ? k + 1 : k, subEnd);
-                k = subEnd;
-            }
+            keepNameSubLines(j, end, givn, surn, kept);
             return;
         }
     }
@@ -881,16 +892,17 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
         written += u' ' + suffix;
     if (UpCaseTr(value, tree_.Lang).simplified() != UpCaseTr(written, tree_.Lang).simplified()) {
         kept.begin(KeptAnchor::NameLine);
-        kept.line(l);
+        kept.line(lines_.rawAt(j));
         kept.line(p.Ad.toUtf8());
         kept.line(p.Soyad.toUtf8());
+        // Under the NAME line as read go its own sub-lines, GIVN and SURN as the file had them
+        // (or none): the writer's own would contradict it.
+        if (end > j + 1) {
+            kept.begin(KeptAnchor::NameLineParts);
+            keepLines(kept, j + 1, end);
+        }
     }
-    for (qsizetype k = j + 1; k < end;) {
-        const qsizetype subEnd = subBlockEnd(k);
-        kept.begin(KeptAnchor::Name);
-        keepLines(kept, (k == givn || k == surn) ? k + 1 : k, subEnd);
-        k = subEnd;
-    }
+    keepNameSubLines(j, end, givn, surn, kept);
 }
 
 qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t number)
@@ -934,7 +946,9 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
             const EventLines e = isBirth ? readEvent(j, p.DogTarih, &p.DogYer)
                                          : readEvent(j, p.OlTarih, nullptr);
             if (e.date < 0 && e.place < 0) {
-                keepWhole();  // nothing of it is shown
+                // Nothing of it is shown: kept whole, before the event of its tag read later.
+                kept.begin(KeptAnchor::EventBefore, int32_t(isBirth ? KeptAnchor::Birth : KeptAnchor::Death));
+                keepLines(kept, j, end);
             } else {
                 (isBirth ? birth : death) = true;
                 keepEvent(kept, e, isBirth ? KeptAnchor::Birth : KeptAnchor::Death);

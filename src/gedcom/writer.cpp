@@ -656,6 +656,8 @@ QLatin1String pictureForm(const QString &path)
 void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &place,
                 const KeptWriter &kept, QByteArrayView data, KeptAnchor event, QByteArrayView readDate)
 {
+    // Blocks of the event's tag that stood before it and showed nothing.
+    kept.write(out, data, KeptAnchor::EventBefore, int32_t(event));
     // The text as read while the date is the one the card took from it; a date the user
     // changed is written in the program's form.
     if (!readDate.isEmpty() && !(readDateValue(midv(readDate, 7)).date == date))
@@ -785,7 +787,8 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     // after the surname when it was read follows it again.
     const QByteArrayView suffix = KeptWriter::first(data, KeptAnchor::NameSuffix);
     const qsizetype nameLength = 7 + p.Ad.size() + (p.Soyad.isEmpty() ? 0 : p.Soyad.size() + 3);
-    if (const QByteArrayView read = KeptWriter::nameLine(data, p); !read.isEmpty()) {
+    const QByteArrayView read = KeptWriter::nameLine(data, p);
+    if (!read.isEmpty()) {
         out.rawLine(read);
     } else if (!suffix.isEmpty()) {
         const QString name = QStringLiteral("1 NAME ") + p.Ad + QStringLiteral(" /") + p.Soyad +
@@ -801,10 +804,15 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
             name += QStringLiteral(" /") + p.Soyad + u'/';
         out.line(fitted(name, kMaxLineLength));
     }
-    out.line(QLatin1String("2 GIVN "), fitted(p.Ad, kMaxLineLength - 7));
-    if (!p.Soyad.isEmpty())
-        out.line(QLatin1String("2 SURN "), fitted(p.Soyad, kMaxLineLength - 7));
-    kept.write(out, data, KeptAnchor::Name);
+    if (!read.isEmpty()) {
+        kept.write(out, data, KeptAnchor::NameLineParts);
+    } else {
+        kept.write(out, data, KeptAnchor::NameContinued);
+        out.line(QLatin1String("2 GIVN "), fitted(p.Ad, kMaxLineLength - 7));
+        if (!p.Soyad.isEmpty())
+            out.line(QLatin1String("2 SURN "), fitted(p.Soyad, kMaxLineLength - 7));
+        kept.write(out, data, KeptAnchor::Name);
+    }
     if (p.isMale() || p.isFemale()) {
         out.line(p.isMale() ? QLatin1String("1 SEX M") : QLatin1String("1 SEX F"));
         kept.write(out, data, KeptAnchor::Sex, 1);

@@ -3,6 +3,8 @@
 
 #include "addrelative.h"
 #include "dates.h"
+#include "familyremoval.h"
+#include "treedocument.h"
 #include "deletion.h"
 #include "keptsyntax.h"
 #include "langtexts.h"
@@ -67,6 +69,8 @@ private slots:
     void datesOfTheCard_data();
     void datesOfTheCard();
     void editedDateInProgramForm();
+    void familyRemovalKeepsSubLines();
+    void undoBringsBackTheRecordAsRead();
     void headerKeepsTheFilesLines();
     void reportCountsKeptLines();
     void ownFileKeepsNothing();
@@ -99,9 +103,8 @@ void TestKeptLines::keptWhereTheyStood_data()
     QTest::newRow("pointers follow renumbering")
         << QStringList{"0 @I7@ INDI", "1 NAME B //", "0 @I2@ INDI", "1 NAME A //",
                        "1 ASSO @I7@", "2 RELA Godfather", "1 ASSO @I99@"}
-        << QStringList{"0 @I1@ INDI", "1 NAME A //", "2 GIVN A", "1 ASSO @I2@",
-                       "2 RELA Godfather", "1 ASSO @I99@", "0 @I2@ INDI", "1 NAME B //",
-                       "2 GIVN B"}
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@",
+                       "2 RELA Godfather", "1 ASSO @I99@", "0 @I2@ INDI", "1 NAME B //"}
         << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @I99@",
                        "0 @I2@ INDI", "1 NAME B //"};
     QTest::newRow("records of other kinds before the trailer, clashing names changed")
@@ -145,12 +148,47 @@ void TestKeptLines::keptWhereTheyStood_data()
                        "1 CONC second", "0 @NI@ NOTE", "1 CONC bare"}
         << QStringList{"0 @I1@ INDI", "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC taken", "0 @X1@ NOTE",
                        "1 CONC nobody's", "0 @X2@ NOTE", "1 CONC second", "0 @NI@ NOTE", "1 CONC bare"};
+    // A first event of a tag that shows nothing stays before the one read.
+    QTest::newRow("lines of one tag keep their order")
+        << QStringList{"0 @I1@ INDI", "1 BIRT", "2 NOTE at home", "1 BIRT", "2 DATE 1950",
+                       "0 @F1@ FAM", "1 DIV", "2 NOTE first", "1 DIV", "2 DATE 1980", "2 PLAC ANKARA"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 BIRT", "2 NOTE at home", "1 BIRT",
+                       "2 DATE 1950", "0 @F1@ FAM", "1 DIV", "2 NOTE first", "1 DIV", "2 DATE 1980",
+                       "2 PLAC ANKARA"}
+        << QStringList();
+    // Sub-lines of each child and each spouse family stay with their own child or family,
+    // also where the families stand in the file out of their number order; the lines between a
+    // record's first line and its first level-1 line stay right after it; a second HUSB line
+    // is kept as it stands, the first one read.
+    QTest::newRow("sub-lines of links, families out of order")
+        << QStringList{"0 @I1@ INDI", "2 _UID 1234", "1 SEX M", "1 FAMS @F2@", "2 _PRIM Y",
+                       "1 FAMS @F1@", "2 NOTE second", "0 @I2@ INDI", "1 FAMC @F2@", "0 @I3@ INDI",
+                       "1 FAMC @F2@", "0 @I4@ INDI", "1 SEX M", "0 @F2@ FAM", "1 HUSB @I1@",
+                       "1 HUSB @I4@", "1 CHIL @I2@", "2 _FREL Natural", "2 _MREL Natural",
+                       "1 CHIL @I3@", "2 _FREL Adopted", "2 _MREL Foster", "0 @F1@ FAM", "1 HUSB @I1@"}
+        << QStringList{"0 @I1@ INDI", "2 _UID 1234", "1 NAME ", "2 GIVN ", "1 SEX M", "1 FAMS @F2@",
+                       "2 _PRIM Y", "1 FAMS @F1@", "2 NOTE second", "0 @I2@ INDI", "1 NAME ",
+                       "2 GIVN ", "1 FAMC @F2@", "0 @I3@ INDI", "1 NAME ", "2 GIVN ", "1 FAMC @F2@",
+                       "0 @I4@ INDI", "1 NAME ", "2 GIVN ", "1 SEX M", "0 @F1@ FAM", "1 HUSB @I1@",
+                       "0 @F2@ FAM", "1 HUSB @I1@", "1 CHIL @I2@", "2 _FREL Natural",
+                       "2 _MREL Natural", "1 CHIL @I3@", "2 _FREL Adopted", "2 _MREL Foster",
+                       "1 HUSB @I4@"}
+        << QStringList{"0 @I1@ INDI", "2 _UID 1234", "1 SEX M", "1 FAMS @F2@", "2 _PRIM Y",
+                       "1 FAMS @F1@", "2 NOTE second", "0 @I2@ INDI", "1 FAMC @F2@", "0 @I3@ INDI",
+                       "1 FAMC @F2@", "0 @I4@ INDI", "1 SEX M", "0 @F1@ FAM", "1 HUSB @I1@",
+                       "0 @F2@ FAM", "1 HUSB @I1@", "1 HUSB @I4@", "1 CHIL @I2@", "2 _FREL Natural",
+                       "2 _MREL Natural", "1 CHIL @I3@", "2 _FREL Adopted", "2 _MREL Foster"};
     QTest::newRow("a name line that says more than its names")
         << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN Adèle", "2 SPFX de",
-                       "2 SURN Cornouailles", "0 @I2@ INDI", "1 NAME John /Smith/ Jr."}
-        << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN ADÈLE",
-                       "2 SURN CORNOUAILLES", "2 SPFX de", "0 @I2@ INDI", "1 NAME JOHN /SMITH/ Jr.",
-                       "2 GIVN JOHN", "2 SURN SMITH"}
+                       "2 SURN Cornouailles", "0 @I2@ INDI", "1 NAME John /Smith/ Jr.",
+                       "0 @I3@ INDI", "1 NAME /Keku'i'apoiwa/I", "0 @I4@ INDI",
+                       "1 NAME 35. K?gyoku/37. Saimei", "0 @I5@ INDI", "1 NAME Anna /Long",
+                       "2 CONC er/", "2 GIVN Anna"}
+        << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN Adèle", "2 SPFX de",
+                       "2 SURN Cornouailles", "0 @I2@ INDI", "1 NAME JOHN /SMITH/ Jr.",
+                       "2 GIVN JOHN", "2 SURN SMITH", "0 @I3@ INDI", "1 NAME /Keku'i'apoiwa/I",
+                       "0 @I4@ INDI", "1 NAME 35. K?gyoku/37. Saimei", "0 @I5@ INDI",
+                       "1 NAME Anna /Long", "2 CONC er/", "2 GIVN Anna"}
         << QStringList();
     // A family record without a reference cannot be read; it is kept as it stands.
     QTest::newRow("a record the reader cannot take")
@@ -262,6 +300,54 @@ void TestKeptLines::editedDateInProgramForm()
              QStringList({"0 @I1@ INDI", "1 NAME JAN /DE VRIES/ Jr.", "2 GIVN JAN", "2 SURN DE VRIES",
                           "1 BIRT", "2 DATE 09 JUN", "1 DEAT", "2 DATE 1991", "0 @I2@ INDI",
                           "1 NAME ", "2 GIVN ", "1 BIRT", "2 DATE 06 JUN 1944"}));
+}
+
+// A family removed, the last one takes its number: the sub-lines of each spouse family stay
+// with their own family, in the writer's form of the changed person as in the unchanged one
+// written as read.
+void TestKeptLines::familyRemovalKeepsSubLines()
+{
+    FamilyTree tree;
+    QVERIFY(load(tree, fileOf({"0 @I1@ INDI", "1 SEX M", "1 FAMS @F1@", "2 NOTE gone", "1 FAMS @F2@",
+                               "2 NOTE middle", "1 FAMS @F3@", "2 _PRIM Y", "0 @I2@ INDI", "1 SEX F",
+                               "1 FAMS @F3@", "2 _PRIM N", "0 @F1@ FAM", "1 HUSB @I1@", "0 @F2@ FAM",
+                               "1 HUSB @I1@", "0 @F3@ FAM", "1 HUSB @I1@", "1 WIFE @I2@"}))
+                .ok);
+    QVERIFY(RemoveFamily(tree, 1));
+    QCOMPARE(recordsOf(save(tree)),
+             QStringList({"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 SEX M", "1 FAMS @F2@", "2 NOTE middle",
+                          "1 FAMS @F1@", "2 _PRIM Y", "0 @I2@ INDI", "1 SEX F", "1 FAMS @F1@",
+                          "2 _PRIM N", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 @F2@ FAM",
+                          "1 HUSB @I1@"}));
+}
+
+// A record edited is written in the writer's form; the edit taken back, it is the record read
+// again and is written as read. The same for a deletion taken back.
+void TestKeptLines::undoBringsBackTheRecordAsRead()
+{
+    const QStringList records{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "1 SEX M", "1 FAMS @F1@",
+                              "1 OCCU Farmer", "0 @I2@ INDI", "1 NAME CAN /KAYA/", "1 FAMC @F1@",
+                              "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@", "2 _FREL Natural"};
+    TreeDocument doc;
+    QVERIFY(doc.reload([&](FamilyTree &t) { return load(t, fileOf(records)).ok; }));
+    QCOMPARE(recordsOf(save(doc.tree())), records);
+    QVERIFY(doc.edit([](FamilyTree &t) {
+        t.person(1)->DogYer = QStringLiteral("BURSA");
+        return true;
+    }));
+    QCOMPARE(recordsOf(save(doc.tree())).mid(0, 11),
+             QStringList({"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA", "1 SEX M",
+                          "1 BIRT", "2 PLAC BURSA", "1 FAMS @F1@", "1 OCCU Farmer", "0 @I2@ INDI",
+                          "1 NAME CAN /KAYA/"}));
+    QVERIFY(doc.undo());
+    QCOMPARE(recordsOf(save(doc.tree())), records);
+    QVERIFY(doc.edit([](FamilyTree &t) { return DeletePerson(t, 2); }));
+    // The family, left with one parent and no child, goes too.
+    QCOMPARE(recordsOf(save(doc.tree())),
+             QStringList({"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA", "1 SEX M",
+                          "1 OCCU Farmer"}));
+    QVERIFY(doc.undo());
+    QCOMPARE(recordsOf(save(doc.tree())), records);
 }
 
 // The header keeps what the file said of its submitter, copyright, notes and places, and other

@@ -280,6 +280,12 @@ void TestReader::referencesByText_data()
         << QStringList{"0 @F1@ FAM", "1 HUSB @I1@", "0 @F1@ FAM", "1 HUSB @I2@",
                        "0 @I1@ INDI", "1 SEX M", "1 FAMS @F1@", "0 @I2@ INDI", "1 SEX M"}
         << "E0/1 E0/ | 0,1: 0,0:" << "" << "Line => 8 - @F1@";
+    // The whole text is the reference: @I7@ and @I07@ are two persons.
+    QTest::newRow("same number, other text")
+        << QStringList{"0 @F1@ FAM", "1 HUSB @I07@", "1 WIFE @I7@", "0 @I7@ INDI", "1 NAME A /X/",
+                       "1 SEX F", "1 FAMS @F1@", "0 @I07@ INDI", "1 NAME B /X/", "1 SEX M",
+                       "1 FAMS @F1@"}
+        << "K0/1 E0/1 | 1,2:" << "A B" << "";
     // Programs that count from 0: person and family 0 are records like any other.
     QTest::newRow("numbered from 0")
         << QStringList{"0 @F0@ FAM", "1 HUSB @I0@", "1 WIFE @I1@", "1 CHIL @I2@",
@@ -529,12 +535,21 @@ void TestReader::letters_data()
     QTest::newRow("ansel that is ansel")
         << onePerson({other, "1 CHAR ANSEL"}, "1 NAME JOS\xE2""E /M\xE8ULLER/") << 0 << 0
         << "JOSÉ MÜLLER" << "UTF8" << "";
+    QTest::newRow("ansel sharp s")
+        << onePerson({other, "1 CHAR ANSEL"}, "1 NAME JOS\xE2""E /STRA\xCF""E/") << 0 << 0
+        << "JOSÉ STRAßE" << "UTF8" << "";
     QTest::newRow("1251 labelled ansel")
         << onePerson({other, "1 CHAR ANSEL", "1 LANG Russian"}, russian) << 0 << 0 << ivan
         << "ANSI (1251)" << "Encoding : ANSI (1251), not ANSEL as the header says";
     QTest::newRow("1252 labelled ascii")
         << onePerson({other, "1 CHAR ASCII"}, icelandic) << 0 << 1252 << thor << "ANSI (1252)"
         << "Encoding : ANSI (1252), not ASCII as the header says";
+    QTest::newRow("iso-8859-5")
+        << onePerson({other, "1 CHAR ISO-8859-5"}, "1 NAME \xB8\xB2\xB0\xBD /\xBF\xB5\xC2\xC0\xBE\xB2/")
+        << 0 << 0 << ivan << "ANSI (28595)" << "Encoding : ANSI (28595)";
+    QTest::newRow("ansi with vers before gedc")
+        << onePerson({other, "1 CHAR ANSI", "2 VERS 1251", "1 GEDC", "2 VERS 5.5"}, russian) << 0 << 0
+        << ivan << "ANSI (1251)" << "Encoding : ANSI (1251)";
     QTest::newRow("ansi with vers")
         << onePerson({other, "1 CHAR ANSI", "2 VERS 1251"}, russian) << 0 << 0 << ivan
         << "ANSI (1251)" << "Encoding : ANSI (1251)";
