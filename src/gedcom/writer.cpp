@@ -677,7 +677,7 @@ void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &p
         kept.write(out, data, KeptAnchor(uint8_t(event) + 1));
     }
     if (!place.isEmpty()) {
-        out.line(QLatin1String("2 PLAC "), fitted(place, kMaxLineLength - 7));
+        out.line(QLatin1String("2 PLAC "), place);
         kept.write(out, data, KeptAnchor(uint8_t(event) + 2));
     }
     kept.write(out, data, event);
@@ -782,35 +782,28 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         return;
     }
     kept.write(out, data, KeptAnchor::RecordStart);
-    // The GIVN and SURN lines carry the names whole; the NAME line may be shortened. A line
-    // that fits is written in its pieces, without building it first. What the name line held
-    // after the surname when it was read follows it again.
+    // Names are written whole, however long (the reader takes lines of any length, and NAME
+    // takes no CONC in GEDCOM 5.5), in their pieces without building the line first. What the
+    // name line held after the surname when it was read follows it again.
     const QByteArrayView suffix = KeptWriter::first(data, KeptAnchor::NameSuffix);
-    const qsizetype nameLength = 7 + p.Ad.size() + (p.Soyad.isEmpty() ? 0 : p.Soyad.size() + 3);
     const QByteArrayView read = KeptWriter::nameLine(data, p);
     if (!read.isEmpty()) {
         out.rawLine(read);
     } else if (!suffix.isEmpty()) {
-        const QString name = QStringLiteral("1 NAME ") + p.Ad + QStringLiteral(" /") + p.Soyad +
-                             QStringLiteral("/ ") + QString::fromUtf8(suffix);
-        out.line(fitted(name, kMaxLineLength));
-    } else if (nameLength <= kMaxLineLength && p.Soyad.isEmpty()) {
+        out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/ "),
+                   QString::fromUtf8(suffix));
+    } else if (p.Soyad.isEmpty()) {
         out.lineOf(QLatin1String("1 NAME "), p.Ad);
-    } else if (nameLength <= kMaxLineLength) {
-        out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/"));
     } else {
-        QString name = QStringLiteral("1 NAME ") + p.Ad;
-        if (!p.Soyad.isEmpty())
-            name += QStringLiteral(" /") + p.Soyad + u'/';
-        out.line(fitted(name, kMaxLineLength));
+        out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/"));
     }
     if (!read.isEmpty()) {
         kept.write(out, data, KeptAnchor::NameLineParts);
     } else {
         kept.write(out, data, KeptAnchor::NameContinued);
-        out.line(QLatin1String("2 GIVN "), fitted(p.Ad, kMaxLineLength - 7));
+        out.line(QLatin1String("2 GIVN "), p.Ad);
         if (!p.Soyad.isEmpty())
-            out.line(QLatin1String("2 SURN "), fitted(p.Soyad, kMaxLineLength - 7));
+            out.line(QLatin1String("2 SURN "), p.Soyad);
         kept.write(out, data, KeptAnchor::Name);
     }
     if (p.isMale() || p.isFemale()) {

@@ -148,6 +148,12 @@ void TestKeptLines::keptWhereTheyStood_data()
                        "1 CONC second", "0 @NI@ NOTE", "1 CONC bare"}
         << QStringList{"0 @I1@ INDI", "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC taken", "0 @X1@ NOTE",
                        "1 CONC nobody's", "0 @X2@ NOTE", "1 CONC second", "0 @NI@ NOTE", "1 CONC bare"};
+    // Lines of any length: a kept line and a place, written whole.
+    QTest::newRow("long lines")
+        << QStringList{"0 @I1@ INDI", "1 NOTE " + QString(21216, u'ş'), "1 BIRT", "2 PLAC " + QString(300, u'Ç')}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 BIRT", "2 PLAC " + QString(300, u'Ç'),
+                       "1 NOTE " + QString(21216, u'ş')}
+        << QStringList();
     // A first event of a tag that shows nothing stays before the one read.
     QTest::newRow("lines of one tag keep their order")
         << QStringList{"0 @I1@ INDI", "1 BIRT", "2 NOTE at home", "1 BIRT", "2 DATE 1950",

@@ -181,8 +181,9 @@ void TestWriter::notesSplit()
 
 void TestWriter::longLinesStayReadable()
 {
-    // Long names, notes with blanks at the cut and long places must come back unchanged
-    // and no line may pass the reader's limit.
+    // Long names, notes with blanks at the cut and long places must come back unchanged:
+    // notes go on in CONC lines of GEDCOM's length, names and places (which take no CONC) are
+    // written whole, nothing cut.
     TreeBuilder b;
     b.person(QString(200, u'A'), 'E');
     TTreeData &p = b.tree.IndiList[0];
@@ -191,9 +192,14 @@ void TestWriter::longLinesStayReadable()
     while (words.size() < 900)
         words += "kelime ";
     p.Notlar = words.trimmed() + "\r\n" + QString(255, u'y') + " z";
-    p.DogYer = QString(220, u'Ç');
-    for (const QString &line : linesOf(b.tree))
-        QVERIFY2(line.size() <= 270, qPrintable(line.left(20)));
+    p.DogYer = QString(300, u'Ç');
+    const QStringList lines = linesOf(b.tree);
+    for (const QString &line : lines) {
+        if (line.startsWith("1 CONC") || line.startsWith("1 CONT"))
+            QVERIFY2(line.size() <= 256, qPrintable(line.left(20)));
+    }
+    QVERIFY(lines.contains("1 NAME " + p.Ad + " /" + p.Soyad + "/"));
+    QVERIFY(lines.contains("2 PLAC " + p.DogYer));
     ScriptedMessenger m;
     FamilyTree back;
     back.Lang = Language::English;
