@@ -144,21 +144,44 @@ DateRead readDateValue(QByteArrayView value)
         return r;
     const QByteArrayView text(buf, n);
     const QString asText = QString::fromLatin1(text);
-    if (dateTextSaysMore(text, TextToSpDate(asText))) {
-        // A qualified date: its date as far as the card holds one, its text kept. A text that
-        // gives no date at all ("dateTextSaysMore" says so too) stays text only.
-        static const char *const kWords[] = {"ABT", "BEF", "AFT", "BET", "FROM", "TO", "EST", "CAL", "INT"};
-        bool qualified = text.startsWith('(');
+    // A qualifier word, a phrase in brackets or a calendar escape anywhere: a qualified date,
+    // whose date the card holds when it starts with its qualifier word (a phrase alone or a
+    // calendar escape stays text only); any other text of words is text only.
+    static const char *const kWords[] = {"ABT", "BEF", "AFT", "BET", "AND", "FROM", "TO",
+                                         "EST", "CAL", "INT"};
+    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    bool qualifier = false, leading = false, escape = false;
+    for (qsizetype k = 0; k < text.size();) {
+        const char c = text[k];
+        if (c == '(' || c == '@') {
+            qualifier = true;
+            escape = escape || c == '@';
+            ++k;
+            continue;
+        }
+        if (!isLetter(c)) {
+            ++k;
+            continue;
+        }
+        qsizetype end = k;
+        while (end < text.size() && isLetter(text[end]))
+            ++end;
         for (const char *w : kWords) {
             const qsizetype len = qsizetype(strlen(w));
-            if (text.size() > len && text[len] == ' ') {
-                bool same = true;
-                for (qsizetype i = 0; i < len && same; ++i)
-                    same = (text[i] & ~0x20) == w[i];
-                qualified = qualified || same;
+            if (len != end - k)
+                continue;
+            bool same = true;
+            for (qsizetype i = 0; i < len && same; ++i)
+                same = (text[k + i] & ~0x20) == w[i];
+            if (same) {
+                qualifier = true;
+                leading = leading || (k == 0 && strcmp(w, "AND") != 0 && strcmp(w, "TO") != 0);
             }
         }
-        if (qualified && text.indexOf('@') < 0)
+        k = end;
+    }
+    if (qualifier) {
+        if (leading && !escape)
             r.date = TextToSpDate(asText);
         return r;
     }

@@ -270,6 +270,9 @@ void TestKeptLines::datesOfTheCard_data()
     QTest::newRow("a range with a dash") << QByteArray("17 JAN 1606-17 JAN 1607") << 0 << 0 << 0 << true;
     QTest::newRow("no such day") << QByteArray("31 FEB 1950") << 0 << 0 << 0 << true;
     QTest::newRow("dots") << QByteArray("12.03.1950") << 0 << 0 << 0 << true;
+    QTest::newRow("between")
+        << QByteArray("BET 1900 AND 1910") << 0 << 0 << 0 << true;
+    QTest::newRow("a phrase alone") << QByteArray("(spring 1950)") << 0 << 0 << 0 << true;
     QTest::newRow("calendar escape") << QByteArray("@#DJULIAN@ 1700") << 0 << 0 << 0 << true;
     QTest::newRow("blank") << QByteArray("  ") << 0 << 0 << 0 << false;
 }
