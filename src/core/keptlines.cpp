@@ -176,37 +176,36 @@ bool startsEvent(QByteArrayView l, KeptAnchor event)
 QByteArrayView wholeDateLine(const KeptLines &k, const KeptLines::WholeRecord &w, KeptAnchor event)
 {
     const char *b = k.source.constData();
-    std::vector<QByteArrayView> lines;
+    const bool withPlace = event != KeptAnchor::Death;
+    auto hasValue = [](QByteArrayView l) { return trimmed(l.sliced(std::min<qsizetype>(7, l.size()))).size() > 0; };
+    bool inEvent = false, place = false, first = true;
+    QByteArrayView date;
     for (qsizetype at = w.begin; at < qsizetype(w.end);) {
         qsizetype e = at;
         while (e < qsizetype(w.end) && b[e] != '\r' && b[e] != '\n')
             ++e;
         const QByteArrayView l = trimmed(QByteArrayView(b + at, e - at));
-        if (!l.isEmpty())
-            lines.push_back(l);
         at = e + 1;
-    }
-    const bool withPlace = event != KeptAnchor::Death;
-    auto hasValue = [](QByteArrayView l) { return trimmed(l.sliced(std::min<qsizetype>(7, l.size()))).size() > 0; };
-    for (size_t i = 1; i < lines.size(); ++i) {
-        if (!startsEvent(lines[i], event))
+        if (l.isEmpty() || std::exchange(first, false))
             continue;
-        QByteArrayView date;
-        bool place = false;
-        for (size_t j = i + 1; j < lines.size() && !(lines[j][0] >= '0' && lines[j][0] <= '1'); ++j) {
-            const QByteArrayView l = lines[j];
-            if (l.size() < 6 || l[0] != '2' || l[1] != ' ')
-                continue;
-            const QByteArrayView tag = l.sliced(2, 4);
-            if (date.isEmpty() && tag == QByteArrayView("DATE") && hasValue(l))
-                date = l;
-            else if (withPlace && tag == QByteArrayView("PLAC") && hasValue(l))
-                place = true;
+        if (l[0] == '0' || l[0] == '1') {
+            // The end of an event block: the reader took it when it showed a date or a place.
+            if (inEvent && (!date.isEmpty() || place))
+                return date;
+            inEvent = startsEvent(l, event);
+            date = {};
+            place = false;
+            continue;
         }
-        if (!date.isEmpty() || place)
-            return date;
+        if (!inEvent || l.size() < 6 || l[0] != '2' || l[1] != ' ')
+            continue;
+        const QByteArrayView tag = l.sliced(2, 4);
+        if (date.isEmpty() && tag == QByteArrayView("DATE") && hasValue(l))
+            date = l;
+        else if (withPlace && tag == QByteArrayView("PLAC") && hasValue(l))
+            place = true;
     }
-    return {};
+    return inEvent && (!date.isEmpty() || place) ? date : QByteArrayView();
 }
 
 }  // namespace
@@ -223,7 +222,7 @@ QByteArrayView KeptDateLine(const KeptLines &kept, int32_t keptId, bool person, 
                     found = l.text;
             });
     });
-    if (!found.isEmpty())
+    if (!found.isEmpty() || !kept.dateTextInWhole)
         return found;
     const KeptLines::WholeRecord *w = person ? kept.wholePerson(keptId) : kept.wholeFamily(keptId);
     return w ? wholeDateLine(kept, *w, event) : QByteArrayView();

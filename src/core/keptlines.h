@@ -200,6 +200,9 @@ public:
     static constexpr uint64_t kReferenceOnly = uint64_t(1) << 63;
     QByteArray source;
     std::vector<WholeRecord> wholePersons, wholeFamilies;  // by kept identity - 1
+    // The date texts of whole records are found in their lines, not kept beside them (a file
+    // of another program, whose records are all kept whole).
+    bool dateTextInWhole = false;
     // References of kept records that the reader renamed (a clash with the writer's own forms).
     QHash<QByteArray, QByteArray> renamed;
     const WholeRecord *wholePerson(int32_t keptId) const { return whole(wholePersons, keptId); }

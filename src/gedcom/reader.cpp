@@ -1195,6 +1195,7 @@ void Reader::keepWholeRecords()
     for (size_t n = 0; n < k.wholeFamilies.size(); ++n)
         k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
     k.renamed = renamed_;
+    k.dateTextInWhole = !ownFile_;
     // A file of this program is in the writer's form but for records it took over whole from
     // another program's file.
     if (ownFile_)

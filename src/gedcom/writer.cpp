@@ -6,6 +6,7 @@
 #include "datafile.h"
 #include "filesafety.h"
 #include "keptsyntax.h"
+#include "parallelparts.h"
 #include "reader.h"
 #include "refindex.h"
 #include "textrules.h"
@@ -925,29 +926,51 @@ void DropWholeInWriterForm(FamilyTree &tree)
     if (k.source.isEmpty())
         return;
     {
+        // Each record written in the writer's form and compared with its lines as read, on up
+        // to four threads, each over its own part of the records with a sink of its own. The
+        // writer numbers the persons' notes in person order: each part starts from the count of
+        // notes before it.
         const KeptWriter kept(tree);
         const WholeWriter none(kept, false);
-        LineSink sink(EncodingChoice::UTF8, kDefaultAnsiCodePage, nullptr);
-        int notes = 0;
-        for (size_t n = 0; n < tree.IndiList.size() && n < k.wholePersons.size(); ++n) {
-            KeptLines::WholeRecord &w = k.wholePersons[n];
-            writePerson(sink, tree, kept, none, tree.IndiList[n], int32_t(n + 1), notes);
-            if (w.end != 0 && sink.allPending() && sameLines(k.source, w, sink.pending()))
-                w.print = KeptLines::kReferenceOnly;
-            sink.clearPending();
+        constexpr int64_t kPerThread = 1 << 16;
+        const int64_t persons = int64_t(std::min(tree.IndiList.size(), k.wholePersons.size()));
+        const int personParts = PartsFor(persons, kPerThread);
+        std::vector<int> notesBefore(size_t(personParts) + 1, 0);
+        for (int part = 0; part < personParts; ++part) {
+            int notes = notesBefore[size_t(part)];
+            for (int64_t n = persons * part / personParts; n < persons * (part + 1) / personParts; ++n) {
+                const QString &text = tree.IndiList[size_t(n)].Notlar;
+                notes += std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 33; });
+            }
+            notesBefore[size_t(part) + 1] = notes;
         }
-        for (size_t n = 0; n < tree.FamList.size() && n < k.wholeFamilies.size(); ++n) {
-            KeptLines::WholeRecord &w = k.wholeFamilies[n];
-            writeFamily(sink, tree, kept, none, tree.FamList[n]);
-            if (w.end != 0 && sink.allPending() && sameLines(k.source, w, sink.pending()))
-                w.print = KeptLines::kReferenceOnly;
-            sink.clearPending();
-        }
+        RunInParts(persons, personParts, [&](int part, int64_t from, int64_t to) {
+            LineSink sink(EncodingChoice::UTF8, kDefaultAnsiCodePage, nullptr);
+            int notes = notesBefore[size_t(part)];
+            for (int64_t n = from; n < to; ++n) {
+                KeptLines::WholeRecord &w = k.wholePersons[size_t(n)];
+                writePerson(sink, tree, kept, none, tree.IndiList[size_t(n)], int32_t(n + 1), notes);
+                if (w.end != 0 && sink.allPending() && sameLines(k.source, w, sink.pending()))
+                    w.print = KeptLines::kReferenceOnly;
+                sink.clearPending();
+            }
+        });
+        const int64_t families = int64_t(std::min(tree.FamList.size(), k.wholeFamilies.size()));
+        RunInParts(families, PartsFor(families, kPerThread), [&](int, int64_t from, int64_t to) {
+            LineSink sink(EncodingChoice::UTF8, kDefaultAnsiCodePage, nullptr);
+            for (int64_t n = from; n < to; ++n) {
+                KeptLines::WholeRecord &w = k.wholeFamilies[size_t(n)];
+                writeFamily(sink, tree, kept, none, tree.FamList[size_t(n)]);
+                if (w.end != 0 && sink.allPending() && sameLines(k.source, w, sink.pending()))
+                    w.print = KeptLines::kReferenceOnly;
+                sink.clearPending();
+            }
+        });
     }
     // What is left of the text: the records that remain, and the first line of a record in the
     // writer's form whose reference is not the writer's form of its number.
-    QByteArray kept;
     bool whole = false;
+    qsizetype left = 0;
     const char letters[] = {'I', 'F'};
     int which = 0;
     for (auto *list : {&k.wholePersons, &k.wholeFamilies}) {
@@ -956,10 +979,9 @@ void DropWholeInWriterForm(FamilyTree &tree)
             KeptLines::WholeRecord &w = (*list)[id - 1];
             if (w.end == 0)
                 continue;
-            uint32_t end = w.end;
             if (w.referenceOnly()) {
                 uint32_t e = w.begin;
-                while (e < w.end && k.source[e] != '\r' && k.source[e] != '\n')
+                while (e < w.end && k.source.constData()[e] != '\r' && k.source.constData()[e] != '\n')
                     ++e;
                 const QByteArrayView ref = referenceText(QByteArrayView(k.source.constData() + w.begin, e - w.begin));
                 const QByteArray own = letter + QByteArray::number(qlonglong(id));
@@ -967,14 +989,11 @@ void DropWholeInWriterForm(FamilyTree &tree)
                     w.begin = w.end = 0;
                     continue;
                 }
-                end = e;
+                w.end = e;
             } else {
                 whole = true;
             }
-            const uint32_t at = uint32_t(kept.size());
-            kept.append(k.source.constData() + w.begin, qsizetype(end - w.begin));
-            w.end = at + (end - w.begin);
-            w.begin = at;
+            left += w.end - w.begin;
         }
     }
     if (!whole) {
@@ -982,6 +1001,22 @@ void DropWholeInWriterForm(FamilyTree &tree)
         k.wholePersons.clear();
         k.wholeFamilies.clear();
         return;
+    }
+    // Copied into a text of their own only when that frees most of the file's text: a copy of
+    // nearly all of it would only cost the memory twice while it is made.
+    if (left > k.source.size() / 2)
+        return;
+    QByteArray kept;
+    kept.reserve(left);
+    for (auto *list : {&k.wholePersons, &k.wholeFamilies}) {
+        for (KeptLines::WholeRecord &w : *list) {
+            if (w.end == 0)
+                continue;
+            const uint32_t at = uint32_t(kept.size());
+            kept.append(k.source.constData() + w.begin, qsizetype(w.end - w.begin));
+            w.end = at + (w.end - w.begin);
+            w.begin = at;
+        }
     }
     k.source = std::move(kept);
 }
