@@ -165,11 +165,12 @@ void TestKeptLines::keptWhereTheyStood_data()
     // Sub-lines of each child and each spouse family stay with their own child or family,
     // also where the families stand in the file out of their number order; the lines between a
     // record's first line and its first level-1 line stay right after it; a second HUSB line
-    // is kept as it stands, the first one read.
+    // is kept as it stands, the first one read; a link to no record, dropped by the load, stays
+    // dropped with its sub-lines.
     QTest::newRow("sub-lines of links, families out of order")
         << QStringList{"0 @I1@ INDI", "2 _UID 1234", "1 SEX M", "1 FAMS @F2@", "2 _PRIM Y",
                        "1 FAMS @F1@", "2 NOTE second", "0 @I2@ INDI", "1 FAMC @F2@", "0 @I3@ INDI",
-                       "1 FAMC @F2@", "0 @I4@ INDI", "1 SEX M", "0 @F2@ FAM", "1 HUSB @I1@",
+                       "1 FAMC @F2@", "0 @I4@ INDI", "1 SEX M", "1 FAMS @F9@", "2 _PRIM N", "0 @F2@ FAM", "1 HUSB @I1@",
                        "1 HUSB @I4@", "1 CHIL @I2@", "2 _FREL Natural", "2 _MREL Natural",
                        "1 CHIL @I3@", "2 _FREL Adopted", "2 _MREL Foster", "0 @F1@ FAM", "1 HUSB @I1@"}
         << QStringList{"0 @I1@ INDI", "2 _UID 1234", "1 NAME ", "2 GIVN ", "1 SEX M", "1 FAMS @F2@",
