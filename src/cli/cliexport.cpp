@@ -1,9 +1,11 @@
 #include "cliexport.h"
 
 #include "exportsources.h"
+#include "filesafety.h"
 #include "generationtablemodel.h"
 #include "printlistmodel.h"
 
+#include <QFile>
 #include <QLocale>
 
 namespace norvel {
@@ -64,7 +66,13 @@ int RunExport(const CliOptions &o, const FamilyTree &tree, const LangTextList &t
             << " persons)." << Qt::endl;
         return 2;
     }
-    if (!ExportTargetAllowed(o.output, tree.GedFile)) {
+    const bool toStdout = o.output == QLatin1String("-");
+    if (!toStdout && !WriterMayReplace(o.output)) {
+        err << "Cannot write " << o.output << ": " << NotRegularFileText()
+            << " (use -o - to write to standard output)" << Qt::endl;
+        return 2;
+    }
+    if (!toStdout && !ExportTargetAllowed(o.output, tree.GedFile)) {
         err << "Refusing to write the export over the data file or its backup: " << o.output << Qt::endl;
         return 1;
     }
@@ -114,9 +122,22 @@ int RunExport(const CliOptions &o, const FamilyTree &tree, const LangTextList &t
             return 1;
         }
     }
-    const ExportResult r = ExportTableToFile(o.output, format, source, options);
+    ExportResult r;
+    if (toStdout) {
+        QFile stdOut;
+        if (stdOut.open(stdout, QIODevice::WriteOnly)) {
+            r = ExportTable(stdOut, format, source, options);
+            if (r.ok && !stdOut.flush())
+                r = {false, stdOut.errorString(), 0};
+        } else {
+            r.error = stdOut.errorString();
+        }
+    } else {
+        r = ExportTableToFile(o.output, format, source, options);
+    }
     if (!r.ok) {
-        err << "Cannot write " << o.output << ": " << r.error << Qt::endl;
+        err << "Cannot write " << (toStdout ? QStringLiteral("to standard output") : o.output) << ": " << r.error
+            << Qt::endl;
         return 2;
     }
     return partial ? 1 : 0;

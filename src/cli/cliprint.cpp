@@ -1,15 +1,81 @@
 #include "cliprint.h"
 
 #include "cliexport.h"
+#include "filesafety.h"
 #include "pedigreeprint.h"
 #include "reader.h"
 #include "printedlist.h"
 #include "tableexport.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QPdfWriter>
 #include <QSaveFile>
 
 namespace norvel {
+
+namespace {
+
+// Where a printout goes: a file replaced only when the whole printout was written, or for "-"
+// standard output, to which the PDF is written once it is whole.
+class PrintTarget {
+public:
+    explicit PrintTarget(const QString &path) : path_(path), file_(path) {}
+    bool toStdout() const { return path_ == QLatin1String("-"); }
+    // Checks the target and opens it; false with the reason on err.
+    bool open(const FamilyTree &tree, QTextStream &err, int *exitCode)
+    {
+        if (toStdout())
+            return buffer_.open(QIODevice::WriteOnly);
+        if (!WriterMayReplace(path_)) {
+            err << "Cannot write " << path_ << ": " << NotRegularFileText()
+                << " (use -o - to write the PDF to standard output)" << Qt::endl;
+            *exitCode = 2;
+            return false;
+        }
+        if (!ExportTargetAllowed(path_, tree.GedFile)) {
+            err << "Refusing to write the printout over the data file or its backup: " << path_ << Qt::endl;
+            *exitCode = 1;
+            return false;
+        }
+        if (!file_.open(QIODevice::WriteOnly)) {
+            err << "Cannot write " << path_ << ": " << file_.errorString() << Qt::endl;
+            *exitCode = 2;
+            return false;
+        }
+        return true;
+    }
+    QIODevice *device() { return toStdout() ? static_cast<QIODevice *>(&buffer_) : &file_; }
+    void cancel()
+    {
+        if (!toStdout())
+            file_.cancelWriting();
+    }
+    bool commit(QTextStream &err)
+    {
+        if (toStdout()) {
+            QFile out;
+            if (!out.open(stdout, QIODevice::WriteOnly) || out.write(buffer_.data()) != buffer_.size() ||
+                !out.flush()) {
+                err << "Cannot write to standard output: " << out.errorString() << Qt::endl;
+                return false;
+            }
+            return true;
+        }
+        if (!file_.commit()) {
+            err << "Cannot write " << path_ << ": " << file_.errorString() << Qt::endl;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QString path_;
+    QSaveFile file_;
+    QBuffer buffer_;
+};
+
+}  // namespace
 
 // An A4 PDF page as the printouts are drawn on: 5 mm margins, 600 dots an inch.
 static void setUpA4(QPdfWriter &writer, const QString &title, bool landscape)
@@ -30,10 +96,6 @@ int RunPrintList(const CliOptions &o, const FamilyTree &tree, const LangTextList
             << Qt::endl;
         return 2;
     }
-    if (!ExportTargetAllowed(o.output, tree.GedFile)) {
-        err << "Refusing to write the printout over the data file or its backup: " << o.output << Qt::endl;
-        return 1;
-    }
     const std::optional<PrintScope> scope = PrintScopeOption(o.scope, tree, person, err);
     if (!scope)
         return 2;
@@ -46,19 +108,18 @@ int RunPrintList(const CliOptions &o, const FamilyTree &tree, const LangTextList
             persons.push_back(n);
     }
     if (persons.empty()) {
-        err << langText(texts, 58) << Qt::endl;
+        err << langText(texts, LangRow::NoCheckedPerson) << Qt::endl;
         return 1;
     }
 
     // The file is replaced only when the whole printout was written.
-    QSaveFile file(o.output);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err << "Cannot write " << o.output << ": " << file.errorString() << Qt::endl;
-        return 2;
-    }
+    PrintTarget file(o.output);
+    int rc = 0;
+    if (!file.open(tree, err, &rc))
+        return rc;
     PrintedListResult r;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file.device());
         setUpA4(writer, QStringLiteral("NORVEL List"), o.landscape);
         PrintedListOptions options;
         options.title = langText(texts, LangRow::AppTitle);
@@ -68,16 +129,14 @@ int RunPrintList(const CliOptions &o, const FamilyTree &tree, const LangTextList
         r = PrintPersonList(writer, tree, persons, options);
     }
     if (!r.ok || r.pagesPrinted == 0) {
-        file.cancelWriting();
+        file.cancel();
         err << (r.ok ? QStringLiteral("The printout has %1 pages; none lies in the range asked for.").arg(r.pageCount)
                      : r.error)
             << Qt::endl;
         return r.ok ? 1 : 2;
     }
-    if (!file.commit()) {
-        err << "Cannot write " << o.output << ": " << file.errorString() << Qt::endl;
+    if (!file.commit(err))
         return 2;
-    }
     err << r.rowsPrinted << " persons on " << r.pagesPrinted << " of " << r.pageCount << " pages ("
         << r.linesPerPage << " per page)." << Qt::endl;
     return 0;
@@ -91,21 +150,16 @@ int RunPrintPedigree(const CliOptions &o, const FamilyTree &tree, const LangText
             << Qt::endl;
         return 2;
     }
-    if (!ExportTargetAllowed(o.output, tree.GedFile)) {
-        err << "Refusing to write the printout over the data file or its backup: " << o.output << Qt::endl;
-        return 1;
-    }
-    QSaveFile file(o.output);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err << "Cannot write " << o.output << ": " << file.errorString() << Qt::endl;
-        return 2;
-    }
+    PrintTarget file(o.output);
+    int rc = 0;
+    if (!file.open(tree, err, &rc))
+        return rc;
     PedigreePrintResult r;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file.device());
         setUpA4(writer, QStringLiteral("Tbl_") + QString::number(person), true);
         if (!PedigreePaperFits(writer))
-            err << langText(texts, 70).replace(u'\r', u'\n') << Qt::endl;
+            err << langText(texts, LangRow::PaperTooSmall).replace(u'\r', u'\n') << Qt::endl;
         PedigreePrintOptions options;
         options.title = langText(texts, LangRow::AppTitle);
         options.imageCaption = langText(texts, LangRow::ImageCaption);
@@ -115,14 +169,12 @@ int RunPrintPedigree(const CliOptions &o, const FamilyTree &tree, const LangText
         r = PrintPedigree(writer, tree, person, options);
     }
     if (!r.ok) {
-        file.cancelWriting();
+        file.cancel();
         err << r.error << Qt::endl;
         return 2;
     }
-    if (!file.commit()) {
-        err << "Cannot write " << o.output << ": " << file.errorString() << Qt::endl;
+    if (!file.commit(err))
         return 2;
-    }
     if (r.missingPictures > 0)
         err << r.missingPictures << " picture(s) could not be read; their boxes are empty." << Qt::endl;
     return 0;

@@ -3,9 +3,12 @@
 #include "cliexport.h"
 #include "cliprint.h"
 #include "clioptions.h"
+#include "clifind.h"
+#include "encodingcheck.h"
 #include "filesafety.h"
 #include "langtexts.h"
 #include "messenger.h"
+#include "openfile.h"
 #include "reader.h"
 #include "settings.h"
 #include "writer.h"
@@ -65,8 +68,8 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
     s.ansiCodePage = o.ansiCodePage ? o.ansiCodePage : readAnsiCodePage(*settings);
     s.texts = LoadLangTexts(s.tree.Lang);
     s.tree.GedFile = QFileInfo(o.file).absoluteFilePath();
-    if (!QFileInfo(s.tree.GedFile).isFile()) {
-        err() << "Cannot read " << o.file << ": no such file" << Qt::endl;
+    if (const QString why = InputProblem(s.tree.GedFile); !why.isEmpty()) {
+        err() << "Cannot read " << o.file << ": " << why << Qt::endl;
         return ExitUsage;
     }
     LoadContext ctx;
@@ -80,11 +83,10 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
     return s.load.ok ? ExitOk : ExitRefused;
 }
 
-// The code page a save as ANSI writes in: the one asked for on the command line, else the one
-// the file was read in.
+// The code page a save as ANSI writes in, by the rule the window keeps too.
 int saveCodePage(const CliOptions &o, const Session &s)
 {
-    return o.ansiCodePage.value_or(s.load.codePage);
+    return AnsiSaveCodePage(o.ansiCodePage, s.load.codePage, s.ansiCodePage);
 }
 
 // Writes the result to path, or to standard output for "-". Only a regular file (or a link to
@@ -102,9 +104,9 @@ int writeFile(const Session &s, const QString &path, int codePage)
         }
         return ExitOk;
     }
-    if (SaveTargetKind(path) == TargetKind::NotRegular) {
-        err() << "Cannot write " << path
-              << ": not a regular file (use -o - to write to standard output)" << Qt::endl;
+    if (!WriterMayReplace(path)) {
+        err() << "Cannot write " << path << ": " << NotRegularFileText()
+              << " (use -o - to write to standard output)" << Qt::endl;
         return ExitUsage;
     }
     QString why;
@@ -151,6 +153,17 @@ int runConvert(const CliOptions &o, Session &s)
             return ExitRefused;
         }
     }
+    // Written as asked, but the user is told which letters other programs would show wrong.
+    if (o.encoding) {
+        SaveContext ctx;
+        ctx.ansiCodePage = codePage;
+        const QString misread = PeerMisreadLetters(s.tree, s.tree.Encoding, ctx);
+        if (!misread.isEmpty())
+            err() << "Warning: other programs read " << encodingDisplayName(s.tree.Encoding, codePage)
+                  << " as Western European (Windows-1252) and would show these letters wrong: "
+                  << misread << '\n'
+                  << "UTF-8 is read right by every program." << Qt::endl;
+    }
     return writeFile(s, o.output, codePage);
 }
 
@@ -188,6 +201,10 @@ int main(int argc, char **argv)
         out() << cliUsage();
         return ExitOk;
     }
+    if (args.size() == 1 && args.first() == "--version") {
+        out() << "norvel-cli " << NORVEL_VERSION << Qt::endl;
+        return ExitOk;
+    }
     const CliOptions o = parseCliOptions(args);
     if (!o.error.isEmpty()) {
         err() << o.error << "\n\n" << cliUsage();
@@ -211,6 +228,8 @@ int main(int argc, char **argv)
         return RunPrintList(o, s.tree, s.texts, err());
     if (o.command == "print-pedigree")
         return RunPrintPedigree(o, s.tree, s.texts, err());
+    if (o.command == "find")
+        return RunFind(o, s.tree, out());
     if (o.command == "repair") {
         runRepair(s.tree, out());
         return writeFile(s, o.output, saveCodePage(o, s));

@@ -27,9 +27,11 @@ using NumberList = QList<int32_t>;
 struct TTreeData {
     int32_t ID = 0;
     int32_t KeptId = 0;  // the number it had when read, where the file's kept lines find it; 0 if none
-    QString Ad;      // given names, in capitals
-    QString Soyad;   // surname, in capitals
-    QString DogYer;  // place of birth, in capitals
+    // Names and places: in capitals as typed in this program, as written when read from a file
+    // (compared with SameCaseless / UpCaseTr, shown through ShownName / ShownPlace).
+    QString Ad;      // given names
+    QString Soyad;   // surname
+    QString DogYer;  // place of birth
     TSpDate DogTarih;
     TSpDate OlTarih;
     QChar Cinsiyet = u'-';  // 'E' male, 'K' female, anything else undetermined
@@ -68,6 +70,8 @@ struct TImgData {
     QString ImgDims;
     int64_t FileSize = 0;  // 64-bit, so that large scans and the totals summed from them fit
     QDateTime FileTime;
+    uint64_t FileDevice = 0;  // with FileInode: the file's identity, 0 when unknown
+    uint64_t FileInode = 0;
 };
 
 }  // namespace norvel

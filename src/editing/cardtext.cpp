@@ -19,10 +19,10 @@ QString FillHint(const FamilyTree &tree, const TTreeData &p)
 {
     const Language lang = tree.Lang;
     QStringList lines;
-    lines << QString::number(p.ID) + QStringLiteral(" - ") + NameLowerCase(p.Ad, lang) + u' ' +
-                 NameLowerCase(p.Soyad, lang);
+    lines << QString::number(p.ID) + QStringLiteral(" - ") + ShownName(p.Ad, lang) + u' ' +
+                 ShownName(p.Soyad, lang);
     if (!p.DogYer.isEmpty())
-        lines << QStringLiteral("  ") + NameLowerCase(p.DogYer, lang);
+        lines << QStringLiteral("  ") + ShownPlace(p.DogYer, lang);
     if (SpDateDolu(p.DogTarih) || SpDateDolu(p.OlTarih))
         lines << QStringLiteral("  ") + dateOrDashes(p.DogTarih) + QStringLiteral(" & ") +
                      dateOrDashes(p.OlTarih);
@@ -32,9 +32,9 @@ QString FillHint(const FamilyTree &tree, const TTreeData &p)
             const TTreeData *anne = tree.person(f->Anne);
             const TTreeData *baba = tree.person(f->Baba);
             lines << QStringLiteral("  ") +
-                         (anne ? NameLowerCase(anne->Ad, lang) : QStringLiteral("----")) +
+                         (anne ? ShownName(anne->Ad, lang) : QStringLiteral("----")) +
                          QStringLiteral(" & ") +
-                         (baba ? NameLowerCase(baba->Ad, lang) : QStringLiteral("----"));
+                         (baba ? ShownName(baba->Ad, lang) : QStringLiteral("----"));
         }
     }
     return lines.join(u'\r');

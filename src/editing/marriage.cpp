@@ -43,11 +43,15 @@ bool StoreMarriage(FamilyTree &tree, int32_t f, const MarriageFields &fields)
     TFamData *fam = tree.family(f);
     if (!fam || tree.readOnly())
         return false;
-    fam->MarPlace = UpCaseTr(TrimBlanks(fields.marPlace), tree.Lang);
+    // A place field still holding the stored place keeps it as stored (a place read from a
+    // file keeps its own letters); what the user typed is trimmed and in capitals.
+    auto place = [&](const QString &typed, const QString &stored) {
+        return typed == stored ? stored : UpCaseTr(TrimBlanks(typed), tree.Lang);
+    };
+    fam->MarPlace = place(fields.marPlace, fam->MarPlace);
     fam->MarTarih = TextToSpDate(fields.marTarih);
-    fam->DivPlace = UpCaseTr(TrimBlanks(fields.divPlace), tree.Lang);
+    fam->DivPlace = place(fields.divPlace, fam->DivPlace);
     fam->DivTarih = TextToSpDate(fields.divTarih);
-    tree.Modified = true;
     return true;
 }
 
@@ -57,7 +61,7 @@ QString SpouseRowMarriageText(const TFamData &f, Language lang)
         return QString();
     QString text = QStringLiteral(" (") + SpDateToText(f.MarTarih, true);
     if (!f.MarPlace.isEmpty())
-        text += QStringLiteral(" - ") + NameLowerCase(f.MarPlace, lang);
+        text += QStringLiteral(" - ") + ShownPlace(f.MarPlace, lang);
     return text + u')';
 }
 

@@ -37,8 +37,8 @@ enum class MarriageField { None,
 // The dialog's OK: the first date field that holds an unreadable date (select it and beep;
 // the dialog stays open), or None when the dialog may close.
 MarriageField CheckMarriageDates(const MarriageFields &fields);
-// Stores the fields into family f (places trimmed and in capitals, dates parsed) and switches
-// the unsaved-changes mark on. False on a read-only file or an unknown family.
+// Stores the fields into family f (changed places trimmed and in capitals, a place left as the
+// dialog showed it kept as stored, dates parsed) and switches the unsaved-changes mark on. False on a read-only file or an unknown family.
 bool StoreMarriage(FamilyTree &tree, int32_t f, const MarriageFields &fields);
 // The part of a spouse row after the person: " (dd mm yyyy - Place)" when the marriage date
 // is filled, without the place part when there is no place; empty without a date.

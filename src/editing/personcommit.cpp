@@ -45,9 +45,18 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
 {
     if (!isEditOpen(mode) || tree.readOnly())
         return {};
-    fields.ad = UpCaseTr(TrimBlanks(fields.ad), tree.Lang);
-    fields.soyad = UpCaseTr(TrimBlanks(fields.soyad), tree.Lang);
-    fields.dogYer = UpCaseTr(TrimBlanks(fields.dogYer), tree.Lang);
+    // What the user typed is stored trimmed and in capitals; a field still showing the stored
+    // text (a name read from a file as "McDonald") or the surname the card prefilled keeps it
+    // as it is, so an edit of the birth date alone leaves the names as the file wrote them.
+    const TTreeData *own = mode == EditMode::Editing ? tree.person(tree.RecNoMain) : nullptr;
+    auto clean = [&](QString &typed, const QString *stored) {
+        if (!stored || typed != *stored)
+            typed = UpCaseTr(TrimBlanks(typed), tree.Lang);
+    };
+    const bool prefilled = !own && card && card->mode == mode && !card->soyad.isEmpty();
+    clean(fields.ad, own ? &own->Ad : nullptr);
+    clean(fields.soyad, own ? &own->Soyad : prefilled ? &card->soyad : nullptr);
+    clean(fields.dogYer, own ? &own->DogYer : nullptr);
 
     if (fields.ad.isEmpty()) {
         messenger.MyMessageDialog(langText(texts, LangRow::NameRequired), MsgError, BtnsOk);
@@ -67,7 +76,6 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
     // only in part are compared only as far as both are known (a death in the birth year is
     // fine when the month is missing). A pair the person already holds (read from a file) is
     // left to the check, so it does not block every later edit of the person.
-    const TTreeData *own = mode == EditMode::Editing ? tree.person(tree.RecNoMain) : nullptr;
     const bool storedPair = own && own->DogTarih == birth && own->OlTarih == death;
     const bool tooLong = birth.Year != 0 && death.Year > birth.Year && AgeInYears(birth, death, QString()).age < 0;
     if (!storedPair && SpDateDolu(birth) && SpDateDolu(death) && (SurelyBefore(death, birth) || tooLong)) {
@@ -82,7 +90,7 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
     CommitResult result;
     if (isAdding(mode)) {
         for (const TTreeData &p : tree.IndiList) {
-            if (p.Ad != stored.ad || p.Soyad != stored.soyad)
+            if (!SameCaseless(p.Ad, stored.ad, tree.Lang) || !SameCaseless(p.Soyad, stored.soyad, tree.Lang))
                 continue;
             if (messenger.MyMessageDialog(langText(texts, LangRow::SameNameExists), MsgConfirmation, BtnsYesNo) == ResNo)
                 return refuse(CardField::None, false);
@@ -106,7 +114,6 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
             return refuse(CardField::None, false);
         storeFields(*p, stored);
     }
-    tree.Modified = true;
     result.stored = true;
     return result;
 }

@@ -40,12 +40,14 @@ struct CommitResult {
 // The notes text of a new person before anything is typed: language text 108 + " :".
 QString newPersonNotesPlaceholder(const LangTextList &texts);
 
-// The commit of the open edit. Cleans the name and place fields (trimmed, in capitals; the
-// cleaned texts are written back into `fields` also when the commit is refused), validates
+// The commit of the open edit. Cleans the name and place fields the user changed (trimmed, in
+// capitals; a field that still holds the stored text, or the surname the card prefilled, is
+// kept as it is; the cleaned texts are written back into `fields` also when the commit is
+// refused), validates
 // (text 82 for a missing given name; an unreadable date or a date pair without an age selects
 // the field and beeps), and stores: the edited current person, or a new person appended to the
 // person list and linked as `card` describes (for the relative modes; `card` may be null for
-// the first person and for editing). Adding a person named like an existing one asks text 83
+// the first person and for editing). Adding a person named like an existing one (but for case) asks text 83
 // once; No keeps the edit open. A stored commit switches the unsaved-changes mark on.
 CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
                         const NewRelativeCard *card, const LangTextList &texts,

@@ -15,7 +15,7 @@ QString yearText(TSpDate d)
 
 QString NameLine(const TTreeData &p, Language lang)
 {
-    return NameLowerCase(p.Ad, lang) + u' ' + p.Soyad;
+    return ShownName(p.Ad, lang) + u' ' + p.Soyad;
 }
 
 QString ListDataText(const TTreeData &p, Language lang)

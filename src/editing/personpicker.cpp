@@ -42,6 +42,9 @@ void PersonPicker::prepare(const FamilyTree &tree)
         flags_[k] = f;
     }
     starts_[n] = keys_.size();
+    // Names are stored as the file wrote them; the search compares capitals with capitals
+    // (the search text is upper-cased the same way), so "Victoria" is found by "VIC".
+    UpCaseTrInPlace(keys_, tree.Lang);
 }
 
 bool PersonPicker::offered(uint8_t flags, EditMode mode, uint8_t currentSex) const

@@ -10,8 +10,8 @@
 namespace norvel {
 
 // The person picker's filter. prepare() reads the tree once per opening of the picker and
-// keeps a compact search index (every person's "AD SOYAD" in one buffer, sex and parent
-// flags); filtrele() then answers each keystroke with one pass over that index, writing into
+// keeps a compact search index (every person's "AD SOYAD" in capitals in one buffer, sex and
+// parent flags); filtrele() then answers each keystroke with one pass over that index, writing into
 // a buffer whose capacity is reused, so typing allocates nothing on a large file.
 //
 // The tree must not change between prepare() and the last filtrele() of one opening.

@@ -72,12 +72,20 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         tree.FileAccessMode = 0;
     // Another window holds the file: its changes and ours would overwrite each other, so this
     // one only reads it, unless the user insists.
-    if (guard && !tree.readOnly() &&
-        guard->acquire(tree.GedFile) == DataFileLock::Result::HeldElsewhere) {
-        const QString question = tree.GedFile + QStringLiteral("\r\r") +
-                                 (ctx.texts ? langText(*ctx.texts, kTextFileInUse) : QString());
-        if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo) != ResYes)
+    if (guard && !tree.readOnly()) {
+        const DataFileLock::Result lock = guard->acquire(tree.GedFile);
+        if (lock == DataFileLock::Result::HeldElsewhere) {
+            const QString question = tree.GedFile + QStringLiteral("\r\r") +
+                                     (ctx.texts ? langText(*ctx.texts, kTextFileInUse) : QString());
+            // Yes lets two windows overwrite each other's changes: No is the default.
+            if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes)
+                tree.FileAccessMode = 0;
+        } else if (lock == DataFileLock::Result::Unavailable) {
+            // No other window can be warned, and a save (through a new file beside this one)
+            // would fail: the file is only read, and saving needs another name.
+            out.lockProblem = LockProblemAt(tree.GedFile);
             tree.FileAccessMode = 0;
+        }
     }
 
     // The stamp is taken before the file is read: a change made while it is read counts too.
@@ -104,6 +112,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         }
         tree.Encoding = out.load.encoding;
     }
+    // A new tree (an empty file) is UTF-8, which every program reads right; a file that holds
+    // a tree keeps the encoding it was read in.
+    if (info.size() == 0)
+        tree.Encoding = EncodingChoice::UTF8;
 
     if (tree.readOnly() && tree.personCount() == 0) {
         messenger.ShowPlain(QStringLiteral("No Records find in File and it can not open !!!"));
@@ -120,6 +132,19 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
     return out;
 }
 
+bool AnotherNameHelps(WriteProblem problem)
+{
+    switch (problem) {
+    case WriteProblem::NoPermission:
+    case WriteProblem::ReadOnlyFileSystem:
+    case WriteProblem::NoSuchFolder:
+    case WriteProblem::NotRegularFile:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree)
 {
     QString title = langText(texts, LangRow::AppTitle) + QStringLiteral(" - ") + tree.GedFile;
@@ -131,16 +156,18 @@ QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree)
 QString BackupPathFor(const QString &gedFile)
 {
     const QFileInfo info(gedFile);
-    const QString base = info.suffix().isEmpty()
+    const QString suffix = info.suffix();
+    const bool ged = suffix.compare(QLatin1String("ged"), Qt::CaseInsensitive) == 0;
+    const QString base = suffix.isEmpty() || !ged
                              ? info.fileName()
-                             : info.fileName().left(info.fileName().size() - info.suffix().size() - 1);
+                             : info.fileName().left(info.fileName().size() - suffix.size() - 1);
     return info.dir().filePath(base + QStringLiteral(".bak"));
 }
 
 QString SaveFailureReason(const LangTextList &texts, WriteProblem problem, const QString &systemText)
 {
     // A table names its language in its first row.
-    const std::optional<Language> lang = languageFromName(langText(texts, 0));
+    const std::optional<Language> lang = languageFromName(langText(texts, LangRow::TableName));
     const QString words = lang ? WriteProblemText(problem, *lang) : QString();
     return words.isEmpty() ? systemText : words;
 }
@@ -154,7 +181,7 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
     if (guard && guard->changedOnDisk(tree.GedFile)) {
         const int answer = messenger.MyMessageDialog(tree.GedFile + QStringLiteral("\r\r") +
                                                          langText(texts, kTextChangedOnDisk),
-                                                     MsgWarning, BtnsYesNoCancel);
+                                                     MsgWarning, BtnsYesNoCancel | BtnDefaultNo);
         if (answer == ResNo)
             return SaveStatus::SaveAsWanted;
         if (answer != ResYes)
@@ -185,14 +212,53 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
         saved = SaveGedcomFile(tree, tree.GedFile, ctx, QString(), &why, &failure, &problem);
     }
     if (!saved) {
-        messenger.MyMessageDialog(langText(texts, kTextSaveFailed) + SaveFailureReason(texts, problem, why),
-                                  MsgError, BtnsOk);
+        const QString msg = langText(texts, kTextSaveFailed) + SaveFailureReason(texts, problem, why);
+        if (ctx.offerSaveAs && AnotherNameHelps(problem == WriteProblem::Other ? WriteProblemAt(tree.GedFile) : problem)) {
+            if (messenger.MyMessageDialog(msg + QStringLiteral("\r\r") + langText(texts, LangRow::SaveAsOffer), MsgError,
+                                          BtnsYesNo) == ResYes)
+                return SaveStatus::SaveAsWanted;
+            return SaveStatus::Failed;
+        }
+        messenger.MyMessageDialog(msg, MsgError, BtnsOk);
         return SaveStatus::Failed;
     }
     tree.Modified = false;
     if (guard)
         guard->remember(tree.GedFile);
     return SaveStatus::Saved;
+}
+
+SaveStatus SaveDataFileAs(FamilyTree &tree, const QString &path, bool backup, const LangTextList &texts,
+                          Messenger &messenger, const SaveContext &ctx, DataFileGuard *guard)
+{
+    if (path.isEmpty())
+        return SaveStatus::Cancelled;
+    // The new name's lock is taken while the old one is still held, so that neither file is
+    // left without its window's mark at any moment.
+    DataFileLock newLock;
+    if (guard && newLock.lock(path) == DataFileLock::Result::HeldElsewhere) {
+        const int answer = messenger.MyMessageDialog(path + QStringLiteral("\r\r") +
+                                                         langText(texts, kTextSaveOverFileInUse),
+                                                     MsgWarning, BtnsYesNo | BtnDefaultNo);
+        if (answer != ResYes)
+            return SaveStatus::Cancelled;
+    }
+    const QString old = tree.GedFile;
+    const int oldAccess = tree.FileAccessMode;
+    tree.GedFile = path;
+    tree.FileAccessMode = 2;  // a file opened read-only may be saved under a name that can be written
+    // The guard knows nothing of the new name yet: no outside change is asked about.
+    const SaveStatus saved = SaveDataFile(tree, backup, texts, messenger, ctx, nullptr);
+    if (saved != SaveStatus::Saved) {
+        tree.GedFile = old;
+        tree.FileAccessMode = oldAccess;
+        return saved;
+    }
+    if (guard) {
+        guard->adopt(newLock);  // the old file's lock goes only now
+        guard->remember(path);
+    }
+    return saved;
 }
 
 bool TellOutsideChange(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,

@@ -24,6 +24,7 @@ constexpr LangRow kTextSaveWithoutBackup = LangRow::SaveWithoutBackup;  // the r
 constexpr LangRow kTextChangedOnDisk = LangRow::ChangedOnDisk;  // at save: Yes overwrite / No another name / Cancel
 constexpr LangRow kTextFileInUse = LangRow::FileInUse;          // at open: Yes open for editing / No read-only
 constexpr LangRow kTextChangedOutside = LangRow::ChangedOutside;  // on activation, OK
+constexpr LangRow kTextSaveOverFileInUse = LangRow::SaveOverFileInUse;  // save under a held name: Yes / No
 
 // The recent-files list of the file menu: at most eight entries, most recent first, no two
 // with the same path.
@@ -67,6 +68,9 @@ struct OpenOutcome {
     OpenStatus status = OpenStatus::Inaccessible;
     LoadResult load;    // the load report (empty for files that are not read)
     bool read = false;  // the reader ran over the file
+    // Why no lock could be made for a writable file (with a guard only): the file then opens
+    // read-only, and saving it needs another name (the window says so at open).
+    LockProblem lockProblem = LockProblem::None;
 };
 
 // Opens tree.GedFile: empties the lists, probes the access, makes the file's folder the
@@ -74,15 +78,22 @@ struct OpenOutcome {
 // reader refuses it when it lacks the GEDCOM frame; an empty one is a new, empty tree), and
 // brings RecNoMain into range. The plain messages go through messenger. With a guard, a
 // writable file is locked for this window: when another window holds it the user is asked
-// (text 163) and it opens read-only unless the user insists; the guard then remembers how the
-// file stood on disk.
+// (text 163) and it opens read-only unless the user insists; where no lock can be made (a
+// folder that cannot be written) it opens read-only and lockProblem says why; the guard then
+// remembers how the file stood on disk.
 OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger,
                          DataFileGuard *guard = nullptr);
+
+// Whether a save refused for this reason can succeed under another name (another folder, another
+// disk): no permission, a read-only disk, a folder that is gone, a name taken by a folder.
+bool AnotherNameHelps(WriteProblem problem);
 
 // The main window's title for the open file.
 QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree);
 
-// The name of the backup copy: the data file's name with the extension ".bak".
+// The name of the backup copy: for a ".ged" file (any case) or a name without extension the name
+// with the extension ".bak"; any other data file keeps its whole name with ".bak" added, so
+// "family.ged" and "family.gedcom" never share one backup.
 QString BackupPathFor(const QString &gedFile);
 
 enum class SaveStatus {
@@ -107,6 +118,15 @@ QString SaveFailureReason(const LangTextList &texts, WriteProblem problem, const
 SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts,
                         Messenger &messenger, const SaveContext &ctx = SaveContext(),
                         DataFileGuard *guard = nullptr);
+
+// Saves the tree under another name, which becomes its file when the save succeeds ("save
+// under another name" after an outside change, or the Save As command). The lock of path is
+// taken first, while the old file's lock is still held; when another window holds path the user
+// is asked (text 201: Yes saves anyway, No stops). The old lock goes only once the tree is
+// saved under path; on any other outcome the tree keeps its old name and the old lock.
+SaveStatus SaveDataFileAs(FamilyTree &tree, const QString &path, bool backup, const LangTextList &texts,
+                          Messenger &messenger, const SaveContext &ctx = SaveContext(),
+                          DataFileGuard *guard = nullptr);
 
 // On activation of the window: tells the user once about each change made to the open file
 // from outside (text 164). Returns true when it did.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 
@@ -25,6 +26,39 @@ TargetKind SaveTargetKind(const QString &path)
         return TargetKind::Missing;
     }
     return S_ISREG(st.st_mode) ? TargetKind::Regular : TargetKind::NotRegular;
+}
+
+bool WriterMayReplace(const QString &path)
+{
+    return !path.isEmpty() && SaveTargetKind(path) != TargetKind::NotRegular;
+}
+
+QString InputProblem(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0) {
+        const int e = name.isEmpty() ? ENOENT : errno;
+        struct stat lst;
+        if (e == ENOENT && !name.isEmpty() && ::lstat(name.constData(), &lst) == 0 && S_ISLNK(lst.st_mode))
+            return QStringLiteral("a link to a missing file");
+        if (e == ENOENT)
+            return QStringLiteral("no such file");
+        if (e == ELOOP)
+            return QStringLiteral("a loop of symbolic links");
+        return SystemErrorText(e);
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder, not a file");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a named pipe, not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device, not a file");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    if (::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0)
+        return SystemErrorText(errno);
+    return QString();
 }
 
 QString RealFilePath(const QString &path)
@@ -159,6 +193,7 @@ DiskStamp StampOf(const QString &path)
     s.exists = true;
     s.size = qint64(st.st_size);
     s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     s.inode = quint64(st.st_ino);
     s.device = quint64(st.st_dev);
     return s;
@@ -175,22 +210,96 @@ QString DataFileLock::lockPathFor(const QString &dataFile)
     return real.dir().filePath(u'.' + real.fileName() + QStringLiteral(".lock"));
 }
 
+namespace {
+
+// This user's folder for the identity locks: the runtime folder (cleared at each start of the
+// machine, where the processes the locks name live), else the temporary folder.
+QString identityLockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = runtime.isEmpty() || !QFileInfo(runtime).isDir()
+                               ? QDir::tempPath() + QStringLiteral("/norvel-locks-") + QString::number(::geteuid())
+                               : runtime + QStringLiteral("/norvel-locks");
+    // Only this user may make or remove the locks there.
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return folder;
+}
+
+std::unique_ptr<QLockFile> newLock(const QString &path)
+{
+    auto l = std::make_unique<QLockFile>(path);
+    // Only a lock whose process has ended is stale: a window may stay open for days.
+    l->setStaleLockTime(0);
+    return l;
+}
+
+}  // namespace
+
+QString DataFileLock::identityLockPathFor(const QString &dataFile)
+{
+    // Device and inode name the file; the birth time, where the file system keeps one, tells
+    // a file from a later one that was given the inode of a deleted file.
+    struct statx sx;
+    if (dataFile.isEmpty() ||
+        ::statx(AT_FDCWD, QFile::encodeName(dataFile).constData(), 0, STATX_INO | STATX_BTIME, &sx) != 0)
+        return QString();
+    const quint64 device = (quint64(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    QString name = QStringLiteral("%1-%2").arg(device, 0, 16).arg(quint64(sx.stx_ino), 0, 16);
+    if (sx.stx_mask & STATX_BTIME)
+        name += QStringLiteral("-%1.%2").arg(qint64(sx.stx_btime.tv_sec)).arg(sx.stx_btime.tv_nsec);
+    static const QString folder = identityLockFolder();
+    return folder + u'/' + name + QStringLiteral(".lock");
+}
+
 DataFileLock::Result DataFileLock::lock(const QString &dataFile)
 {
     release();
-    auto l = std::make_unique<QLockFile>(lockPathFor(dataFile));
-    // Only a lock whose process has ended is stale: a window may stay open for days.
-    l->setStaleLockTime(0);
+    // The identity first: another name of a file held elsewhere is found before anything is
+    // made beside it.
+    std::unique_ptr<QLockFile> id;
+    if (const QString idPath = identityLockPathFor(dataFile); !idPath.isEmpty()) {
+        id = newLock(idPath);
+        if (!id->tryLock(0)) {
+            if (id->error() == QLockFile::LockFailedError)
+                return Result::HeldElsewhere;
+            id.reset();  // no runtime folder to lock in: the lock beside the file still tells
+        }
+    }
+    auto l = newLock(lockPathFor(dataFile));
     if (l->tryLock(0)) {
         lock_ = std::move(l);
+        identity_ = std::move(id);
         return Result::Locked;
     }
     return l->error() == QLockFile::LockFailedError ? Result::HeldElsewhere : Result::Unavailable;
 }
 
+void DataFileLock::follow(const QString &dataFile)
+{
+    if (!lock_)
+        return;
+    const QString idPath = identityLockPathFor(dataFile);
+    if (identity_ && identity_->fileName() == idPath)
+        return;
+    std::unique_ptr<QLockFile> id;
+    if (!idPath.isEmpty()) {
+        id = newLock(idPath);
+        if (!id->tryLock(0))
+            id.reset();
+    }
+    identity_ = std::move(id);  // the old identity's lock goes
+}
+
+void DataFileLock::swap(DataFileLock &other) noexcept
+{
+    lock_.swap(other.lock_);
+    identity_.swap(other.identity_);
+}
+
 void DataFileLock::release()
 {
     lock_.reset();  // unlocks
+    identity_.reset();
 }
 
 qint64 DataFileLock::holderOf(const QString &dataFile)
@@ -199,6 +308,155 @@ qint64 DataFileLock::holderOf(const QString &dataFile)
     qint64 pid = 0;
     QString host, app;
     return l.getLockInfo(&pid, &host, &app) ? pid : 0;
+}
+
+LockProblem LockProblemAt(const QString &dataFile)
+{
+    const QString folder = QFileInfo(RealFilePath(QFileInfo(dataFile).absoluteFilePath())).absolutePath();
+    const QByteArray name = QFile::encodeName(folder);
+    struct statvfs fs;
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0 ||
+        (::statvfs(name.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY)))
+        return LockProblem::FolderNotWritable;
+    return LockProblem::CannotLock;
+}
+
+// ---------------------------------------------------------------- backup
+
+BackupCopy::BackupCopy(QString backupPath) : backup_(std::move(backupPath)) {}
+
+BackupCopy::~BackupCopy()
+{
+    if (!pending_.isEmpty())
+        QFile::remove(pending_);
+}
+
+QString BackupCopy::makeFresh(const QString &from)
+{
+    const QFileInfo info(backup_);
+    const QByteArray source = QFile::encodeName(from);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = info.dir().filePath(
+            u'.' + info.fileName() + QStringLiteral(".norvel-") +
+            QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 36));
+        const QByteArray target = QFile::encodeName(name);
+        // link() and O_EXCL both fail on a name that exists: nothing of the user's is touched.
+        if (!from.isEmpty()) {
+            if (::link(source.constData(), target.constData()) == 0)
+                return name;
+        } else {
+            const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ::close(fd);
+                return name;
+            }
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    errno = EEXIST;
+    return QString();
+}
+
+bool BackupCopy::prepare(const QString &realFile, QString *why)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(backup_).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return failed(EISDIR, why);
+    pending_ = makeFresh(realFile);
+    if (!pending_.isEmpty())
+        return true;
+    // No hard link here (another file system, or links not allowed): a copy, written
+    // straight to the descriptor so that a full disk is told as such.
+    QFile from(realFile);
+    if (!from.open(QIODevice::ReadOnly)) {
+        *why = from.errorString();
+        return false;
+    }
+    pending_ = makeFresh(QString());
+    if (pending_.isEmpty()) {
+        const int e = errno;
+        problem_ = WriteProblemAt(backup_);
+        *why = SystemErrorText(e);
+        if (problem_ == WriteProblem::Other)
+            problem_ = WriteProblemOf(e);
+        return false;
+    }
+    QFile to(pending_);
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *why = to.errorString();
+        problem_ = WriteProblemAt(pending_);
+        return false;
+    }
+    char buf[1 << 16];
+    for (;;) {
+        const qint64 n = from.read(buf, sizeof buf);
+        if (n == 0)
+            break;
+        qint64 done = 0;
+        while (n > 0 && done < n) {
+            const ssize_t w = ::write(to.handle(), buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                const int e = w < 0 ? errno : ENOSPC;
+                to.close();
+                return failed(e, why);
+            }
+            done += w;
+        }
+        if (n < 0) {
+            *why = from.errorString();
+            to.close();
+            return false;
+        }
+    }
+    to.close();
+    return true;
+}
+
+bool BackupCopy::install(QString *why)
+{
+    struct stat st;
+    // The older backup is kept aside under a fresh name of its own until the save is through.
+    if (::lstat(QFile::encodeName(backup_).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        aside_ = makeFresh(backup_);  // empty: it cannot be kept aside; it is replaced anyway
+    if (::rename(QFile::encodeName(pending_).constData(), QFile::encodeName(backup_).constData()) != 0) {
+        const int e = errno;
+        if (!aside_.isEmpty())
+            QFile::remove(aside_);
+        aside_.clear();
+        return failed(e, why);
+    }
+    pending_.clear();
+    installed_ = true;
+    return true;
+}
+
+void BackupCopy::keep()
+{
+    if (!aside_.isEmpty())
+        QFile::remove(aside_);
+    aside_.clear();
+}
+
+void BackupCopy::undo()
+{
+    if (!installed_)
+        return;
+    if (!aside_.isEmpty())
+        ::rename(QFile::encodeName(aside_).constData(), QFile::encodeName(backup_).constData());
+    else
+        QFile::remove(backup_);
+    aside_.clear();
+    installed_ = false;
+}
+
+bool BackupCopy::failed(int error, QString *why)
+{
+    *why = SystemErrorText(error);
+    problem_ = WriteProblemOf(error);
+    return false;
 }
 
 // ---------------------------------------------------------------- guard
@@ -215,6 +473,8 @@ void DataFileGuard::release()
 
 void DataFileGuard::remember(const QString &path)
 {
+    // A save gave the file a new identity: the lock goes with it.
+    lock_.follow(path);
     path_ = path;
     stamp_ = StampOf(path);
     told_ = stamp_;

@@ -43,17 +43,15 @@ namespace {
 constexpr qsizetype kLongLine = 255;
 
 // Language texts of the load report.
-enum ReportText {
-    TextLongestLine = int(LangRow::LongestLine),
-    TextBadFormat = int(LangRow::BadFileFormat),
-    TextOtherProgram = int(LangRow::OtherProgram),
-    TextObjeKind = int(LangRow::ObjeKindNotAccepted),
-    TextObjeMissing = int(LangRow::ObjeFileMissing),
-    TextFileName = int(LangRow::ReportFileName),
-    TextProgramName = int(LangRow::ReportProgramName),
-    TextDuplicateReference = int(LangRow::DuplicateReference),
-    TextKeptLines = int(LangRow::KeptLines),
-};
+constexpr LangRow TextLongestLine = LangRow::LongestLine;
+constexpr LangRow TextBadFormat = LangRow::BadFileFormat;
+constexpr LangRow TextOtherProgram = LangRow::OtherProgram;
+constexpr LangRow TextObjeKind = LangRow::ObjeKindNotAccepted;
+constexpr LangRow TextObjeMissing = LangRow::ObjeFileMissing;
+constexpr LangRow TextFileName = LangRow::ReportFileName;
+constexpr LangRow TextProgramName = LangRow::ReportProgramName;
+constexpr LangRow TextDuplicateReference = LangRow::DuplicateReference;
+constexpr LangRow TextKeptLines = LangRow::KeptLines;
 
 // The prefixes are literals; comparing them inline with their known length keeps the many
 // line tests of a load out of library calls.
@@ -126,7 +124,7 @@ public:
     LoadResult run(QByteArray bytes);
 
 private:
-    QString text(int n) const { return ctx_.texts ? langText(*ctx_.texts, n) : QString(); }
+    QString text(LangRow row) const { return ctx_.texts ? langText(*ctx_.texts, row) : QString(); }
     void report(const QString &line) { result_.report.append(line); }
     void lineError(qsizetype i, const char *what)
     {
@@ -190,7 +188,7 @@ private:
     // The end of the block of lines under line i that belong to it: the following lines of a
     // deeper level.
     qsizetype subBlockEnd(qsizetype i) const;
-    QString upperValue(QByteArrayView line);
+    QString sharedValue(QByteArrayView line);
     void progress(qsizetype done);
 
     FamilyTree &tree_;
@@ -200,7 +198,7 @@ private:
     QByteArray storage_;
     GedcomLines lines_;
     QHash<int32_t, QString> notes_;
-    QHash<QByteArray, QString> upperValues_;
+    QHash<QByteArray, QString> sharedValues_;
     bool ownFile_ = false;  // the header names this program
     RefIndex families_;
     RefIndex persons_;
@@ -240,6 +238,14 @@ void Reader::noteEncoding(const DetectedEncoding &enc)
                             .arg(name, QString::fromLatin1(enc.distrustedCharset));
     else if (enc.codec == TextCodec::Ansi && enc.highBytes && !enc.ownFile)
         encodingLine_ = QStringLiteral("Encoding : ") + name;
+    // A code page guessed from the letters may be wrong; the user is told, and may read the
+    // file in another one.
+    if (!encodingLine_.isEmpty() && enc.codec == TextCodec::Ansi &&
+        enc.codePageSource == CodePageSource::Guessed) {
+        const QString guessed = text(LangRow::EncodingGuessed);
+        encodingLine_ += QStringLiteral(", ") +
+                         (guessed.isEmpty() ? QStringLiteral("guessed from the text") : guessed);
+    }
 }
 
 void Reader::reportEncoding()
@@ -307,24 +313,26 @@ void Reader::scanHeader()
     }
 }
 
-// UpCaseTr of the line's value (from its 8th character). Names and places repeat all through
-// a tree, so each distinct value is converted once and its text is shared by every record that
-// holds it: a third less memory for a large tree, and less time.
-QString Reader::upperValue(QByteArrayView line)
+// The line's value (from its 8th character), as the file writes it: a name or place is stored
+// with its own letters and case (the case rules apply where names are shown and compared, never
+// to what the user did not type). Names and places repeat all through a tree, so each distinct
+// value is decoded once and its text is shared by every record that holds it: a third less
+// memory for a large tree, and less time.
+QString Reader::sharedValue(QByteArrayView line)
 {
     constexpr qsizetype kMaxShared = 1 << 16;
     bool asciiPrefix = line.size() > 7;
     for (qsizetype k = 0; k < 7 && asciiPrefix; ++k)
         asciiPrefix = uchar(line[k]) < 0x80;
     if (!asciiPrefix)
-        return UpCaseTr(valueFrom8th(line), tree_.Lang);
+        return valueFrom8th(line);
     const QByteArrayView v = midv(line, 7);
-    const auto it = upperValues_.constFind(QByteArray::fromRawData(v.data(), v.size()));
-    if (it != upperValues_.constEnd())
+    const auto it = sharedValues_.constFind(QByteArray::fromRawData(v.data(), v.size()));
+    if (it != sharedValues_.constEnd())
         return *it;
-    const QString value = UpCaseTr(toQString(v), tree_.Lang);
-    if (upperValues_.size() < kMaxShared)
-        upperValues_.insert(v.toByteArray(), value);
+    const QString value = toQString(v);
+    if (sharedValues_.size() < kMaxShared)
+        sharedValues_.insert(v.toByteArray(), value);
     return value;
 }
 
@@ -641,7 +649,7 @@ Reader::EventLines Reader::readEvent(qsizetype i, TSpDate &date, QString *place)
                     e.dateText = k;
             }
         } else if (place && e.place < 0 && equals(st, "PLAC")) {
-            const QString value = upperValue(s);
+            const QString value = sharedValue(s);
             if (!value.isEmpty()) {
                 e.place = k;
                 *place = value;
@@ -847,8 +855,8 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
         if (!f.isEmpty() && v.size() == g.size() + f.size() + 3 && v.startsWith(g) &&
             v.sliced(g.size(), 2) == QByteArrayView(" /") && v.endsWith('/') &&
             v.sliced(g.size() + 2, f.size()) == f) {
-            p.Ad = upperValue(lines_.at(givn));
-            p.Soyad = upperValue(lines_.at(surn));
+            p.Ad = sharedValue(lines_.at(givn));
+            p.Soyad = sharedValue(lines_.at(surn));
             keepNameSubLines(j, end, givn, surn, kept);
             return;
         }
@@ -865,15 +873,15 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
             if (!surname.isEmpty() && given.endsWith(surname, Qt::CaseInsensitive))
                 given = TrimBlanks(given.chopped(surname.size()));
         }
-        p.Ad = UpCaseTr(given, tree_.Lang);
+        p.Ad = given;
     }
     if (surn < 0)
         p.Soyad = s2 < 0 ? QString()
-                         : UpCaseTr(TrimBlanks(value.mid(s1 + 1, s2 - s1 - 1)), tree_.Lang);
+                         : TrimBlanks(value.mid(s1 + 1, s2 - s1 - 1));
     if (givn >= 0)
-        p.Ad = upperValue(lines_.at(givn));
+        p.Ad = sharedValue(lines_.at(givn));
     if (surn >= 0)
-        p.Soyad = upperValue(lines_.at(surn));
+        p.Soyad = sharedValue(lines_.at(surn));
     // What follows the surname ("Jr.") is written after it again.
     QString suffix;
     if (s2 >= 0) {
@@ -890,7 +898,7 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
         written += QStringLiteral(" /") + p.Soyad + u'/';
     if (!suffix.isEmpty())
         written += u' ' + suffix;
-    if (UpCaseTr(value, tree_.Lang).simplified() != UpCaseTr(written, tree_.Lang).simplified()) {
+    if (value.simplified() != written.simplified()) {
         kept.begin(KeptAnchor::NameLine);
         kept.line(lines_.rawAt(j));
         kept.line(p.Ad.toUtf8());
@@ -1269,7 +1277,7 @@ LoadResult Reader::run(QByteArray bytes)
     readPersons();
     keepRecords();
     notes_.clear();
-    upperValues_.clear();
+    sharedValues_.clear();
     result_.ok = true;
     return result_;
 }

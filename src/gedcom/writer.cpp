@@ -36,19 +36,6 @@ constexpr qsizetype kMaxLineLength = kMaxGedcomLine;  // the longest line the re
 constexpr qsizetype kNoteLineLength = 256;
 constexpr qsizetype kFlushSize = 1 << 22;
 
-QLatin1String encodingCharName(EncodingChoice e)
-{
-    switch (e) {
-    case EncodingChoice::UTF8: return QLatin1String("UTF-8");
-    case EncodingChoice::UTF7: return QLatin1String("UTF-7");
-    case EncodingChoice::Unicode:
-    case EncodingChoice::BigEndianUnicode: return QLatin1String("UNICODE");
-    case EncodingChoice::ANSI: return QLatin1String("ANSI");
-    case EncodingChoice::ASCII: return QLatin1String("ASCII");
-    }
-    return QLatin1String("ANSI");
-}
-
 bool isBlank(QChar c)
 {
     return c.unicode() < 33;
@@ -717,10 +704,9 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     out.line(QLatin1String("1 GEDC"));
     out.line(QLatin1String("2 VERS 5.5"));
     out.line(QLatin1String("2 FORM LINEAGE-LINKED"));
-    out.line(QLatin1String("1 CHAR "), encodingCharName(tree.Encoding));
-    // An 8-bit file says which code page it holds, so it reads right on any machine.
-    if (tree.Encoding == EncodingChoice::ANSI)
-        out.line(QLatin1String("2 VERS "), QString::number(ctx.ansiCodePage));
+    // An 8-bit file names its code page in the CHAR line itself, by the name other programs
+    // look up too, so it reads right on any machine and in any program that knows the name.
+    out.line(QLatin1String("1 CHAR "), QLatin1String(charsetLabel(tree.Encoding, ctx.ansiCodePage)));
     out.line(QLatin1String("1 LANG "), languageName(tree.Lang));
     // The file's own header lines, and its submitter where it names one; else the submitter
     // this program writes.
@@ -1035,127 +1021,6 @@ bool SaveGedcom(const FamilyTree &tree, QIODevice &out, const SaveContext &ctx)
 }
 
 namespace {
-
-// The previous content of the data file kept as the backup copy: prepared beside the backup
-// under a temporary name before anything is replaced, put in place just before the new file
-// takes the data file's name, and undone when that fails, so a failed save leaves the data
-// file and any older backup as they were.
-class BackupCopy {
-public:
-    explicit BackupCopy(QString backupPath)
-        : backup_(std::move(backupPath)), pending_(backup_ + QStringLiteral(".new")),
-          aside_(backup_ + QStringLiteral(".old"))
-    {
-    }
-    ~BackupCopy()
-    {
-        if (!pending_.isEmpty())
-            QFile::remove(pending_);
-    }
-    BackupCopy(const BackupCopy &) = delete;
-    BackupCopy &operator=(const BackupCopy &) = delete;
-
-    // A hard link of the real file (never of a symbolic link to it), else a copy.
-    bool prepare(const QString &realFile, QString *why)
-    {
-        struct stat st;
-        if (::lstat(QFile::encodeName(backup_).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-            return failed(EISDIR, why);
-        QFile::remove(pending_);
-        if (::link(QFile::encodeName(realFile).constData(), QFile::encodeName(pending_).constData()) == 0)
-            return true;
-        // No hard link here (another file system, or links not allowed): a copy, written
-        // straight to the descriptor so that a full disk is told as such.
-        QFile from(realFile);
-        QFile to(pending_);
-        if (!from.open(QIODevice::ReadOnly)) {
-            *why = from.errorString();
-            return false;
-        }
-        if (!to.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            *why = to.errorString();
-            problem_ = WriteProblemAt(pending_);
-            return false;
-        }
-        char buf[1 << 16];
-        for (;;) {
-            const qint64 n = from.read(buf, sizeof buf);
-            if (n == 0)
-                break;
-            qint64 done = 0;
-            while (n > 0 && done < n) {
-                const ssize_t w = ::write(to.handle(), buf + done, size_t(n - done));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0) {
-                    const int e = w < 0 ? errno : ENOSPC;
-                    to.close();
-                    QFile::remove(pending_);
-                    return failed(e, why);
-                }
-                done += w;
-            }
-            if (n < 0) {
-                *why = from.errorString();
-                to.close();
-                QFile::remove(pending_);
-                return false;
-            }
-        }
-        to.close();
-        return true;
-    }
-    // Puts the prepared copy in the backup's place, keeping the older backup aside.
-    bool install(QString *why)
-    {
-        QFile::remove(aside_);
-        struct stat st;
-        hadOlder_ = ::lstat(QFile::encodeName(backup_).constData(), &st) == 0;
-        if (hadOlder_ && ::link(QFile::encodeName(backup_).constData(), QFile::encodeName(aside_).constData()) != 0)
-            hadOlder_ = false;  // the older backup cannot be kept aside; it is replaced anyway
-        if (::rename(QFile::encodeName(pending_).constData(), QFile::encodeName(backup_).constData()) != 0) {
-            const int e = errno;
-            if (hadOlder_)
-                QFile::remove(aside_);
-            return failed(e, why);
-        }
-        pending_.clear();
-        installed_ = true;
-        return true;
-    }
-    // The save went through: the older backup is dropped.
-    void keep()
-    {
-        if (hadOlder_)
-            QFile::remove(aside_);
-    }
-    // The save failed after install(): the backup goes back to what it was.
-    void undo()
-    {
-        if (!installed_)
-            return;
-        if (hadOlder_)
-            ::rename(QFile::encodeName(aside_).constData(), QFile::encodeName(backup_).constData());
-        else
-            QFile::remove(backup_);
-    }
-
-    // What stood in the way of the last failure, as far as it is known.
-    WriteProblem problem() const { return problem_; }
-
-private:
-    bool failed(int error, QString *why)
-    {
-        *why = SystemErrorText(error);
-        problem_ = WriteProblemOf(error);
-        return false;
-    }
-
-    QString backup_, pending_, aside_;
-    WriteProblem problem_ = WriteProblem::Other;
-    bool hadOlder_ = false;
-    bool installed_ = false;
-};
 
 // Writes straight to a file descriptor and keeps the system's reason of a failed write: the
 // buffered file device reports a full disk or the file-size limit as "Unknown error", and can

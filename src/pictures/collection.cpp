@@ -319,6 +319,56 @@ int CollectionResult::deleteFailed() const
     }));
 }
 
+QList<FileToMove> FilesToMove(const FamilyTree &tree, const QString &dataFolder, const QStringList &chosenFolders)
+{
+    QStringList chosen;
+    for (const QString &f : chosenFolders) {
+        const QString real = QFileInfo(f).canonicalFilePath();
+        if (!real.isEmpty())
+            chosen << real;
+    }
+    auto inChosen = [&chosen](const QString &file) {
+        const QString folder = QFileInfo(QFileInfo(file).canonicalFilePath()).absolutePath();
+        for (const QString &c : chosen) {
+            if (folder == c || folder.startsWith(c.endsWith(u'/') ? c : c + u'/'))
+                return true;
+        }
+        return false;
+    };
+    QList<FileToMove> out;
+    const CollectionPlan plan = PlanCollection(tree, dataFolder, true);
+    for (const CollectEntry &e : plan.entries) {
+        // Only a source this run would copy is removed after the save; entries sharing it
+        // follow the first.
+        if (e.status == CollectStatus::Copy)
+            out << FileToMove{e.source.path, !inChosen(e.source.path)};
+    }
+    std::stable_sort(out.begin(), out.end(), [](const FileToMove &a, const FileToMove &b) {
+        const QFileInfo fa(a.path), fb(b.path);
+        return fa.absolutePath() != fb.absolutePath() ? fa.absolutePath() < fb.absolutePath()
+                                                      : fa.fileName() < fb.fileName();
+    });
+    return out;
+}
+
+QString FilesToMoveText(const QList<FileToMove> &files, const QString &outsideMark)
+{
+    QString text;
+    QString folder;
+    for (const FileToMove &f : files) {
+        const QFileInfo info(f.path);
+        if (info.absolutePath() != folder) {
+            folder = info.absolutePath();
+            text += folder + u'\r';
+        }
+        text += QStringLiteral("    ") + info.fileName();
+        if (f.outsideChosen)
+            text += u' ' + outsideMark;
+        text += u'\r';
+    }
+    return text;
+}
+
 CollectionResult RunCollection(const FamilyTree &tree, bool move, const CollectionHooks &hooks)
 {
     CollectionResult r;

@@ -105,6 +105,21 @@ void CopyPlannedPictures(CollectionPlan &plan, const PictureCopier &copier = Cop
 // there with the same bytes and is another file. Without a successful save nothing is removed.
 void DeleteMovedSources(CollectionPlan &plan, bool saved, const QList<PictureChange> &applied);
 
+// One file the move option would remove from its folder after the save.
+struct FileToMove {
+    QString path;                // the file as the entry reaches it
+    bool outsideChosen = false;  // in none of the folders the user chose pictures from
+    friend bool operator==(const FileToMove &, const FileToMove &) = default;
+};
+// The files a collection with the move option would copy and then remove, each once, those
+// of one folder together (folders and names in path order); chosenFolders are the folders the
+// user chose pictures from (a file in one of them or below counts as chosen). Nothing is
+// changed on disk.
+QList<FileToMove> FilesToMove(const FamilyTree &tree, const QString &dataFolder, const QStringList &chosenFolders);
+// The list for the question before the move: a line per file with its folder, outsideMark after
+// each file outside every chosen folder.
+QString FilesToMoveText(const QList<FileToMove> &files, const QString &outsideMark);
+
 // The whole collection in its safe order: plan, copy, apply the new names, and with the move
 // option save and then delete. apply receives the changes (ApplyPictureChanges on the tree
 // is the plain form); save is called only with the move option and only when something was

@@ -1,8 +1,10 @@
 #include "gallery.h"
 
 #include "picturefile.h"
+#include "textrules.h"
 
 #include <QCollator>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -43,7 +45,8 @@ namespace {
 QString nameOf(const TImgData &e, const FamilyTree &tree)
 {
     const TTreeData *p = tree.person(e.IndiID);
-    return p ? p->Ad + p->Soyad : QString();
+    // In capitals by the tree's case rules, so the case a file gave a name does not move it.
+    return p ? UpCaseTr(p->Ad + p->Soyad, tree.Lang) : QString();
 }
 
 // Days since 30 December 1899 with the time of day as the fraction.
@@ -162,11 +165,19 @@ QString NoSelectionText()
 SelectionTotal SumSelection(const std::vector<TImgData> &entries, const std::vector<int> &indices)
 {
     SelectionTotal t;
+    // A file shown by two persons (under any spelling) takes its room on the disk once.
+    QSet<QPair<uint64_t, uint64_t>> counted;
     for (const int i : indices) {
         if (i < 0 || size_t(i) >= entries.size())
             continue;
         ++t.count;
-        t.bytes += entries[size_t(i)].FileSize;
+        const TImgData &e = entries[size_t(i)];
+        const bool known = e.FileDevice != 0 || e.FileInode != 0;
+        if (known && counted.contains(qMakePair(e.FileDevice, e.FileInode)))
+            continue;
+        if (known)
+            counted.insert(qMakePair(e.FileDevice, e.FileInode));
+        t.bytes += e.FileSize;
     }
     return t;
 }

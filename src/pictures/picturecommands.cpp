@@ -2,33 +2,62 @@
 
 #include "datafile.h"
 #include "messenger.h"
+#include "picturefile.h"
+#include "picturepaths.h"
 #include "personlines.h"
 #include "stephint.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace norvel {
 
-bool SamePictureFile(const QString &a, const QString &b)
+QString PictureFolderOf(const FamilyTree &tree)
 {
-    // Stored paths name folders with "\" or "/"; the file system here tells upper from lower
-    // case, so "Grave.jpg" and "grave.jpg" are two files.
-    return StoredPathToLocal(a) == StoredPathToLocal(b);
+    return tree.GedFile.isEmpty() ? QDir::currentPath() : QFileInfo(tree.GedFile).absolutePath();
 }
 
-int FindPicture(const TTreeData &p, const QString &stored)
+namespace {
+
+// A stored path with the file it reaches, looked at once.
+struct ResolvedPicture {
+    QString path;
+    PictureFile file;
+    ResolvedPicture(const QString &stored, const QString &dataFolder)
+        : path(resolvePicturePath(stored, dataFolder)), file(StatPicture(path))
+    {
+    }
+    bool same(const ResolvedPicture &o) const
+    {
+        if (file.exists || o.file.exists)
+            return file.sameFile(o.file);
+        return path == o.path;
+    }
+};
+
+}  // namespace
+
+bool SamePictureFile(const QString &a, const QString &b, const QString &dataFolder)
 {
+    return ResolvedPicture(a, dataFolder).same(ResolvedPicture(b, dataFolder));
+}
+
+int FindPicture(const TTreeData &p, const QString &stored, const QString &dataFolder)
+{
+    const ResolvedPicture wanted(stored, dataFolder);
     for (qsizetype i = 0; i < p.Obje.size(); ++i)
-        if (SamePictureFile(p.Obje.at(i), stored))
+        if (wanted.same(ResolvedPicture(p.Obje.at(i), dataFolder)))
             return int(i) + 1;
     return 0;
 }
 
 NumberList OtherPictureHolders(const FamilyTree &tree, int32_t person, const QString &stored)
 {
+    const QString folder = PictureFolderOf(tree);
     NumberList holders;
     for (const TTreeData &q : tree.IndiList) {
-        if (q.ID != person && FindPicture(q, stored) > 0)
+        if (q.ID != person && FindPicture(q, stored, folder) > 0)
             holders.append(q.ID);
     }
     return holders;
@@ -47,7 +76,7 @@ AddPictureResult AddPictureCommand(FamilyTree &tree, int32_t person, const QStri
         return r;
     }
     r.ok = true;
-    r.shown = FindPicture(*p, stored);
+    r.shown = FindPicture(*p, stored, PictureFolderOf(tree));
     if (r.shown > 0)
         return r;
     p->Obje.append(stored);
@@ -87,7 +116,7 @@ bool RemovePictureCommand(FamilyTree &tree, int32_t person, int index, const QSt
     if (answer != ResYes && answer != ResNo)
         return false;
     if (answer == ResYes)
-        QFile::remove(StoredPathToLocal(path));
+        QFile::remove(resolvePicturePath(path, PictureFolderOf(tree)));
     p->Obje.removeAt(index - 1);
     return true;
 }

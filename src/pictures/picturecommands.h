@@ -7,11 +7,17 @@ namespace norvel {
 
 class Messenger;
 
-// Whether two stored picture paths name the same file: "\" and "/" both separate folders, and
-// upper and lower case differ as they do on this file system.
-bool SamePictureFile(const QString &a, const QString &b);
+// The folder a tree's stored picture paths are relative to: the data file's folder, else the
+// current folder.
+QString PictureFolderOf(const FamilyTree &tree);
+// Whether two stored picture paths name the same file: by the identity (device and inode) of
+// the files they reach, relative paths taken from dataFolder and "\" read as a folder
+// separator, so "wedding.jpg", "./wedding.jpg", "sub/../wedding.jpg", the absolute path and a
+// link to the file are one file; two paths that reach no file are compared as resolved paths
+// (upper and lower case differ, as on this file system).
+bool SamePictureFile(const QString &a, const QString &b, const QString &dataFolder);
 // The number (from 1) of the stored path among the person's pictures; 0 when it is not there.
-int FindPicture(const TTreeData &p, const QString &stored);
+int FindPicture(const TTreeData &p, const QString &stored, const QString &dataFolder);
 // The persons other than person whose picture lists hold the same file, in number order.
 NumberList OtherPictureHolders(const FamilyTree &tree, int32_t person, const QString &stored);
 

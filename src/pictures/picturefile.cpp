@@ -35,6 +35,8 @@ TImgData ImageEntry(const TTreeData &p, qsizetype k, const PictureFile &f)
     e.FileName = p.Obje.at(k);
     e.FileSize = f.size;
     e.FileTime = f.modified;
+    e.FileDevice = f.device;
+    e.FileInode = f.inode;
     return e;
 }
 

@@ -3,6 +3,7 @@
 #include "picturefile.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace norvel {
 
@@ -12,6 +13,8 @@ PictureReport BuildPictureReport(const FamilyTree &tree, const QString &gedFile,
     PictureReport r;
     const QString dataFolder = QFileInfo(gedFile).absolutePath();
     const std::optional<FolderId> folder = FolderIdentity(dataFolder);
+    // Each file counts once in the totals, however many persons show it under whatever name.
+    QSet<QPair<uint64_t, uint64_t>> files;
     for (const TTreeData &p : tree.IndiList) {
         for (qsizetype k = 0; k < p.Obje.size(); ++k) {
             const PictureFile f = StatStoredPicture(p.Obje.at(k), dataFolder);
@@ -19,19 +22,23 @@ PictureReport BuildPictureReport(const FamilyTree &tree, const QString &gedFile,
                 continue;
             TImgData e = ImageEntry(p, k, f);
             e.ImgDims = DimensionsText(PictureDimensions(f.path));
+            r.entries.push_back(std::move(e));
+            if (files.contains(qMakePair(f.device, f.inode)))
+                continue;
+            files.insert(qMakePair(f.device, f.inode));
+            ++r.files;
             r.total += f.size;
             if (!folder || !LiesDirectlyIn(f, *folder)) {
                 ++r.outsideCount;
                 r.outsideTotal += f.size;
             }
-            r.entries.push_back(std::move(e));
         }
     }
     SortImages(r.entries, tree, order, locale);
 
     const QString dashes(25, u'-');
     r.lines << QStringLiteral("NORVEL Bilgi Dosyası : ") + gedFile
-            << QStringLiteral("Resim dosyası sayısı : ") + QString::number(r.entries.size())
+            << QStringLiteral("Resim dosyası sayısı : ") + QString::number(r.files)
             << QStringLiteral("Resimlerin toplam boyutu : ") + FileSizeText(r.total, locale)
             << dashes;
     if (r.outsideCount > 0) {

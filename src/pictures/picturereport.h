@@ -10,8 +10,9 @@ namespace norvel {
 // dimensions, with the totals, as the lines the report panel shows.
 struct PictureReport {
     std::vector<TImgData> entries;  // in the report's order, ImgDims filled ("?" when unknown)
-    int64_t total = 0;
-    int outsideCount = 0;           // pictures that do not lie directly in the data folder
+    int files = 0;                  // distinct files (one file shown twice counts once)
+    int64_t total = 0;              // of the distinct files, as the outside figures
+    int outsideCount = 0;           // files that do not lie directly in the data folder
     int64_t outsideTotal = 0;
     QStringList lines;
 };

@@ -1,5 +1,8 @@
 #include "aboutpage.h"
 
+#include "langtexts.h"
+#include "windowcontext.h"
+
 #include "personlabel.h"
 #include "reader.h"
 
@@ -108,6 +111,10 @@ void AboutPage::createReportPanel()
     SB_FixErrors->setText(QStringLiteral("Hataları Düzelt"));
     SB_FixErrors->setMinimumWidth(90);
     SB_FixErrors->hide();
+    SB_CodePage = new QToolButton(Panel_Report);
+    SB_CodePage->setObjectName(QStringLiteral("SB_CodePage"));
+    SB_CodePage->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SB_CodePage->hide();
     {
         auto *v = new QVBoxLayout(Panel_Report);
         v->setContentsMargins(0, 0, 0, 0);
@@ -115,6 +122,7 @@ void AboutPage::createReportPanel()
         v->addWidget(ProgressBar_Load);
         v->addWidget(Memo_Errors, 1);
         auto *h = new QHBoxLayout;
+        h->addWidget(SB_CodePage);
         h->addStretch();
         h->addWidget(SB_FixErrors);
         h->addWidget(SB_ErrorClose);
@@ -212,6 +220,11 @@ void AboutPage::layOut()
     main->addLayout(footer);
 }
 
+AboutPage::AboutPage(WindowContext &ctx, QWidget *parent) : AboutPage(parent)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts(), AboutText(ctx.texts())); });
+}
+
 void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)
 {
     Lb_Lang->setText(langText(t, LangRow::LanguageName));
@@ -223,6 +236,7 @@ void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)
     Lb_www->setToolTip(HintText(langText(t, LangRow::WebHint)));
     Lb_Mail->setToolTip(HintText(langText(t, LangRow::MailHint)));
     SB_ErrorClose->setText(langText(t, LangRow::Continue));
+    SB_CodePage->setText(langText(t, LangRow::OtherCodePage));
     RichEdit_About->setHtml(aboutHtml);
 }
 
@@ -235,12 +249,14 @@ void AboutPage::showReport(const QStringList &lines, const QColor &background)
     Panel_Report->show();
     Memo_Errors->show();
     SB_ErrorClose->show();
+    SB_CodePage->hide();
 }
 
 void AboutPage::hideReport()
 {
     Panel_Report->hide();
     SB_FixErrors->hide();
+    SB_CodePage->hide();
 }
 
 bool AboutPage::reportVisible() const

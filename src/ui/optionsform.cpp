@@ -1,4 +1,5 @@
 #include "optionsform.h"
+#include "dialogtitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +63,7 @@ T *named(T *w, const char *name)
 
 TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
 {
+    KeepTitleRoom(*this);
     setObjectName(QStringLiteral("TOptions_Form"));
     setModal(true);
     PageControl_Options = named(new QTabWidget, "PageControl_Options");
@@ -104,6 +106,9 @@ TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
     for (int i = 0; i <= int(EncodingChoice::ASCII); ++i)
         ComboBox_Encoding->addItem(encodingName(EncodingChoice(i)));
     ComboBox_Encoding->setCurrentIndex(int(EncodingChoice::ASCII));
+    Lb_EncodingNote = named(new QLabel, "Lb_EncodingNote");
+    Lb_EncodingNote->setWordWrap(true);
+    Lb_EncodingNote->hide();
     CheckBox_BackUp = named(new QCheckBox, "CheckBox_BackUp");
     CheckBox_BackUp->setChecked(true);
     CheckBox_GED = named(new QCheckBox, "CheckBox_GED");
@@ -115,6 +120,7 @@ TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
         h->addWidget(ComboBox_Encoding);
         h->addStretch(1);
         v->addLayout(h);
+        v->addWidget(Lb_EncodingNote);
         v->addWidget(CheckBox_BackUp);
         v->addWidget(CheckBox_GED);
         v->addStretch(1);
@@ -165,6 +171,9 @@ TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
     connect(CheckBox_RSil, &QCheckBox::clicked, this, enableOk);
     connect(CheckBox_GED, &QCheckBox::clicked, this, enableOk);
     connect(ComboBox_Encoding, &QComboBox::activated, this, enableOk);
+    connect(ComboBox_Encoding, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Lb_EncodingNote->setVisible(i == int(EncodingChoice::ANSI));
+    });
     connect(BitBtn_Resim, &QPushButton::clicked, this, [this] {
         if (onCollect)
             onCollect(CheckBox_RSil->isChecked());
@@ -210,22 +219,23 @@ void TOptions_Form::selectFont(const QString &family)
 void TOptions_Form::prepare(const Opening &o, const LangTextList &t)
 {
     setWindowTitle(langText(t, LangRow::AppTitle) + QStringLiteral(" - ") + langText(t, LangRow::Settings));
-    Lb_FontPage->setText(u'\n' + langText(t, 128));
-    PageControl_Options->setTabText(0, langText(t, 167));
-    PageControl_Options->setTabText(1, langText(t, 180));
-    PageControl_Options->setTabText(2, langText(t, 60));
-    PageControl_Options->setTabText(3, langText(t, 182));
-    Lb_Code->setText(u'\n' + langText(t, 152));
-    CheckBox_BackUp->setText(langText(t, 181));
-    CheckBox_GED->setText(langText(t, 147));
-    CheckBox_RSil->setText(langText(t, 126));
-    Lb_Encoding->setText(langText(t, 165));
-    Lb_Images->setText(HintText(u'\r' + langText(t, 124)));
-    BitBtn_Resim->setText(langText(t, 125) + QStringLiteral(" ...."));
+    Lb_FontPage->setText(u'\n' + langText(t, LangRow::FontSelection));
+    PageControl_Options->setTabText(0, langText(t, LangRow::Font));
+    PageControl_Options->setTabText(1, langText(t, LangRow::DataFile));
+    PageControl_Options->setTabText(2, langText(t, LangRow::Images));
+    PageControl_Options->setTabText(3, langText(t, LangRow::Errors));
+    Lb_Code->setText(u'\n' + langText(t, LangRow::CodingStructure));
+    CheckBox_BackUp->setText(langText(t, LangRow::BackupBox));
+    CheckBox_GED->setText(langText(t, LangRow::AssociateGed));
+    CheckBox_RSil->setText(langText(t, LangRow::MoveOption));
+    Lb_Encoding->setText(langText(t, LangRow::FileEncoding));
+    Lb_EncodingNote->setText(langText(t, LangRow::AnsiReadAsWestern));
+    Lb_Images->setText(HintText(u'\r' + langText(t, LangRow::CollectInfo)));
+    BitBtn_Resim->setText(langText(t, LangRow::CollectImages) + QStringLiteral(" ...."));
     OKBtn->setText(langText(t, LangRow::Ok));
     CancelBtn->setText(langText(t, LangRow::Cancel));
-    Lb_FontCount->setText(langText(t, 167) + QStringLiteral(" : ") + QString::number(fontCount()) + u' ' +
-                          langText(t, 168));
+    Lb_FontCount->setText(langText(t, LangRow::Font) + QStringLiteral(" : ") + QString::number(fontCount()) + u' ' +
+                          langText(t, LangRow::Piece));
     Lb_CurrentDir->setText(u'\n' + o.workingFolder);
 
     // The window's font, else Arial, else Tahoma, else the first listed.

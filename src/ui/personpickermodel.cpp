@@ -80,7 +80,7 @@ QVariant PersonPickerModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case 0: return QString::number(n);
-        case 1: return NameLowerCase(p->Ad, tree_->Lang);
+        case 1: return ShownName(p->Ad, tree_->Lang);
         default: return p->Soyad;
         }
     case PersonRole: return n;
@@ -149,8 +149,10 @@ const std::vector<uint32_t> &PersonPickerModel::ranks(int column)
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QCollatorSortKey> keys;
     keys.reserve(distinct.size());
+    // Keyed by the capitals of the tree's case rules: names read from a file keep their case,
+    // and "Victoria" ranks with "VICTORIA".
     for (const QString *s : distinct)
-        keys.push_back(collator.sortKey(*s));
+        keys.push_back(collator.sortKey(UpCaseTr(*s, tree_->Lang)));
     std::vector<uint32_t> order(distinct.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {

@@ -72,7 +72,7 @@ QString UnencodableQuestion(const LangTextList &texts, const FamilyTree &tree, c
         const int32_t n = u.persons.at(i);
         msg += u'\r' + QString::number(n);
         if (const TTreeData *p = tree.person(n))
-            msg += QStringLiteral(" - ") + NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad;
+            msg += QStringLiteral(" - ") + ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad;
     }
     if (u.persons.size() > kPersonsNamed)
         msg += QStringLiteral("\r... (") + QString::number(u.persons.size()) + u')';
@@ -91,6 +91,14 @@ bool TableSaver::save(QWidget *parent, const FamilyTree &tree, const ExportSourc
     if (!ExportTargetAllowed(path, tree.GedFile)) {
         messenger_.MyMessageDialog(QDir::toNativeSeparators(path) + QStringLiteral("\r\r") +
                                        langText(texts_, LangRow::ExportTargetRefused),
+                                   MsgError, BtnsOk);
+        return false;
+    }
+    // A folder, a pipe or a device of that name is never replaced by the table.
+    if (!WriterMayReplace(path)) {
+        messenger_.MyMessageDialog(QDir::toNativeSeparators(path) + QStringLiteral("\r\r") +
+                                       langText(texts_, LangRow::SaveFailed) +
+                                       SaveFailureReason(texts_, WriteProblem::NotRegularFile, NotRegularFileText()),
                                    MsgError, BtnsOk);
         return false;
     }

@@ -1,5 +1,8 @@
 #include "windowprinter.h"
 
+#include "dialogtitle.h"
+
+#include "datafile.h"
 #include "messenger.h"
 #include "pedigreeprint.h"
 
@@ -18,6 +21,7 @@ bool QtPrintDialogs::printingAvailable()
 bool QtPrintDialogs::choosePrinter(QWidget *parent, QPrinter &printer, int minPage, int maxPage)
 {
     QPrintDialog dialog(&printer, parent);
+    KeepTitleRoom(dialog);
     QPrintDialog::PrintDialogOptions o = QPrintDialog::PrintToFile;
     if (maxPage > 0) {
         o |= QPrintDialog::PrintPageRange;
@@ -31,6 +35,7 @@ bool QtPrintDialogs::choosePrinter(QWidget *parent, QPrinter &printer, int minPa
 void QtPrintDialogs::preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint)
 {
     QPrintPreviewDialog dialog(&printer, parent);
+    KeepTitleRoom(dialog);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *p) { paint(p); });
     dialog.exec();
 }
@@ -60,8 +65,15 @@ bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck
     printer().setPrintRange(QPrinter::AllPages);
     if (!dialogs_.choosePrinter(parent, *printer_, pageCount > 0 ? 1 : 0, pageCount))
         return false;
+    // Printing to a file: a folder, a pipe or a device of that name is never written over.
+    if (const QString file = printer_->outputFileName(); !file.isEmpty() && !WriterMayReplace(file)) {
+        messenger_.MyMessageDialog(file + QStringLiteral("\r\r") + langText(texts_, LangRow::SaveFailed) +
+                                       SaveFailureReason(texts_, WriteProblem::NotRegularFile, NotRegularFileText()),
+                                   MsgError, BtnsOk);
+        return false;
+    }
     if (paperCheck && !PedigreePaperFits(*printer_)) {
-        QString text = langText(texts_, 70);
+        QString text = langText(texts_, LangRow::PaperTooSmall);
         text.replace(u'|', u'\n').replace(u'\r', u'\n');
         messenger_.ShowPlain(text);
     }

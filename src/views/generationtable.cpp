@@ -19,7 +19,7 @@ QString dateOrDashes(TSpDate d)
 QString firstNameOf(const FamilyTree &tree, int32_t n)
 {
     const TTreeData *p = tree.person(n);
-    return p ? NameLowerCase(p->Ad, tree.Lang) : QString();
+    return p ? ShownName(p->Ad, tree.Lang) : QString();
 }
 
 QString spousesText(const FamilyTree &tree, const TTreeData &p)
@@ -76,8 +76,8 @@ TVTreeData GenerationRowData(const FamilyTree &tree, int32_t person, int32_t nes
         return d;
     d.ID = person;
     d.Nesil = nesil;
-    d.AdSoyad = NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad;
-    d.DogYer = NameLowerCase(p->DogYer, tree.Lang);
+    d.AdSoyad = ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad;
+    d.DogYer = ShownPlace(p->DogYer, tree.Lang);
     d.DogOl = BirthDeathText(p->DogTarih, p->OlTarih);
     d.Cinsiyet = p->Cinsiyet;
     d.Anne = firstNameOf(tree, MotherOf(tree, *p));
@@ -93,8 +93,8 @@ QString GenerationCellText(const FamilyTree &tree, int32_t person, int32_t nesil
     if (!p)
         return QString();
     switch (GenColumn(column)) {
-    case GenColumn::AdSoyad: return NameLowerCase(p->Ad, tree.Lang) + u' ' + p->Soyad;
-    case GenColumn::DogYer: return NameLowerCase(p->DogYer, tree.Lang);
+    case GenColumn::AdSoyad: return ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad;
+    case GenColumn::DogYer: return ShownPlace(p->DogYer, tree.Lang);
     case GenColumn::DogOl: return BirthDeathText(p->DogTarih, p->OlTarih);
     case GenColumn::Baba: return firstNameOf(tree, FatherOf(tree, *p));
     case GenColumn::Anne: return firstNameOf(tree, MotherOf(tree, *p));
@@ -136,14 +136,14 @@ QStringList GenerationTitles(const QStringList &texts, Language lang)
         return {QStringLiteral("Ad Soyad"), QStringLiteral("Dogum Yeri"), QStringLiteral("Dogum Ölüm"),
                 QStringLiteral("Baba"),     QStringLiteral("Anne"),       QStringLiteral("Esleri"),
                 QStringLiteral("Rec No"),   QStringLiteral("Nesil")};
-    return {langText(texts, 35) + u' ' + langText(texts, 36),
-            langText(texts, 37),
-            langText(texts, 119),
-            NameLowerCase(langText(texts, 44), lang),
-            NameLowerCase(langText(texts, 43), lang),
-            NameLowerCase(langText(texts, 45), lang),
+    return {langText(texts, LangRow::Name) + u' ' + langText(texts, LangRow::Surname),
+            langText(texts, LangRow::BirthPlace),
+            langText(texts, LangRow::BirthAndDeath),
+            NameLowerCase(langText(texts, LangRow::Father), lang),
+            NameLowerCase(langText(texts, LangRow::Mother), lang),
+            NameLowerCase(langText(texts, LangRow::Spouses), lang),
             QStringLiteral("Rec No"),
-            langText(texts, 118)};
+            langText(texts, LangRow::Generation)};
 }
 
 GenerationTable::GenerationTable(const FamilyTree &tree, int32_t person, int limit)

@@ -217,7 +217,7 @@ void listInBox(Chart &c, const FamilyTree &tree, double bx, double by, double bo
         const int top = c.y(by + 1) + k * lineH;
         const bool more = persons.size() > room && k == room - 1;
         const TTreeData *p = tree.person(persons.at(k));
-        QString name = more ? QStringLiteral("…") : NameLowerCase(p ? p->Ad : QString(), tree.Lang);
+        QString name = more ? QStringLiteral("…") : ShownName(p ? p->Ad : QString(), tree.Lang);
         lastBold = !more && persons.at(k) == highlighted;
         const QFont &f = lastBold ? bold : regular;
         name = shortened(c.metrics(f), name, c.x(23));
@@ -314,7 +314,7 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
         painter.rotate(-90);
         painter.setFont(regular);
         painter.setPen(Qt::black);
-        const QString first = NameLowerCase(p->Ad, tree.Lang);
+        const QString first = ShownName(p->Ad, tree.Lang);
         const int boxLength = c.y(27);
         const QString surname = fm8.elidedText(p->Soyad, Qt::ElideRight, boxLength);
         const QString given = fm8.elidedText(first, Qt::ElideRight, boxLength);
@@ -330,7 +330,7 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
         if (!p)
             continue;
         const int width = c.x(27);
-        c.text(fm8.elidedText(NameLowerCase(p->Ad, tree.Lang), Qt::ElideRight, width), regular, g3[i],
+        c.text(fm8.elidedText(ShownName(p->Ad, tree.Lang), Qt::ElideRight, width), regular, g3[i],
                Chart::H::Centre, 67, Chart::V::Bottom);
         c.text(fm8.elidedText(p->Soyad, Qt::ElideRight, width), regular, g3[i], Chart::H::Centre, 67, Chart::V::Top);
     }
@@ -350,7 +350,7 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
         c.text(fm10.elidedText(slot(3).caption, Qt::ElideRight, c.x(55)), bold10, 192, Chart::H::Centre, 104,
                Chart::V::Centre);
     const QFont bold16 = c.font(16, true);
-    const QString name = NameLowerCase(person.Ad, tree.Lang) + u' ' + person.Soyad;
+    const QString name = ShownName(person.Ad, tree.Lang) + u' ' + person.Soyad;
     c.text(c.metrics(bold16).elidedText(name.trimmed(), Qt::ElideRight, c.x(98)), bold16, 135, Chart::H::Centre,
            126.5, Chart::V::Centre);
 
@@ -362,7 +362,7 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
     listInBox(c, tree, 40, 121, 180, o.childrenCaption, childrenOf(tree, centre, centre), 0);
 
     if (!person.DogYer.trimmed().isEmpty())
-        c.text(NameLowerCase(person.DogYer.trimmed(), tree.Lang), regular, 130, Chart::H::Right, 120,
+        c.text(ShownPlace(person.DogYer.trimmed(), tree.Lang), regular, 130, Chart::H::Right, 120,
                Chart::V::Bottom);
     if (SpDateDolu(person.DogTarih) || SpDateDolu(person.OlTarih)) {
         QString dates;

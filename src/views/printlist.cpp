@@ -19,7 +19,7 @@ QString numberedName(const FamilyTree &tree, int32_t n)
     const TTreeData *p = tree.person(n);
     if (!p)
         return QString();
-    return NameLowerCase(p->Ad, tree.Lang) + QStringLiteral(" (") + QString::number(n) + u')';
+    return ShownName(p->Ad, tree.Lang) + QStringLiteral(" (") + QString::number(n) + u')';
 }
 
 void joinTo(QString &out, const QString &part)
@@ -33,13 +33,14 @@ void joinTo(QString &out, const QString &part)
 
 QStringList PrintListTitles(const QStringList &texts)
 {
-    if (texts.size() <= 119)
+    if (texts.size() <= int(LangRow::BirthAndDeath))
         return {QStringLiteral("No"),         QStringLiteral("Ad"),   QStringLiteral("Soyad"),
                 QStringLiteral("Dogum Yeri"), QStringLiteral("Dogum Tarihi"), QStringLiteral("Anne"),
                 QStringLiteral("Baba"),       QStringLiteral("Esleri"), QStringLiteral("Cocuklar")};
     QStringList t{QStringLiteral("No")};
-    for (int n : {35, 36, 37, 119, 43, 44, 45, 46})
-        t << langText(texts, n);
+    for (LangRow row : {LangRow::Name, LangRow::Surname, LangRow::BirthPlace, LangRow::BirthAndDeath, LangRow::Mother,
+                        LangRow::Father, LangRow::Spouses, LangRow::Children})
+        t << langText(texts, row);
     return t;
 }
 
@@ -55,9 +56,9 @@ QString PrintCellText(const FamilyTree &tree, int32_t person, int column)
         return QString();
     switch (column) {
     case 0: return QString::number(person);
-    case 1: return NameLowerCase(p->Ad, tree.Lang);
+    case 1: return ShownName(p->Ad, tree.Lang);
     case 2: return p->Soyad;
-    case 3: return NameLowerCase(p->DogYer, tree.Lang);
+    case 3: return ShownPlace(p->DogYer, tree.Lang);
     case 4: return BirthDeathText(p->DogTarih, p->OlTarih);
     case 5: return numberedName(tree, MotherOf(tree, *p));
     case 6: return numberedName(tree, FatherOf(tree, *p));
@@ -167,7 +168,7 @@ void PrintList::applyScope(PrintScope scope, const PrintScopeContext &context)
         bool in = false;
         switch (scope) {
         case PrintScope::Ailesi: in = inFamily[size_t(n)]; break;
-        case PrintScope::Soyadi: in = p.Soyad == context.surname; break;
+        case PrintScope::Soyadi: in = SameCaseless(p.Soyad, context.surname, tree_->Lang); break;
         case PrintScope::Baylar: in = p.Cinsiyet == u'E'; break;
         case PrintScope::Bayanlar: in = p.Cinsiyet == u'K'; break;
         case PrintScope::Tamami: in = true; break;
@@ -225,32 +226,46 @@ void PrintList::sort(int column, Qt::SortOrder order, const QCollator &collator)
             return none;
         return column == 1 ? p->Ad : column == 2 ? p->Soyad : p->DogYer;
     };
-    QHash<QString, int> rankOf;
-    for (int32_t n : rows_)
-        rankOf.insert(field(n), 0);
-    // Each distinct text gets the collator's sort key once; keys compare as plain bytes, so even
-    // a list in which every name differs sorts without a collation per comparison.
-    const QStringList distinct = rankOf.keys();
+    // One look-up per row: the row's distinct text, by number.
+    QHash<QString, int> idOf;
+    idOf.reserve(qsizetype(std::min<size_t>(rows_.size(), 1u << 20)));
+    std::vector<const QString *> distinct;
+    std::vector<int> idOfRow(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const QString &text = field(rows_[i]);
+        auto it = idOf.constFind(text);
+        if (it == idOf.constEnd()) {
+            it = idOf.insert(text, int(distinct.size()));
+            distinct.push_back(&text);
+        }
+        idOfRow[i] = *it;
+    }
+    // Each distinct text gets the collator's sort key once, made from its capitals by the
+    // tree's case rules: a name read from a file as "Victoria" sorts with one typed as
+    // "VICTORIA", as when all names were stored in capitals. Keys compare as plain bytes, so
+    // even a list in which every name differs sorts without a collation per comparison.
+    const Language lang = tree_->Lang;
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(distinct.size()));
-    for (const QString &text : distinct)
-        keys.push_back(collator.sortKey(text));
-    std::vector<int> byKey(size_t(distinct.size()));
+    keys.reserve(distinct.size());
+    for (const QString *text : distinct)
+        keys.push_back(collator.sortKey(UpCaseTr(*text, lang)));
+    std::vector<int> byKey(distinct.size());
     std::iota(byKey.begin(), byKey.end(), 0);
     std::sort(byKey.begin(), byKey.end(),
               [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
     // Texts the collator finds equal share a rank, so their rows fall back to record order.
+    std::vector<int> rankOfId(distinct.size());
     int rank = 0;
     for (size_t i = 0; i < byKey.size(); ++i) {
         if (i > 0 && keys[size_t(byKey[i - 1])].compare(keys[size_t(byKey[i])]) != 0)
             ++rank;
-        rankOf[distinct.at(byKey[i])] = rank;
+        rankOfId[size_t(byKey[i])] = rank;
     }
     std::vector<std::pair<int, int32_t>> keyed;
     keyed.reserve(rows_.size());
-    for (int32_t n : rows_) {
-        const int r = rankOf.value(field(n));
-        keyed.emplace_back(descending ? -r : r, n);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const int r = rankOfId[size_t(idOfRow[i])];
+        keyed.emplace_back(descending ? -r : r, rows_[i]);
     }
     std::sort(keyed.begin(), keyed.end());
     for (size_t i = 0; i < keyed.size(); ++i)

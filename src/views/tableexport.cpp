@@ -1,5 +1,7 @@
 #include "tableexport.h"
 
+#include "filesafety.h"
+
 #include "datafile.h"
 #include "encodings.h"
 #include "viewroles.h"
@@ -117,8 +119,9 @@ void delimitedCell(Sink &out, const QString &text, QChar sep)
     out << u'"' << q << u'"';
 }
 
-void writeDelimited(Sink &out, const ExportSource &s, QChar sep)
+void writeDelimited(Sink &out, const ExportSource &s, QChar sep, bool guardFormulas = false)
 {
+    auto cellText = [guardFormulas](const QString &t) { return guardFormulas ? SpreadsheetSafeCell(t) : t; };
     const int m = maxLevel(s);
     auto line = [&](const std::function<QString(int)> &text, int level) {
         bool first = true;
@@ -129,7 +132,7 @@ void writeDelimited(Sink &out, const ExportSource &s, QChar sep)
             const bool tree = c == s.treeColumn;
             if (tree)
                 out << QString(level, sep);
-            delimitedCell(out, text(c), sep);
+            delimitedCell(out, cellText(text(c)), sep);
             if (tree)
                 out << QString(m - level, sep);
         }
@@ -352,6 +355,28 @@ bool ExportTargetAllowed(const QString &path, const QString &gedFile)
     return !same(path, gedFile) && !same(path, BackupPathFor(gedFile));
 }
 
+QString SpreadsheetSafeCell(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const char16_t first = text.front().unicode();
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return text;
+    // A signed number, or a date cell such as "-1850" or "---- & 02 01 2001", holds nothing a
+    // spreadsheet could run: no name of a function or a cell, no bracket, no other operator.
+    if (first == u'+' || first == u'-') {
+        static const QString kRunnable = QStringLiteral("()=@!$|[]{}\"';%^<>*\t\r\n");
+        bool plain = true;
+        for (qsizetype i = 1; i < text.size() && plain; ++i) {
+            const QChar c = text.at(i);
+            plain = !c.isLetter() && !kRunnable.contains(c);
+        }
+        if (plain)
+            return text;
+    }
+    return u'\'' + text;
+}
+
 QChar ListSeparatorFor(const QLocale &locale)
 {
     return locale.decimalPoint() == QStringLiteral(",") ? u';' : u',';
@@ -414,7 +439,7 @@ ExportResult ExportTable(QIODevice &device, ExportFormat format, const ExportSou
     case ExportFormat::Html: writeHtml(out, source, options); break;
     case ExportFormat::Utf16: writeDelimited(out, source, u'\t'); break;
     case ExportFormat::Rtf: writeRtf(out, source, options); break;
-    case ExportFormat::Csv: writeDelimited(out, source, options.separator); break;
+    case ExportFormat::Csv: writeDelimited(out, source, options.separator, true); break;
     case ExportFormat::Txt: writeDelimited(out, source, u'\t'); break;
     }
     r.ok = out.flush();
@@ -427,6 +452,9 @@ ExportResult ExportTable(QIODevice &device, ExportFormat format, const ExportSou
 ExportResult ExportTableToFile(const QString &path, ExportFormat format, const ExportSource &source,
                                const ExportOptions &options)
 {
+    // Only a regular file is replaced: a pipe, a device or a folder of that name stays.
+    if (!WriterMayReplace(path))
+        return {false, NotRegularFileText(), 0};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return {false, file.errorString(), 0};

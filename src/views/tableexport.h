@@ -20,6 +20,10 @@ QString ExportFilterList();
 QString ExportFileName(const QString &chosen, ExportFormat format);
 // Whether path may be an export's target: never the open data file or its backup.
 bool ExportTargetAllowed(const QString &path, const QString &gedFile);
+// A CSV cell as a spreadsheet may open it: a text starting with "=", "+", "-", "@", a tab or a
+// carriage return would run as a formula, so it gets a leading apostrophe; a signed number or a
+// date of digits, dashes and the like stays as it is. The CSV export writes every cell through it.
+QString SpreadsheetSafeCell(const QString &text);
 // The list separator of the regional settings: ";" where the decimal separator is a comma,
 // else ",".
 QChar ListSeparatorFor(const QLocale &locale);

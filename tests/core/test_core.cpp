@@ -256,6 +256,31 @@ void TestCore::caseRules_data()
                                            << "aHMET"
                                            << "ahmet"
                                            << "ahmet";
+    // Shown given names: capitals as NameLowerCase shows them, a name of its own case as stored.
+    QTest::newRow("name in capitals") << "name" << "AHMET YILMAZ" << "Ahmet Yılmaz" << "Ahmet Yilmaz";
+    QTest::newRow("name İ") << "name" << "İSMAİL" << "İsmail" << "İsmail";
+    QTest::newRow("name of its own case") << "name" << "McDonald" << "McDonald" << "McDonald";
+    QTest::newRow("name particles") << "name" << "de la Cruz" << "de la Cruz" << "de la Cruz";
+    QTest::newRow("name with ß in capitals") << "name" << "STRAßE" << "Straße" << "Straße";
+    QTest::newRow("name with one small ı") << "name" << "KAYAı" << "KAYAı" << "KAYAı";
+    // Shown places: every word keeps its capital, after blanks, commas, hyphens and brackets.
+    // Capitals are read by the interface's rules: with Turkish ones, I is the capital of ı.
+    QTest::newRow("place commas") << "place" << "KENSINGTON,PALACE,LONDON" << "Kensıngton,Palace,London"
+                                  << "Kensington,Palace,London";
+    QTest::newRow("place brackets") << "place" << "MEHMET-ALİ KÖYÜ (ESKİ) [YENİ] {X}"
+                                    << "Mehmet-Ali Köyü (Eski) [Yeni] {X}" << "Mehmet-Ali Köyü (Eski) [Yeni] {X}";
+    QTest::newRow("place Turkish I") << "place" << "ISPARTA, İZMİR" << "Isparta, İzmir" << "Isparta, İzmir";
+    QTest::newRow("place of its own case") << "place" << "Frankfurt am Main" << "Frankfurt am Main"
+                                           << "Frankfurt am Main";
+    QTest::newRow("place empty") << "place" << "" << "" << "";
+    // Comparing but for case: "a|b" gives yes or no.
+    QTest::newRow("same Turkish i") << "same" << "Ali|ALİ" << "yes" << "no";
+    QTest::newRow("same general i") << "same" << "ali|ALI" << "no" << "yes";
+    QTest::newRow("same dotless ı") << "same" << "Işık|IŞIK" << "yes" << "yes";
+    QTest::newRow("same i and ı differ") << "same" << "Ali|Alı" << "no" << "yes";
+    QTest::newRow("same ß") << "same" << "Straße|STRAßE" << "yes" << "yes";
+    QTest::newRow("same other length") << "same" << "Ali|Alis" << "no" << "no";
+    QTest::newRow("same empty") << "same" << "|" << "yes" << "yes";
 }
 
 void TestCore::caseRules()
@@ -264,11 +289,32 @@ void TestCore::caseRules()
     QFETCH(QString, input);
     QFETCH(QString, turkish);
     QFETCH(QString, other);
-    auto f = [&](Language l) { return fn == "up" ? UpCaseTr(input, l) : NameLowerCase(input, l); };
+    auto f = [&](Language l) -> QString {
+        if (fn == "same")
+            return SameCaseless(input.section(u'|', 0, 0), input.section(u'|', 1), l) ? "yes" : "no";
+        if (fn == "name")
+            return ShownName(input, l);
+        if (fn == "place")
+            return ShownPlace(input, l);
+        return fn == "up" ? UpCaseTr(input, l) : NameLowerCase(input, l);
+    };
     QCOMPARE(f(Language::Turkish), turkish);
     QCOMPARE(f(Language::English), other);
     QCOMPARE(f(Language::German), other);
+    if (fn == "same") {
+        // The same answer as comparing both texts in capitals.
+        const QString a = input.section(u'|', 0, 0), b = input.section(u'|', 1);
+        QCOMPARE(f(Language::Turkish) == "yes", UpCaseTr(a, Language::Turkish) == UpCaseTr(b, Language::Turkish));
+        QCOMPARE(f(Language::English) == "yes", UpCaseTr(a, Language::English) == UpCaseTr(b, Language::English));
+        return;
+    }
     QCOMPARE(f(Language::Turkish).size(), input.size());
+    if (fn == "up") {
+        QString inPlace = input;
+        UpCaseTrInPlace(inPlace, Language::Turkish);
+        QCOMPARE(inPlace, turkish);
+        QVERIFY(IsInCapitals(turkish, Language::Turkish));
+    }
 }
 
 void TestCore::trimBlanks()

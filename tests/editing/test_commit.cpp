@@ -21,6 +21,9 @@ private slots:
     void cleaningIsWrittenBackWhenRefused();
     void storedDatesDoNotBlockOtherEdits();
     void editStoresOwnDataOnly();
+    void unchangedFieldsKeepTheirLetters_data();
+    void unchangedFieldsKeepTheirLetters();
+    void prefilledSurnameKeepsItsLetters();
     void firstPersonOfEmptyFile();
     void duplicateNameAsksOnce_data();
     void duplicateNameAsksOnce();
@@ -140,7 +143,7 @@ void TestCommit::validations()
         QCOMPARE(msg.questions[0].kind, int(MsgError));
         QCOMPARE(msg.questions[0].buttons, BtnsOk);
     }
-    QCOMPARE(tree.Modified, stored);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
     if (stored) {
         QCOMPARE(tree.IndiList[0].DogTarih, TextToSpDate(dogTarih));
         QCOMPARE(tree.IndiList[0].OlTarih, TextToSpDate(olTarih));
@@ -219,6 +222,73 @@ void TestCommit::editStoresOwnDataOnly()
     QCOMPARE(p.Fams, NumberList{1});
 }
 
+void TestCommit::unchangedFieldsKeepTheirLetters_data()
+{
+    // The person as read from a file, the fields as the user left them, and what is stored.
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList read{"Victoria Ann", "McDonald", "Kensington, London"};
+    QTest::newRow("birth date alone") << read << read << read;
+    QTest::newRow("given name changed")
+        << read << QStringList{"Victoria Anne", "McDonald", "Kensington, London"}
+        << QStringList{"VİCTORİA ANNE", "McDonald", "Kensington, London"};
+    QTest::newRow("place changed")
+        << read << QStringList{"Victoria Ann", "McDonald", "kensington"}
+        << QStringList{"Victoria Ann", "McDonald", "KENSİNGTON"};
+    // A blank typed at the end is a change: the field is trimmed and in capitals.
+    QTest::newRow("blank typed") << read << QStringList{"Victoria Ann", "McDonald ", "Kensington, London"}
+                                 << QStringList{"Victoria Ann", "MCDONALD", "Kensington, London"};
+    QTest::newRow("stored blanks stay") << QStringList{" Ali", "Kaya ", ""} << QStringList{" Ali", "Kaya ", ""}
+                                        << QStringList{" Ali", "Kaya ", ""};
+}
+
+void TestCommit::unchangedFieldsKeepTheirLetters()
+{
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, stored);
+    FamilyTree tree = build("K");
+    tree.RecNoMain = 1;
+    TTreeData &p = tree.IndiList[0];
+    p.Ad = read[0];
+    p.Soyad = read[1];
+    p.DogYer = read[2];
+    ScriptedMessenger msg;
+    PersonFields f;
+    f.ad = typed[0];
+    f.soyad = typed[1];
+    f.dogYer = typed[2];
+    f.dogTarih = QStringLiteral("24 05 1819");
+    f.sexState = SexFemale;
+    QVERIFY(CommitEdit(tree, EditMode::Editing, f, nullptr, fakeTexts(), msg).stored);
+    QCOMPARE((QStringList{p.Ad, p.Soyad, p.DogYer}), stored);
+    QCOMPARE(p.DogTarih, (TSpDate{1819, 24, 5}));
+    QCOMPARE((QStringList{f.ad, f.soyad, f.dogYer}), stored);
+}
+
+// A child's surname prefilled from the father keeps the father's letters when left alone.
+void TestCommit::prefilledSurnameKeepsItsLetters()
+{
+    FamilyTree tree = build("E");
+    tree.IndiList[0].Soyad = QStringLiteral("McDonald");
+    tree.RecNoMain = 1;
+    ScriptedMessenger msg;
+    const PrepareResult prep = PrepareAddRelative(tree, EditMode::AddingChild, 1, -1, fakeTexts(), msg);
+    QVERIFY(prep.ok);
+    QCOMPARE(prep.card.soyad, QStringLiteral("McDonald"));
+    PersonFields f;
+    f.ad = QStringLiteral("ian");
+    f.soyad = prep.card.soyad;
+    QVERIFY(CommitEdit(tree, EditMode::AddingChild, f, &prep.card, fakeTexts(), msg).stored);
+    QCOMPARE(tree.IndiList[1].Ad, QStringLiteral("İAN"));
+    QCOMPARE(tree.IndiList[1].Soyad, QStringLiteral("McDonald"));
+    f.ad = QStringLiteral("ross");
+    f.soyad = QStringLiteral("McDonalds");
+    QVERIFY(CommitEdit(tree, EditMode::AddingChild, f, &prep.card, fakeTexts(), msg).stored);
+    QCOMPARE(tree.IndiList[2].Soyad, QStringLiteral("MCDONALDS"));
+}
+
 void TestCommit::firstPersonOfEmptyFile()
 {
     FamilyTree tree;
@@ -233,7 +303,7 @@ void TestCommit::firstPersonOfEmptyFile()
     QCOMPARE(tree.RecNoMain, 1);
     QCOMPARE(describe(tree), QStringLiteral("K0/ | "));
     QCOMPARE(tree.IndiList[0].Ad, QStringLiteral("AYŞE"));
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
 }
 
 void TestCommit::duplicateNameAsksOnce_data()

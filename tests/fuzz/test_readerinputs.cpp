@@ -97,15 +97,15 @@ void TestReaderInputs::utf8Edges_data()
     // character, and the value keeps every one of them, however long the line.
     const QByteArray letters(193, 'a');
     QTest::newRow("270 characters") << "2 PLAC " + letters + QByteArray(70, '\x80') << true
-                                    << QString(QString(193, u'A') + QString(70, QChar(0xFFFD)));
+                                    << QString(QString(193, u'a') + QString(70, QChar(0xFFFD)));
     QTest::newRow("571 characters") << "2 PLAC " + letters + QByteArray(371, '\x80') << true
-                                    << QString(QString(193, u'A') + QString(371, QChar(0xFFFD)));
+                                    << QString(QString(193, u'a') + QString(371, QChar(0xFFFD)));
     // A lone lead byte between level and tag is one character; the value starts after it.
     QTest::newRow("lead byte in the prefix") << QByteArray("2\xC3PLAC K\xC3\xB6ln") << true
-                                             << QStringLiteral("KÖLN");
+                                             << QStringLiteral("Köln");
     // U+FEFF inside the file is a character like any other, also at the start of a value.
     QTest::newRow("U+FEFF starts the value") << QByteArray("2 PLAC \xEF\xBB\xBFK\xC3\xB6ln")
-                                             << true << QString(QChar(0xFEFF) + QStringLiteral("KÖLN"));
+                                             << true << QString(QChar(0xFEFF) + QStringLiteral("Köln"));
 }
 
 // A file with a byte-order mark is decoded as UTF-8 even where its bytes are not; every stray
@@ -126,7 +126,7 @@ void TestReaderInputs::utf8Edges()
     QCOMPARE(r.ok, accepted);
     if (!accepted) {
         // The place line is line 9 of the file, counted from 1.
-        QCOMPARE(messenger.plain, QStringList{QStringLiteral("9") + langText(english_, 103)});
+        QCOMPARE(messenger.plain, QStringList{QStringLiteral("9") + langText(english_, LangRow::LineTooLong)});
         return;
     }
     QCOMPARE(tree.personCount(), 1);

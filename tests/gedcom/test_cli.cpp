@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,8 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void languageFromSettings();
+    void helpAndVersion();
+    void optionValueAfterEquals();
     void convertAllEncodings();
     void codePageShownAndKept();
     void narrowConvertRefuses_data();
@@ -73,6 +76,13 @@ private slots:
     void convertTargets_data();
     void convertTargets();
     void convertToStandardOutput();
+    void writerTargets_data();
+    void writerTargets();
+    void writersToStandardOutput_data();
+    void writersToStandardOutput();
+    void unreadableInputs_data();
+    void unreadableInputs();
+    void csvFormulasGuarded();
 };
 
 void TestCli::infoPrintsReport()
@@ -102,6 +112,15 @@ void TestCli::exitCodes_data()
     QTest::newRow("bad encoding") << QStringList{"convert", sample("gk_empty.ged"), "-o", "/tmp/x.ged", "--encoding", "EBCDIC"} << 2 << "EBCDIC";
     QTest::newRow("substitute is for convert") << QStringList{"info", sample("gk_empty.ged"), "--substitute"} << 2 << "--substitute";
     QTest::newRow("unknown code page") << QStringList{"info", sample("gk_empty.ged"), "--ansi-codepage", "932"} << 2 << "932";
+    QTest::newRow("option a command does not take")
+        << QStringList{"info", sample("gk_empty.ged"), "-o", "/tmp/x.ged"} << 2 << "The info command does not take -o.";
+    QTest::newRow("export option on print-pedigree")
+        << QStringList{"print-pedigree", sample("gk_empty.ged"), "--person", "1", "-o", "/tmp/x.pdf", "--format=html"}
+        << 2 << "does not take --format";
+    QTest::newRow("unknown option shows the usage") << QStringList{"check", sample("gk_empty.ged"), "--quick"} << 2 << "Usage:";
+    QTest::newRow("flag with a value") << QStringList{"convert", sample("gk_empty.ged"), "-o", "/tmp/x.ged", "--substitute=yes"}
+                                       << 2 << "takes no value";
+    QTest::newRow("bad value after =") << QStringList{"info", sample("gk_empty.ged"), "--lang=Klingon"} << 2 << "Klingon";
     QTest::newRow("plain messages on stderr") << QStringList{"info", QStringLiteral(NORVEL_TEST_DATA "/empty_reference.ged")} << 0 << "ERROR_9";
 }
 
@@ -113,6 +132,36 @@ void TestCli::exitCodes()
     const Run r = cli(args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+}
+
+void TestCli::helpAndVersion()
+{
+    const Run version = cli({"--version"});
+    QCOMPARE(version.code, 0);
+    QCOMPARE(version.out, QStringLiteral("norvel-cli " NORVEL_VERSION "\n"));
+    const Run help = cli({"--help"});
+    QCOMPARE(help.code, 0);
+    QVERIFY(help.out.startsWith("Usage:"));
+    QVERIFY(help.err.isEmpty());
+}
+
+// "--opt=value" and "--opt value" give the same result, for the options of every kind.
+void TestCli::optionValueAfterEquals()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+    const QString in = sample("mdf_555SAMPLE.ged");
+    const Run spaced = cli({"convert", in, "-o", dir.filePath("a/out.ged"), "--encoding", "UTF8", "--lang", "English"});
+    const Run joined = cli({"convert", in, "-o", dir.filePath("b/out.ged"), "--encoding=UTF8", "--lang=English"});
+    QCOMPARE(spaced.code, 0);
+    QCOMPARE(joined.code, 0);
+    QCOMPARE(joined.out, spaced.out);
+    QCOMPARE(readFile(dir.filePath("b/out.ged")), readFile(dir.filePath("a/out.ged")));
+    QVERIFY(readFile(dir.filePath("b/out.ged")).contains("1 CHAR UTF-8"));
+    const Run csv = cli({"export", in, "--table=list", "--scope=all", "--format=csv", "--separator=;", "--utf8",
+                         "-o", dir.filePath("list.csv")});
+    QCOMPARE(csv.code, 0);
+    QVERIFY(readFile(dir.filePath("list.csv")).contains(';'));
 }
 
 void TestCli::languageFromSettings()
@@ -338,6 +387,208 @@ void TestCli::convertToStandardOutput()
     a.removeIf([](const QString &l) { return l.startsWith("1 FILE "); });
     b.removeIf([](const QString &l) { return l.startsWith("1 FILE "); });
     QCOMPARE(b, a);
+}
+
+namespace {
+
+// The arguments of each writer, its output path given last.
+QStringList writerArgs(const QString &writer, const QString &source, const QString &target)
+{
+    if (writer == "export")
+        return {"export", source, "--table", "list", "--scope", "all", "--format", "csv", "-o", target};
+    if (writer == "print-list")
+        return {"print-list", source, "--scope", "all", "-o", target};
+    if (writer == "print-pedigree")
+        return {"print-pedigree", source, "--person", "1", "-o", target};
+    if (writer == "repair")
+        return {"repair", source, "-o", target};
+    return {"convert", source, "-o", target, "--encoding", "UTF8"};
+}
+
+const QStringList kWriters{"export", "print-list", "print-pedigree", "convert", "repair"};
+
+}  // namespace
+
+// Every writer of the command line follows one rule for its output: a new name, a regular file
+// or a link to one is written; a named pipe, a device (a stand-in node made in a temporary
+// folder, never the machine's own) or a folder is refused with exit 2 and keeps its kind.
+void TestCli::writerTargets_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    for (const QString &w : kWriters) {
+        QTest::addRow("%s onto a new name", qPrintable(w)) << w << "new" << 0;
+        QTest::addRow("%s onto a regular file", qPrintable(w)) << w << "regular" << 0;
+        QTest::addRow("%s onto a link to a regular file", qPrintable(w)) << w << "link" << 0;
+        QTest::addRow("%s onto a named pipe", qPrintable(w)) << w << "pipe" << 2;
+        QTest::addRow("%s onto a device node", qPrintable(w)) << w << "device" << 2;
+        QTest::addRow("%s onto a folder", qPrintable(w)) << w << "folder" << 2;
+    }
+}
+
+void TestCli::writerTargets()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("family.ged");
+    QVERIFY(QFile::copy(QStringLiteral(NORVEL_TEST_DATA) + "/ui_family.ged", source));
+    const QString target = dir.filePath("out.file");
+    const QString real = dir.filePath("real.file");
+    const QByteArray t = QFile::encodeName(target);
+    const QByteArray old = "old content";
+    if (kind == "regular")
+        QVERIFY(!writeFile(dir, "out.file", old).isEmpty());
+    else if (kind == "link")
+        QVERIFY(!writeFile(dir, "real.file", old).isEmpty() && QFile::link(real, target));
+    else if (kind == "pipe")
+        QCOMPARE(::mkfifo(t.constData(), 0644), 0);
+    else if (kind == "device" && ::mknod(t.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("no right to make a device node here");
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(target));
+    struct stat before {};
+    const bool existed = ::lstat(t.constData(), &before) == 0;
+
+    const Run r = cli(writerArgs(writer, source, target));
+    QCOMPARE(r.code, code);
+    struct stat after {};
+    QCOMPARE(::lstat(t.constData(), &after), 0);
+    if (existed)
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    if (code != 0) {
+        QVERIFY2(r.err.contains("not a regular file"), qPrintable(r.err));
+    } else {
+        const QByteArray written = readFile(kind == "link" ? real : target);
+        QVERIFY(!written.isEmpty() && written != old);
+        if (writer.startsWith("print"))
+            QVERIFY(written.startsWith("%PDF"));
+        if (kind == "link")
+            QCOMPARE(QFileInfo(target).symLinkTarget(), real);
+    }
+    // Nothing else is made beside the target: no backup, no temporary file.
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeAll("family.ged");
+    left.removeAll("out.file");
+    left.removeAll("real.file");
+    QCOMPARE(left, QStringList());
+}
+
+// "-o -" writes to standard output and never a file named "-"; a PDF printout arrives whole.
+void TestCli::writersToStandardOutput_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("export") << "export" << QByteArray("Ahmet,YILMAZ");
+    QTest::newRow("print-list") << "print-list" << QByteArray("%PDF");
+    QTest::newRow("print-pedigree") << "print-pedigree" << QByteArray("%PDF");
+    QTest::newRow("convert") << "convert" << QByteArray("0 HEAD");
+    QTest::newRow("repair") << "repair" << QByteArray("0 HEAD");
+}
+
+void TestCli::writersToStandardOutput()
+{
+    QFETCH(QString, writer);
+    QFETCH(QByteArray, starts);
+    QTemporaryDir dir;
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral(NORVEL_CLI), writerArgs(writer, QStringLiteral(NORVEL_TEST_DATA) + "/ui_family.ged", "-"));
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray out = p.readAllStandardOutput();
+    QVERIFY2(out.contains(starts), out.left(80).constData());
+    if (starts == "%PDF") {
+        QVERIFY(out.startsWith("%PDF"));
+        QVERIFY(out.trimmed().endsWith("%%EOF"));
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath("-")));
+}
+
+// An input that cannot be read is named for what it is.
+void TestCli::unreadableInputs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << "no such file";
+    QTest::newRow("folder") << "folder" << "a folder, not a file";
+    QTest::newRow("named pipe") << "pipe" << "a named pipe, not a file";
+    QTest::newRow("device") << "device" << "a device, not a file";
+    QTest::newRow("loop of links") << "loop" << "a loop of symbolic links";
+    QTest::newRow("dangling link") << "dangling" << "a link to a missing file";
+}
+
+void TestCli::unreadableInputs()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.ged");
+    const QByteArray i = QFile::encodeName(input);
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(input));
+    else if (kind == "pipe")
+        QCOMPARE(::mkfifo(i.constData(), 0644), 0);
+    else if (kind == "device" && ::mknod(i.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("no right to make a device node here");
+    else if (kind == "loop")
+        QVERIFY(QFile::link(dir.filePath("b.ged"), input) && QFile::link(input, dir.filePath("b.ged")));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link(dir.filePath("gone.ged"), input));
+    const Run r = cli({"info", input});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("Cannot read %1: %2").arg(input, reason)), qPrintable(r.err));
+}
+
+// Cells that a spreadsheet would run as formulas arrive as text, in both tables; numbers and
+// dates stay as they are. Read back with Python's csv module.
+void TestCli::csvFormulasGuarded()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    QTemporaryDir dir;
+    const QString source = writeFile(dir, "f.ged",
+        "0 HEAD\r\n1 CHAR UTF-8\r\n"
+        "0 @I1@ INDI\r\n1 NAME =HYPERLINK(\"x\";\"y\") /+CMD/\r\n1 SEX M\r\n"
+        "1 BIRT\r\n2 DATE 1920\r\n2 PLAC -SUM(A1)\r\n1 FAMS @F1@\r\n"
+        "0 @I2@ INDI\r\n1 NAME -12 /Kaya/\r\n1 SEX F\r\n1 BIRT\r\n2 PLAC +90\r\n1 FAMS @F1@\r\n"
+        "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n0 TRLR\r\n");
+    QVERIFY(!source.isEmpty());
+    QStringList cells;
+    for (const QString &table : {"list", "generations"}) {
+        const QString out = dir.filePath(table + ".csv");
+        QStringList args{"export", source, "--table", table, "--format", "csv", "--utf8", "--separator", ",", "-o", out};
+        args << (table == "list" ? QStringList{"--scope", "all"} : QStringList{"--person", "1"});
+        const Run r = cli(args);
+        QCOMPARE(r.code, 0);
+        QProcess p;
+        p.start(python, {"-c",
+                         "import csv, sys\n"
+                         "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                         "    for row in csv.reader(f):\n"
+                         "        for cell in row:\n"
+                         "            print(cell)\n",
+                         out});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        // The tables show names and places in their own letter case: compared in small letters.
+        cells = QString::fromUtf8(p.readAllStandardOutput()).toLower().split(u'\n');
+        const QString shown = table + ": " + cells.join(" | ");
+        QVERIFY2(cells.contains("'=hyperlink(\"x\";\"y\")") || cells.contains("'=hyperlink(\"x\";\"y\") +cmd"),
+                 qPrintable(shown));
+        QVERIFY2(cells.contains("'-sum(a1)"), qPrintable(shown));
+        QVERIFY2(cells.contains("1920 & ----"), qPrintable(shown));  // a date stays as it is
+        if (table == "list")
+            QVERIFY2(cells.contains("'+cmd") && cells.contains("-12"), qPrintable(shown));
+        for (const QString &c : cells)
+            QVERIFY2(!c.startsWith(u'=') && !c.startsWith(u'@') && !c.startsWith("-s") && !c.startsWith("+c"),
+                     qPrintable(shown));
+        if (table == "list")
+            QVERIFY2(cells.contains("+90"), qPrintable(cells.join(" | ")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

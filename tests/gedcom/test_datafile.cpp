@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -97,7 +98,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         makeOpen(dir_.path(), true);
-        QCOMPARE(texts_.size(), 203);
+        QCOMPARE(texts_.size(), kLangTableRows + 1);
     }
 
     void recentFiles_data()
@@ -164,7 +165,7 @@ private slots:
         QVERIFY(!tree.Modified);
         QCOMPARE(QDir::currentPath(), QDir(dir_.path()).canonicalPath());
         QVERIFY(m.plain.isEmpty());
-        QCOMPARE(DataFileTitle(texts_, tree), langText(texts_, 1) + " - " + tree.GedFile);
+        QCOMPARE(DataFileTitle(texts_, tree), langText(texts_, LangRow::AppTitle) + " - " + tree.GedFile);
     }
 
     void openReadOnlyFile()
@@ -194,11 +195,26 @@ private slots:
         QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
         QCOMPARE(tree.personCount(), 0);
         QCOMPARE(tree.FileAccessMode, 2);
+        QCOMPARE(tree.Encoding, EncodingChoice::UTF8);
 
-        // A new name is created on the spot.
+        // A new name is created on the spot, and its tree is saved as UTF-8.
         tree.GedFile = path("brand-new.ged");
         QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
         QVERIFY(QFileInfo::exists(tree.GedFile));
+        QCOMPARE(tree.Encoding, EncodingChoice::UTF8);
+        TTreeData first;
+        first.ID = 1;
+        first.Ad = QStringLiteral("AYŞE");
+        tree.IndiList.push_back(first);
+        QCOMPARE(SaveDataFile(tree, false, texts_, m), SaveStatus::Saved);
+        QVERIFY(readAll(tree.GedFile).startsWith("\xEF\xBB\xBF"
+                                                 "0 HEAD"));
+        QVERIFY(readAll(tree.GedFile).contains("1 CHAR UTF-8"));
+
+        // A file that holds a tree in 8-bit text stays ANSI.
+        tree.GedFile = writeFile(path("eight-bit.ged"), fixture("codepages/tr-1254-named.ged"));
+        QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
+        QCOMPARE(tree.Encoding, EncodingChoice::ANSI);
 
         // A read-only empty file has nothing to show.
         tree.GedFile = writeFile(path("empty-locked.ged"), "");
@@ -301,6 +317,13 @@ private slots:
                                   << "/d/my.family.bak";
         QTest::newRow("no extension") << "/d/family"
                                       << "/d/family.bak";
+        QTest::newRow("GED in capitals") << "/d/FAMILY.GED"
+                                         << "/d/FAMILY.bak";
+        // Two data files that differ only in extension never share a backup.
+        QTest::newRow("gedcom keeps its whole name") << "/d/family.gedcom"
+                                                     << "/d/family.gedcom.bak";
+        QTest::newRow("other extension") << "/d/family.txt"
+                                         << "/d/family.txt.bak";
     }
     void backupName()
     {
@@ -439,6 +462,11 @@ private slots:
         QTest::newRow("changed on disk, other name") << "changed" << QList<int>{ResNo} << SaveStatus::SaveAsWanted << int(kTextChangedOnDisk) << true << "older" << "";
         QTest::newRow("changed on disk, cancel") << "changed" << QList<int>{ResCancel} << SaveStatus::Cancelled << int(kTextChangedOnDisk) << true << "older" << "";
         QTest::newRow("no fault") << "none" << none << SaveStatus::Saved << 0 << false << "previous" << "";
+        QTest::newRow("user files named like backup helpers") << "helperNames" << none << SaveStatus::Saved << 0 << false << "previous" << "";
+        QTest::newRow("other extension keeps its own backup") << "otherExtension" << none << SaveStatus::Saved << 0 << false << "previous" << "";
+        QTest::newRow("changed in place, size and time put back") << "sameStamp" << QList<int>{ResCancel} << SaveStatus::Cancelled << int(kTextChangedOnDisk) << true << "older" << "";
+        QTest::newRow("save as onto a file held elsewhere, no") << "saveAsHeld" << QList<int>{ResNo} << SaveStatus::Cancelled << int(kTextSaveOverFileInUse) << true << "older" << "";
+        QTest::newRow("save as onto a file held elsewhere, yes") << "saveAsHeld" << QList<int>{ResYes} << SaveStatus::Saved << int(kTextSaveOverFileInUse) << true << "older" << "";
     }
     void saveFaults()
     {
@@ -452,9 +480,19 @@ private slots:
 
         QTemporaryDir folder;
         makeOpen(folder.path(), true);
-        const QString real = folder.filePath(fault == "symlink" ? "real.ged" : fault == "linkToBak" ? "family.bak" : "family.ged");
-        const QString data = folder.filePath("family.ged");
-        const QString bak = folder.filePath("family.bak");
+        const QString dataName = fault == "otherExtension" ? "family.gedcom" : "family.ged";
+        const QString real = folder.filePath(fault == "symlink" ? "real.ged" : fault == "linkToBak" ? "family.bak" : dataName);
+        const QString data = folder.filePath(dataName);
+        const QString bak = fault == "otherExtension" ? folder.filePath("family.gedcom.bak") : folder.filePath("family.bak");
+        QCOMPARE(BackupPathFor(data), bak);
+        // Files of the user's that only look like the save's helpers, and the backup of a
+        // sibling data file of another extension: none of them is touched.
+        const QMap<QString, QByteArray> userFiles = fault == "helperNames"
+            ? QMap<QString, QByteArray>{{"family.bak.new", "mine, new"}, {"family.bak.old", "mine, old"}}
+            : fault == "otherExtension" ? QMap<QString, QByteArray>{{"family.bak", "family.ged's backup"}}
+                                        : QMap<QString, QByteArray>{};
+        for (auto it = userFiles.begin(); it != userFiles.end(); ++it)
+            writeFile(folder.filePath(it.key()), it.value());
         const QByteArray older = "an older backup";
         writeFile(real, fixture("ui_family.ged"));
         if (fault == "symlink" || fault == "linkToBak")
@@ -488,6 +526,31 @@ private slots:
         } else if (fault == "changed") {
             before = "0 HEAD\r\n1 SOUR Other\r\n0 TRLR\r\n";
             writeFile(data, before);
+        } else if (fault == "sameStamp") {
+            // Another program writes the file in place, the same size, and puts the modification
+            // time back (cp --preserve=timestamps, rsync --inplace -t): only the status change
+            // time tells.
+            struct stat st;
+            QCOMPARE(::stat(target.constData(), &st), 0);
+            before[before.indexOf("AHMET")] = 'O';
+            QFile f(data);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(before), before.size());
+            f.close();
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, target.constData(), times, 0), 0);
+            QCOMPARE(QFileInfo(data).size(), qint64(before.size()));
+        }
+        // Another window holds the name chosen for "save under another name".
+        const QString otherName = folder.filePath("other.ged");
+        const QByteArray otherBytes = fixture("ui_family.ged");
+        FamilyTree otherTree;
+        DataFileGuard otherGuard;
+        if (fault == "saveAsHeld") {
+            otherTree.GedFile = writeFile(otherName, otherBytes);
+            ScriptedMessenger quiet;
+            QCOMPARE(OpenDataFile(otherTree, context(), quiet, &otherGuard).status, OpenStatus::Opened);
+            QVERIFY(otherGuard.holdsLock());
         }
         for (int a : answers)
             m.answer(a);
@@ -499,11 +562,31 @@ private slots:
                 QSKIP("needs root to hand the files to another user");
             QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 01777) == 0);
             QVERIFY(::chown(target.constData(), 65534, 65534) == 0);
+            guard.remember(data);  // the new owner is part of the setting, not an outside change
             Unprivileged nobody;
             got = SaveDataFile(tree, true, texts_, m, SaveContext(), &guard);
         } else if (fault == "sizeLimit") {
             FileSizeLimit limit(1024);
             got = SaveDataFile(tree, true, texts_, m, SaveContext(), &guard);
+        } else if (fault == "saveAsHeld") {
+            got = SaveDataFileAs(tree, otherName, true, texts_, m, SaveContext(), &guard);
+            // The tree takes the name only when it was saved under it; the old file's lock goes
+            // only then, and the new name is this window's.
+            QCOMPARE(tree.GedFile, got == SaveStatus::Saved ? otherName : data);
+            // Saved over the other window's file, as when a held file is opened for editing
+            // anyway: that window keeps its lock.
+            QCOMPARE(guard.holdsLock(), got != SaveStatus::Saved);
+            DataFileLock probe;
+            QCOMPARE(probe.lock(data), got == SaveStatus::Saved ? DataFileLock::Result::Locked
+                                                                 : DataFileLock::Result::HeldElsewhere);
+            probe.release();
+            if (got == SaveStatus::Saved) {
+                QVERIFY(readAll(otherName) != otherBytes);
+                QCOMPARE(readAll(folder.filePath("other.bak")), otherBytes);
+                QCOMPARE(probe.lock(otherName), DataFileLock::Result::HeldElsewhere);
+            } else {
+                QCOMPARE(readAll(otherName), otherBytes);
+            }
         } else {
             got = SaveDataFile(tree, true, texts_, m, SaveContext(), &guard);
         }
@@ -512,7 +595,7 @@ private slots:
         QCOMPARE(tree.Modified, status != SaveStatus::Saved);
         if (question) {
             QVERIFY(!m.questions.isEmpty());
-            QVERIFY2(m.questions.first().msg.contains(langText(texts_, question)), qPrintable(m.questions.first().msg));
+            QVERIFY2(m.questions.first().msg.contains(langText(texts_, LangRow(question))), qPrintable(m.questions.first().msg));
         } else if (status != SaveStatus::Failed) {
             QVERIFY(m.questions.isEmpty());
         }
@@ -547,14 +630,17 @@ private slots:
         }
         if (status == SaveStatus::Saved) {
             FamilyTree again;
-            again.GedFile = data;
+            again.GedFile = tree.GedFile;
             QCOMPARE(OpenDataFile(again, context(), m).status, OpenStatus::Opened);
             QCOMPARE(again.IndiList[0].Notlar, QString(3000, u'x'));
         }
+        for (auto it = userFiles.begin(); it != userFiles.end(); ++it)
+            QCOMPARE(readAll(folder.filePath(it.key())), it.value());
         // No temporary or half-made copy is left beside the file.
         const QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString &name : left)
-            QVERIFY2(name == "family.ged" || name == "family.bak" || name == "real.ged" || name.endsWith(".lock"),
+            QVERIFY2(name == dataName || name == QFileInfo(bak).fileName() || name == "real.ged" ||
+                         userFiles.contains(name) || name == "other.ged" || name == "other.bak" || name.endsWith(".lock"),
                      qPrintable(name));
     }
 
@@ -600,6 +686,8 @@ private slots:
         QTest::newRow("held, insists") << "live" << int(ResYes) << true << 2;
         QTest::newRow("stale lock of an ended process") << "dead" << int(ResNo) << false << 2;
         QTest::newRow("no other window") << "none" << int(ResNo) << false << 2;
+        QTest::newRow("held, opened through a hard link") << "hardLink" << int(ResNo) << true << 0;
+        QTest::newRow("folder cannot be written") << "readOnlyFolder" << int(ResNo) << false << 0;
     }
     void secondWindow()
     {
@@ -624,19 +712,41 @@ private slots:
             writeFile(DataFileLock::lockPathFor(file), QByteArray::number(pid) + "\nnorvel\n" +
                                                            QSysInfo::machineHostName().toUtf8() + "\n");
         }
+        if (holder == "hardLink") {
+            // The second window reaches the same file under another name in the same folder.
+            QCOMPARE(OpenDataFile(first, context(), m, &firstGuard).status, OpenStatus::Opened);
+            QCOMPARE(::link(QFile::encodeName(file).constData(),
+                            QFile::encodeName(folder.filePath("same.ged")).constData()), 0);
+        }
         FamilyTree second;
-        second.GedFile = file;
+        second.GedFile = holder == "hardLink" ? folder.filePath("same.ged") : file;
         DataFileGuard secondGuard;
         m.answer(answer);
-        QCOMPARE(OpenDataFile(second, context(), m, &secondGuard).status, OpenStatus::Opened);
+        OpenOutcome out;
+        if (holder == "readOnlyFolder") {
+            // A file that may be written in a folder that may not: no lock, and no save
+            // (written through a new file beside it) could succeed.
+            makeOpen(file, false);
+            ::chmod(QFile::encodeName(file).constData(), 0666);
+            makeReadOnly(folder.path(), true);
+            {
+                Unprivileged nobody;
+                out = OpenDataFile(second, context(), m, &secondGuard);
+            }
+            makeOpen(folder.path(), true);
+        } else {
+            out = OpenDataFile(second, context(), m, &secondGuard);
+        }
+        QCOMPARE(out.status, OpenStatus::Opened);
+        QCOMPARE(out.lockProblem, holder == "readOnlyFolder" ? LockProblem::FolderNotWritable : LockProblem::None);
         QCOMPARE(m.questions.size(), asked ? 1 : 0);
         if (asked) {
             QVERIFY(m.questions[0].msg.contains(langText(texts_, kTextFileInUse)));
-            QCOMPARE(m.questions[0].buttons, BtnsYesNo);
+            QCOMPARE(m.questions[0].buttons, BtnsYesNo | BtnDefaultNo);
         }
         QCOMPARE(second.FileAccessMode, access);
         QCOMPARE(second.personCount(), 7);
-        QCOMPARE(secondGuard.holdsLock(), holder != "live");
+        QCOMPARE(secondGuard.holdsLock(), holder == "none" || holder == "dead");
         // The first window gives the file up: the lock goes with it.
         firstGuard.release();
         secondGuard.release();

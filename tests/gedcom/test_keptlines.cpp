@@ -89,14 +89,14 @@ void TestKeptLines::keptWhereTheyStood_data()
         << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 NICK Aliş", "1 BIRT", "2 DATE 1950",
                        "3 TIME 10:00", "2 SOUR @S1@", "3 PAGE 12", "2 PLAC İzmir", "3 MAP",
                        "4 LATI N38.4", "1 SEX M", "2 SOUR @S1@"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA", "2 NICK Aliş",
+        << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya", "2 NICK Aliş",
                        "1 SEX M", "2 SOUR @S1@", "1 BIRT", "2 DATE 1950", "3 TIME 10:00",
-                       "2 PLAC İZMIR", "3 MAP", "4 LATI N38.4", "2 SOUR @S1@", "3 PAGE 12"}
+                       "2 PLAC İzmir", "3 MAP", "4 LATI N38.4", "2 SOUR @S1@", "3 PAGE 12"}
         << QStringList();
     QTest::newRow("unknown level-1 lines and own tags at the end")
         << QStringList{"0 @I1@ INDI", "1 OCCU Farmer", "2 DATE 1970", "1 NAME Ali /Kaya/",
                        "1 _UID 12AB", "1 NAME Ali /Veli/"}
-        << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA",
+        << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya",
                        "1 OCCU Farmer", "2 DATE 1970", "1 _UID 12AB", "1 NAME Ali /Veli/"}
         << QStringList();
     // @I7@ becomes person 2: a pointer in a kept line follows the record.
@@ -192,10 +192,15 @@ void TestKeptLines::keptWhereTheyStood_data()
                        "1 NAME 35. K?gyoku/37. Saimei", "0 @I5@ INDI", "1 NAME Anna /Long",
                        "2 CONC er/", "2 GIVN Anna"}
         << QStringList{"0 @I1@ INDI", "1 NAME Adèle /de Cornouailles/", "2 GIVN Adèle", "2 SPFX de",
-                       "2 SURN Cornouailles", "0 @I2@ INDI", "1 NAME JOHN /SMITH/ Jr.",
-                       "2 GIVN JOHN", "2 SURN SMITH", "0 @I3@ INDI", "1 NAME /Keku'i'apoiwa/I",
+                       "2 SURN Cornouailles", "0 @I2@ INDI", "1 NAME John /Smith/ Jr.",
+                       "2 GIVN John", "2 SURN Smith", "0 @I3@ INDI", "1 NAME /Keku'i'apoiwa/I",
                        "0 @I4@ INDI", "1 NAME 35. K?gyoku/37. Saimei", "0 @I5@ INDI",
                        "1 NAME Anna /Long", "2 CONC er/", "2 GIVN Anna"}
+        << QStringList();
+    // The NAME line of other case than its GIVN and SURN lines says something of its own.
+    QTest::newRow("a name line of other case than its names")
+        << QStringList{"0 @I1@ INDI", "1 NAME VICTORIA /Hanover/", "2 GIVN Victoria", "2 SURN Hanover"}
+        << QStringList{"0 @I1@ INDI", "1 NAME VICTORIA /Hanover/", "2 GIVN Victoria", "2 SURN Hanover"}
         << QStringList();
     // A family record without a reference cannot be read; it is kept as it stands.
     QTest::newRow("a record the reader cannot take")
@@ -307,7 +312,7 @@ void TestKeptLines::editedDateInProgramForm()
     tree.IndiList[0].OlTarih = TSpDate{1991, 0, 0};
     tree.IndiList[1].DogTarih = TSpDate{1944, 6, 6};
     QCOMPARE(recordsOf(save(tree)),
-             QStringList({"0 @I1@ INDI", "1 NAME JAN /DE VRIES/ Jr.", "2 GIVN JAN", "2 SURN DE VRIES",
+             QStringList({"0 @I1@ INDI", "1 NAME Jan /DE VRIES/ Jr.", "2 GIVN Jan", "2 SURN DE VRIES",
                           "1 BIRT", "2 DATE 09 JUN", "1 DEAT", "2 DATE 1991", "0 @I2@ INDI",
                           "1 NAME ", "2 GIVN ", "1 BIRT", "2 DATE 06 JUN 1944"}));
 }
@@ -442,7 +447,7 @@ void TestKeptLines::editsKeepOtherLines()
     ScriptedMessenger messenger;
     QVERIFY(LinkPickedPerson(tree, EditMode::AddingChild, 1, 3, 2, messenger));
     QCOMPARE(recordsOf(save(tree)),
-             QStringList({"0 @I1@ INDI", "1 NAME ALİ RIZA /KAYA/", "2 GIVN ALİ RIZA", "2 SURN KAYA",
+             QStringList({"0 @I1@ INDI", "1 NAME ALİ RIZA /Kaya/", "2 GIVN ALİ RIZA", "2 SURN Kaya",
                           "1 SEX M", "1 FAMS @F1@", "1 OCCU Farmer", "0 @I2@ INDI",
                           "1 NAME Ayşe /Kaya/", "1 SEX F", "1 FAMS @F1@", "1 EDUC School",
                           "2 SOUR @S1@", "1 OCCU Weaver", "0 @I3@ INDI",

@@ -203,16 +203,23 @@ void TestReader::names_data()
     QTest::addColumn<int>("lang");
     QTest::addColumn<QString>("ad");
     QTest::addColumn<QString>("soyad");
-    QTest::newRow("turkish") << QStringList{"1 NAME Ali /Veli/"} << int(Language::Turkish) << "ALİ" << "VELİ";
-    QTest::newRow("english") << QStringList{"1 NAME Ali /Veli/"} << int(Language::English) << "ALI" << "VELI";
+    // Names are stored as the file writes them, whatever the interface language.
+    QTest::newRow("turkish") << QStringList{"1 NAME Ali /Veli/"} << int(Language::Turkish) << "Ali" << "Veli";
+    QTest::newRow("english") << QStringList{"1 NAME Ali /Veli/"} << int(Language::English) << "Ali" << "Veli";
+    QTest::newRow("mixed case, turkish")
+        << QStringList{"1 NAME Victoria Ann /McDonald/"} << int(Language::Turkish) << "Victoria Ann" << "McDonald";
+    QTest::newRow("small particles")
+        << QStringList{"1 NAME Jan /van der Berg/"} << int(Language::German) << "Jan" << "van der Berg";
     // A name without slashes is the given names: it must not be lost at the next save.
-    QTest::newRow("no slashes") << QStringList{"1 NAME Ali Veli"} << int(Language::English) << "ALI VELI" << "";
+    QTest::newRow("no slashes") << QStringList{"1 NAME Ali Veli"} << int(Language::English) << "Ali Veli" << "";
     QTest::newRow("no slashes, surname line")
-        << QStringList{"1 NAME Ali Veli", "2 SURN Veli"} << int(Language::English) << "ALI" << "VELI";
-    QTest::newRow("one slash") << QStringList{"1 NAME Ali /Veli"} << int(Language::English) << "ALI" << "";
+        << QStringList{"1 NAME Ali Veli", "2 SURN Veli"} << int(Language::English) << "Ali" << "Veli";
+    QTest::newRow("no slashes, surname line of other case")
+        << QStringList{"1 NAME Ali VELI", "2 SURN Veli"} << int(Language::English) << "Ali" << "Veli";
+    QTest::newRow("one slash") << QStringList{"1 NAME Ali /Veli"} << int(Language::English) << "Ali" << "";
     QTest::newRow("givn surn win")
         << QStringList{"1 NAME A /B/", "2 GIVN Ayşe Nur", "2 SURN Çelik"} << int(Language::Turkish)
-        << "AYŞE NUR" << "ÇELİK";
+        << "Ayşe Nur" << "Çelik";
     // The first name is the one shown; a further one is kept as it stands.
     QTest::newRow("first name is shown")
         << QStringList{"1 NAME A /B/", "1 NAME C /D/"} << int(Language::English) << "A" << "B";
@@ -350,9 +357,9 @@ void TestReader::familyRecords()
     QCOMPARE(tree_.familyCount(), 1);
     const TFamData &f = tree_.FamList.at(0);
     QCOMPARE(f.ID, 1);
-    QCOMPARE(f.MarPlace, "İZMİR");
+    QCOMPARE(f.MarPlace, "izmir");
     QCOMPARE(f.MarTarih, (TSpDate{1950, 12, 3}));
-    QCOMPARE(f.DivPlace, "ANKARA");
+    QCOMPARE(f.DivPlace, "ankara");
     QCOMPARE(f.DivTarih, (TSpDate{1960, 0, 0}));
     QCOMPARE(f.Anne, 1);
     QCOMPARE(f.Baba, 0);
@@ -413,7 +420,7 @@ void TestReader::eventBlocksSkipDeeperLevels()
                 .ok);
     const TTreeData &p = tree_.IndiList.at(0);
     QCOMPARE(p.DogTarih, (TSpDate{1900, 0, 0}));
-    QCOMPARE(p.DogYer, "KIEV");
+    QCOMPARE(p.DogYer, "Kiev");
     QCOMPARE(p.OlTarih, (TSpDate{1950, 1, 1}));
 }
 
@@ -441,7 +448,7 @@ void TestReader::lineEnds()
     const LoadResult r = load(bytes);
     QVERIFY(r.ok);
     QCOMPARE(tree_.personCount(), 2);
-    QCOMPARE(tree_.IndiList.at(0).Ad, pad == 0 ? QString() : QString(pad, u'A'));
+    QCOMPARE(tree_.IndiList.at(0).Ad, pad == 0 ? QString() : QString(pad, u'a'));
     QCOMPARE(tree_.IndiList.at(0).Cinsiyet, u'E');
     QCOMPARE(tree_.IndiList.at(1).Soyad, "D");
     // Line numbers count from 0: one end between two lines, never an empty line more.

@@ -21,11 +21,11 @@ struct Loaded {
     LoadResult result;
 };
 
-Loaded load(const QByteArray &bytes, const QString &path)
+Loaded load(const QByteArray &bytes, const QString &path, Language lang = Language::English)
 {
     static const LangTextList texts = LoadLangTexts(Language::English);
     Loaded l;
-    l.tree.Lang = Language::English;
+    l.tree.Lang = lang;
     l.tree.GedFile = path;
     ScriptedMessenger messenger;
     LoadContext ctx;
@@ -192,6 +192,20 @@ void TestSamples::roundTrip()
     QCOMPARE(personLinks(second.tree), personLinks(first.tree));
     // A second save of what was read back gives the same bytes.
     QCOMPARE(save(second.tree), written);
+    // The interface language does not reach the data: every language saves the same records
+    // (the header names the language).
+    const auto records = [](FamilyTree tree) {
+        tree.Encoding = EncodingChoice::UTF8;
+        const QByteArray file = save(tree);
+        return file.mid(file.indexOf("\n0 @"));
+    };
+    const QByteArray english = records(first.tree);
+    for (Language lang : {Language::Turkish, Language::Russian, Language::Ukrainian, Language::German}) {
+        f.seek(0);
+        const Loaded other = load(f.readAll(), file, lang);
+        QVERIFY(other.result.ok);
+        QVERIFY2(records(other.tree) == english, qPrintable(languageName(lang)));
+    }
 
     // What other programs expect of a GEDCOM 5.5 file: dates in the standard's form, the
     // header's version and form, a picture's real kind; in the lines the writer makes, so

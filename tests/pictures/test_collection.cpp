@@ -60,6 +60,7 @@ class TestCollection : public QObject {
     Q_OBJECT
 
 private slots:
+    void filesToMoveAreListed();
     void insideIsNeverCollected_data();
     void insideIsNeverCollected();
     void targetNames_data();
@@ -369,6 +370,39 @@ void TestCollection::readOnlyDataFileRefused()
     t.FileAccessMode = 2;
     t.GedFile.clear();
     QCOMPARE(collect(t, true).result.refusal, CollectionRefusal::NoDataFile);
+}
+
+// Before the move the user sees each file that would leave its folder, once, with its folder;
+// one from a folder the user never chose pictures from is named as such.
+void TestCollection::filesToMoveAreListed()
+{
+    PictureFolders d;
+    d.bytes(QStringLiteral("Foto/b.png"), "b");
+    d.bytes(QStringLiteral("Foto/a.png"), "a");
+    d.bytes(QStringLiteral("Aile/Resimler/c.png"), "c");
+    d.bytes(QStringLiteral("Aile/home.png"), "home");
+    const FamilyTree t = TreeWithPictures(
+        d.gedFile, {{QStringLiteral("AHMET"), {QStringLiteral("..\\Foto\\b.png"), QStringLiteral("home.png")}},
+                    {QStringLiteral("AYSE"), {d.path(QStringLiteral("Foto/b.png")), QStringLiteral("..\\Foto\\a.png"),
+                                              QStringLiteral("Resimler/c.png"), QStringLiteral("gone.png")}}});
+    const QString foto = QFileInfo(d.foto).canonicalFilePath();
+    const QString resimler = QFileInfo(d.aile + QStringLiteral("/Resimler")).canonicalFilePath();
+    const QList<FileToMove> files = FilesToMove(t, d.aile, {d.foto});
+    QCOMPARE(files.size(), 3);
+    QCOMPARE(QFileInfo(files[0].path).canonicalFilePath(), resimler + QStringLiteral("/c.png"));
+    QVERIFY(files[0].outsideChosen);
+    QCOMPARE(QFileInfo(files[1].path).canonicalFilePath(), foto + QStringLiteral("/a.png"));
+    QVERIFY(!files[1].outsideChosen);
+    QCOMPARE(QFileInfo(files[2].path).canonicalFilePath(), foto + QStringLiteral("/b.png"));
+    const QString text = FilesToMoveText(files, QStringLiteral("(outside)"));
+    const QStringList lines = text.split(u'\r', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);  // two folders, three files
+    QCOMPARE(lines[1], QStringLiteral("    c.png (outside)"));
+    QCOMPARE(lines[3], QStringLiteral("    a.png"));
+    QCOMPARE(lines[4], QStringLiteral("    b.png"));
+    // Nothing was copied or moved to make the list.
+    QVERIFY(!QFileInfo::exists(d.aile + QStringLiteral("/b.png")));
+    QVERIFY(QFileInfo::exists(d.path(QStringLiteral("Foto/b.png"))));
 }
 
 QTEST_GUILESS_MAIN(TestCollection)

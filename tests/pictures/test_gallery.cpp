@@ -200,8 +200,9 @@ void TestGallery::thumbnailPlaces()
 }
 
 // Three pictures, two of them outside the data folder (a subfolder and a sibling folder);
-// "./kedi.png" names the data folder's own file and is not outside; a missing file is left
-// out, and a file that is no picture still gets its line with "?".
+// "./kedi.png" names the data folder's own file and is not outside, and counts once in the
+// totals with "kedi.png" (one file under two spellings); a missing file is left out, and a
+// file that is no picture still gets its line with "?".
 void TestGallery::reportLines()
 {
     PictureFolders d;
@@ -223,11 +224,11 @@ void TestGallery::reportLines()
     const PictureReport r = BuildPictureReport(tr, d.gedFile, ImageOrder::None, kEnglish);
     auto size = [](const QString &p) { return FileSizeText(QFileInfo(p).size(), kEnglish); };
     const qint64 outside = QFileInfo(kopek).size() + QFileInfo(atPic).size();
-    const qint64 total = outside + 2 * QFileInfo(kedi).size() + 10;
+    const qint64 total = outside + QFileInfo(kedi).size() + 10;
     const QString dashes(25, u'-');
     const QStringList expected = {
         QStringLiteral("NORVEL Bilgi Dosyası : ") + d.gedFile,
-        QStringLiteral("Resim dosyası sayısı : 5"),
+        QStringLiteral("Resim dosyası sayısı : 4"),
         QStringLiteral("Resimlerin toplam boyutu : ") + FileSizeText(total, kEnglish),
         dashes,
         QStringLiteral("Bilgi Dosyası Klasörü Haricinde Bulunan"),
@@ -251,7 +252,7 @@ void TestGallery::reportOrderAndUndecodable()
     const PictureReport r = BuildPictureReport(tree, dirs.gedFile, ImageOrder::FileSize, kEnglish);
     QCOMPARE(r.outsideCount, 1);  // Resimler\d.png
     QCOMPARE(r.outsideTotal, 200);
-    QCOMPARE(r.total, 6'000'000'499LL);
+    QCOMPARE(r.total, 6'000'000'399LL);  // a.png, shown by two persons, counts once
     QCOMPARE(r.lines.size(), 8 + 6);
     QCOMPARE(r.lines.at(8), QStringLiteral("1 (1)- a.png - 100 bytes - 01.01.2020 12:00 - ?"));
     QCOMPARE(r.lines.last(), QStringLiteral("6 (4)- big.png - 4768.37 Mb - 31.12.2019 08:00 - ?"));

@@ -8,6 +8,8 @@
 #include "testtrees.h"
 
 #include <QFile>
+
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -110,9 +112,68 @@ private slots:
         QCOMPARE(m.questions[0].buttons, shownByOther ? BtnsOkCancel : BtnsYesNoCancel | BtnDefaultNo);
         QCOMPARE(m.questions[0].msg.contains(QStringLiteral("  = Ayse")), shownByOther);
         // The question, then the sentence that undo does not bring a deleted file back.
-        QCOMPARE(m.questions[0].msg.endsWith(langText(en_, 101) + u'\r' + PictureFileNotUndone(en_)), !shownByOther);
+        QCOMPARE(m.questions[0].msg.endsWith(langText(en_, LangRow::AskDeleteImageFile) + u'\r' + PictureFileNotUndone(en_)), !shownByOther);
         QVERIFY(m.questions[0].msg.contains(stored));
-        QVERIFY(m.questions[0].msg.startsWith("Ahmet - " + langText(en_, 100)));
+        QVERIFY(m.questions[0].msg.startsWith("Ahmet - " + langText(en_, LangRow::ImageFile)));
+    }
+
+    // The file one person shows is the file another shows under any spelling that reaches it:
+    // removing the picture from the first never deletes it, and adding it again adds nothing.
+    // Relative paths are taken from the data file's folder, not the current folder.
+    void sharedPictureSpellings_data()
+    {
+        QTest::addColumn<QString>("other");  // the second person's entry; "@" stands for the folder
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("same text") << "wedding.jpg" << true;
+        QTest::newRow("dot folder") << "./wedding.jpg" << true;
+        QTest::newRow("through a subfolder and back") << "sub/../wedding.jpg" << true;
+        QTest::newRow("Windows separators") << "sub\\..\\wedding.jpg" << true;
+        QTest::newRow("absolute path") << "@/wedding.jpg" << true;
+        QTest::newRow("symbolic link") << "link.jpg" << true;
+        QTest::newRow("hard link") << "hard.jpg" << true;
+        QTest::newRow("from a linked folder") << "linked/../wedding.jpg" << true;
+        QTest::newRow("another file") << "other.jpg" << false;
+        QTest::newRow("other case is another name") << "WEDDING.jpg" << false;
+    }
+    void sharedPictureSpellings()
+    {
+        QFETCH(QString, other);
+        QFETCH(bool, shared);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("sub")));
+        for (const char *name : {"wedding.jpg", "other.jpg"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(name);
+        }
+        const QString wedding = dir.filePath("wedding.jpg");
+        QVERIFY(QFile::link(wedding, dir.filePath("link.jpg")));
+        QCOMPARE(::link(QFile::encodeName(wedding).constData(), QFile::encodeName(dir.filePath("hard.jpg")).constData()), 0);
+        QVERIFY(QFile::link(dir.filePath("sub"), dir.filePath("linked")));
+        other.replace(u'@', dir.path());
+
+        FamilyTree t = withPictures({"wedding.jpg"});
+        t.GedFile = dir.filePath("family.ged");
+        t.IndiList.push_back(t.IndiList[0]);
+        t.IndiList[1].ID = 2;
+        t.IndiList[1].Ad = QStringLiteral("AYSE");
+        t.IndiList[1].Obje = QStringList{other};
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QDir::rootPath());  // relative names must not be read from here
+
+        QCOMPARE(SamePictureFile("wedding.jpg", other, dir.path()), shared);
+        QCOMPARE(OtherPictureHolders(t, 1, "wedding.jpg"), shared ? NumberList{2} : NumberList{});
+        ScriptedMessenger m;
+        QCOMPARE(AddPictureCommand(t, 2, "wedding.jpg", en_, m).added, !shared);
+        t.IndiList[1].Obje = QStringList{other};
+
+        m.answer(shared ? ResOk : ResYes);
+        QVERIFY(RemovePictureCommand(t, 1, 1, "Ahmet", en_, m));
+        QDir::setCurrent(before);
+        QCOMPARE(m.questions.size(), 1);
+        QCOMPARE(m.questions[0].buttons, shared ? BtnsOkCancel : BtnsYesNoCancel | BtnDefaultNo);
+        QCOMPARE(QFile::exists(wedding), shared);
+        QVERIFY(QFile::exists(dir.filePath("other.jpg")));
     }
 
     void removeOutsideTheListDoesNothing()

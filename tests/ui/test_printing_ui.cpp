@@ -8,7 +8,7 @@
 #include "printpage.h"
 #include "scriptedmessenger.h"
 #include "personbuttonwidget.h"
-#include "treepage.h"
+#include "pedigreepage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +22,10 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace norvel;
 
@@ -218,7 +222,7 @@ private slots:
         QCOMPARE(prints_->dialogs, 1);
         QCOMPARE(prints_->offered, std::pair(1, offered));
         QCOMPARE(messenger_->questions.size(), 1);
-        QCOMPARE(messenger_->questions.at(0).msg, langText(en_, 151));
+        QCOMPARE(messenger_->questions.at(0).msg, langText(en_, LangRow::PrintingFinished));
         QCOMPARE(messenger_->questions.at(0).kind, int(MsgInformation));
         QCOMPARE(w->printPage()->findChild<QPushButton *>(QStringLiteral("BitBtn_Yaz")), yaz);
         QCOMPARE(pdfPages(prints_->pdf), sheets);
@@ -246,7 +250,7 @@ private slots:
         QTest::addColumn<int>("dialogs");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<int>("question");
-        QTest::newRow("nobody checked") << true << true << false << 0 << "" << 58;
+        QTest::newRow("nobody checked") << true << true << false << 0 << "" << int(LangRow::NoCheckedPerson);
         QTest::newRow("nowhere to print") << false << false << false << 0 << "Not Find Installed Printer !!!" << 0;
         QTest::newRow("dialog cancelled") << false << true << true << 1 << "" << 0;
     }
@@ -274,7 +278,7 @@ private slots:
         QCOMPARE(messenger_->plain, plain.isEmpty() ? QStringList() : QStringList{plain});
         QCOMPARE(messenger_->questions.size(), question ? 1 : 0);
         if (question)
-            QCOMPARE(messenger_->questions.at(0).msg, langText(en_, question));
+            QCOMPARE(messenger_->questions.at(0).msg, langText(en_, LangRow(question)));
         QVERIFY(!QFile::exists(prints_->pdf));
     }
 
@@ -291,9 +295,91 @@ private slots:
         QCOMPARE(messenger_->questions.size(), 2);
         for (const auto &q : messenger_->questions) {
             QCOMPARE(q.kind, int(MsgError));
-            QVERIFY(q.msg != langText(en_, 151));
+            QVERIFY(q.msg != langText(en_, LangRow::PrintingFinished));
         }
         QCOMPARE(prints_->last->pageLayout().orientation(), QPageLayout::Portrait);
+    }
+
+    // The window's writers follow the rule of every writer: a new name, a regular file or a link
+    // to one is written; a named pipe, a device (a stand-in node in a temporary folder) or a
+    // folder is refused with the reason and keeps its kind.
+    void outputTargets_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("kind");
+        for (const char *w : {"list save", "generation table save", "list print", "chart print"}) {
+            for (const char *k : {"new", "regular", "link", "pipe", "device", "folder"})
+                QTest::addRow("%s onto %s", w, k) << QString::fromLatin1(w) << QString::fromLatin1(k);
+        }
+    }
+    void outputTargets()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, kind);
+        QTemporaryDir targets;
+        const bool save = writer.endsWith("save");
+        // The table save adds the extension of its type, so the target is named with it.
+        const QString target = targets.filePath(save ? "out.txt" : "out.pdf");
+        const QString real = targets.filePath("real.file");
+        const QByteArray t = QFile::encodeName(target);
+        const QByteArray old = "old content";
+        auto put = [&](const QString &p) {
+            QFile f(p);
+            return f.open(QIODevice::WriteOnly) && f.write(old) == old.size();
+        };
+        if (kind == "regular")
+            QVERIFY(put(target));
+        else if (kind == "link")
+            QVERIFY(put(real) && QFile::link(real, target));
+        else if (kind == "pipe")
+            QCOMPARE(::mkfifo(t.constData(), 0644), 0);
+        else if (kind == "device" && ::mknod(t.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("no right to make a device node here");
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(target));
+        struct stat before {};
+        const bool existed = ::lstat(t.constData(), &before) == 0;
+        const bool refused = kind == "pipe" || kind == "device" || kind == "folder";
+
+        prints_->pdf = target;
+        saves_->choices << ExportChoice{target, ExportFormat::Txt};
+        if (existed && !refused)
+            messenger_->answer(ResYes);  // replace the file
+        std::unique_ptr<TForm_Main> w;
+        if (writer == "list save") {
+            w = listWindow(3);
+            button(*w, "BitBtn_P_Kaydet")->click();
+        } else if (writer == "list print") {
+            w = listWindow(3);
+            button(*w, "BitBtn_Yaz")->click();
+        } else if (writer == "chart print") {
+            w = treeWindow();
+            w->findChild<QToolButton *>(QStringLiteral("SB_T_Yazdir"))->click();
+        } else {
+            w = treeWindow();
+            w->SB_TView->click();
+            button(*w, "BitBtn_Nesil_Save")->click();
+        }
+
+        struct stat after {};
+        QCOMPARE(::lstat(t.constData(), &after), 0);
+        if (existed)
+            QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        if (refused) {
+            QVERIFY(!messenger_->questions.isEmpty());
+            const auto &q = messenger_->questions.last();
+            QCOMPARE(q.kind, int(MsgError));
+            QVERIFY2(q.msg.contains(QStringLiteral("a folder, a device or a pipe")), qPrintable(q.msg));
+        } else {
+            QFile f(kind == "link" ? real : target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray written = f.readAll();
+            QVERIFY(!written.isEmpty() && written != old);
+            if (!save)
+                QVERIFY(written.startsWith("%PDF"));
+            if (kind == "link")
+                QCOMPARE(QFileInfo(target).symLinkTarget(), real);
+        }
     }
 
     // Stopping the progress ends the job after the page in hand, with no word of success.
@@ -380,7 +466,7 @@ private slots:
         QCOMPARE(w->treePage()->SB_T_New->property("tag").toInt(), cancel ? 0 : 4);
         QStringList plain;
         if (warned)
-            plain << langText(en_, 70).replace(u'|', u'\n').replace(u'\r', u'\n');
+            plain << langText(en_, LangRow::PaperTooSmall).replace(u'|', u'\n').replace(u'\r', u'\n');
         QCOMPARE(messenger_->plain, plain);
         QVERIFY(messenger_->questions.isEmpty());
         QCOMPARE(QFile::exists(prints_->pdf), !cancel);

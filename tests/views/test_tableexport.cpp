@@ -107,6 +107,8 @@ private slots:
     void golden_data();
     void golden();
     void visibleRows();
+    void spreadsheetSafeCells_data();
+    void spreadsheetSafeCells();
     void csvReadsBack_data();
     void csvReadsBack();
     void htmlCellsParse();
@@ -181,6 +183,33 @@ void TestTableExport::visibleRows()
     none.model = &empty;
     none.columns = {7, 0};
     QCOMPARE(exported(none, ExportFormat::Txt), QByteArray("Nesil\tAd Soyad\r\n"));
+}
+
+void TestTableExport::spreadsheetSafeCells_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x\")" << "'=HYPERLINK(\"http://x\")";
+    QTest::newRow("at sign") << "@SUM(A1)" << "'@SUM(A1)";
+    QTest::newRow("plus with a name") << "+CMD" << "'+CMD";
+    QTest::newRow("minus with a call") << "-SUM(A1)" << "'-SUM(A1)";
+    QTest::newRow("minus with a cell") << "-A1" << "'-A1";
+    QTest::newRow("tab") << "\t=1" << "'\t=1";
+    QTest::newRow("carriage return") << "\r=1" << "'\r=1";
+    QTest::newRow("negative number") << "-12" << "-12";
+    QTest::newRow("signed decimal") << "+3,5" << "+3,5";
+    QTest::newRow("unknown birth, known death") << "---- & 02 01 2001" << "---- & 02 01 2001";
+    QTest::newRow("date") << "12.03.1850" << "12.03.1850";
+    QTest::newRow("name") << "Ahmet" << "Ahmet";
+    QTest::newRow("equals inside") << "a=b" << "a=b";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestTableExport::spreadsheetSafeCells()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, written);
+    QCOMPARE(SpreadsheetSafeCell(cell), written);
 }
 
 void TestTableExport::csvReadsBack_data()
