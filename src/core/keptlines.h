@@ -41,8 +41,9 @@ enum class KeptAnchor : uint8_t {
     Husband,
     Wife,
     Child,           // under "1 CHIL" of the person whose kept identity is the key
-    // The date's text as read, when it says more than the date the program keeps ("ABT 1950",
-    // "BET 1900 AND 1910"): written instead of the date while the date is the one read.
+    // The DATE line as read, when the writer would not write it so: a qualified date ("ABT
+    // 1950"), a text the card holds no date for ("09 JUN"), another spelling of the date ("3 mar
+    // 2001"). Written instead of the date while the date is the one the card took from it.
     BirthDateText,
     DeathDateText,
     MarriageDateText,

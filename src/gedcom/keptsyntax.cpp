@@ -53,45 +53,6 @@ std::optional<PointerValue> pointerValue(QByteArrayView line)
     return PointerValue{at, text};
 }
 
-bool dateTextSaysMore(QByteArrayView value, TSpDate parsed)
-{
-    bool blank = true;
-    for (const char c : value)
-        blank = blank && uchar(c) <= ' ';
-    if (blank)
-        return false;
-    if (!SpDateDolu(parsed))
-        return true;
-    static const char *const kWords[] = {"ABT", "BEF", "AFT", "BET", "AND", "FROM", "TO",
-                                         "EST", "CAL", "INT"};
-    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    qsizetype k = 0;
-    while (k < value.size()) {
-        const char c = value[k];
-        if (c == '(' || c == '@')
-            return true;
-        if (!isLetter(c)) {
-            ++k;
-            continue;
-        }
-        qsizetype end = k;
-        while (end < value.size() && isLetter(value[end]))
-            ++end;
-        const qsizetype len = end - k;
-        for (const char *w : kWords) {
-            if (qsizetype(strlen(w)) != len)
-                continue;
-            bool same = true;
-            for (qsizetype i = 0; i < len && same; ++i)
-                same = (value[k + i] & ~0x20) == w[i];
-            if (same)
-                return true;
-        }
-        k = end;
-    }
-    return false;
-}
-
 namespace {
 
 bool isMonth(QByteArrayView v)

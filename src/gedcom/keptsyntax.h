@@ -16,11 +16,6 @@ struct PointerValue {
 };
 std::optional<PointerValue> pointerValue(QByteArrayView line);
 
-// True when a DATE value says more than the date read from it: a qualifier (ABT, BEF, BET …
-// AND, FROM … TO, EST, CAL, INT), a calendar escape, a phrase in parentheses, or a text that
-// gives no date at all.
-bool dateTextSaysMore(QByteArrayView value, TSpDate parsed);
-
 // What a DATE value gives: the date the card holds, and whether the text is kept to be written
 // as read while the date stays that one. Only "[[DD] MON] YYYY" (GEDCOM's form, blanks inside it
 // counted as one), the numeric form "DD MM YYYY" of this program's files and the qualified forms
