@@ -541,9 +541,15 @@ private:
         bool operator<(const Entry &o) const { return hash < o.hash || (hash == o.hash && keptId < o.keptId); }
     };
     // By the number a reference ends in (I12 and P12 both 12): the first record whose reference
-    // ends in it. Nearly every lookup ends there; the others search the sorted hashes.
+    // ends in it, with a part of the hash of its text, so that a pointer at a record of another
+    // kind (S12) is told apart without reading the record. Nearly every lookup ends there; the
+    // others search the sorted hashes.
+    struct Numbered {
+        int32_t keptId = 0;
+        uint32_t hash = 0;
+    };
     struct Index {
-        std::vector<int32_t> byNumber;
+        std::vector<Numbered> byNumber;
         std::vector<Entry> rest;
     };
     static uint64_t hashOf(QByteArrayView text)
@@ -580,28 +586,29 @@ private:
     // is the reader's order of them.
     void index(const std::vector<KeptLines::WholeRecord> &list, Index &out) const
     {
-        out.byNumber.assign(list.size() * 2 + 16, 0);
+        out.byNumber.assign(list.size() * 2 + 16, Numbered{});
         for (size_t k = 0; k < list.size(); ++k) {
             if (list[k].end == 0)
                 continue;
             const QByteArrayView ref = referenceOf(list[k]);
             const size_t n = numberOf(ref, out.byNumber.size());
-            if (n != 0 && out.byNumber[n] == 0)
-                out.byNumber[n] = int32_t(k + 1);
+            const uint64_t h = hashOf(ref);
+            if (n != 0 && out.byNumber[n].keptId == 0)
+                out.byNumber[n] = {int32_t(k + 1), uint32_t(h)};
             else
-                out.rest.push_back({hashOf(ref), int32_t(k + 1)});
+                out.rest.push_back({h, int32_t(k + 1)});
         }
         std::sort(out.rest.begin(), out.rest.end());
     }
     int32_t find(const Index &index, const std::vector<KeptLines::WholeRecord> &list,
                  QByteArrayView text, char letter) const
     {
-        if (const size_t n = numberOf(text, index.byNumber.size()); n != 0) {
-            const int32_t id = index.byNumber[n];
-            if (id != 0 && referenceOf(list[size_t(id - 1)]) == text)
-                return id;
-        }
         const uint64_t h = hashOf(text);
+        if (const size_t n = numberOf(text, index.byNumber.size()); n != 0) {
+            const Numbered &e = index.byNumber[n];
+            if (e.keptId != 0 && e.hash == uint32_t(h) && referenceOf(list[size_t(e.keptId - 1)]) == text)
+                return e.keptId;
+        }
         auto it = std::lower_bound(index.rest.begin(), index.rest.end(), Entry{h, 0});
         for (; it != index.rest.end() && it->hash == h; ++it) {
             if (referenceOf(list[size_t(it->keptId - 1)]) == text)
