@@ -196,8 +196,14 @@ enum class LangRow : int {
     CodePageChooser = 215,       // Read the file in another code page: choose the code page in...
     AnsiReadAsWestern = 216,     // Other programs may read an ANSI file as Western European...
     PeersMisreadLetters = 217,   // Other programs read this encoding as Western European and...
-    LongestLine = 218,     // Longest line, longer than GEDCOM's 255 characters (line - characters):
-    DateKeptAsWritten = 219,  // The data file's date, kept as written; a date typed here replaces it
+    EncodingLossPersons = 218,   // Persons whose letters would be lost: %1
+    ReloadChangedFile = 219,     // Show the file as it is on disk now?|(Yes: reload it, No: keep ...
+    ReloadKeepsChanges = 220,    // Your unsaved changes are first saved under this name, so none is lost:|%1
+    FolderNotWritable = 221,     // This folder cannot be written; saving will ask for another name.
+    FileNotWritable = 222,       // This file cannot be written; saving will ask for another name.
+    SaveAsNow = 223,             // Save a copy under another name now?|(Later too: Save As, Ctrl+Shift+S)
+    LongestLine = 224,     // Longest line, longer than GEDCOM's 255 characters (line - characters):
+    DateKeptAsWritten = 225,  // The data file's date, kept as written; a date typed here replaces it
 };
 
 // The text of a row, or an empty text when the table does not hold it.
