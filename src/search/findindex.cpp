@@ -347,12 +347,11 @@ FindIndex::Entry FindIndex::makeEntry(const FamilyTree &tree, int32_t n, std::u1
     QByteArrayView bornLine, diedLine;
     if (p.KeptId != 0) {
         const QByteArrayView data = tree.Kept.person(p.KeptId);
-        if (!data.isEmpty()) {
-            if (hasUnshownLines(data))
-                e.flags |= HasKept;
-            bornLine = KeptDateLine(tree, p, true);
-            diedLine = KeptDateLine(tree, p, false);
-        }
+        if (!data.isEmpty() && hasUnshownLines(data))
+            e.flags |= HasKept;
+        // Also of a record kept whole, which keeps its date texts in its own lines.
+        bornLine = KeptDateLine(tree, p, true);
+        diedLine = KeptDateLine(tree, p, false);
     }
     e.born = DateYearSpan(p.DogTarih, bornLine);
     e.died = DateYearSpan(p.OlTarih, diedLine);
