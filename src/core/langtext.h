@@ -196,6 +196,29 @@ enum class LangRow : int {
     CodePageChooser = 215,       // Read the file in another code page: choose the code page in...
     AnsiReadAsWestern = 216,     // Other programs may read an ANSI file as Western European...
     PeersMisreadLetters = 217,   // Other programs read this encoding as Western European and...
+    FindHint = 218,               // Find a person
+    FindSearch = 219,             // Name or surname
+    FindGiven = 220,              // Given name
+    FindSurname = 221,            // Surname
+    FindSoundsLike = 222,         // Names that sound alike
+    FindBorn = 223,               // Born (year)
+    FindDied = 224,               // Died (year)
+    FindFromTo = 225,             // from|to
+    FindPlace = 226,              // Birth place
+    FindSex = 227,                // Sex
+    FindSexChoices = 228,         // Any|Male|Female|Unknown
+    FindNoParents = 229,          // No parents
+    FindNoSpouse = 230,           // No spouse
+    FindHasPictures = 231,        // Has pictures
+    FindHasNotes = 232,           // Has notes
+    FindHasKeptLines = 233,       // Has lines the card does not show
+    FindText = 234,               // Text in notes and kept lines
+    FindCount = 235,              // Found: %1
+    FindPrompt = 236,             // Type a name, a year or a place
+    FindColumns = 237,            // No|Given name|Surname|Born|Died|Birth place|Father|Mother
+    FindClear = 238,              // Clear
+    FindBack = 239,               // Back to the card
+    FindResults = 240,            // Persons found
 };
 
 // The text of a row, or an empty text when the table does not hold it.
