@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,8 +28,9 @@ namespace norvel {
 
 namespace {
 
-// The widths of the result columns at the window's smallest size, in average letters.
-constexpr int kColumnLetters[kFindColumns] = {5, 12, 12, 11, 11, 16, 18, 18};
+// The least widths of the result columns, in average letters of the list's font; wider lists
+// share their room out in these proportions.
+constexpr int kColumnLetters[kFindColumns] = {5, 10, 10, 11, 11, 13, 13, 13};
 
 // The fields' column: as wide as its fields and labels want, with room for its scroll bar, so
 // that no label is cut in any language or font size; higher fields than the page scroll.
@@ -41,6 +43,33 @@ public:
         return {inner.width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), inner.height()};
     }
     QSize minimumSizeHint() const override { return {sizeHint().width(), 0}; }
+};
+
+// A field as wide as a short name wants (the layout may widen it); a year field as wide as
+// four digits or its placeholder ("from", "to"), in its present font.
+class FieldEdit : public QLineEdit {
+public:
+    explicit FieldEdit(bool year) : year_(year) {}
+    QSize sizeHint() const override
+    {
+        QSize s = QLineEdit::sizeHint();
+        const QFontMetrics fm = fontMetrics();
+        const int text = year_ ? std::max(fm.horizontalAdvance(QStringLiteral("00000")),
+                                          fm.horizontalAdvance(placeholderText() + u' '))
+                               : 12 * fm.averageCharWidth();
+        s.setWidth(text + 12);
+        return s;
+    }
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QLineEdit::minimumSizeHint();
+        if (year_)
+            s.setWidth(sizeHint().width());
+        return s;
+    }
+
+private:
+    bool year_;
 };
 
 QString plain(const QString &text)
@@ -98,7 +127,6 @@ void FindPage::build()
     Lb_F_Search->setObjectName(QStringLiteral("Lb_F_Search"));
     Edit_F_Search = new QLineEdit;
     Edit_F_Search->setObjectName(QStringLiteral("Edit_F_Search"));
-    Edit_F_Search->setClearButtonEnabled(true);
     Lb_F_Search->setBuddy(Edit_F_Search);
     Lb_F_Count = new QLabel;
     Lb_F_Count->setObjectName(QStringLiteral("Lb_F_Count"));
@@ -109,6 +137,7 @@ void FindPage::build()
     top->addWidget(SB_F_Back);
     top->addSpacing(8);
     top->addWidget(Lb_F_Search);
+    top->addSpacing(4);
     top->addWidget(Edit_F_Search, 1);
     top->addSpacing(8);
     top->addWidget(Lb_F_Count);
@@ -123,12 +152,19 @@ void FindPage::build()
     VST_Find->setSelectionMode(QAbstractItemView::SingleSelection);
     VST_Find->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VST_Find->header()->setSectionResizeMode(QHeaderView::Interactive);
-    VST_Find->header()->setStretchLastSection(true);
+    VST_Find->header()->setStretchLastSection(false);
     VST_Find->setSortingEnabled(true);
     VST_Find->header()->setSortIndicator(int(FindColumn::Number), Qt::AscendingOrder);
-    const int letter = VST_Find->fontMetrics().averageCharWidth();
-    for (int c = 0; c < kFindColumns; ++c)
-        VST_Find->setColumnWidth(c, kColumnLetters[c] * letter + 12);
+    letterWidth_ = VST_Find->fontMetrics().averageCharWidth();
+    fitColumns();
+    // The columns fill the list's width and follow its font (the window scales it with its
+    // size) until the user drags one; from then on they keep the user's proportions.
+    VST_Find->installEventFilter(this);
+    VST_Find->viewport()->installEventFilter(this);
+    connect(VST_Find->header(), &QHeaderView::sectionResized, this, [this] {
+        if (!fitting_)
+            userColumns_ = true;
+    });
     // Enter on a row and a double click both activate it.
     connect(VST_Find, &QTreeView::activated, this, &FindPage::openRow);
 
@@ -175,8 +211,8 @@ QWidget *FindPage::buildFields()
         l->setObjectName(QLatin1String(name));
         return l;
     };
-    auto edit = [](const char *name, QLabel *buddy) {
-        auto *e = new QLineEdit;
+    auto edit = [](const char *name, QLabel *buddy, bool year = false) {
+        auto *e = new FieldEdit(year);
         e->setObjectName(QLatin1String(name));
         if (buddy)
             buddy->setBuddy(e);
@@ -189,13 +225,10 @@ QWidget *FindPage::buildFields()
     };
     // A year: up to four digits.
     auto year = [&edit](const char *name, QLabel *buddy) {
-        QLineEdit *e = edit(name, buddy);
+        QLineEdit *e = edit(name, buddy, true);
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), e));
         e->setMaxLength(4);
         e->setAlignment(Qt::AlignCenter);
-        const int digits = e->fontMetrics().horizontalAdvance(QStringLiteral("00000"));
-        e->setMinimumWidth(digits + 10);
-        e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         return e;
     };
     auto yearRow = [&label](QLineEdit *from, QLabel *&dash, const char *dashName, QLineEdit *to) {
@@ -270,6 +303,46 @@ QWidget *FindPage::buildFields()
     Panel_F_Fields->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Panel_F_Fields->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return Panel_F_Fields;
+}
+
+bool FindPage::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == VST_Find && e->type() == QEvent::FontChange) {
+        const int letter = VST_Find->fontMetrics().averageCharWidth();
+        if (userColumns_ && letter > 0 && letterWidth_ > 0 && letter != letterWidth_) {
+            fitting_ = true;
+            for (int c = 0; c < kFindColumns; ++c)
+                VST_Find->setColumnWidth(c, VST_Find->columnWidth(c) * letter / letterWidth_);
+            fitting_ = false;
+        }
+        letterWidth_ = letter;
+        fitColumns();
+    } else if (o == VST_Find->viewport() && e->type() == QEvent::Resize) {
+        fitColumns();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void FindPage::fitColumns()
+{
+    if (userColumns_)
+        return;
+    const int letter = std::max(1, VST_Find->fontMetrics().averageCharWidth());
+    int least = 0, letters = 0;
+    for (int c = 0; c < kFindColumns; ++c) {
+        least += kColumnLetters[c] * letter + letter / 2;
+        letters += kColumnLetters[c];
+    }
+    const int extra = std::max(0, VST_Find->viewport()->width() - least);
+    fitting_ = true;
+    int given = 0;
+    for (int c = 0; c < kFindColumns; ++c) {
+        // The last column takes what the rounding left.
+        const int share = c + 1 < kFindColumns ? extra * kColumnLetters[c] / letters : extra - given;
+        given += share;
+        VST_Find->setColumnWidth(c, kColumnLetters[c] * letter + letter / 2 + share);
+    }
+    fitting_ = false;
 }
 
 void FindPage::relabel(const LangTextList &t)

@@ -74,6 +74,9 @@ signals:
     // The back button: the card page.
     void backRequested();
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     void build();
     QWidget *buildFields();
@@ -87,6 +90,9 @@ private:
     void clearFields();
     void followTree();
     void followNewTree();
+    // The columns' widths: their least widths in the list's font, the rest of the list's width
+    // shared out among them.
+    void fitColumns();
 
     TreeDocument &doc_;
     const LangTextList &texts_;
@@ -104,6 +110,9 @@ private:
     bool shownAscending_ = true;
     bool openedCard_ = false;
     bool stale_ = false;      // the tree changed since the answer shown
+    int letterWidth_ = 0;     // the list font's average letter, for the column widths
+    bool fitting_ = false;    // the page itself sets the column widths
+    bool userColumns_ = false;  // the user has dragged a column's width
 };
 
 }  // namespace norvel

@@ -24,6 +24,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <functional>
+
 using namespace norvel;
 
 namespace {
@@ -277,6 +279,36 @@ private slots:
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
     }
 
+    // Ctrl+F shows the page from every page, the search line ready for a new text; without an
+    // open file it does nothing.
+    void ctrlFFromEveryPage()
+    {
+        auto w = openWindow(copyFixture("find_people.ged"));
+        FindPage *p = w->findPage();
+        typeText(pressFind(*w)->Edit_F_Search, QStringLiteral("ali"));
+        const QList<std::function<void()>> pages{
+            [&] { w->PageControl_Main->setCurrentWidget(w->TabSheet_About); },
+            [&] { w->PageControl_Main->setCurrentWidget(w->TabSheet_Main); },
+            [&] { w->Action_Tree->trigger(); },
+            [&] { w->Action_TView->trigger(); },
+            [&] { w->Action_Yaz->trigger(); },
+            [&] { w->card()->SB_ResimList->click(); },
+        };
+        for (const auto &show : pages) {
+            show();
+            QVERIFY(w->PageControl_Main->currentWidget() != p);
+            pressFind(*w);
+            QCOMPARE(w->PageControl_Main->currentWidget(), p);
+            QCOMPARE(QApplication::focusWidget(), p->Edit_F_Search);
+            QCOMPARE(p->Edit_F_Search->selectedText(), QStringLiteral("ali"));
+        }
+        MainOptions o;
+        o.messenger = messenger_.get();
+        o.dialogs = dialogs_.get();
+        auto empty = std::make_unique<TForm_Main>(o);
+        QVERIFY(!empty->topBar()->Action_Find->isEnabled());
+    }
+
     // The scroll position and the selection of a long list come back with the back key.
     void longListKeepsItsPlace()
     {
@@ -332,8 +364,8 @@ private slots:
             QSKIP("NORVEL_SHOT_DIR not set");
         auto w = openWindow(copyFixture("find_people.ged"));
         FindPage *p = pressFind(*w);
-        typeText(p->Edit_F_Search, QStringLiteral("ö"));
-        p->CB_F_Sounds->setChecked(true);
+        typeText(p->Edit_F_Search, QStringLiteral("m"));
+        typeText(p->Edit_F_BornFrom, QStringLiteral("1850"));
         for (Language lang : {Language::English, Language::Turkish, Language::German}) {
             chooseLanguage(*w, lang);
             QVERIFY(answered(p));
