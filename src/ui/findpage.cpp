@@ -28,9 +28,10 @@ namespace norvel {
 
 namespace {
 
-// The least widths of the result columns, in average letters of the list's font; wider lists
-// share their room out in these proportions.
-constexpr int kColumnLetters[kFindColumns] = {5, 10, 10, 11, 11, 13, 13, 13};
+// Texts as wide as the result columns need at least, in the list's font; wider lists share
+// their room out in the proportions of these widths.
+const char *const kColumnSamples[kFindColumns] = {"00000", "Mehmed Ali", "Öztürkoğlu", "00 00 0000 ",
+                                                  "00 00 0000 ", "Ereğli, Konya", "Mehmet Öztürk", "Ayşe Öztürk"};
 
 // The fields' column: as wide as its fields and labels want, with room for its scroll bar, so
 // that no label is cut in any language or font size; higher fields than the page scroll.
@@ -327,20 +328,22 @@ void FindPage::fitColumns()
 {
     if (userColumns_)
         return;
-    const int letter = std::max(1, VST_Find->fontMetrics().averageCharWidth());
-    int least = 0, letters = 0;
+    const QFontMetrics fm = VST_Find->fontMetrics();
+    const int pad = fm.averageCharWidth();
+    int widths[kFindColumns];
+    int least = 0;
     for (int c = 0; c < kFindColumns; ++c) {
-        least += kColumnLetters[c] * letter + letter / 2;
-        letters += kColumnLetters[c];
+        widths[c] = fm.horizontalAdvance(QString::fromUtf8(kColumnSamples[c])) + pad;
+        least += widths[c];
     }
     const int extra = std::max(0, VST_Find->viewport()->width() - least);
     fitting_ = true;
     int given = 0;
     for (int c = 0; c < kFindColumns; ++c) {
         // The last column takes what the rounding left.
-        const int share = c + 1 < kFindColumns ? extra * kColumnLetters[c] / letters : extra - given;
+        const int share = c + 1 < kFindColumns ? extra * widths[c] / least : extra - given;
         given += share;
-        VST_Find->setColumnWidth(c, kColumnLetters[c] * letter + letter / 2 + share);
+        VST_Find->setColumnWidth(c, widths[c] + share);
     }
     fitting_ = false;
 }
