@@ -220,7 +220,7 @@ enum class LangRow : int {
     FindHasKeptLines = 239,       // Has lines the card does not show
     FindText = 240,               // Text in notes and kept lines
     FindCount = 241,              // Found: %1
-    FindPrompt = 242,             // Type a name, a year or a place
+    FindPrompt = 242,             // Type a name or fill in the fields
     FindColumns = 243,            // No|Given name|Surname|Born|Died|Birth place|Father|Mother
     FindClear = 244,              // Clear
     FindBack = 245,               // Back to the card

@@ -353,6 +353,7 @@ void FindPage::relabel(const LangTextList &t)
     SB_F_Back->setText(plain(langText(t, LangRow::FindBack)));
     SB_F_Back->setToolTip(HintText(langText(t, LangRow::FindBack)));
     Lb_F_Search->setText(plain(langText(t, LangRow::FindSearch)));
+    Edit_F_Search->setPlaceholderText(langText(t, LangRow::FindPrompt));
     Lb_F_Ad->setText(plain(langText(t, LangRow::FindGiven)));
     Lb_F_Soyad->setText(plain(langText(t, LangRow::FindSurname)));
     CB_F_Sounds->setText(plain(langText(t, LangRow::FindSoundsLike)));
@@ -479,8 +480,9 @@ void FindPage::found(const FindResult &result)
 
 void FindPage::showCount()
 {
+    // Before a search the search line itself says what to type (its placeholder).
     if (shownQuery_.isEmpty())
-        Lb_F_Count->setText(langText(texts_, LangRow::FindPrompt));
+        Lb_F_Count->clear();
     else
         Lb_F_Count->setText(langText(texts_, LangRow::FindCount).arg(locale().toString(model_->rowCount())));
 }

@@ -196,7 +196,8 @@ private slots:
         QVERIFY(answered(p));
         QVERIFY(p->query().isEmpty());
         QCOMPARE(p->model()->rowCount(), 0);
-        QCOMPARE(p->Lb_F_Count->text(), langText(tr, LangRow::FindPrompt));
+        QVERIFY(p->Lb_F_Count->text().isEmpty());
+        QCOMPARE(p->Edit_F_Search->placeholderText(), langText(tr, LangRow::FindPrompt));
     }
 
     // The user types a name, sorts by a column, goes down the list with the keyboard and opens a
@@ -351,7 +352,7 @@ private slots:
             QCOMPARE(p->model()->headerData(int(FindColumn::Mother), Qt::Horizontal, Qt::DisplayRole).toString(),
                      langText(t, LangRow::FindColumns).split(u'\r').at(int(FindColumn::Mother)));
             QCOMPARE(p->ComboBox_F_Sex->itemText(1), langText(t, LangRow::FindSexChoices).split(u'\r').at(1));
-            QCOMPARE(p->Lb_F_Count->text(), langText(t, LangRow::FindPrompt));
+            QCOMPARE(p->Edit_F_Search->placeholderText(), langText(t, LangRow::FindPrompt));
         }
     }
 
@@ -364,6 +365,10 @@ private slots:
             QSKIP("NORVEL_SHOT_DIR not set");
         auto w = openWindow(copyFixture("find_people.ged"));
         FindPage *p = pressFind(*w);
+        // The empty page, with the longest texts of the top line.
+        chooseLanguage(*w, Language::Russian);
+        QVERIFY(answered(p));
+        w->grab().save(QDir(out).filePath(QStringLiteral("find-empty-Russian.png")));
         typeText(p->Edit_F_Search, QStringLiteral("m"));
         typeText(p->Edit_F_BornFrom, QStringLiteral("1850"));
         for (Language lang : {Language::English, Language::Turkish, Language::German}) {
