@@ -21,8 +21,9 @@ class WindowContext;
 // When a command can be used follows the document (the top bar of the window): editing and
 // deleting in a writable open file, the list and the print list while it has persons, the save
 // while the document can save, the generation table and the pedigree page while the current
-// person is valid, the options always. The editing cycle switches the commands off for an edit
-// and gives them back at its end; while it runs the document's changes leave them as they are.
+// person is valid, the find page while there are persons, the options always. The editing
+// cycle switches the commands off for an edit and gives them back at its end; while it runs the
+// document's changes leave them as they are.
 class TopBar : public QWidget {
     Q_OBJECT
 public:
@@ -41,9 +42,9 @@ public:
     QKeySequence key(QAction *a) const { return keys_.value(a); }
 
     QToolButton *SB_Duzelt, *SB_Tamam, *SB_Iptal, *SB_Sil, *SB_Liste, *SB_Yaz, *SB_Save,
-        *SB_Options, *SB_Tree, *SB_TView, *SB_About, *SB_Exit;
+        *SB_Options, *SB_Tree, *SB_TView, *SB_Find, *SB_About, *SB_Exit;
     QAction *Action_Duzelt, *Action_Tamam, *Action_Iptal, *Action_Sil, *Action_Liste, *Action_Yaz,
-        *Action_Save, *Action_Options, *Action_Tree, *Action_TView, *Action_About, *Action_Exit;
+        *Action_Save, *Action_Options, *Action_Tree, *Action_TView, *Action_Find, *Action_About, *Action_Exit;
 
 private:
     void followDocument(const TreeDocument &doc);

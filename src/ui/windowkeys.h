@@ -17,7 +17,8 @@ class TopBar;
 //   Enter   in a one-line field moves on to the next control, like Tab (Action_Enter is on only
 //           while such a field has the focus, so the notes and the lists get Enter as usual)
 //   Escape  cancels an open edit, else closes the report panel, else goes back to the card;
-//           a selected spouse or child row just drops its selection
+//           a selected spouse or child row just drops its selection; on the card itself it
+//           asks to go back to where the card was opened from (backFromCard)
 // F6 ("Liste") and F9 ("Options") are the top bar's actions' own shortcuts; this switches them
 // on while the card page is shown and off on the other pages. The top bar's other commands have
 // their keys on their own actions, the About page's file and report buttons on the page's.
@@ -42,6 +43,10 @@ public:
     // The keys of the pages' buttons: each page gives its own (its assignKeys).
     void setButtons(ButtonKeys *buttons) { buttons_ = buttons; }
     ButtonKeys *buttons() const { return buttons_; }
+
+signals:
+    // Escape on the card with nothing else to do.
+    void backFromCard();
 
 private:
     QAction *make(const char *name, const QList<QKeySequence> &keys);
