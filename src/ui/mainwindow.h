@@ -62,11 +62,11 @@ struct MainOptions {
 };
 
 // TForm_Main: the main window, the stack of its pages and the top bar above them. It owns the
-// document of the open tree and the window context its parts share; it switches the pages,
-// keeps the title and the commands' access, and the window's geometry and closing. The card is
-// the PersonCard's (with the editing cycle and the pictures), the report panel the
-// ReportPanel's, the data file commands the DataFileController's, the scaling the
-// LayoutScaler's and the keys WindowKeys'.
+// document of the open tree and the window context its parts share, builds the parts; it
+// switches the pages, keeps the title, and the window's geometry and closing. The card is the
+// PersonCard's (with the editing cycle and the pictures), the report panel the ReportPanel's,
+// the data file commands the DataFileController's, when a command can be used the TopBar's,
+// the scaling the LayoutScaler's and the keys WindowKeys' and each page's.
 class TForm_Main : public QMainWindow {
     Q_OBJECT
 public:
