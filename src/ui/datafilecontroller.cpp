@@ -1,5 +1,7 @@
 #include "datafilecontroller.h"
 
+#include <optional>
+
 #include "codepagedialog.h"
 #include "recentlyused.h"
 
@@ -149,7 +151,7 @@ void DataFileController::OpenDataFile()
 
     OpenOutcome out;
     BusyCursor busy;
-    const LoadSpan span(*this);
+    std::optional<LoadSpan> span(std::in_place, *this);
     about->setBusy(true);
     loading_ = true;
     InputDropper::pass();
@@ -177,6 +179,8 @@ void DataFileController::OpenDataFile()
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
     RecentlyUsed().add(doc_.fileName());
     recovery_->offer();
+    // The card takes input again before the first person's form puts the cursor in it.
+    span.reset();
     if (doc_.tree().personCount() == 0)
         emit emptyFileOpened();
 }
