@@ -1,5 +1,7 @@
 #include "pedigreepage.h"
 
+#include <utility>
+
 #include "buttonkeys.h"
 #include "windowcontext.h"
 
@@ -175,6 +177,12 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
 
     ListBox_T_Esi->installEventFilter(this);
     ListBox_T_Cocuklari->installEventFilter(this);
+    connect(&doc_, &TreeDocument::recordsChanged, this, [this](const TreeStep &step) {
+        if (step.personsBefore.count != step.personsAfter.count || !step.personSlots.empty() ||
+            step.currentBefore != step.currentAfter)
+            followCurrent_ = true;
+    });
+    connect(&doc_, &TreeDocument::treeReplaced, this, [this] { followCurrent_ = true; });
     connect(&doc_, &TreeDocument::treeChanged, this, &TabSheet_Tree::followDocument);
     connect(&doc_, &TreeDocument::currentPersonChanged, this, &TabSheet_Tree::followDocument);
     connect(&doc_, &TreeDocument::fileChanged, this, &TabSheet_Tree::followDocument);
@@ -193,6 +201,7 @@ bool TabSheet_Tree::shown() const
 
 void TabSheet_Tree::followDocument()
 {
+    const bool followCurrent = std::exchange(followCurrent_, false);
     if (!centre_)
         return;
     if (!shown() || !doc_.isOpen()) {
@@ -202,7 +211,7 @@ void TabSheet_Tree::followDocument()
     }
     const FamilyTree &tree = doc_.tree();
     SB_T_Back->setPerson(tree, tree.RecNoMain);
-    ShowPedigree(tree.validPerson(centre_) ? centre_ : tree.RecNoMain);
+    ShowPedigree(!followCurrent && tree.validPerson(centre_) ? centre_ : tree.RecNoMain);
 }
 
 void TabSheet_Tree::enter()

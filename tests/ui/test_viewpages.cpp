@@ -1,3 +1,5 @@
+#include "cardrelatives.h"
+#include "deletecommand.h"
 #include "aboutpage.h"
 #include "fakedialogs.h"
 #include "generationlimit.h"
@@ -503,6 +505,47 @@ private slots:
             return true;
         });
         QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B21")->text(), QString("Hüseyin YILMAZ"));
+    }
+
+    // After its centred person is deleted the pedigree shows the document's current person (not
+    // the last record, renumbered into the freed place), and again after undo and redo; an edit
+    // that renumbers nobody keeps the centre the user chose on the page.
+    void pedigreeFollowsTheCurrentPersonAfterDeletion()
+    {
+        auto w = makeWindow();
+        w->document().setCurrentPerson(5);  // ALİ: mother AYŞE, father AHMET
+        w->SB_Tree->click();
+        TabSheet_Tree *p = w->treePage();
+        QCOMPARE(p->centre(), 5);
+        auto shown = [&] {
+            return std::pair(p->centre(), p->SB_T_New->person());
+        };
+        messenger_->answer(ResYes);
+        QVERIFY(w->document().edit([&](FamilyTree &t) {
+            return DeleteCurrentPerson(t, QStringLiteral("ALİ"), en_, *messenger_);
+        }));
+        const int32_t current = w->tree().RecNoMain;
+        QCOMPARE(current, 2);  // his mother
+        QCOMPARE(shown(), std::pair(current, current));
+        QCOMPARE(p->slotLabel(3)->personNumber(), MotherOf(w->tree(), *w->tree().person(2)));
+
+        QVERIFY(w->document().undo());
+        QCOMPARE(w->tree().RecNoMain, 5);
+        QCOMPARE(shown(), std::pair(5, 5));
+        QCOMPARE(p->slotLabel(2)->personNumber(), 1);
+        QVERIFY(w->document().redo());
+        QCOMPARE(shown(), std::pair(2, 2));
+
+        // A centre chosen on the page stays through an edit of a name.
+        QVERIFY(w->document().undo());
+        QTest::mouseClick(p->slotLabel(2), Qt::LeftButton);
+        const int32_t chosen = p->centre();
+        QVERIFY(chosen != w->tree().RecNoMain);
+        w->document().edit([](FamilyTree &t) {
+            t.person(1)->Ad = QStringLiteral("AHMET ALİ");
+            return true;
+        });
+        QCOMPARE(p->centre(), chosen);
     }
 
     // Not a check: writes the pages' pictures for a person to look at.
