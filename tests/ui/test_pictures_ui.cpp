@@ -88,7 +88,6 @@ class TestPicturesUi : public QObject {
 
     void open(TForm_Main &w, const QString &file)
     {
-        w.document().setCurrentPerson(1);
         dialogs_->dataFiles << file;
         w.about()->YeniDosya->trigger();
         if (w.about()->reportVisible())
