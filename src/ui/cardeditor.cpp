@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace norvel {
 
@@ -269,6 +270,10 @@ void CardEditor::SB_TamamClick()
             if (r.selectAll)
                 e->selectAll();
         }
+        // The commit has beeped; the beep alone does not say which forms a date takes.
+        if (e && r.dateRefused)
+            QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), langText(ctx_.texts(), LangRow::DateForms), e,
+                               QRect(), 10000);
         return;
     }
     const bool first = m == EditMode::AddingFirst;

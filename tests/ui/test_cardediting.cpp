@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace norvel;
@@ -452,6 +453,12 @@ void TestCardEditing::badDateIsRefusedWithFieldSelected_data()
     QTest::newRow("death before birth") << "1950"
                                         << "1949"
                                         << "Edit_DogTarih";
+    QTest::newRow("digits without separators") << "01021850"
+                                               << ""
+                                               << "Edit_DogTarih";
+    QTest::newRow("death a single digit") << "1850"
+                                          << "1"
+                                          << "Edit_DogTarih";
 }
 
 void TestCardEditing::badDateIsRefusedWithFieldSelected()
@@ -475,6 +482,9 @@ void TestCardEditing::badDateIsRefusedWithFieldSelected()
     QVERIFY(messenger_->questions.isEmpty());
     QCOMPARE(w->tree().IndiList, before.IndiList);
     QVERIFY(!w->SB_Save->isEnabled());
+    // The beep is not all: a tooltip under the field says which forms a date takes.
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), langText(en_, LangRow::DateForms));
+    QToolTip::hideText();
 }
 
 // Names and places read from a file may be longer than the typing limits (32 and 220): an edit
