@@ -198,7 +198,7 @@ enum class LangRow : int {
     PeersMisreadLetters = 217,   // Other programs read this encoding as Western European and...
     DateForms = 218,             // Date refused: write it as 01.02.1850, 02.1850 or 1850; a death...
     AncestorLoop = 219,          // Indi:%1 - is their own ancestor (the families form a loop): %2
-    ShownAbove = 220,            // (shown above)
+    AlreadyShown = 220,          // (already shown)
 };
 
 // The text of a row, or an empty text when the table does not hold it.

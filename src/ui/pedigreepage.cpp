@@ -237,7 +237,10 @@ void TabSheet_Tree::ShowPedigree(int32_t person)
         PersonLabel *l = slots_[size_t(i)];
         if (s.person) {
             // The colour follows the person's sex; undetermined sex keeps the colour shown.
-            l->setPerson(s.person, s.caption, s.hint, s.sex);
+            // A person already shown on the way to the centre (a loop of families) is marked.
+            const QString caption =
+                s.alreadyShown ? s.caption + u' ' + langText(texts_, LangRow::AlreadyShown) : s.caption;
+            l->setPerson(s.person, caption, s.hint, s.sex);
         } else {
             l->clearPerson();
             l->setText(EmptySlotCaption());
