@@ -548,6 +548,25 @@ private slots:
         QCOMPARE(p->centre(), chosen);
     }
 
+    // A person who is their own ancestor: both pages show the loop once, marked, and the
+    // generation table counts the rows it shows.
+    void loopOfFamiliesIsMarked()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[2].Famc = 2;  // Mehmet, Ahmet's father, made Ahmet's son
+        t.FamList[1].Cocuklari.append(3);
+        t.FamList[2].Cocuklari.clear();
+        auto w = makeWindow(t);
+        w->SB_Tree->click();
+        const QString mark = langText(en_, LangRow::AlreadyShown);
+        QCOMPARE(w->treePage()->slotLabel(4)->text(), QStringLiteral("Ahmet YILMAZ ") + mark);
+        QVERIFY(!w->treePage()->slotLabel(2)->text().contains(mark));
+        w->SB_TView->click();
+        QCOMPARE(w->tviewPage()->Lb_VST_Count->text(), GenerationCountText(en_, 13));
+        const QModelIndex father = w->tviewPage()->model()->index(0, 0);
+        QCOMPARE(w->tviewPage()->model()->index(0, 0, father).data().toString(), QStringLiteral("Ahmet YILMAZ ") + mark);
+    }
+
     // Not a check: writes the pages' pictures for a person to look at.
     void screenshots()
     {
