@@ -6,6 +6,7 @@
 #include "windowcontext.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "mainwindow_p.h"
 #include "messenger.h"
@@ -387,9 +388,11 @@ void TabSheet_Tree::SB_T_YazdirClick()
     QPrinter &printer = printer_->printer();
     // Landscape during the job; the printer gets its orientation back however the job ends.
     const WindowPrinter::OrientationGuard orientation(printer, QPageLayout::Landscape);
-    if (!printer_->CheckPrinter(window(), 0, true))
-        return;
     const int32_t person = centre_;
+    // The chart of this person, named after the data file and the person's number.
+    const QString name = QFileInfo(doc_.tree().GedFile).completeBaseName() + QStringLiteral("-Tbl_") + QString::number(person);
+    if (!printer_->CheckPrinter(window(), 0, true, name))
+        return;
     SB_T_New->setProperty("tag", person);
     printer.setDocName(QStringLiteral("Tbl_") + QString::number(person));
     PedigreePrintResult r;
