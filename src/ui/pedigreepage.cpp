@@ -239,9 +239,11 @@ void TabSheet_Tree::ShowPedigree(int32_t person)
         if (s.person) {
             // The colour follows the person's sex; undetermined sex keeps the colour shown.
             // A person already shown on the way to the centre (a loop of families) is marked.
-            const QString caption =
-                s.alreadyShown ? s.caption + u' ' + langText(texts_, LangRow::AlreadyShown) : s.caption;
-            l->setPerson(s.person, caption, s.hint, s.sex);
+            // Its tooltip names the mark too, where the slot is too narrow for it.
+            const QString mark = langText(texts_, LangRow::AlreadyShown);
+            const QString caption = s.alreadyShown ? s.caption + u' ' + mark : s.caption;
+            const QString hint = s.alreadyShown ? mark + u'\n' + s.hint : s.hint;
+            l->setPerson(s.person, caption, hint, s.sex);
         } else {
             l->clearPerson();
             l->setText(EmptySlotCaption());
