@@ -196,9 +196,40 @@ enum class LangRow : int {
     CodePageChooser = 215,       // Read the file in another code page: choose the code page in...
     AnsiReadAsWestern = 216,     // Other programs may read an ANSI file as Western European...
     PeersMisreadLetters = 217,   // Other programs read this encoding as Western European and...
-    DateForms = 218,             // Date refused: write it as 01.02.1850, 02.1850 or 1850; a death...
-    AncestorLoop = 219,          // Indi:%1 - is their own ancestor (the families form a loop): %2
-    AlreadyShown = 220,          // (already shown)
+    EncodingLossPersons = 218,   // Persons whose letters would be lost: %1
+    ReloadChangedFile = 219,     // Show the file as it is on disk now?|(Yes: reload it, No: keep ...
+    ReloadKeepsChanges = 220,    // Your unsaved changes are first saved under this name, so none is lost:|%1
+    FolderNotWritable = 221,     // This folder cannot be written; saving will ask for another name.
+    FileNotWritable = 222,       // This file cannot be written; saving will ask for another name.
+    SaveAsNow = 223,             // Save a copy under another name now?|(Later too: Save As, Ctrl+Shift+S)
+    FindHint = 224,               // Find a person
+    FindSearch = 225,             // Name or surname
+    FindGiven = 226,              // Given name
+    FindSurname = 227,            // Surname
+    FindSoundsLike = 228,         // Names that sound alike
+    FindBorn = 229,               // Born (year)
+    FindDied = 230,               // Died (year)
+    FindFromTo = 231,             // from|to
+    FindPlace = 232,              // Birth place
+    FindSex = 233,                // Sex
+    FindSexChoices = 234,         // Any|Male|Female|Unknown
+    FindNoParents = 235,          // No parents
+    FindNoSpouse = 236,           // No spouse
+    FindHasPictures = 237,        // Has pictures
+    FindHasNotes = 238,           // Has notes
+    FindHasKeptLines = 239,       // Has lines the card does not show
+    FindText = 240,               // Text in notes and kept lines
+    FindCount = 241,              // Found: %1
+    FindPrompt = 242,             // Type a name or fill in the fields
+    FindColumns = 243,            // No|Given name|Surname|Born|Died|Birth place|Father|Mother
+    FindClear = 244,              // Clear
+    FindBack = 245,               // Back to the card
+    FindResults = 246,            // Persons found
+    LongestLine = 247,     // Longest line, longer than GEDCOM's 255 characters (line - characters):
+    DateKeptAsWritten = 248,  // The data file's date, kept as written; a date typed here replaces it
+    DateForms = 249,             // Date refused: write it as 01.02.1850, 02.1850 or 1850; a death...
+    AncestorLoop = 250,          // Indi:%1 - is their own ancestor (the families form a loop): %2
+    AlreadyShown = 251,          // (already shown)
 };
 
 // The text of a row, or an empty text when the table does not hold it.

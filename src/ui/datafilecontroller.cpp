@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "codepagedialog.h"
+#include "encodecheck.h"
 #include "recentlyused.h"
 
 #include "aboutpage.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace norvel {
@@ -114,6 +116,19 @@ void DataFileController::start(const StartSettings &settings, const QStringList 
     rebuildRecentMenu();
 }
 
+void DataFileController::storeInto(CloseSettings &s) const
+{
+    // The last file that really opened is stored: after a refused open that is the top of
+    // the recent list, not the refused path.
+    s.current = {doc_.tree().GedFile, doc_.tree().RecNoMain};
+    if (!doc_.isOpen() && !recent_.isEmpty())
+        s.current = {recent_.top().path, recent_.top().recNo};
+    s.recent.clear();
+    for (const RecentEntry &r : recent_.entries())
+        s.recent.append({r.path, r.recNo});
+    s.backup = file_.backup;
+}
+
 bool DataFileController::takeCommandLine(const QStringList &arguments)
 {
     const CommandLine cmd = ParseCommandLine(arguments);
@@ -192,6 +207,14 @@ void DataFileController::OpenDataFile()
     recovery_->offer();
     // The card takes input again before the first person's form puts the cursor in it.
     span.reset();
+    // A file that opened read-only because it cannot be written where it is: said now, with
+    // the way to keep a copy, not only at the first save.
+    if (const std::optional<LangRow> why = ReadOnlyReason(out)) {
+        const QString msg = doc_.fileName() + QStringLiteral("\r\r") + langText(ctx_.texts(), *why) + QStringLiteral("\r\r") +
+                            langText(ctx_.texts(), LangRow::SaveAsNow);
+        if (messenger_.MyMessageDialog(msg, MsgWarning, BtnsYesNo | BtnDefaultNo) == ResYes)
+            SaveAs();
+    }
     if (doc_.tree().personCount() == 0)
         emit emptyFileOpened();
 }
@@ -251,27 +274,105 @@ SaveStatus DataFileController::Save()
 {
     if (!doc_.isOpen())
         return SaveStatus::NotWritable;
+    // A change from outside not told yet (made while this window was in use) is offered to be
+    // read first, as on coming back to the window; read again, nothing is saved over it.
+    if (!doc_.readOnly() && offerReading())
+        return SaveStatus::Cancelled;
     SaveContext ctx;
     ctx.ansiCodePage = file_.saveCodePage;
     ctx.offerSaveAs = true;
     SaveStatus status;
+    bool replaced = false;
     {
         BusyCursor busy;
         status = doc_.updateFile([&](FamilyTree &t) {
-            return norvel::SaveDataFile(t, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard);
+            return norvel::SaveDataFile(t, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard, &replaced);
         });
     }
     // The file changed on disk and the user keeps that change, or this name cannot be written:
     // the tree goes under another name, which becomes the open file.
     if (status == SaveStatus::SaveAsWanted)
         return SaveAs();
+    // The file holds "?" where the tree has letters: the window shows what the file holds, on
+    // the page it was on (the file was just written here: its load report tells nothing new).
+    if (status == SaveStatus::Saved && replaced)
+        readAgain(true);
     return status;
+}
+
+void DataFileController::readAgain(bool toCard)
+{
+    doc_.setFile(doc_.fileName(), doc_.currentPerson());
+    OpenDataFile();
+    if (toCard && doc_.isOpen())
+        emit cardPageWanted();
+}
+
+bool DataFileController::saveCopy(const QString &path)
+{
+    SaveContext ctx;
+    ctx.ansiCodePage = file_.saveCodePage;
+    QString why;
+    WriteProblem problem = WriteProblem::Other;
+    bool saved;
+    {
+        BusyCursor busy;
+        saved = doc_.updateFile([&](FamilyTree &t) {
+            // The copy keeps every letter: an encoding that cannot hold them all gives way to UTF-8.
+            const EncodingChoice own = t.Encoding;
+            if (!TreeFitsEncoding(t, own, ctx.ansiCodePage))
+                t.Encoding = EncodingChoice::UTF8;
+            const bool ok = SaveGedcomFile(t, path, ctx, QString(), &why, nullptr, &problem);
+            t.Encoding = own;
+            return ok;
+        });
+    }
+    if (!saved)
+        messenger_.MyMessageDialog(path + QStringLiteral("\r\r") + langText(ctx_.texts(), LangRow::SaveFailed) +
+                                       SaveFailureReason(ctx_.texts(), problem, why),
+                                   MsgError, BtnsOk);
+    return saved;
 }
 
 void DataFileController::tellOutsideChange()
 {
-    if (doc_.isOpen() && !loading_)
+    if (!doc_.isOpen() || loading_)
+        return;
+    // An open edit is not read over: the change is told, and saving asks before overwriting it.
+    if (doc_.editOpen()) {
         TellOutsideChange(doc_.tree(), ctx_.texts(), messenger_, file_.guard);
+        return;
+    }
+    offerReading();
+}
+
+bool DataFileController::offerReading()
+{
+    // Unsaved changes are never read over: they go to a copy beside the file first.
+    const QString keepAs = doc_.modified() ? RecoveryCopyName(doc_.fileName()) : QString();
+    if (!AskToReloadChangedFile(doc_.tree(), ctx_.texts(), messenger_, file_.guard, keepAs))
+        return false;
+    if (!keepAs.isEmpty() && !saveCopy(keepAs))
+        return false;
+    // Without a copy the window holds the only tree left when the file on disk is gone or
+    // cannot be read: it stays, and saving writes it again.
+    if (keepAs.isEmpty()) {
+        LoadContext ctx;
+        ctx.texts = &ctx_.texts();
+        ctx.ansiCodePage = file_.ansiCodePageSetting;
+        bool readable;
+        {
+            BusyCursor busy;
+            readable = DataFileReadsAsTree(doc_.fileName(), ctx);
+        }
+        if (!readable) {
+            messenger_.MyMessageDialog(doc_.fileName() + QStringLiteral("\r\r") + langText(ctx_.texts(), kTextChangedOutside),
+                                       MsgWarning, BtnsOk);
+            return false;
+        }
+    }
+    readAgain();
+    return true;
 }
 
 void DataFileController::BitBtn_DosyaClick()

@@ -15,6 +15,7 @@ class Messenger;
 class RecoveryOffer;
 class TreeDocument;
 class WindowContext;
+struct CloseSettings;
 struct StartSettings;
 
 // The data file of the window: which file is named at start, opening (with the About page's
@@ -40,10 +41,14 @@ public:
     // next save as ANSI writes in.
     std::optional<int> ansiCodePage() const { return file_.ansiCodePageSetting; }
     int fileCodePage() const { return file_.saveCodePage; }
-    // Tells, once, of a change another program made to the open file on disk.
+    // Tells, once, of a change another program made to the open file on disk, and offers to
+    // read the file again (unsaved changes are first saved as a copy beside it).
     void tellOutsideChange();
     // A file is being read; the window does not close under the reader.
     bool loading() const { return loading_; }
+    // What the settings keep of the files at the close: the last file that really opened, the
+    // recent files and the backup choice.
+    void storeInto(CloseSettings &s) const;
 
     // True when the caller may leave the open file: no edit open, and no unsaved changes or
     // the user said No, or Yes and the save succeeded.
@@ -83,6 +88,16 @@ signals:
 
 private:
     void rebuildRecentMenu();
+    // Reads the open file again from the disk, at the person shown now; toCard: the card comes
+    // into view also where the file has a load report (a file just written here: its report
+    // tells nothing new).
+    void readAgain(bool toCard = false);
+    // Once for each change from outside: offers to read the file again (unsaved changes saved
+    // as a copy first). True when it was read again.
+    bool offerReading();
+    // Writes the tree as it is to path without making it the open file (in UTF-8 when its
+    // encoding cannot hold every letter); tells the user when that fails.
+    bool saveCopy(const QString &path);
 
     WindowContext &ctx_;
     AboutPage &about_;

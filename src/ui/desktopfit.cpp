@@ -56,6 +56,8 @@ constexpr ThemeIcon kThemeIcons[] = {
     {"SB_Save", {"document-save", nullptr}},
     {"SB_Tree", {"view-list-tree", nullptr}},
     {"SB_TView", {"view-list-details", nullptr}},
+    {"SB_Find", {"system-search", "edit-find"}},
+    {"SB_F_Back", {"go-previous", nullptr}},
     {"SB_Options", {"preferences-system", "configure"}},
     {"SB_About", {"help-about", nullptr}},
     {"SB_Exit", {"application-exit", nullptr}},
@@ -164,13 +166,11 @@ void FitToDesktop(WindowContext &ctx, PersonCard &card, DataFileController &file
     QWidget &w = ctx.window();
     useThemeIcons(w);
     new DropTarget(w, card, files);
-    AccessibleNames::install();
     QPointer<WindowContext> context(&ctx);
-    AccessibleNames::setFallback([context](const QString &objectName) {
+    AccessibleNames::follow(w, [context](const QString &objectName) {
         const LangRow row = unlabelled(objectName);
         return context && int(row) >= 0 ? langText(context->texts(), row) : QString();
     });
-    AccessibleNames::nameAll(&w);
 }
 
 }  // namespace norvel

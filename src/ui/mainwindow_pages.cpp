@@ -6,6 +6,7 @@
 #include "cardpictures.h"
 #include "cardtext.h"
 #include "datafilecontroller.h"
+#include "findpage.h"
 #include "gallerypage.h"
 #include "generationtablepage.h"
 #include "mainwindow_p.h"
@@ -16,6 +17,8 @@
 #include "personcard.h"
 #include "relativelist.h"
 #include "reportpanel.h"
+#include "topbar.h"
+#include "windowkeys.h"
 
 #include <QAction>
 #include <QStackedWidget>
@@ -32,20 +35,31 @@ void TForm_Main::wireViewPages()
     connect(treePage_, &TabSheet_Tree::jumpRequested, this, &TForm_Main::SB_T_NewClick);
     connect(tviewPage_, &TabSheet_TView::cardRequested, this, &TForm_Main::openCardOf);
     treePage_->setRowHeight(card_->ListBox_Esi->rowHeight());
-    // The two buttons can be used while a file with persons is open and no edit runs; the
-    // editing cycle switches them off and back on with every other command.
-    connect(&doc_, &TreeDocument::fileChanged, this, &TForm_Main::followViewButtons);
-    connect(&doc_, &TreeDocument::treeChanged, this, &TForm_Main::followViewButtons);
-    connect(&doc_, &TreeDocument::modeChanged, this, &TForm_Main::followViewButtons);
 }
 
-void TForm_Main::followViewButtons()
+void TForm_Main::wireFindPage()
 {
-    if (editOpen())
-        return;
-    const bool on = doc_.isOpen() && tree().validPerson(tree().RecNoMain);
-    Action_TView->setEnabled(on);
-    Action_Tree->setEnabled(on);
+    // Ctrl+F from every page while no edit runs; the top bar says when it can be used.
+    connect(topBar_->Action_Find, &QAction::triggered, this, [this] {
+        if (!topBar_->Action_Find->isEnabled() || editOpen())
+            return;
+        PageControl_Main->setCurrentWidget(find_);
+        find_->enter();
+    });
+    connect(find_, &FindPage::cardRequested, this, &TForm_Main::openCardOf);
+    connect(find_, &FindPage::backRequested, this, &TForm_Main::showMainPage);
+    // The back key on a card the page opened returns to the persons found, as they were.
+    connect(keys_, &WindowKeys::backFromCard, this, [this] {
+        if (!find_->openedTheCard() || editOpen())
+            return;
+        PageControl_Main->setCurrentWidget(find_);
+        find_->comeBack();
+    });
+    connect(PageControl_Main, &QStackedWidget::currentChanged, this, [this] {
+        QWidget *now = PageControl_Main->currentWidget();
+        if (now != card_ && now != find_)
+            find_->forgetOpenedCard();
+    });
 }
 
 void TForm_Main::SB_TViewClick()
@@ -85,8 +99,6 @@ void TForm_Main::wirePicturePages()
     images_ = new TabSheet_Images(doc_);
     PageControl_Main->addWidget(images_);
 
-    // The options are there with or without an open file.
-    Action_Options->setEnabled(true);
     connect(card_->SB_ResimList, &QToolButton::clicked, this, &TForm_Main::SB_ResimListClick);
     connect(images_, &TabSheet_Images::backRequested, this, &TForm_Main::showMainPage);
     connect(images_, &TabSheet_Images::personRequested, this, [this](int32_t person) {

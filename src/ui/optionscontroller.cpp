@@ -24,7 +24,7 @@ OptionsController::OptionsController(WindowContext &ctx, DataFileController &fil
                                      TabSheet_Images &gallery, std::function<void(const QString &)> applyFont,
                                      QObject *parent)
     : QObject(parent), ctx_(ctx), files_(files), pictures_(pictures), gallery_(gallery),
-      applyFont_(std::move(applyFont)), form_(*new TOptions_Form(&ctx.window()))
+      applyFont_(std::move(applyFont)), form_(*new TOptions_Form(ctx))
 {
     form_.onCollect = [this](bool move) { collect(move); };
 }
@@ -57,7 +57,8 @@ void OptionsController::collect(bool move)
             question += QStringLiteral("\r\r") + langText(ctx_.texts(), LangRow::FilesToMove) + u'\r' +
                         FilesToMoveText(files, langText(ctx_.texts(), LangRow::OutsideChosenFolders));
     }
-    if (ctx_.messenger().MyMessageDialog(question, MsgInformation, BtnsYesNo) != ResYes)
+    // With the move option Yes removes the originals: Enter must not.
+    if (ctx_.messenger().MyMessageDialog(question, MsgInformation, move ? BtnsYesNo | BtnDefaultNo : BtnsYesNo) != ResYes)
         return;
 
     CollectionResult r;
@@ -101,7 +102,7 @@ void OptionsController::open()
     o.backup = files_.backupOption();
     o.associated = GedAssociation().query(program).associated;
     o.workingFolder = doc.isOpen() ? QFileInfo(doc.tree().GedFile).absolutePath() : QDir::currentPath();
-    f.prepare(o, ctx_.texts());
+    f.prepare(o);
     if (f.exec() != QDialog::Accepted)
         return;
 
@@ -125,8 +126,7 @@ void OptionsController::open()
         const EncodingCheck check = CheckEncoding(doc.tree(), chosen, ctx, hints);
         if (!check.readsBack) {
             QString msg = langText(ctx_.texts(), LangRow::EncodingLosesLetters);
-            msg.replace(QStringLiteral("%1"), check.lostCharacters.isEmpty() ? encodingName(check.readAs)
-                                                                             : check.lostCharacters);
+            msg.replace(QStringLiteral("%1"), EncodingLossText(ctx_.texts(), doc.tree(), check, chosen, ctx.ansiCodePage));
             // Yes loses letters: No is the default.
             if (ctx_.messenger().MyMessageDialog(msg, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes) {
                 chosen = o.encoding;

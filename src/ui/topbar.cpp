@@ -2,14 +2,36 @@
 #include "windowcontext.h"
 
 #include "buttonkeys.h"
+#include "treedocument.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
 
 namespace norvel {
+
+namespace {
+
+// A magnifying glass for the find command (the style has none; a theme's icon replaces it).
+QIcon findIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(QColor(200, 225, 250));
+    p.drawEllipse(QRectF(4, 4, 17, 17));
+    p.setPen(QPen(QColor(40, 40, 40), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19.5, 19.5), QPointF(27, 27));
+    return QIcon(pm);
+}
+
+}  // namespace
 
 TopBar::TopBar(QWidget *parent) : QWidget(parent)
 {
@@ -50,6 +72,8 @@ TopBar::TopBar(QWidget *parent) : QWidget(parent)
     SB_Save = make("SB_Save", Action_Save, QStyle::SP_DialogSaveButton, false);
     SB_Tree = make("SB_Tree", Action_Tree, QStyle::SP_DirLinkIcon, false);
     SB_TView = make("SB_TView", Action_TView, QStyle::SP_FileDialogInfoView, false);
+    SB_Find = make("SB_Find", Action_Find, QStyle::SP_FileDialogContentsView, false);
+    Action_Find->setIcon(findIcon());
     SB_Options = make("SB_Options", Action_Options, QStyle::SP_ComputerIcon, false);
     h->addStretch();
     SB_About = make("SB_About", Action_About, QStyle::SP_MessageBoxInformation, false);
@@ -65,12 +89,13 @@ TopBar::TopBar(QWidget *parent) : QWidget(parent)
     setKey(Action_Save, {QKeySequence(QKeySequence::Save)});
     setKey(Action_Tree, {QKeySequence(Qt::CTRL | Qt::Key_G)});
     setKey(Action_TView, {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    setKey(Action_Find, {QKeySequence(QKeySequence::Find)});
     setKey(Action_Options, {QKeySequence(Qt::Key_F9)}, false);
     setKey(Action_About, {QKeySequence(Qt::Key_F1)});
     setKey(Action_Exit, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     // Browsing: commit and cancel are off; the pages of later commands are not built yet.
     for (QAction *a : {Action_Tamam, Action_Iptal, Action_Liste, Action_Yaz, Action_Tree, Action_TView,
-                       Action_Options})
+                       Action_Find, Action_Options})
         a->setEnabled(false);
     setCardPageKeys(true);
 }
@@ -96,6 +121,55 @@ QList<QToolButton *> TopBar::captioned() const
 TopBar::TopBar(WindowContext &ctx, QWidget *parent) : TopBar(parent)
 {
     connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+    followDocument(ctx.document());
+}
+
+void TopBar::followDocument(const TreeDocument &doc)
+{
+    // The options are there with or without an open file; before a file is open nothing on
+    // the card can be used.
+    Action_Options->setEnabled(true);
+    for (QAction *a : {Action_Duzelt, Action_Sil})
+        a->setEnabled(false);
+    auto followSave = [this, &doc] { Action_Save->setEnabled(doc.canSave()); };
+    followSave();
+    connect(&doc, &TreeDocument::fileChanged, this, [this, &doc] { followFile(doc); });
+    connect(&doc, &TreeDocument::fileChanged, this, followSave);
+    connect(&doc, &TreeDocument::modifiedChanged, this, followSave);
+    connect(&doc, &TreeDocument::modeChanged, this, followSave);
+    for (auto change : {&TreeDocument::fileChanged, &TreeDocument::treeChanged})
+        connect(&doc, change, this, [this, &doc] { followViewCommands(doc); });
+    connect(&doc, &TreeDocument::modeChanged, this, [this, &doc](EditMode m) {
+        followViewCommands(doc);
+        // The first person of an empty file makes a list to print.
+        if (m == EditMode::Browsing)
+            Action_Yaz->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
+    });
+}
+
+void TopBar::followFile(const TreeDocument &doc)
+{
+    // The commands an open edit switched off stay off until it ends.
+    if (doc.editOpen())
+        return;
+    const bool writable = !doc.tree().readOnly();
+    Action_Duzelt->setEnabled(writable && doc.isOpen());
+    Action_Sil->setEnabled(writable && doc.isOpen());
+    // The picker jumps to any person, also in a read-only file.
+    Action_Liste->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
+    Action_Yaz->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
+}
+
+void TopBar::followViewCommands(const TreeDocument &doc)
+{
+    // The generation table and the pedigree page are of the current person, the find page
+    // needs persons; the editing cycle switches them off and back on with every other command.
+    if (doc.editOpen())
+        return;
+    const bool on = doc.isOpen() && doc.tree().validPerson(doc.tree().RecNoMain);
+    Action_TView->setEnabled(on);
+    Action_Tree->setEnabled(on);
+    Action_Find->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
 }
 
 void TopBar::relabel(const LangTextList &t)
@@ -125,6 +199,7 @@ void TopBar::relabel(const LangTextList &t)
     tip(Action_Options, langText(t, LangRow::Settings));
     tip(Action_Tree, langText(t, LangRow::TreeGraphHint));
     tip(Action_TView, langText(t, LangRow::TreeTableHint));
+    tip(Action_Find, langText(t, LangRow::FindHint));
     tip(Action_About, langText(t, LangRow::AboutHint));
     tip(Action_Exit, langText(t, LangRow::ExitHint));
 }

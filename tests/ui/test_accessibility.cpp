@@ -2,12 +2,14 @@
 #include "accessiblenames.h"
 #include "cardeditor.h"
 #include "fakedialogs.h"
+#include "findpage.h"
 #include "gallerypage.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "personcard.h"
 #include "printpage.h"
 #include "relativelist.h"
+#include "topbar.h"
 #include "scriptedmessenger.h"
 #include "pedigreepage.h"
 #include "generationtablepage.h"
@@ -174,6 +176,8 @@ private slots:
         w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
         w->card()->SB_ResimList->click();
         page(w->images(), "gallery");
+        w->topBar()->Action_Find->trigger();
+        page(w->findPage(), "find");
         w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
         missing << unnamedInDialog([&] { w->SB_Options->click(); });
         missing << unnamedInDialog([&] { w->card()->SB_BigNote->click(); });
@@ -181,6 +185,28 @@ private slots:
         w->card()->ListBox_Esi->setCurrentRow(0);
         missing << unnamedInDialog([&] { w->card()->SB_Marr->click(); });
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // Controls built inside the window after it was shown are named, and follow their tooltip;
+    // a window of its own outside the program's window is left as it is.
+    void controlsBuiltLaterFollowTheirTooltip()
+    {
+        auto w = openWindow();
+        QVERIFY(w);
+        w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
+        auto *inside = new QWidget;
+        auto *later = new QToolButton(inside);
+        later->setToolTip(QStringLiteral("Later <Alt+L>"));
+        inside->setParent(w->card());  // a part built first, then put into the page
+        inside->show();
+        QCOMPARE(accessibleName(later), QStringLiteral("Later"));
+        later->setToolTip(QStringLiteral("Afterwards <Alt+L>"));
+        QCOMPARE(accessibleName(later), QStringLiteral("Afterwards"));
+
+        QToolButton outside;
+        outside.setToolTip(QStringLiteral("Elsewhere"));
+        outside.show();
+        QVERIFY(accessibleName(&outside).isEmpty());
     }
 
     void nameFromTooltip_data()

@@ -12,6 +12,7 @@
 #include "mainwindow_p.h"
 #include "marrdlg.h"
 #include "namefit.h"
+#include "optionsform.h"
 #include "pagepicture.h"
 #include "pedigreepage.h"
 #include "personbuttonwidget.h"
@@ -27,6 +28,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
@@ -699,6 +701,7 @@ private slots:
         row("Action_Save", QKeySequence(Qt::CTRL | Qt::Key_S));
         row("Action_Tree", QKeySequence(Qt::CTRL | Qt::Key_G));
         row("Action_TView", QKeySequence(Qt::CTRL | Qt::Key_T));
+        row("Action_Find", QKeySequence(Qt::CTRL | Qt::Key_F));
         row("Action_Options", QKeySequence(Qt::Key_F9));
         row("Action_About", QKeySequence(Qt::Key_F1));
         row("Action_Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -811,6 +814,11 @@ private slots:
         QCOMPARE(shownTitle(w), langText(t, LangRow::AppTitle) + " - " + path("lang.ged"));
         QCOMPARE(w->tree().Lang, *languageFromName(language));
         QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, LangRow::AboutNotesTitle)));
+        // The About page's tooltips name the page's keys in the new language.
+        QCOMPARE(w->about()->BitBtn_Devam->toolTip(), langText(t, LangRow::Continue) + " <F5>");
+        // The options dialog follows the language before it is opened again.
+        QCOMPARE(w->optionsForm()->OKBtn->text(), langText(t, LangRow::Ok));
+        QCOMPARE(w->optionsForm()->CheckBox_BackUp->text(), langText(t, LangRow::BackupBox));
     }
 
     // Qt's own texts (the file dialog, the fields' context menus) speak the interface language
