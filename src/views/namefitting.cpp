@@ -23,10 +23,14 @@ qsizetype cutAt(const QString &text, qsizetype n)
 // The name part of a line and what follows it (" - ..."), the latter empty for a bare name.
 std::pair<QString, QString> splitLine(const QString &text)
 {
-    const qsizetype dash = text.indexOf(QLatin1String(" - "));
-    if (dash < 0)
+    qsizetype cut = text.indexOf(QLatin1String(" - "));
+    // A remark in parentheses after the name ("(already shown)") goes before the name too.
+    const qsizetype open = text.indexOf(QLatin1String(" ("));
+    if (open > 0 && text.endsWith(u')') && (cut < 0 || open < cut))
+        cut = open;
+    if (cut < 0)
         return {text, QString()};
-    return {text.left(dash), text.mid(dash)};
+    return {text.left(cut), text.mid(cut)};
 }
 
 // The first given name shrunk to its initial, the rest from its first blank on; empty when the

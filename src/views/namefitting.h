@@ -17,8 +17,8 @@ TextMeasure MeasureWith(const QFontMetrics &fm);
 // "…" fits, the result is "…" alone.
 QString ElidedEnd(const QString &text, const TextMeasure &measure, int width);
 
-// Fits a name line, "given names surname" with an optional " - ..." after it (the years of a
-// list row), into width. Shortened in this order, each step only when the one before does not
+// Fits a name line, "given names surname" with an optional " - ..." (the years of a list row)
+// or " (...)" (a remark) after it, into width. Shortened in this order, each step only when the one before does not
 // fit:
 // - the whole line;
 // - the name part whole and what follows it ended in "…";
