@@ -8,6 +8,7 @@
 #include "generationlimit.h"
 #include "generationtablemodel.h"
 #include "mainwindow_p.h"
+#include "namefit.h"
 #include "messenger.h"
 #include "pagepicture.h"
 #include "personbuttonwidget.h"
@@ -18,6 +19,7 @@
 #include "viewroles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -55,6 +57,16 @@ public:
             o->decorationSize = QSize(16, 16);
         }
         o->fontMetrics = QFontMetrics(o->font);
+        // A name too long for its cell keeps the surname after the first given name's initial
+        // (or ends in "…"), rather than lose its end to the style's elision.
+        if (index.column() == int(GenColumn::AdSoyad) && o->rect.width() > 0) {
+            const QStyle *style = o->widget ? o->widget->style() : QApplication::style();
+            // The text's own place in the cell, as the style lays it out beside the icon.
+            const int room = style->subElementRect(QStyle::SE_ItemViewItemText, o, o->widget).width() -
+                             2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o->widget) + 1);
+            if (room > 0)
+                o->text = FitNameToWidth(o->text, o->fontMetrics, room);
+        }
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
