@@ -65,6 +65,13 @@ struct FamilyTree {
     {
         return validFamily(n) ? &FamList[size_t(n - 1)] : nullptr;
     }
+    // The kept records of other kinds, for writing: handed to the journal first.
+    QByteArray &keptRecords()
+    {
+        if (TreeJournal *j = Journal.get())
+            j->noteKeptRecords(Kept.records);
+        return Kept.records;
+    }
     // New records go at the end of their list; the last record goes from it.
     void addPerson(TTreeData p) { IndiList.push_back(std::move(p)); }
     void addFamily(TFamData f) { FamList.push_back(std::move(f)); }

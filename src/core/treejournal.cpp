@@ -80,7 +80,8 @@ bool diffList(const std::vector<std::pair<int32_t, T>> &old, const std::vector<u
 size_t TreeStep::bytes() const
 {
     return sideBytes(personsBefore) + sideBytes(personsAfter) + sideBytes(familiesBefore) +
-           sideBytes(familiesAfter) + (personSlots.capacity() + familySlots.capacity()) * sizeof(Slot);
+           sideBytes(familiesAfter) + (personSlots.capacity() + familySlots.capacity()) * sizeof(Slot) +
+           size_t(keptRecordsBefore.size() + keptRecordsAfter.size());
 }
 
 void ApplyStep(FamilyTree &tree, const TreeStep &step, bool forward)
@@ -91,6 +92,8 @@ void ApplyStep(FamilyTree &tree, const TreeStep &step, bool forward)
         tree.Kept.setPersonSlot(s.keptId, forward ? s.after : s.before);
     for (const TreeStep::Slot &s : step.familySlots)
         tree.Kept.setFamilySlot(s.keptId, forward ? s.after : s.before);
+    if (step.keptRecordsChanged)
+        tree.Kept.records = forward ? step.keptRecordsAfter : step.keptRecordsBefore;
     tree.RecNoMain = forward ? step.currentAfter : step.currentBefore;
 }
 
@@ -118,6 +121,14 @@ void TreeJournal::noteFamily(int32_t n, const TFamData &old, uint32_t slot)
     families_.places.push_back(slot);
 }
 
+void TreeJournal::noteKeptRecords(const QByteArray &old)
+{
+    if (recordsNoted_)
+        return;
+    recordsNoted_ = true;
+    records_ = old;
+}
+
 TreeStep TreeJournal::finish(const FamilyTree &now, bool &sound) const
 {
     TreeStep s;
@@ -129,6 +140,11 @@ TreeStep TreeJournal::finish(const FamilyTree &now, bool &sound) const
                  [&](int32_t id) { return now.Kept.familySlot(id); }, s.familiesBefore, s.familiesAfter,
                  s.familySlots);
     sound = personsSound && familiesSound;
+    if (recordsNoted_ && records_ != now.Kept.records) {
+        s.keptRecordsChanged = true;
+        s.keptRecordsBefore = records_;
+        s.keptRecordsAfter = now.Kept.records;
+    }
     s.currentBefore = current_;
     s.currentAfter = now.RecNoMain;
     return s;

@@ -30,7 +30,8 @@ namespace {
 
 bool SameRecordsAndPlaces(const FamilyTree &a, const FamilyTree &b)
 {
-    if (a.IndiList != b.IndiList || a.FamList != b.FamList || a.RecNoMain != b.RecNoMain)
+    if (a.IndiList != b.IndiList || a.FamList != b.FamList || a.RecNoMain != b.RecNoMain ||
+        a.Kept.records != b.Kept.records)
         return false;
     for (const TTreeData &p : b.IndiList)
         if (p.KeptId != 0 && a.Kept.personSlot(p.KeptId) != b.Kept.personSlot(p.KeptId))
