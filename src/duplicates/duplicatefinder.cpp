@@ -1,0 +1,689 @@
+#include "duplicatefinder.h"
+
+#include "namekeys.h"
+#include "notsame.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <unordered_set>
+
+namespace norvel {
+
+namespace {
+
+// ---- Threads ----------------------------------------------------------------------------------
+
+int threadCount(int wanted)
+{
+    if (wanted > 0)
+        return wanted;
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Runs fn(k) for k in [0, count) on threads pulling pieces of grain items at a time.
+template <class Fn>
+void parallelFor(int64_t count, int threads, int64_t grain, Fn fn)
+{
+    threads = int(std::min<int64_t>(threads, std::max<int64_t>(1, count / std::max<int64_t>(1, grain))));
+    std::atomic<int64_t> next{0};
+    auto work = [&](int t) {
+        for (;;) {
+            const int64_t from = next.fetch_add(grain);
+            if (from >= count)
+                return;
+            const int64_t to = std::min(count, from + grain);
+            for (int64_t k = from; k < to; ++k)
+                fn(t, k);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work, t);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    work(0);
+    for (std::thread &h : helpers)
+        h.join();
+}
+
+// ---- Per-person keys --------------------------------------------------------------------------
+
+struct Codes {
+    std::array<SoundCode, 4> code{};
+    uint8_t count = 0;
+    bool shares(const Codes &o) const
+    {
+        for (int i = 0; i < count; ++i)
+            for (int j = 0; j < o.count; ++j)
+                if (code[size_t(i)] == o.code[size_t(j)])
+                    return true;
+        return false;
+    }
+};
+
+Codes codesOf(QStringView word)
+{
+    Codes c;
+    std::vector<SoundCode> all;
+    AppendWordSoundCodes(word, all);
+    for (const SoundCode s : all) {
+        if (c.count == 4)
+            break;
+        c.code[c.count++] = s;
+    }
+    return c;
+}
+
+struct Keys {
+    QString given, surname, place;  // folded
+    Codes given1, given2, surname1;  // sound of the first two given words and the first surname word
+    QChar initial;
+    int16_t birthYear = 0, deathYear = 0;
+    uint8_t birthMonth = 0, birthDay = 0;
+    bool birthAbout = false;  // the date read said "about", "before", "between" ...
+    char sex = 0;             // 'M', 'F' or 0
+    int32_t father = 0, mother = 0;
+};
+
+bool approximateDateText(const FamilyTree &tree, const TTreeData &p)
+{
+    if (p.KeptId <= 0)
+        return false;
+    bool about = false;
+    forEachKeptBlock(tree.Kept.person(p.KeptId), [&](const KeptBlock &b) {
+        if (b.anchor != KeptAnchor::BirthDateText)
+            return;
+        forEachKeptLine(b.lines, [&](const KeptLine &l) {
+            const QByteArrayView v = l.text.size() > 7 ? l.text.sliced(7) : QByteArrayView();
+            for (const char *word : {"ABT", "EST", "CAL", "BEF", "AFT", "BET", "FROM", "TO", "INT"})
+                if (v.startsWith(QByteArrayView(word)))
+                    about = true;
+        });
+    });
+    return about;
+}
+
+Keys keysOf(const FamilyTree &tree, const TTreeData &p)
+{
+    Keys k;
+    k.given = FoldText(p.Ad, tree.Lang);
+    k.surname = FoldText(p.Soyad, tree.Lang);
+    k.place = FoldText(p.DogYer, tree.Lang);
+    const QList<QStringView> g = NameWords(k.given);
+    if (!g.isEmpty()) {
+        k.given1 = codesOf(g[0]);
+        k.initial = g[0].at(0);
+    }
+    if (g.size() > 1)
+        k.given2 = codesOf(g[1]);
+    const QList<QStringView> s = NameWords(k.surname);
+    if (!s.isEmpty())
+        k.surname1 = codesOf(s[0]);
+    k.birthYear = int16_t(p.DogTarih.Year);
+    k.birthMonth = p.DogTarih.Month;
+    k.birthDay = p.DogTarih.Day;
+    k.deathYear = int16_t(p.OlTarih.Year);
+    k.birthAbout = p.DogTarih.Year != 0 && approximateDateText(tree, p);
+    k.sex = p.isMale() ? 'M' : p.isFemale() ? 'F' : 0;
+    if (const TFamData *f = tree.family(p.Famc)) {
+        k.father = tree.validPerson(f->Baba) ? f->Baba : 0;
+        k.mother = tree.validPerson(f->Anne) ? f->Anne : 0;
+    }
+    return k;
+}
+
+// ---- Comparing words and names ----------------------------------------------------------------
+
+// The edit distance of two short words, or limit + 1 when it is above limit.
+int editDistance(QStringView a, QStringView b, int limit)
+{
+    if (std::abs(int(a.size()) - int(b.size())) > limit)
+        return limit + 1;
+    const int n = int(b.size());
+    std::array<int, 64> prev{}, cur{};
+    if (n >= 63 || a.size() >= 63)
+        return a == b ? 0 : limit + 1;
+    for (int j = 0; j <= n; ++j)
+        prev[size_t(j)] = j;
+    for (int i = 1; i <= int(a.size()); ++i) {
+        cur[0] = i;
+        int best = cur[0];
+        for (int j = 1; j <= n; ++j) {
+            const int sub = prev[size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            cur[size_t(j)] = std::min({sub, prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1});
+            best = std::min(best, cur[size_t(j)]);
+        }
+        if (best > limit)
+            return limit + 1;
+        prev = cur;
+    }
+    return prev[size_t(n)];
+}
+
+enum Level { None = 0, Initial = 1, Alike = 2, Same = 3 };
+
+// How alike two folded words are; codes are the words' sound codes when known.
+Level wordLevel(QStringView a, QStringView b, const Codes *ca = nullptr, const Codes *cb = nullptr)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return None;
+    if (a == b)
+        return Same;
+    if ((a.size() == 1 || b.size() == 1))
+        return a.at(0) == b.at(0) ? Initial : None;
+    const int shorter = int(std::min(a.size(), b.size()));
+    const int limit = shorter >= 8 ? 2 : shorter >= 4 ? 1 : 0;
+    if (limit > 0 && editDistance(a, b, limit) <= limit)
+        return Alike;
+    if (ca && cb && ca->count && cb->count)
+        return ca->shares(*cb) ? Alike : None;
+    return WordsSoundAlike(a, b) ? Alike : None;
+}
+
+struct NameMatch {
+    int points = 0;
+    uint32_t reasons = 0;
+};
+
+// Given names: the whole folded name, the first words, a name one of them lacks, an initial.
+NameMatch givenMatch(QStringView a, QStringView b, const Codes &ca, const Codes &cb)
+{
+    NameMatch m;
+    if (a.isEmpty() || b.isEmpty())
+        return m;
+    if (a == b) {
+        m.points = 30;
+        m.reasons = uint32_t(DuplicateReason::GivenSame);
+        return m;
+    }
+    const QList<QStringView> wa = NameWords(a), wb = NameWords(b);
+    if (wa.isEmpty() || wb.isEmpty())
+        return m;
+    // Every word of the shorter name among the other's: a middle name dropped.
+    const QList<QStringView> &few = wa.size() <= wb.size() ? wa : wb;
+    const QList<QStringView> &many = wa.size() <= wb.size() ? wb : wa;
+    bool subset = few.size() < many.size();
+    for (const QStringView w : few)
+        subset = subset && std::any_of(many.begin(), many.end(), [&](QStringView x) { return x == w; });
+    if (subset) {
+        m.points = 25;
+        m.reasons = uint32_t(DuplicateReason::GivenSame) | uint32_t(DuplicateReason::MiddleName);
+        return m;
+    }
+    const Level first = wordLevel(wa[0], wb[0], &ca, &cb);
+    if (first == Same || first == Alike) {
+        m.points = first == Same ? 26 : 20;
+        m.reasons = uint32_t(first == Same ? DuplicateReason::GivenSame : DuplicateReason::GivenAlike);
+        if (wa.size() != wb.size())
+            m.reasons |= uint32_t(DuplicateReason::MiddleName);
+        return m;
+    }
+    if (first == Initial) {
+        m.points = 12;
+        m.reasons = uint32_t(DuplicateReason::GivenInitial);
+        return m;
+    }
+    for (const QStringView x : wa)
+        for (const QStringView y : wb)
+            if (wordLevel(x, y) >= Alike) {
+                m.points = 14;
+                m.reasons = uint32_t(DuplicateReason::GivenAlike) | uint32_t(DuplicateReason::MiddleName);
+                return m;
+            }
+    m.points = -18;
+    return m;
+}
+
+NameMatch surnameMatch(QStringView a, QStringView b, const Codes &ca, const Codes &cb)
+{
+    NameMatch m;
+    if (a.isEmpty() || b.isEmpty())
+        return m;
+    if (a == b) {
+        m.points = 28;
+        m.reasons = uint32_t(DuplicateReason::SurnameSame);
+        return m;
+    }
+    const QList<QStringView> wa = NameWords(a), wb = NameWords(b);
+    if (wa.isEmpty() || wb.isEmpty())
+        return m;
+    Level best = wordLevel(wa[0], wb[0], &ca, &cb);
+    for (const QStringView x : wa)
+        for (const QStringView y : wb)
+            if (best < Alike)
+                best = std::max(best, wordLevel(x, y) == Same ? Alike : wordLevel(x, y));
+    if (best >= Alike) {
+        m.points = best == Same ? 24 : 20;
+        m.reasons = uint32_t(DuplicateReason::SurnameAlike);
+        return m;
+    }
+    m.points = -18;
+    return m;
+}
+
+// ---- Blocking ---------------------------------------------------------------------------------
+
+struct Entry {
+    uint64_t key;
+    int32_t person;
+    bool operator<(const Entry &o) const { return key < o.key || (key == o.key && person < o.person); }
+};
+
+uint64_t makeKey(uint64_t kind, uint64_t x, uint64_t y)
+{
+    return (kind << 60) | ((x & 0x3FFFFFFFull) << 30) | (y & 0x3FFFFFFFull);
+}
+
+uint64_t pairKey(int32_t a, int32_t b)
+{
+    return NotSameMarks::key(a, b);
+}
+
+}  // namespace
+
+// ---- The index --------------------------------------------------------------------------------
+
+struct DuplicateIndex::Data {
+    std::vector<Keys> keys;             // by person number - 1
+    std::vector<Entry> entries;         // sorted by key
+    std::vector<NumberList> spouses;    // by person number - 1
+    std::vector<NumberList> children;
+    NotSameMarks notSame;
+    int threads = 1;
+};
+
+DuplicateIndex::DuplicateIndex() : d_(std::make_unique<Data>()) {}
+DuplicateIndex::~DuplicateIndex() = default;
+DuplicateIndex::DuplicateIndex(DuplicateIndex &&) noexcept = default;
+DuplicateIndex &DuplicateIndex::operator=(DuplicateIndex &&) noexcept = default;
+
+int DuplicateIndex::personCount() const
+{
+    return int(d_->keys.size());
+}
+
+DuplicateIndex DuplicateIndex::build(const FamilyTree &tree, int threads)
+{
+    DuplicateIndex index;
+    Data &d = *index.d_;
+    d.threads = threadCount(threads);
+    const int64_t count = tree.personCount();
+    d.keys.resize(size_t(count));
+    d.spouses.resize(size_t(count));
+    d.children.resize(size_t(count));
+    parallelFor(count, d.threads, 2048, [&](int, int64_t k) {
+        const TTreeData &p = tree.IndiList[size_t(k)];
+        d.keys[size_t(k)] = keysOf(tree, p);
+        for (const int32_t f : p.Fams) {
+            const TFamData *fam = tree.family(f);
+            if (!fam || (fam->Anne != p.ID && fam->Baba != p.ID))
+                continue;
+            const int32_t spouse = fam->Anne == p.ID ? fam->Baba : fam->Anne;
+            if (tree.validPerson(spouse))
+                d.spouses[size_t(k)].append(spouse);
+            for (const int32_t c : fam->Cocuklari)
+                if (tree.validPerson(c))
+                    d.children[size_t(k)].append(c);
+        }
+    });
+    d.notSame = ReadNotSameMarks(tree);
+
+    // The blocking keys of each person, made in parts and then sorted once.
+    const int parts = d.threads;
+    std::vector<std::vector<Entry>> partial(static_cast<size_t>(parts));
+    parallelFor(parts, parts, 1, [&](int, int64_t part) {
+        std::vector<Entry> &out = partial[size_t(part)];
+        const int64_t from = count * part / parts, to = count * (part + 1) / parts;
+        out.reserve(size_t((to - from) * 6));
+        for (int64_t k = from; k < to; ++k) {
+            const Keys &x = d.keys[size_t(k)];
+            const int32_t n = int32_t(k + 1);
+            const bool g = x.given1.count > 0, s = x.surname1.count > 0;
+            // Given name and surname in either order.
+            if (g && s) {
+                for (int i = 0; i < std::min<int>(x.given1.count, 2); ++i) {
+                    const uint64_t a = x.given1.code[size_t(i)], b = x.surname1.code[0];
+                    out.push_back({makeKey(1, std::min(a, b), std::max(a, b)), n});
+                }
+                if (x.given2.count) {
+                    const uint64_t a = x.given2.code[0], b = x.surname1.code[0];
+                    out.push_back({makeKey(1, std::min(a, b), std::max(a, b)), n});
+                }
+                // The initial with the surname.
+                out.push_back({makeKey(2, x.initial.unicode(), x.surname1.code[0]), n});
+            }
+            // The given name with the birth years (a surname changed or misspelt beyond its
+            // sound): two overlapping spans of ten years.
+            if (g && x.birthYear > 0) {
+                out.push_back({makeKey(3, x.given1.code[0], uint64_t(x.birthYear / 10)), n});
+                out.push_back({makeKey(4, x.given1.code[0], uint64_t((x.birthYear + 5) / 10)), n});
+            }
+            // The given name with each spouse's surname: a married woman under her husband's.
+            if (g) {
+                for (const int32_t sp : d.spouses[size_t(k)]) {
+                    const Keys &y = d.keys[size_t(sp - 1)];
+                    if (y.surname1.count)
+                        out.push_back({makeKey(1, std::min<uint64_t>(x.given1.code[0], y.surname1.code[0]),
+                                               std::max<uint64_t>(x.given1.code[0], y.surname1.code[0])), n});
+                }
+            }
+        }
+        std::sort(out.begin(), out.end());
+    });
+    size_t total = 0;
+    for (const auto &p : partial)
+        total += p.size();
+    d.entries.reserve(total);
+    for (auto &p : partial) {
+        d.entries.insert(d.entries.end(), p.begin(), p.end());
+        std::vector<Entry>().swap(p);
+    }
+    std::sort(d.entries.begin(), d.entries.end());
+    d.entries.erase(std::unique(d.entries.begin(), d.entries.end(),
+                                [](const Entry &a, const Entry &b) { return a.key == b.key && a.person == b.person; }),
+                    d.entries.end());
+    return index;
+}
+
+bool CloseRelatives(const FamilyTree &tree, int32_t a, int32_t b)
+{
+    if (a == b)
+        return true;
+    const TTreeData *pa = tree.person(a);
+    const TTreeData *pb = tree.person(b);
+    if (!pa || !pb)
+        return true;
+    const TFamData *fa = tree.family(pa->Famc);
+    const TFamData *fb = tree.family(pb->Famc);
+    if (fa && fb) {
+        if (pa->Famc == pb->Famc)
+            return true;
+        // Half-siblings: a parent in common.
+        if ((fa->Baba && fa->Baba == fb->Baba) || (fa->Anne && fa->Anne == fb->Anne))
+            return true;
+    }
+    for (const int32_t f : pa->Fams)
+        if (const TFamData *fam = tree.family(f); fam && (fam->Anne == b || fam->Baba == b))
+            return true;
+    // Ancestors of either, a generation at a time, as far as the tree goes.
+    auto descendsFrom = [&](int32_t child, int32_t ancestor) {
+        std::vector<int32_t> todo{child};
+        std::unordered_set<int32_t> seen;
+        while (!todo.empty()) {
+            const TTreeData *p = tree.person(todo.back());
+            todo.pop_back();
+            const TFamData *f = p ? tree.family(p->Famc) : nullptr;
+            if (!f)
+                continue;
+            for (const int32_t parent : {f->Anne, f->Baba}) {
+                if (parent == ancestor)
+                    return true;
+                if (tree.validPerson(parent) && seen.insert(parent).second)
+                    todo.push_back(parent);
+            }
+        }
+        return false;
+    };
+    return descendsFrom(a, b) || descendsFrom(b, a);
+}
+
+namespace {
+
+struct Scorer {
+    const FamilyTree &tree;
+    const std::vector<Keys> &keys;
+    const std::vector<NumberList> &spouses;
+    const std::vector<NumberList> &children;
+
+    // Names of two persons alike enough to count as the same relative.
+    bool alikePersons(int32_t x, int32_t y) const
+    {
+        if (x == y)
+            return true;
+        const Keys &a = keys[size_t(x - 1)], &b = keys[size_t(y - 1)];
+        const NameMatch g = givenMatch(a.given, b.given, a.given1, b.given1);
+        return g.points >= 20 && (a.surname.isEmpty() || b.surname.isEmpty() ||
+                                  surnameMatch(a.surname, b.surname, a.surname1, b.surname1).points > 0);
+    }
+
+    DuplicatePair score(int32_t x, int32_t y) const
+    {
+        DuplicatePair r{std::min(x, y), std::max(x, y), 0, 0};
+        const Keys &a = keys[size_t(x - 1)], &b = keys[size_t(y - 1)];
+        int points = 0;
+        uint32_t reasons = 0;
+
+        // Names: in their order, or given name and surname exchanged.
+        const NameMatch g = givenMatch(a.given, b.given, a.given1, b.given1);
+        NameMatch s = surnameMatch(a.surname, b.surname, a.surname1, b.surname1);
+        if (s.points < 0) {
+            // A married surname: one's surname is a spouse's surname of the other.
+            auto married = [&](const Keys &k, int32_t other) {
+                for (const int32_t sp : spouses[size_t(other - 1)]) {
+                    const Keys &m = keys[size_t(sp - 1)];
+                    if (!k.surname.isEmpty() && surnameMatch(k.surname, m.surname, k.surname1, m.surname1).points > 0)
+                        return true;
+                }
+                return false;
+            };
+            if (married(a, y) || married(b, x))
+                s = {18, uint32_t(DuplicateReason::MarriedSurname)};
+        }
+        int names = g.points + s.points;
+        uint32_t nameReasons = g.reasons | s.reasons;
+        if (g.points < 20 || s.points < 20) {
+            const NameMatch g2 = givenMatch(a.given, b.surname, a.given1, b.surname1);
+            const NameMatch s2 = surnameMatch(a.surname, b.given, a.surname1, b.given1);
+            const int swapped = (g2.points + s2.points) * 9 / 10;
+            if (g2.points >= 20 && s2.points >= 20 && swapped > names) {
+                names = swapped;
+                nameReasons = g2.reasons | s2.reasons | uint32_t(DuplicateReason::Swapped);
+            }
+        }
+        points += names;
+        reasons |= nameReasons;
+
+        // Birth: the tolerance shrinks with the precision of the dates and grows where one says
+        // "about".
+        if (a.birthYear > 0 && b.birthYear > 0) {
+            const int gap = std::abs(a.birthYear - b.birthYear);
+            const bool full = a.birthDay && b.birthDay && a.birthMonth && b.birthMonth;
+            const int tolerance = (full ? 0 : 1) + (a.birthAbout || b.birthAbout ? 3 : 0);
+            if (gap == 0) {
+                const bool dayClash = (a.birthMonth && b.birthMonth && a.birthMonth != b.birthMonth) ||
+                                      (a.birthDay && b.birthDay && a.birthDay != b.birthDay);
+                points += full && !dayClash ? 22 : dayClash ? 6 : 14;
+                reasons |= uint32_t(full && !dayClash ? DuplicateReason::BirthSame : DuplicateReason::BirthNear);
+            } else if (gap <= 2 + tolerance) {
+                points += std::max(0, 8 - 3 * std::max(0, gap - tolerance));
+                reasons |= uint32_t(DuplicateReason::BirthNear);
+            } else {
+                points -= std::min(45, 8 * (gap - 2 - tolerance));
+                reasons |= uint32_t(DuplicateReason::BirthFar);
+            }
+        }
+        if (a.deathYear > 0 && b.deathYear > 0) {
+            const int gap = std::abs(a.deathYear - b.deathYear);
+            if (gap == 0) {
+                points += 8;
+                reasons |= uint32_t(DuplicateReason::DeathSame);
+            } else if (gap > 3) {
+                points -= std::min(25, 5 * (gap - 3));
+            }
+        }
+        // Places: the words of the place.
+        if (!a.place.isEmpty() && !b.place.isEmpty()) {
+            const QList<QStringView> wa = NameWords(a.place), wb = NameWords(b.place);
+            int common = 0;
+            for (const QStringView w : wa)
+                common += std::any_of(wb.begin(), wb.end(), [&](QStringView v) { return v == w; }) ? 1 : 0;
+            if (common > 0) {
+                points += common == std::min(wa.size(), wb.size()) ? 8 : 4;
+                reasons |= uint32_t(DuplicateReason::BirthPlace);
+            } else {
+                points -= 5;
+            }
+        }
+        // Sex: unknown agrees with both.
+        if (a.sex && b.sex) {
+            if (a.sex == b.sex) {
+                points += 2;
+                reasons |= uint32_t(DuplicateReason::SexSame);
+            } else {
+                points -= 25;
+                reasons |= uint32_t(DuplicateReason::SexDiffers);
+            }
+        }
+        // The family: the same relatives, or relatives that are alike themselves.
+        int family = 0;
+        auto parent = [&](int32_t pa, int32_t pb) {
+            if (!pa || !pb)
+                return;
+            if (pa == pb) {
+                family += 20;
+                reasons |= uint32_t(DuplicateReason::SameParents);
+            } else if (alikePersons(pa, pb)) {
+                family += 12;
+                reasons |= uint32_t(DuplicateReason::ParentsAlike);
+            } else {
+                family -= 22;
+                reasons |= uint32_t(DuplicateReason::ParentsDiffer);
+            }
+        };
+        parent(a.father, b.father);
+        parent(a.mother, b.mother);
+        family = std::clamp(family, -35, 28);
+        auto related = [&](const NumberList &la, const NumberList &lb, DuplicateReason same, DuplicateReason alike,
+                           int samePoints, int alikePoints) {
+            if (la.isEmpty() || lb.isEmpty())
+                return;
+            for (const int32_t u : la)
+                for (const int32_t v : lb)
+                    if (u == v) {
+                        family += samePoints;
+                        reasons |= uint32_t(same);
+                        return;
+                    }
+            for (const int32_t u : la)
+                for (const int32_t v : lb)
+                    if (alikePersons(u, v)) {
+                        family += alikePoints;
+                        reasons |= uint32_t(alike);
+                        return;
+                    }
+        };
+        related(spouses[size_t(x - 1)], spouses[size_t(y - 1)], DuplicateReason::SameSpouse,
+                DuplicateReason::SpouseAlike, 20, 10);
+        related(children[size_t(x - 1)], children[size_t(y - 1)], DuplicateReason::SharedChildren,
+                DuplicateReason::ChildrenAlike, 20, 8);
+        points += family;
+        r.score = points;
+        r.reasons = reasons;
+        return r;
+    }
+};
+
+}  // namespace
+
+DuplicatePair DuplicateIndex::score(const FamilyTree &tree, int32_t a, int32_t b) const
+{
+    if (!tree.validPerson(a) || !tree.validPerson(b) || a > personCount() || b > personCount() ||
+        d_->notSame.contains(a, b) || CloseRelatives(tree, a, b))
+        return {std::min(a, b), std::max(a, b), 0, 0};
+    const Scorer s{tree, d_->keys, d_->spouses, d_->children};
+    return s.score(a, b);
+}
+
+std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const DuplicateOptions &options) const
+{
+    const Data &d = *d_;
+    const Scorer scorer{tree, d.keys, d.spouses, d.children};
+    // The blocks: runs of one key. A small block gives all its pairs; a big one (a common name)
+    // gives each member's neighbours when sorted by birth year and when sorted by the whole name,
+    // so the pairs stay in proportion to the persons.
+    std::vector<std::pair<size_t, size_t>> blocks;
+    for (size_t i = 0; i < d.entries.size();) {
+        size_t j = i + 1;
+        while (j < d.entries.size() && d.entries[j].key == d.entries[i].key)
+            ++j;
+        if (j - i >= 2)
+            blocks.emplace_back(i, j);
+        i = j;
+    }
+    constexpr size_t kSmall = 24;
+    constexpr size_t kWindow = 12;
+    const int threads = options.threads > 0 ? options.threads : d.threads;
+    std::vector<std::vector<DuplicatePair>> found(static_cast<size_t>(threads));
+    std::vector<std::unordered_set<uint64_t>> seen(static_cast<size_t>(threads));
+    parallelFor(int64_t(blocks.size()), threads, 64, [&](int t, int64_t k) {
+        const auto [from, to] = blocks[size_t(k)];
+        auto consider = [&](int32_t x, int32_t y) {
+            if (x == y)
+                return;
+            const uint64_t key = pairKey(x, y);
+            if (!seen[size_t(t)].insert(key).second)
+                return;
+            const DuplicatePair p = scorer.score(x, y);
+            if (p.score < options.minScore)
+                return;
+            if (d.notSame.contains(x, y) || CloseRelatives(tree, x, y))
+                return;
+            found[size_t(t)].push_back(p);
+        };
+        if (to - from <= kSmall) {
+            for (size_t i = from; i < to; ++i)
+                for (size_t j = i + 1; j < to; ++j)
+                    consider(d.entries[i].person, d.entries[j].person);
+            return;
+        }
+        std::vector<int32_t> members;
+        members.reserve(to - from);
+        for (size_t i = from; i < to; ++i)
+            members.push_back(d.entries[i].person);
+        auto neighbours = [&]() {
+            for (size_t i = 0; i < members.size(); ++i)
+                for (size_t j = i + 1; j < std::min(members.size(), i + 1 + kWindow); ++j)
+                    consider(members[i], members[j]);
+        };
+        std::sort(members.begin(), members.end(), [&](int32_t u, int32_t v) {
+            const Keys &a = d.keys[size_t(u - 1)], &b = d.keys[size_t(v - 1)];
+            return std::tie(a.birthYear, u) < std::tie(b.birthYear, v);
+        });
+        neighbours();
+        std::sort(members.begin(), members.end(), [&](int32_t u, int32_t v) {
+            const Keys &a = d.keys[size_t(u - 1)], &b = d.keys[size_t(v - 1)];
+            const int c = QStringView(a.given).compare(b.given);
+            return c < 0 || (c == 0 && std::tie(a.birthYear, u) < std::tie(b.birthYear, v));
+        });
+        neighbours();
+    });
+    std::vector<DuplicatePair> all;
+    for (auto &f : found)
+        all.insert(all.end(), f.begin(), f.end());
+    // A pair found in two blocks (or by two threads) once.
+    std::sort(all.begin(), all.end(), [](const DuplicatePair &a, const DuplicatePair &b) {
+        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+    });
+    all.erase(std::unique(all.begin(), all.end(),
+                          [](const DuplicatePair &a, const DuplicatePair &b) {
+                              return a.first == b.first && a.second == b.second;
+                          }),
+              all.end());
+    std::sort(all.begin(), all.end(), [](const DuplicatePair &a, const DuplicatePair &b) {
+        return a.score > b.score || (a.score == b.score && std::tie(a.first, a.second) < std::tie(b.first, b.second));
+    });
+    return all;
+}
+
+std::vector<DuplicatePair> FindDuplicates(const FamilyTree &tree, const DuplicateOptions &options)
+{
+    return DuplicateIndex::build(tree, options.threads).find(tree, options);
+}
+
+}  // namespace norvel
