@@ -77,6 +77,26 @@ void measure(const char *label, DuplicateTree &d, int threads)
                 buildSeconds + searchSeconds, peak);
     std::printf("  top K: F1 %.3f (precision %.3f, recall %.3f), false friends %.2f %% of K\n", f1, precision,
                 recall, k ? 100.0 * double(friendHits) / double(k) : 0.0);
+    if (qEnvironmentVariableIsSet("DUP_DEBUG")) {
+        auto show = [&](const char *what, int32_t a, int32_t b, int score) {
+            const TTreeData &x = d.tree.IndiList[size_t(a - 1)], &y = d.tree.IndiList[size_t(b - 1)];
+            std::printf("  %s %d: %s /%s/ %d-%d-%d %s %c | %s /%s/ %d-%d-%d %s %c\n", what, score, qPrintable(x.Ad),
+                        qPrintable(x.Soyad), x.DogTarih.Year, x.DogTarih.Month, x.DogTarih.Day, qPrintable(x.DogYer),
+                        x.Cinsiyet.toLatin1(), qPrintable(y.Ad), qPrintable(y.Soyad), y.DogTarih.Year, y.DogTarih.Month,
+                        y.DogTarih.Day, qPrintable(y.DogYer), y.Cinsiyet.toLatin1());
+        };
+        int shown = 0;
+        for (size_t i = 0; i < std::min(k, pairs.size()) && shown < 15; ++i)
+            if (!truth.count(key(pairs[i].first, pairs[i].second)) && (i * 7) % 3 == 0)
+                show("false", pairs[i].first, pairs[i].second, pairs[i].score), ++shown;
+        shown = 0;
+        for (const TruePair &p : d.truth)
+            if (!top.count(key(p.original, p.copy)) && shown < 25 && p.variation != Variation::RelativeCopy) {
+                show(VariationName(p.variation), p.original, p.copy, index.score(d.tree, p.original, p.copy).score);
+                ++shown;
+            }
+        std::printf("  score at K: %d\n", k > 0 && k <= pairs.size() ? pairs[k - 1].score : -1);
+    }
     std::set<uint64_t> all;
     for (int v = 0; v < int(Variation::Count); ++v) {
         size_t n = 0, found = 0;

@@ -184,7 +184,7 @@ DuplicateTree GenerateFamilies(int persons, uint64_t seed)
         if (head == queue.size()) {
             // A new founding couple.
             const int culture = r.below(4);
-            const int year = 1550 + r.below(300);
+            const int year = 1500 + r.below(420);
             const int32_t h = newPerson(culture, true, year);
             const int32_t w = newPerson(r.chance(0.85) ? culture : r.below(4), false, year + r.below(7) - 3);
             queue.push_back(marry(h, w));
@@ -196,7 +196,8 @@ DuplicateTree GenerateFamilies(int persons, uint64_t seed)
         const int culture = born[size_t(f.Baba - 1)].culture;
         const Culture &c = kCultures[size_t(culture)];
         static constexpr std::array<int, 10> kChildren = {0, 1, 2, 2, 2, 3, 3, 4, 4, 5};
-        const int children = kChildren[size_t(r.below(10))];
+        // Nobody born after the present has children yet.
+        const int children = father.DogTarih.Year < 1990 ? kChildren[size_t(r.below(10))] : 0;
         int32_t previous = 0;
         for (int k = 0; k < children && t.personCount() < persons; ++k) {
             const bool male = r.chance(0.5);
@@ -251,6 +252,8 @@ namespace {
 // A letter changed, doubled or dropped.
 QString misspelt(Random &r, const QString &s)
 {
+    if (s.isEmpty())
+        return s;
     if (s.size() < 3)
         return s + s.back();
     QString out = s;
@@ -333,12 +336,16 @@ void InjectDuplicates(DuplicateTree &d, double fraction, uint64_t seed)
             v = Variation::Spelling;
         if (v == Variation::MiddleDropped && !o.Ad.contains(u' '))
             v = Variation::Initials;
+        if ((v == Variation::YearShift || v == Variation::YearOnly) && o.DogTarih.Year == 0)
+            v = Variation::Spelling;
+        if (v == Variation::Place && o.DogYer.isEmpty())
+            v = Variation::UnknownSex;
         used[size_t(n)] = 1;
         const int32_t c = copyOf(n);
         TTreeData &p = person(c);
         switch (v) {
         case Variation::Spelling:
-            if (r.chance(0.5))
+            if (!p.Soyad.isEmpty() && (p.Ad.isEmpty() || r.chance(0.5)))
                 p.Soyad = misspelt(r, p.Soyad);
             else
                 p.Ad = misspelt(r, p.Ad);
@@ -357,8 +364,6 @@ void InjectDuplicates(DuplicateTree &d, double fraction, uint64_t seed)
             std::swap(p.Ad, p.Soyad);
             break;
         case Variation::YearShift:
-            if (p.DogTarih.Year == 0)
-                p.DogTarih = person(n).DogTarih;
             p.DogTarih.Year = uint16_t(p.DogTarih.Year + (r.chance(0.5) ? 1 : -1) * (1 + r.below(2)));
             break;
         case Variation::YearOnly:
@@ -406,7 +411,7 @@ void InjectDuplicates(DuplicateTree &d, double fraction, uint64_t seed)
                 q.DogTarih.Month = q.DogTarih.Day = 0;
             if (r.chance(0.3))
                 q.DogYer.clear();
-            if (r.chance(0.2))
+            if (r.chance(0.2) && q.Ad.size() >= 3)
                 q.Ad = misspelt(r, q.Ad);
             used[size_t(rel)] = 1;
             d.truth.push_back({rel, rc, Variation::RelativeCopy});

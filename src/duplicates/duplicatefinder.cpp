@@ -80,9 +80,28 @@ Codes codesOf(QStringView word)
     return c;
 }
 
+// Up to four words of a folded name or place, as views into it.
+struct Words {
+    std::array<QStringView, 4> w;
+    uint8_t n = 0;
+    QStringView operator[](int i) const { return w[size_t(i)]; }
+};
+
+Words wordsOf(const QString &folded)
+{
+    Words out;
+    for (const QStringView v : NameWords(folded)) {
+        if (out.n == 4)
+            break;
+        out.w[out.n++] = v;
+    }
+    return out;
+}
+
 struct Keys {
     QString given, surname, place;  // folded
-    Codes given1, given2, surname1;  // sound of the first two given words and the first surname word
+    Words gw, sw, pw;
+    std::array<Codes, 2> gc, sc;     // sound of the first two words of given name and surname
     QChar initial;
     int16_t birthYear = 0, deathYear = 0;
     uint8_t birthMonth = 0, birthDay = 0;
@@ -115,16 +134,17 @@ Keys keysOf(const FamilyTree &tree, const TTreeData &p)
     k.given = FoldText(p.Ad, tree.Lang);
     k.surname = FoldText(p.Soyad, tree.Lang);
     k.place = FoldText(p.DogYer, tree.Lang);
-    const QList<QStringView> g = NameWords(k.given);
-    if (!g.isEmpty()) {
-        k.given1 = codesOf(g[0]);
-        k.initial = g[0].at(0);
+    k.gw = wordsOf(k.given);
+    k.sw = wordsOf(k.surname);
+    k.pw = wordsOf(k.place);
+    for (int i = 0; i < 2; ++i) {
+        if (i < k.gw.n)
+            k.gc[size_t(i)] = codesOf(k.gw[i]);
+        if (i < k.sw.n)
+            k.sc[size_t(i)] = codesOf(k.sw[i]);
     }
-    if (g.size() > 1)
-        k.given2 = codesOf(g[1]);
-    const QList<QStringView> s = NameWords(k.surname);
-    if (!s.isEmpty())
-        k.surname1 = codesOf(s[0]);
+    if (k.gw.n)
+        k.initial = k.gw[0].at(0);
     k.birthYear = int16_t(p.DogTarih.Year);
     k.birthMonth = p.DogTarih.Month;
     k.birthDay = p.DogTarih.Day;
@@ -181,9 +201,7 @@ Level wordLevel(QStringView a, QStringView b, const Codes *ca = nullptr, const C
     const int limit = shorter >= 8 ? 2 : shorter >= 4 ? 1 : 0;
     if (limit > 0 && editDistance(a, b, limit) <= limit)
         return Alike;
-    if (ca && cb && ca->count && cb->count)
-        return ca->shares(*cb) ? Alike : None;
-    return WordsSoundAlike(a, b) ? Alike : None;
+    return ca && cb && ca->shares(*cb) ? Alike : None;
 }
 
 struct NameMatch {
@@ -191,47 +209,66 @@ struct NameMatch {
     uint32_t reasons = 0;
 };
 
+// One part of two names (given names, surnames, or one's given name with the other's surname).
+struct Part {
+    const QString &folded;
+    const Words &words;
+    const std::array<Codes, 2> &codes;
+};
+
+const Codes *codeOf(const Part &p, int i)
+{
+    return i < 2 ? &p.codes[size_t(i)] : nullptr;
+}
+
 // Given names: the whole folded name, the first words, a name one of them lacks, an initial.
-NameMatch givenMatch(QStringView a, QStringView b, const Codes &ca, const Codes &cb)
+NameMatch givenMatch(const Part &a, const Part &b)
 {
     NameMatch m;
-    if (a.isEmpty() || b.isEmpty())
+    if (a.words.n == 0 || b.words.n == 0)
         return m;
-    if (a == b) {
+    if (a.folded == b.folded) {
         m.points = 30;
         m.reasons = uint32_t(DuplicateReason::GivenSame);
         return m;
     }
-    const QList<QStringView> wa = NameWords(a), wb = NameWords(b);
-    if (wa.isEmpty() || wb.isEmpty())
-        return m;
     // Every word of the shorter name among the other's: a middle name dropped.
-    const QList<QStringView> &few = wa.size() <= wb.size() ? wa : wb;
-    const QList<QStringView> &many = wa.size() <= wb.size() ? wb : wa;
-    bool subset = few.size() < many.size();
-    for (const QStringView w : few)
-        subset = subset && std::any_of(many.begin(), many.end(), [&](QStringView x) { return x == w; });
+    const Words &few = a.words.n <= b.words.n ? a.words : b.words;
+    const Words &many = a.words.n <= b.words.n ? b.words : a.words;
+    bool subset = few.n < many.n;
+    for (int i = 0; i < few.n && subset; ++i) {
+        bool in = false;
+        for (int j = 0; j < many.n && !in; ++j)
+            in = few[i] == many[j];
+        subset = in;
+    }
     if (subset) {
         m.points = 25;
         m.reasons = uint32_t(DuplicateReason::GivenSame) | uint32_t(DuplicateReason::MiddleName);
         return m;
     }
-    const Level first = wordLevel(wa[0], wb[0], &ca, &cb);
+    const Level first = wordLevel(a.words[0], b.words[0], codeOf(a, 0), codeOf(b, 0));
+    // The words after the first agree (or one name has none).
+    bool restAgrees = true;
+    for (int i = 1; i < std::min(a.words.n, b.words.n); ++i)
+        restAgrees = restAgrees && wordLevel(a.words[i], b.words[i], codeOf(a, i), codeOf(b, i)) >= Initial;
     if (first == Same || first == Alike) {
-        m.points = first == Same ? 26 : 20;
+        m.points = first == Same ? 26 : 21;
         m.reasons = uint32_t(first == Same ? DuplicateReason::GivenSame : DuplicateReason::GivenAlike);
-        if (wa.size() != wb.size())
+        if (a.words.n != b.words.n)
             m.reasons |= uint32_t(DuplicateReason::MiddleName);
+        if (!restAgrees)
+            m.points -= 6;
         return m;
     }
     if (first == Initial) {
-        m.points = 12;
+        m.points = restAgrees && std::min(a.words.n, b.words.n) > 1 ? 24 : 21;
         m.reasons = uint32_t(DuplicateReason::GivenInitial);
         return m;
     }
-    for (const QStringView x : wa)
-        for (const QStringView y : wb)
-            if (wordLevel(x, y) >= Alike) {
+    for (int i = 0; i < a.words.n; ++i)
+        for (int j = 0; j < b.words.n; ++j)
+            if (wordLevel(a.words[i], b.words[j], codeOf(a, i), codeOf(b, j)) >= Alike) {
                 m.points = 14;
                 m.reasons = uint32_t(DuplicateReason::GivenAlike) | uint32_t(DuplicateReason::MiddleName);
                 return m;
@@ -240,24 +277,22 @@ NameMatch givenMatch(QStringView a, QStringView b, const Codes &ca, const Codes 
     return m;
 }
 
-NameMatch surnameMatch(QStringView a, QStringView b, const Codes &ca, const Codes &cb)
+NameMatch surnameMatch(const Part &a, const Part &b)
 {
     NameMatch m;
-    if (a.isEmpty() || b.isEmpty())
+    if (a.words.n == 0 || b.words.n == 0)
         return m;
-    if (a == b) {
+    if (a.folded == b.folded) {
         m.points = 28;
         m.reasons = uint32_t(DuplicateReason::SurnameSame);
         return m;
     }
-    const QList<QStringView> wa = NameWords(a), wb = NameWords(b);
-    if (wa.isEmpty() || wb.isEmpty())
-        return m;
-    Level best = wordLevel(wa[0], wb[0], &ca, &cb);
-    for (const QStringView x : wa)
-        for (const QStringView y : wb)
-            if (best < Alike)
-                best = std::max(best, wordLevel(x, y) == Same ? Alike : wordLevel(x, y));
+    Level best = None;
+    for (int i = 0; i < a.words.n && best < Alike; ++i)
+        for (int j = 0; j < b.words.n && best < Alike; ++j) {
+            const Level l = wordLevel(a.words[i], b.words[j], codeOf(a, i), codeOf(b, j));
+            best = std::max(best, l == Initial ? None : l);
+        }
     if (best >= Alike) {
         m.points = best == Same ? 24 : 20;
         m.reasons = uint32_t(DuplicateReason::SurnameAlike);
@@ -265,6 +300,16 @@ NameMatch surnameMatch(QStringView a, QStringView b, const Codes &ca, const Code
     }
     m.points = -18;
     return m;
+}
+
+Part givenPart(const Keys &k)
+{
+    return {k.given, k.gw, k.gc};
+}
+
+Part surnamePart(const Keys &k)
+{
+    return {k.surname, k.sw, k.sc};
 }
 
 // ---- Blocking ---------------------------------------------------------------------------------
@@ -278,11 +323,6 @@ struct Entry {
 uint64_t makeKey(uint64_t kind, uint64_t x, uint64_t y)
 {
     return (kind << 60) | ((x & 0x3FFFFFFFull) << 30) | (y & 0x3FFFFFFFull);
-}
-
-uint64_t pairKey(int32_t a, int32_t b)
-{
-    return NotSameMarks::key(a, b);
 }
 
 }  // namespace
@@ -344,33 +384,41 @@ DuplicateIndex DuplicateIndex::build(const FamilyTree &tree, int threads)
         for (int64_t k = from; k < to; ++k) {
             const Keys &x = d.keys[size_t(k)];
             const int32_t n = int32_t(k + 1);
-            const bool g = x.given1.count > 0, s = x.surname1.count > 0;
+            const bool g = x.gc[0].count > 0, s = x.sc[0].count > 0;
             // Given name and surname in either order.
             if (g && s) {
-                for (int i = 0; i < std::min<int>(x.given1.count, 2); ++i) {
-                    const uint64_t a = x.given1.code[size_t(i)], b = x.surname1.code[0];
+                for (int i = 0; i < std::min<int>(x.gc[0].count, 2); ++i) {
+                    const uint64_t a = x.gc[0].code[size_t(i)], b = x.sc[0].code[0];
                     out.push_back({makeKey(1, std::min(a, b), std::max(a, b)), n});
                 }
-                if (x.given2.count) {
-                    const uint64_t a = x.given2.code[0], b = x.surname1.code[0];
+                if (x.gc[1].count) {
+                    const uint64_t a = x.gc[1].code[0], b = x.sc[0].code[0];
                     out.push_back({makeKey(1, std::min(a, b), std::max(a, b)), n});
                 }
                 // The initial with the surname.
-                out.push_back({makeKey(2, x.initial.unicode(), x.surname1.code[0]), n});
+                out.push_back({makeKey(2, x.initial.unicode(), x.sc[0].code[0]), n});
             }
+            // A name of one part (royal and old records often have no surname): the given
+            // name alone, and its initial.
+            if (g && !s) {
+                out.push_back({makeKey(5, x.gc[0].code[0], 0), n});
+                out.push_back({makeKey(6, x.initial.unicode(), 0), n});
+            }
+            if (!g && s)
+                out.push_back({makeKey(5, x.sc[0].code[0], 0), n});
             // The given name with the birth years (a surname changed or misspelt beyond its
             // sound): two overlapping spans of ten years.
             if (g && x.birthYear > 0) {
-                out.push_back({makeKey(3, x.given1.code[0], uint64_t(x.birthYear / 10)), n});
-                out.push_back({makeKey(4, x.given1.code[0], uint64_t((x.birthYear + 5) / 10)), n});
+                out.push_back({makeKey(3, x.gc[0].code[0], uint64_t(x.birthYear / 10)), n});
+                out.push_back({makeKey(4, x.gc[0].code[0], uint64_t((x.birthYear + 5) / 10)), n});
             }
             // The given name with each spouse's surname: a married woman under her husband's.
             if (g) {
                 for (const int32_t sp : d.spouses[size_t(k)]) {
                     const Keys &y = d.keys[size_t(sp - 1)];
-                    if (y.surname1.count)
-                        out.push_back({makeKey(1, std::min<uint64_t>(x.given1.code[0], y.surname1.code[0]),
-                                               std::max<uint64_t>(x.given1.code[0], y.surname1.code[0])), n});
+                    if (y.sc[0].count)
+                        out.push_back({makeKey(1, std::min<uint64_t>(x.gc[0].code[0], y.sc[0].code[0]),
+                                               std::max<uint64_t>(x.gc[0].code[0], y.sc[0].code[0])), n});
                 }
             }
         }
@@ -447,9 +495,8 @@ struct Scorer {
         if (x == y)
             return true;
         const Keys &a = keys[size_t(x - 1)], &b = keys[size_t(y - 1)];
-        const NameMatch g = givenMatch(a.given, b.given, a.given1, b.given1);
-        return g.points >= 20 && (a.surname.isEmpty() || b.surname.isEmpty() ||
-                                  surnameMatch(a.surname, b.surname, a.surname1, b.surname1).points > 0);
+        const NameMatch g = givenMatch(givenPart(a), givenPart(b));
+        return g.points >= 20 && (a.sw.n == 0 || b.sw.n == 0 || surnameMatch(surnamePart(a), surnamePart(b)).points > 0);
     }
 
     DuplicatePair score(int32_t x, int32_t y) const
@@ -460,14 +507,14 @@ struct Scorer {
         uint32_t reasons = 0;
 
         // Names: in their order, or given name and surname exchanged.
-        const NameMatch g = givenMatch(a.given, b.given, a.given1, b.given1);
-        NameMatch s = surnameMatch(a.surname, b.surname, a.surname1, b.surname1);
+        const NameMatch g = givenMatch(givenPart(a), givenPart(b));
+        NameMatch s = surnameMatch(surnamePart(a), surnamePart(b));
         if (s.points < 0) {
             // A married surname: one's surname is a spouse's surname of the other.
             auto married = [&](const Keys &k, int32_t other) {
                 for (const int32_t sp : spouses[size_t(other - 1)]) {
                     const Keys &m = keys[size_t(sp - 1)];
-                    if (!k.surname.isEmpty() && surnameMatch(k.surname, m.surname, k.surname1, m.surname1).points > 0)
+                    if (k.sw.n && surnameMatch(surnamePart(k), surnamePart(m)).points > 0)
                         return true;
                 }
                 return false;
@@ -478,10 +525,14 @@ struct Scorer {
         int names = g.points + s.points;
         uint32_t nameReasons = g.reasons | s.reasons;
         if (g.points < 20 || s.points < 20) {
-            const NameMatch g2 = givenMatch(a.given, b.surname, a.given1, b.surname1);
-            const NameMatch s2 = surnameMatch(a.surname, b.given, a.surname1, b.given1);
-            const int swapped = (g2.points + s2.points) * 9 / 10;
-            if (g2.points >= 20 && s2.points >= 20 && swapped > names) {
+            const NameMatch g2 = givenMatch(givenPart(a), surnamePart(b));
+            const NameMatch s2 = surnameMatch(surnamePart(a), givenPart(b));
+            const int swapped = (g2.points + s2.points) * 19 / 20;
+            // A part that is empty on both sides of the exchange (one record has the whole name
+            // as its given name, the other as its surname) does not stand against it.
+            const bool givenOk = g2.points >= 20 || (a.gw.n == 0 && b.sw.n == 0);
+            const bool surnameOk = s2.points >= 20 || (a.sw.n == 0 && b.gw.n == 0);
+            if (givenOk && surnameOk && g2.points + s2.points >= 20 && swapped > names) {
                 names = swapped;
                 nameReasons = g2.reasons | s2.reasons | uint32_t(DuplicateReason::Swapped);
             }
@@ -494,14 +545,19 @@ struct Scorer {
         if (a.birthYear > 0 && b.birthYear > 0) {
             const int gap = std::abs(a.birthYear - b.birthYear);
             const bool full = a.birthDay && b.birthDay && a.birthMonth && b.birthMonth;
+            const bool sameDay = full && a.birthDay == b.birthDay && a.birthMonth == b.birthMonth;
+            const bool dayClash = (a.birthMonth && b.birthMonth && a.birthMonth != b.birthMonth) ||
+                                  (a.birthDay && b.birthDay && a.birthDay != b.birthDay);
             const int tolerance = (full ? 0 : 1) + (a.birthAbout || b.birthAbout ? 3 : 0);
             if (gap == 0) {
-                const bool dayClash = (a.birthMonth && b.birthMonth && a.birthMonth != b.birthMonth) ||
-                                      (a.birthDay && b.birthDay && a.birthDay != b.birthDay);
-                points += full && !dayClash ? 22 : dayClash ? 6 : 14;
-                reasons |= uint32_t(full && !dayClash ? DuplicateReason::BirthSame : DuplicateReason::BirthNear);
+                points += sameDay ? 22 : dayClash ? 0 : 14;
+                reasons |= uint32_t(sameDay ? DuplicateReason::BirthSame : DuplicateReason::BirthNear);
+            } else if (sameDay && gap <= 2) {
+                // Day and month agree: a year mistyped or misread.
+                points += 16 - 4 * gap;
+                reasons |= uint32_t(DuplicateReason::BirthNear);
             } else if (gap <= 2 + tolerance) {
-                points += std::max(0, 8 - 3 * std::max(0, gap - tolerance));
+                points += std::max(0, 8 - 3 * std::max(0, gap - tolerance)) - (dayClash ? 4 : 0);
                 reasons |= uint32_t(DuplicateReason::BirthNear);
             } else {
                 points -= std::min(45, 8 * (gap - 2 - tolerance));
@@ -518,13 +574,13 @@ struct Scorer {
             }
         }
         // Places: the words of the place.
-        if (!a.place.isEmpty() && !b.place.isEmpty()) {
-            const QList<QStringView> wa = NameWords(a.place), wb = NameWords(b.place);
+        if (a.pw.n && b.pw.n) {
             int common = 0;
-            for (const QStringView w : wa)
-                common += std::any_of(wb.begin(), wb.end(), [&](QStringView v) { return v == w; }) ? 1 : 0;
+            for (int i = 0; i < a.pw.n; ++i)
+                for (int j = 0; j < b.pw.n; ++j)
+                    common += a.pw[i] == b.pw[j] ? 1 : 0;
             if (common > 0) {
-                points += common == std::min(wa.size(), wb.size()) ? 8 : 4;
+                points += common >= std::min(a.pw.n, b.pw.n) ? 8 : 4;
                 reasons |= uint32_t(DuplicateReason::BirthPlace);
             } else {
                 points -= 5;
@@ -560,7 +616,7 @@ struct Scorer {
         parent(a.mother, b.mother);
         family = std::clamp(family, -35, 28);
         auto related = [&](const NumberList &la, const NumberList &lb, DuplicateReason same, DuplicateReason alike,
-                           int samePoints, int alikePoints) {
+                           int samePoints, int alikePoints, int differPoints) {
             if (la.isEmpty() || lb.isEmpty())
                 return;
             for (const int32_t u : la)
@@ -577,11 +633,14 @@ struct Scorer {
                         reasons |= uint32_t(alike);
                         return;
                     }
+            // Both have spouses (children), and none of them are alike.
+            family -= differPoints;
+            reasons |= uint32_t(DuplicateReason::RelativesDiffer);
         };
         related(spouses[size_t(x - 1)], spouses[size_t(y - 1)], DuplicateReason::SameSpouse,
-                DuplicateReason::SpouseAlike, 20, 10);
+                DuplicateReason::SpouseAlike, 20, 10, 10);
         related(children[size_t(x - 1)], children[size_t(y - 1)], DuplicateReason::SharedChildren,
-                DuplicateReason::ChildrenAlike, 20, 8);
+                DuplicateReason::ChildrenAlike, 20, 8, 6);
         points += family;
         r.score = points;
         r.reasons = reasons;
@@ -620,14 +679,15 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
     constexpr size_t kWindow = 12;
     const int threads = options.threads > 0 ? options.threads : d.threads;
     std::vector<std::vector<DuplicatePair>> found(static_cast<size_t>(threads));
-    std::vector<std::unordered_set<uint64_t>> seen(static_cast<size_t>(threads));
     parallelFor(int64_t(blocks.size()), threads, 64, [&](int t, int64_t k) {
         const auto [from, to] = blocks[size_t(k)];
         auto consider = [&](int32_t x, int32_t y) {
             if (x == y)
                 return;
-            const uint64_t key = pairKey(x, y);
-            if (!seen[size_t(t)].insert(key).second)
+            // Births far apart are never one person: no need to look further.
+            const Keys &a = d.keys[size_t(x - 1)], &b = d.keys[size_t(y - 1)];
+            if (a.birthYear && b.birthYear &&
+                std::abs(a.birthYear - b.birthYear) > (a.birthAbout || b.birthAbout ? 12 : 8))
                 return;
             const DuplicatePair p = scorer.score(x, y);
             if (p.score < options.minScore)

@@ -42,8 +42,9 @@ enum class DuplicateReason : uint32_t {
     BirthFar = 1u << 24,
     ParentsDiffer = 1u << 25,
     SexDiffers = 1u << 26,
+    RelativesDiffer = 1u << 27,  // both have spouses (or children), none of them alike
 };
-constexpr int kDuplicateReasonCount = 27;
+constexpr int kDuplicateReasonCount = 28;
 
 struct DuplicatePair {
     int32_t first = 0, second = 0;  // person numbers, first < second
