@@ -395,8 +395,10 @@ DuplicateIndex DuplicateIndex::build(const FamilyTree &tree, int threads)
                     const uint64_t a = x.gc[1].code[0], b = x.sc[0].code[0];
                     out.push_back({makeKey(1, std::min(a, b), std::max(a, b)), n});
                 }
-                // The initial with the surname.
+                // The initial with the surname, and the given name with the surname's first
+                // letter (a misspelt surname that sounds otherwise).
                 out.push_back({makeKey(2, x.initial.unicode(), x.sc[0].code[0]), n});
+                out.push_back({makeKey(7, x.gc[0].code[0], x.sw[0].at(0).unicode()), n});
             }
             // A name of one part (royal and old records often have no surname): the given
             // name alone, and its initial.
@@ -719,6 +721,12 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
         std::sort(members.begin(), members.end(), [&](int32_t u, int32_t v) {
             const Keys &a = d.keys[size_t(u - 1)], &b = d.keys[size_t(v - 1)];
             const int c = QStringView(a.given).compare(b.given);
+            return c < 0 || (c == 0 && std::tie(a.birthYear, u) < std::tie(b.birthYear, v));
+        });
+        neighbours();
+        std::sort(members.begin(), members.end(), [&](int32_t u, int32_t v) {
+            const Keys &a = d.keys[size_t(u - 1)], &b = d.keys[size_t(v - 1)];
+            const int c = QStringView(a.surname).compare(b.surname);
             return c < 0 || (c == 0 && std::tie(a.birthYear, u) < std::tie(b.birthYear, v));
         });
         neighbours();
