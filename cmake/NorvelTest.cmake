@@ -1,6 +1,7 @@
 # norvel_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # Builds one QtTest executable and registers it with CTest in a fixed environment, so no test
-# depends on the machine's locale, time zone or display.
+# depends on the machine's locale, time zone or display, nor writes into the user's own folders
+# (settings, the shared thumbnail cache, the recently used files).
 function(norvel_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -10,6 +11,6 @@ function(norvel_add_test name)
         NORVEL_SAMPLES="${PROJECT_SOURCE_DIR}/tests/data/samples")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "NORVEL_CHECK_STEPS=1;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
+        ENVIRONMENT "NORVEL_CHECK_STEPS=1;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data;NORVEL_JOURNAL_DIR=${CMAKE_BINARY_DIR}/test-journals"
         TIMEOUT 600)
 endfunction()

@@ -10,6 +10,9 @@
 
 #include "aboutpage.h"
 #include "cardeditor.h"
+#include "programline.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -57,13 +60,31 @@ int main(int argc, char *argv[])
 {
     // A save beyond the file-size limit must fail with its reason, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // --help and --version answer before any window or display is needed.
+    norvel::ProgramLine line;
+    {
+        QStringList raw;
+        for (int i = 0; i < argc; ++i)
+            raw << QString::fromLocal8Bit(argv[i]);
+        line = norvel::ParseProgramLine(raw, QStringLiteral(NORVEL_VERSION));
+        if (line.action == norvel::ProgramLine::Action::Help ||
+            line.action == norvel::ProgramLine::Action::Version) {
+            std::fputs(line.text.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+        if (line.action == norvel::ProgramLine::Action::Error) {
+            std::fputs(line.text.toLocal8Bit().constData(), stderr);
+            return 2;
+        }
+    }
     QApplication app(argc, argv);
+    QApplication::setDesktopFileName(QLatin1String(norvel::kAppId));
     QApplication::setOrganizationName(QStringLiteral("QDV"));
     // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("Norvel"));
 
     norvel::MainOptions options;
-    options.arguments = QApplication::arguments().mid(1);
+    options.arguments = line.positional;
     norvel::TForm_Main window(std::move(options));
     // The editing cycle drives the card's commands; the window owns it.
     new norvel::CardEditor(window);

@@ -20,7 +20,16 @@ QString cliUsage()
         "  norvel-cli print-list FILE --scope all|family|surname|sex [--person N] -o OUT.pdf\n"
         "                        [--pages A-B] [--landscape] [--lang L]\n"
         "  norvel-cli print-pedigree FILE --person N -o OUT.pdf [--lang L]\n"
+        "  norvel-cli find FILE [--name T] [--given T] [--surname T] [--sounds-like] [--born A-B]\n"
+        "                  [--died A-B] [--place T] [--sex M|F|U] [--text T] [--no-parents]\n"
+        "                  [--no-spouse] [--has-pictures] [--has-notes] [--has-kept]\n"
+        "                  [--format tsv|csv] [--lang L]\n"
+        "  norvel-cli --help | --version\n"
         "\n"
+        "Every command also takes --lang and --ansi-codepage; no command takes an option it does\n"
+        "not name. --opt=value is the same as --opt value.\n"
+        "Exit status: 0 done, 1 refused (the reason on stderr), 2 usage or I/O error, 3 the check\n"
+        "found faults.\n"
         "OUT is a new or regular file, or - for standard output; no backup copy is made.\n"
         "L is one of Turkish, English, Russian, Ukrainian, German.\n"
         "NAME is one of UTF8, UTF7, Unicode, ANSI, BigEndianUnicode, ASCII.\n"
@@ -34,65 +43,174 @@ QString cliUsage()
         "mark) or --substitute is given. The CSV separator is the locale's list separator.\n"
         "print-list writes the printed list of the persons the scope marks, in record order, as an\n"
         "A4 PDF (portrait unless --landscape), pages A to B only when --pages is given.\n"
-        "print-pedigree writes the one-page family chart of person N as an A4 landscape PDF.\n");
+        "print-pedigree writes the one-page family chart of person N as an A4 landscape PDF.\n"
+        "find prints the persons that match every option given, in record order, with a header\n"
+        "line: number, given names, surname, birth, death, birth place, father, mother (tab-\n"
+        "separated, or comma-separated with --format csv); exit 1 when no one matches. Each word\n"
+        "of T must be part of the field, without regard to case or accents (--name: of the given\n"
+        "names or the surname; --text: of the notes or the lines the card does not show); with\n"
+        "--sounds-like the words of the names must sound alike instead. A-B is a year range (1880,\n"
+        "1875-1885, 1875-, -1885); a date about a year counts 5 years either side, before or\n"
+        "after a year 10 years to its side.\n");
 }
+
+namespace {
+
+// The options each command takes; any other is refused with the usage.
+QStringList optionsOf(const QString &command)
+{
+    const QStringList reading = {"--lang", "--ansi-codepage"};
+    if (command == "info" || command == "check")
+        return reading;
+    if (command == "convert")
+        return reading + QStringList{"-o", "--encoding", "--substitute"};
+    if (command == "repair")
+        return reading + QStringList{"-o"};
+    if (command == "export")
+        return reading + QStringList{"-o", "--table", "--person", "--limit", "--format", "--scope", "--utf8",
+                                     "--substitute", "--separator"};
+    if (command == "print-list")
+        return reading + QStringList{"-o", "--scope", "--person", "--pages", "--landscape"};
+    if (command == "print-pedigree")
+        return reading + QStringList{"-o", "--person"};
+    if (command == "find")
+        return reading + QStringList{"--format", "--name", "--given", "--surname", "--born", "--died", "--place",
+                                     "--sex", "--text", "--sounds-like", "--no-parents", "--no-spouse",
+                                     "--has-pictures", "--has-notes", "--has-kept"};
+    return {};
+}
+
+bool isKnownOption(const QString &name)
+{
+    static const QStringList all = {"-o", "--encoding", "--lang", "--ansi-codepage", "--substitute",
+                                    "--table", "--person", "--limit", "--format", "--scope",
+                                    "--utf8", "--separator", "--pages", "--landscape",
+                                    "--name", "--given", "--surname", "--born", "--died", "--place", "--sex",
+                                    "--text", "--sounds-like", "--no-parents", "--no-spouse", "--has-pictures",
+                                    "--has-notes", "--has-kept"};
+    return all.contains(name);
+}
+
+bool isFindFlag(const QString &name)
+{
+    static const QStringList flags = {"--sounds-like", "--no-parents", "--no-spouse", "--has-pictures",
+                                      "--has-notes", "--has-kept"};
+    return flags.contains(name);
+}
+
+bool isFlag(const QString &name)
+{
+    return name == "--substitute" || name == "--utf8" || name == "--landscape" || isFindFlag(name);
+}
+
+}  // namespace
 
 CliOptions parseCliOptions(const QStringList &args)
 {
     CliOptions o;
-    const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree"};
+    const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree",
+                                  "find"};
     if (args.isEmpty() || !commands.contains(args.first())) {
         o.error = args.isEmpty() ? QStringLiteral("No command given.")
                                  : QStringLiteral("Unknown command: %1").arg(args.first());
         return o;
     }
     o.command = args.first();
+    const QStringList taken = optionsOf(o.command);
+    bool endOfOptions = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args.at(++i);
-        };
-        static const QStringList exportValues = {"--table", "--person", "--limit", "--format", "--scope",
-                                                 "--separator"};
-        if (exportValues.contains(a)) {
-            const auto v = value();
-            if (!v) {
-                o.error = QStringLiteral("Option %1 needs a value.").arg(a);
+        const QString &arg = args.at(i);
+        if (endOfOptions || arg == "-" || !arg.startsWith(u'-')) {
+            if (!o.file.isEmpty()) {
+                o.error = QStringLiteral("Only one input file may be given.");
                 return o;
             }
-            bool ok = true;
-            if (a == "--table") {
-                o.table = *v;
-                ok = o.table == "generations" || o.table == "list";
-            } else if (a == "--person") {
-                o.person = v->toInt(&ok);
-            } else if (a == "--limit") {
-                o.limit = v->toInt(&ok);
-                ok = ok && o.limit >= 1 && o.limit <= 99;
-            } else if (a == "--format") {
-                o.format = *v;
-                ok = QStringList{"html", "utf16", "rtf", "csv", "txt"}.contains(o.format);
-            } else if (a == "--scope") {
-                o.scope = *v;
-                ok = QStringList{"all", "family", "surname", "sex"}.contains(o.scope);
-            } else {
-                ok = v->size() == 1;
-                if (ok)
-                    o.separator = v->at(0);
-            }
-            if (!ok) {
-                o.error = QStringLiteral("Not a usable value for %1: %2").arg(a, *v);
+            o.file = arg;
+            continue;
+        }
+        if (arg == "--") {
+            endOfOptions = true;
+            continue;
+        }
+        // "--opt=value" and "--opt value" mean the same; "-o" takes its value in the next word.
+        QString a = arg;
+        std::optional<QString> inlineValue;
+        if (arg.startsWith(QStringLiteral("--")) && arg.contains(u'=')) {
+            a = arg.section(u'=', 0, 0);
+            inlineValue = arg.section(u'=', 1);
+        }
+        if (!isKnownOption(a)) {
+            o.error = QStringLiteral("Unknown option: %1").arg(a);
+            return o;
+        }
+        if (!taken.contains(a)) {
+            o.error = QStringLiteral("The %1 command does not take %2.").arg(o.command, a);
+            return o;
+        }
+        if (isFlag(a)) {
+            if (inlineValue) {
+                o.error = QStringLiteral("Option %1 takes no value.").arg(a);
                 return o;
             }
-        } else if (a == "--utf8") {
-            o.utf8 = true;
-        } else if (a == "--landscape") {
-            o.landscape = true;
+            if (isFindFlag(a)) {
+                FindQuery &q = o.find;
+                (a == "--sounds-like"    ? q.soundsLike
+                 : a == "--no-parents"   ? q.noParents
+                 : a == "--no-spouse"    ? q.noSpouse
+                 : a == "--has-pictures" ? q.hasPictures
+                 : a == "--has-notes"    ? q.hasNotes
+                                         : q.hasKeptLines) = true;
+            } else if (a == "--substitute")
+                o.substitute = true;
+            else if (a == "--utf8")
+                o.utf8 = true;
+            else
+                o.landscape = true;
+            continue;
+        }
+        QString v;
+        if (inlineValue) {
+            v = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            v = args.at(++i);
+        } else {
+            o.error = QStringLiteral("Option %1 needs a value.").arg(a);
+            return o;
+        }
+        bool ok = true;
+        if (a == "--table") {
+            o.table = v;
+            ok = o.table == "generations" || o.table == "list";
+        } else if (a == "--person") {
+            o.person = v.toInt(&ok);
+        } else if (a == "--limit") {
+            o.limit = v.toInt(&ok);
+            ok = ok && o.limit >= 1 && o.limit <= 99;
+        } else if (a == "--format") {
+            o.format = v;
+            ok = o.command == "find" ? QStringList{"tsv", "csv"}.contains(o.format)
+                                     : QStringList{"html", "utf16", "rtf", "csv", "txt"}.contains(o.format);
+        } else if (a == "--name" || a == "--given" || a == "--surname" || a == "--place" || a == "--text") {
+            (a == "--name" ? o.find.name : a == "--given" ? o.find.given : a == "--surname" ? o.find.surname
+             : a == "--place" ? o.find.place : o.find.text) = v;
+        } else if (a == "--sex") {
+            const QString sex = v.toUpper();
+            ok = sex == "M" || sex == "F" || sex == "U";
+            o.find.sex = sex == "M" ? SexFilter::Male : sex == "F" ? SexFilter::Female : SexFilter::Unknown;
+        } else if (a == "--born" || a == "--died") {
+            const std::optional<YearRange> r = YearRange::parse(v);
+            ok = r && r->active();
+            if (ok)
+                (a == "--born" ? o.find.born : o.find.died) = *r;
+        } else if (a == "--scope") {
+            o.scope = v;
+            ok = QStringList{"all", "family", "surname", "sex"}.contains(o.scope);
+        } else if (a == "--separator") {
+            ok = v.size() == 1;
+            if (ok)
+                o.separator = v.at(0);
         } else if (a == "--pages") {
-            const auto v = value();
-            const QStringList ends = v ? v->split(u'-') : QStringList();
+            const QStringList ends = v.split(u'-');
             bool okFrom = false, okTo = false;
             const int from = ends.value(0).toInt(&okFrom);
             const int to = ends.value(1).toInt(&okTo);
@@ -101,56 +219,37 @@ CliOptions parseCliOptions(const QStringList &args)
                 return o;
             }
             o.pages = std::pair{from, to};
-        } else if (a == "-o" || a == "--encoding" || a == "--lang" || a == "--ansi-codepage") {
-            const auto v = value();
-            if (!v) {
-                o.error = QStringLiteral("Option %1 needs a value.").arg(a);
+        } else if (a == "-o") {
+            o.output = v;
+        } else if (a == "--encoding") {
+            o.encoding = encodingFromName(v);
+            if (!o.encoding) {
+                o.error = QStringLiteral("Unknown encoding: %1").arg(v);
                 return o;
             }
-            if (a == "-o") {
-                o.output = *v;
-            } else if (a == "--encoding") {
-                o.encoding = encodingFromName(*v);
-                if (!o.encoding) {
-                    o.error = QStringLiteral("Unknown encoding: %1").arg(*v);
-                    return o;
-                }
-            } else if (a == "--lang") {
-                o.lang = languageFromName(*v);
-                if (!o.lang) {
-                    o.error = QStringLiteral("Unknown language: %1").arg(*v);
-                    return o;
-                }
-            } else {
-                bool ok = false;
-                const int cp = v->toInt(&ok);
-                if (!ok || !isKnownCodePage(cp)) {
-                    o.error = QStringLiteral("Not a code page number: %1").arg(*v);
-                    return o;
-                }
-                o.ansiCodePage = cp;
+        } else if (a == "--lang") {
+            o.lang = languageFromName(v);
+            if (!o.lang) {
+                o.error = QStringLiteral("Unknown language: %1").arg(v);
+                return o;
             }
-        } else if (a == "--substitute") {
-            o.substitute = true;
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            o.error = QStringLiteral("Unknown option: %1").arg(a);
-            return o;
-        } else if (o.file.isEmpty()) {
-            o.file = a;
         } else {
-            o.error = QStringLiteral("Only one input file may be given.");
+            const int cp = v.toInt(&ok);
+            if (!ok || !isKnownCodePage(cp)) {
+                o.error = QStringLiteral("Not a code page number: %1").arg(v);
+                return o;
+            }
+            o.ansiCodePage = cp;
+        }
+        if (!ok) {
+            o.error = QStringLiteral("Not a usable value for %1: %2").arg(a, v);
             return o;
         }
     }
     if (o.file.isEmpty())
         o.error = QStringLiteral("No input file given.");
-    else if ((o.command == "convert" || o.command == "repair" || o.command == "export" ||
-              o.command == "print-list" || o.command == "print-pedigree") && o.output.isEmpty())
+    else if (o.command != "info" && o.command != "check" && o.command != "find" && o.output.isEmpty())
         o.error = QStringLiteral("The %1 command needs -o OUT.").arg(o.command);
-    else if (o.encoding && o.command != "convert")
-        o.error = QStringLiteral("--encoding is only for convert.");
-    else if (o.substitute && o.command != "convert" && o.command != "export")
-        o.error = QStringLiteral("--substitute is only for convert and export.");
     else if (o.command == "export" && (o.table.isEmpty() || o.format.isEmpty()))
         o.error = QStringLiteral("The export command needs --table and --format.");
     else if (o.command == "export" && o.table == "generations" && !o.person)
@@ -159,18 +258,10 @@ CliOptions parseCliOptions(const QStringList &args)
         o.error = QStringLiteral("The print list needs --scope.");
     else if (o.command == "print-list" && o.scope.isEmpty())
         o.error = QStringLiteral("The print-list command needs --scope.");
-    else if (o.command == "print-list" && (!o.table.isEmpty() || !o.format.isEmpty() || o.utf8 || o.separator))
-        o.error = QStringLiteral("--table, --format, --utf8 and --separator are only for export.");
     else if (o.command == "print-pedigree" && !o.person)
         o.error = QStringLiteral("The print-pedigree command needs --person N.");
-    else if (o.command == "print-pedigree" && (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() ||
-                                               o.utf8 || o.separator))
-        o.error = QStringLiteral("print-pedigree takes --person, -o and --lang only.");
-    else if (o.command != "print-list" && (o.pages || o.landscape))
-        o.error = QStringLiteral("--pages and --landscape are only for print-list.");
-    else if (o.command != "export" && o.command != "print-list" && o.command != "print-pedigree" &&
-             (!o.table.isEmpty() || !o.format.isEmpty() || !o.scope.isEmpty() || o.person || o.utf8 || o.separator))
-        o.error = QStringLiteral("--table, --person, --limit, --format, --scope, --utf8 and --separator are only for export.");
+    else if (o.command == "find" && o.find.isEmpty())
+        o.error = QStringLiteral("The find command needs at least one thing to look for.");
     return o;
 }
 

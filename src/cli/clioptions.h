@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encodingchoice.h"
+#include "findindex.h"
 #include "language.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ struct CliOptions {
     // print-list
     std::optional<std::pair<int, int>> pages;  // --pages A-B
     bool landscape = false;                // --landscape
+    // find
+    FindQuery find;                        // --name, --given, --surname, --sounds-like, ...
     QString error;                         // set when the command line is not usable
 };
 

@@ -3,6 +3,8 @@
 #include "cliexport.h"
 #include "cliprint.h"
 #include "clioptions.h"
+#include "clifind.h"
+#include "encodingcheck.h"
 #include "filesafety.h"
 #include "langtexts.h"
 #include "messenger.h"
@@ -151,6 +153,17 @@ int runConvert(const CliOptions &o, Session &s)
             return ExitRefused;
         }
     }
+    // Written as asked, but the user is told which letters other programs would show wrong.
+    if (o.encoding) {
+        SaveContext ctx;
+        ctx.ansiCodePage = codePage;
+        const QString misread = PeerMisreadLetters(s.tree, s.tree.Encoding, ctx);
+        if (!misread.isEmpty())
+            err() << "Warning: other programs read " << encodingDisplayName(s.tree.Encoding, codePage)
+                  << " as Western European (Windows-1252) and would show these letters wrong: "
+                  << misread << '\n'
+                  << "UTF-8 is read right by every program." << Qt::endl;
+    }
     return writeFile(s, o.output, codePage);
 }
 
@@ -188,6 +201,10 @@ int main(int argc, char **argv)
         out() << cliUsage();
         return ExitOk;
     }
+    if (args.size() == 1 && args.first() == "--version") {
+        out() << "norvel-cli " << NORVEL_VERSION << Qt::endl;
+        return ExitOk;
+    }
     const CliOptions o = parseCliOptions(args);
     if (!o.error.isEmpty()) {
         err() << o.error << "\n\n" << cliUsage();
@@ -211,6 +228,8 @@ int main(int argc, char **argv)
         return RunPrintList(o, s.tree, s.texts, err());
     if (o.command == "print-pedigree")
         return RunPrintPedigree(o, s.tree, s.texts, err());
+    if (o.command == "find")
+        return RunFind(o, s.tree, out());
     if (o.command == "repair") {
         runRepair(s.tree, out());
         return writeFile(s, o.output, saveCodePage(o, s));

@@ -59,10 +59,13 @@ void TreeDocument::keepStep(const TreeJournal &journal, Kind kind, const QString
         if (!SameRecordsAndPlaces(forth, tree_))
             qFatal("A step repeated does not give the tree the change left");
     }
+    if (sound && !step.empty())
+        emit recordsChanged(step);
     if (!sound) {
         // A record left its list unrecorded: no step could give it back, and taking back the
         // earlier steps would set records by places that have moved. Nothing is offered.
         clearSteps();
+        emit stepsLost();
         return;
     }
     // A read-only file is changed only by the repairs the card needs to show it, in memory;
@@ -74,6 +77,7 @@ void TreeDocument::keepStep(const TreeJournal &journal, Kind kind, const QString
     // are now dropped matches no position any more.
     steps_.push(std::move(step));
     emit stepsChanged();
+    emit stepRecorded(JournalOp::Do, steps_.undoStep());
 }
 
 bool TreeDocument::moveStep(bool forward)
@@ -84,6 +88,7 @@ bool TreeDocument::moveStep(bool forward)
     const TreeStep &step = forward ? steps_.redoStep() : steps_.undoStep();
     const bool pictures = step.pictures;
     ApplyStep(tree_, step, forward);
+    emit recordsChanged(step);
     if (forward)
         steps_.stepForward();
     else
@@ -91,7 +96,20 @@ bool TreeDocument::moveStep(bool forward)
     tree_.Modified = !tree_.readOnly() && !steps_.isClean();
     announce(before, pictures ? Touched::Pictures : Touched::Records);
     emit stepsChanged();
+    emit stepRecorded(forward ? JournalOp::Redo : JournalOp::Undo, forward ? steps_.undoStep() : steps_.redoStep());
     return true;
+}
+
+ReplayOutcome TreeDocument::recover(const std::vector<JournalEntry> &entries)
+{
+    if (!open_ || editOpen() || tree_.readOnly() || entries.empty())
+        return {0, entries.empty()};
+    const State before = state();
+    const ReplayOutcome out = ReplayJournal(tree_, steps_, entries);
+    tree_.Modified = !steps_.isClean();
+    announce(before, Touched::Everything);
+    emit stepsChanged();
+    return out;
 }
 
 bool TreeDocument::undo()

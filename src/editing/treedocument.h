@@ -2,6 +2,7 @@
 
 #include "editstate.h"
 #include "familytree.h"
+#include "recoveryjournal.h"
 #include "undostack.h"
 
 #include <QObject>
@@ -115,6 +116,7 @@ public:
         setMode(EditMode::Browsing);
         open_ = std::forward<F>(f)(tree_);
         clearSteps();
+        emit treeReplaced();
         announce(before, Touched::Everything);
         return open_;
     }
@@ -129,6 +131,10 @@ public:
     bool canRedo() const { return open_ && !editOpen() && steps_.canRedo(); }
     bool undo();
     bool redo();
+    // Replays the steps of a recovery journal on the tree as read: they become the steps undo
+    // takes back one by one, and the mark comes on unless they lead back to the file's state.
+    // Only with a writable file open and no edit open.
+    ReplayOutcome recover(const std::vector<JournalEntry> &entries);
     int stepCount() const { return int(steps_.count()); }
     // The step the next undo takes back, or nullptr.
     const TreeStep *lastStep() const { return steps_.canUndo() ? &steps_.undoStep() : nullptr; }
@@ -146,6 +152,19 @@ signals:
     // What undo and redo can do has changed (a step was added, taken back, repeated or the
     // steps were cleared).
     void stepsChanged();
+    // The records a change, an undo or a redo wrote, sent just before its treeChanged (also for a
+    // read-only file, whose steps are not kept), so that what keeps data about each record
+    // renews only these. A treeChanged without it (a file read, a change that could not be
+    // recorded) stands for every record.
+    void recordsChanged(const norvel::TreeStep &step);
+    // A step was made (Do), taken back (Undo) or repeated (Redo): what the recovery journal
+    // writes. Sent after the tree holds the step's result.
+    void stepRecorded(norvel::JournalOp op, const norvel::TreeStep &step);
+    // The records changed in a way no step holds: what was recorded no longer leads to the tree.
+    void stepsLost();
+    // The whole tree was replaced (a file read, a tree adopted); sent before the signals of the
+    // new tree.
+    void treeReplaced();
 
 private:
     struct State {

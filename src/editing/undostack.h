@@ -21,6 +21,14 @@ public:
         steps_.push_back(std::move(step));
         ++index_;
     }
+    // A step taken back that lies before the first one held (the list began after it was
+    // made): it goes first, as the step the next redo repeats.
+    void putBeforeStart(Step step)
+    {
+        steps_.insert(steps_.begin() + std::ptrdiff_t(index_), std::move(step));
+        if (clean_ >= std::ptrdiff_t(index_))
+            ++clean_;
+    }
     bool canUndo() const { return index_ > 0; }
     bool canRedo() const { return index_ < steps_.size(); }
     // The step the next undo, or redo, takes; only when there is one.

@@ -77,7 +77,8 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         if (lock == DataFileLock::Result::HeldElsewhere) {
             const QString question = tree.GedFile + QStringLiteral("\r\r") +
                                      (ctx.texts ? langText(*ctx.texts, kTextFileInUse) : QString());
-            if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo) != ResYes)
+            // Yes lets two windows overwrite each other's changes: No is the default.
+            if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes)
                 tree.FileAccessMode = 0;
         } else if (lock == DataFileLock::Result::Unavailable) {
             // No other window can be warned, and a save (through a new file beside this one)
@@ -111,6 +112,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         }
         tree.Encoding = out.load.encoding;
     }
+    // A new tree (an empty file) is UTF-8, which every program reads right; a file that holds
+    // a tree keeps the encoding it was read in.
+    if (info.size() == 0)
+        tree.Encoding = EncodingChoice::UTF8;
 
     if (tree.readOnly() && tree.personCount() == 0) {
         messenger.ShowPlain(QStringLiteral("No Records find in File and it can not open !!!"));
@@ -125,6 +130,19 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         tree.RecNoMain = 1;
     out.status = OpenStatus::Opened;
     return out;
+}
+
+bool AnotherNameHelps(WriteProblem problem)
+{
+    switch (problem) {
+    case WriteProblem::NoPermission:
+    case WriteProblem::ReadOnlyFileSystem:
+    case WriteProblem::NoSuchFolder:
+    case WriteProblem::NotRegularFile:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree)
@@ -163,7 +181,7 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
     if (guard && guard->changedOnDisk(tree.GedFile)) {
         const int answer = messenger.MyMessageDialog(tree.GedFile + QStringLiteral("\r\r") +
                                                          langText(texts, kTextChangedOnDisk),
-                                                     MsgWarning, BtnsYesNoCancel);
+                                                     MsgWarning, BtnsYesNoCancel | BtnDefaultNo);
         if (answer == ResNo)
             return SaveStatus::SaveAsWanted;
         if (answer != ResYes)
@@ -194,8 +212,14 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
         saved = SaveGedcomFile(tree, tree.GedFile, ctx, QString(), &why, &failure, &problem);
     }
     if (!saved) {
-        messenger.MyMessageDialog(langText(texts, kTextSaveFailed) + SaveFailureReason(texts, problem, why),
-                                  MsgError, BtnsOk);
+        const QString msg = langText(texts, kTextSaveFailed) + SaveFailureReason(texts, problem, why);
+        if (ctx.offerSaveAs && AnotherNameHelps(problem == WriteProblem::Other ? WriteProblemAt(tree.GedFile) : problem)) {
+            if (messenger.MyMessageDialog(msg + QStringLiteral("\r\r") + langText(texts, LangRow::SaveAsOffer), MsgError,
+                                          BtnsYesNo) == ResYes)
+                return SaveStatus::SaveAsWanted;
+            return SaveStatus::Failed;
+        }
+        messenger.MyMessageDialog(msg, MsgError, BtnsOk);
         return SaveStatus::Failed;
     }
     tree.Modified = false;

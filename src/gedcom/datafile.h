@@ -84,6 +84,10 @@ struct OpenOutcome {
 OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger,
                          DataFileGuard *guard = nullptr);
 
+// Whether a save refused for this reason can succeed under another name (another folder, another
+// disk): no permission, a read-only disk, a folder that is gone, a name taken by a folder.
+bool AnotherNameHelps(WriteProblem problem);
+
 // The main window's title for the open file.
 QString DataFileTitle(const LangTextList &texts, const FamilyTree &tree);
 

@@ -66,6 +66,14 @@ EncodingCheck CheckEncoding(const FamilyTree &tree, EncodingChoice choice, const
     return r;
 }
 
+QString PeerMisreadLetters(const FamilyTree &tree, EncodingChoice choice, const SaveContext &ctx)
+{
+    if (choice == EncodingChoice::UTF8 || choice == EncodingChoice::Unicode ||
+        choice == EncodingChoice::BigEndianUnicode)
+        return {};
+    return westernMisreadCharacters(GedcomText(tree, ctx), choice, ctx.ansiCodePage);
+}
+
 bool EncodingChangeMarksFile(const FamilyTree &tree, EncodingChoice atOpening, EncodingChoice now)
 {
     return atOpening != now && !tree.GedFile.isEmpty() && !tree.readOnly();

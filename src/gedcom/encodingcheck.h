@@ -23,6 +23,11 @@ struct EncodingCheck {
 EncodingCheck CheckEncoding(const FamilyTree &tree, EncodingChoice choice, const SaveContext &ctx,
                             const EncodingHints &hints = {});
 
+// The letters of the tree that other programs would show wrong in a file written in choice:
+// most of them take any file without a byte-order mark for Western European (Windows-1252),
+// whatever its CHAR line says. Empty for UTF-8 and UTF-16, which every program reads right.
+QString PeerMisreadLetters(const FamilyTree &tree, EncodingChoice choice, const SaveContext &ctx);
+
 // Whether an encoding changed in the options marks the data file as changed: only when it
 // differs from the one in force when the options opened and a writable file is open (a mark
 // with no file open would let a later save write an empty tree over the last file).

@@ -2,11 +2,15 @@
 
 #include "ansel.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <uchardet/uchardet.h>
+
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -98,7 +102,7 @@ int codePageForCharset(const QByteArray &charset, const QByteArray &version)
         if (charset.startsWith(prefix))
             return number(QByteArray("2859") + charset.mid(qsizetype(strlen(prefix))));
     }
-    for (const char *prefix : {"WINDOWS-", "WINDOWS", "WIN-", "WIN", "CP-", "CP", "MS-"}) {
+    for (const char *prefix : {"WINDOWS-", "WINDOWS", "WIN-", "WIN", "CP-", "CP", "MS-", "IBM-", "IBM"}) {
         if (charset.startsWith(prefix))
             return number(charset.mid(qsizetype(strlen(prefix))));
     }
@@ -328,6 +332,7 @@ QByteArray iconvName(int codePage)
 // trip through the same code page.
 struct AnsiTable {
     std::array<char16_t, 256> toUnicode{};
+    std::bitset<256> defined;  // the code page gives the byte a character of its own
     std::unordered_map<char16_t, uint8_t> fromUnicode;
 };
 
@@ -343,6 +348,8 @@ const AnsiTable &ansiTable(int codePage)
     iconv_t cd = iconv_open("UTF-16LE", iconvName(codePage).constData());
     for (int b = 0; b < 256; ++b) {
         char16_t u = char16_t(b);
+        if (b < 0x80)
+            slot->defined.set(size_t(b));
         if (cd != iconv_t(-1) && b >= 0x80) {
             char in = char(b);
             char16_t out[4] = {};
@@ -352,8 +359,10 @@ const AnsiTable &ansiTable(int codePage)
             size_t outLeft = sizeof out;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) &&
-                outp - reinterpret_cast<char *>(out) == 2)
+                outp - reinterpret_cast<char *>(out) == 2) {
                 u = out[0];
+                slot->defined.set(size_t(b));
+            }
         }
         slot->toUnicode[size_t(b)] = u;
     }
@@ -395,6 +404,168 @@ QByteArray encodeSingleByte(const QString &text, EncodingChoice choice, int code
     return out;
 }
 
+// The code pages the charset detector may name, the Windows ones first: a tie between two that
+// fit equally well goes to the earlier one.
+constexpr int kGuessable[] = {1250, 1251, 1252, 1253, 1254, 1257, 866, 20866, 437,
+                              850, 28592, 28593, 28594, 28595, 28596, 28597, 28598, 28605};
+
+// The code pages this program knows that a name of the charset detector stands for. Where an
+// ISO 8859 part has its letters where a Windows code page has them too and that code page holds
+// more (Latin-1 and 1252, Latin-5 and 1254, Latin-7 and 1257), the Windows one is taken: files
+// come from Windows far more often, and it reads the ISO text alike. The Greek pair differs in
+// a few letters, so either may be meant.
+QList<int> codePagesForDetectorName(const QByteArray &name)
+{
+    if (name == "ISO-8859-1")
+        return {1252};
+    if (name == "ISO-8859-9")
+        return {1254};
+    if (name == "ISO-8859-13")
+        return {1257};
+    if (name == "ISO-8859-7" || name == "WINDOWS-1253")
+        return {1253, 28597};
+    if (name == "ISO-8859-15")
+        return {28605, 1252};
+    if (name == "KOI8-R")
+        return {20866};
+    int cp = 0;
+    bool ok = false;
+    if (name.startsWith("WINDOWS-"))
+        cp = name.mid(8).toInt(&ok);
+    else if (name.startsWith("IBM"))
+        cp = name.mid(3).toInt(&ok);
+    else if (name.startsWith("ISO-8859-"))
+        cp = 28590 + name.mid(9).toInt(&ok);
+    if (!ok || std::find(std::begin(kGuessable), std::end(kGuessable), cp) == std::end(kGuessable))
+        return {};
+    return {cp};
+}
+
+QByteArray detectorAnswer(const QByteArray &sample)
+{
+    uchardet_t detector = uchardet_new();
+    if (!detector)
+        return {};
+    QByteArray answer;
+    if (uchardet_handle_data(detector, sample.constData(), size_t(sample.size())) == 0) {
+        uchardet_data_end(detector);
+        answer = QByteArray(uchardet_get_charset(detector)).toUpper();
+    }
+    uchardet_delete(detector);
+    return answer;
+}
+
+// The lines of the text that hold bytes above 0x7F, joined by LF, up to about limit bytes.
+QByteArray highByteLines(const QByteArray &bytes, qsizetype from, qsizetype limit,
+                         qsizetype *highCount)
+{
+    QByteArray sample;
+    qsizetype count = 0;
+    qsizetype pos = from;
+    const qsizetype size = bytes.size();
+    while (pos < size && sample.size() < limit) {
+        qsizetype end = pos;
+        qsizetype high = 0;
+        while (end < size && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            high += uchar(bytes.at(end++)) >= 0x80;
+        if (high > 0) {
+            sample += QByteArrayView(bytes).sliced(pos, end - pos);
+            sample += '\n';
+            count += high;
+        }
+        pos = end + 1;
+    }
+    *highCount = count;
+    return sample;
+}
+
+// How the sample reads in a code page: the sample written the way most text is (each word's
+// first letter a capital, the others small), for the detector, which knows languages by their
+// common text and is easily misled by names written in capitals only; and how plausible the
+// reading is: names begin with a capital, so a word whose first byte above 0x7F reads as a
+// small letter or no letter at all speaks against the code page, as does a control character.
+struct Reading {
+    QByteArray usualCase;
+    qsizetype score = 0;
+};
+
+Reading readIn(const QByteArray &sample, const AnsiTable &t)
+{
+    Reading r;
+    r.usualCase = sample;
+    bool inWord = false;
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const uchar b = uchar(sample.at(i));
+        const QChar c(t.toUnicode[b]);
+        if (b >= 0x80 && (!t.defined.test(b) || c.category() == QChar::Other_Control))
+            --r.score;
+        if (!c.isLetter()) {
+            if (b >= 0x80)
+                --r.score;
+            inWord = c.isDigit() || c == u'\'';
+            continue;
+        }
+        if (b >= 0x80 && !inWord)
+            r.score += c.isUpper() ? 1 : -1;
+        const QChar want = inWord ? c.toLower() : c.toUpper();
+        inWord = true;
+        if (want == c)
+            continue;
+        if (want.unicode() < 0x80) {
+            r.usualCase[i] = char(want.unicode());
+        } else if (const auto it = t.fromUnicode.find(want.unicode()); it != t.fromUnicode.end()) {
+            r.usualCase[i] = char(it->second);
+        }
+    }
+    return r;
+}
+
+// The alphabet a code page is for; a label that names a code page of another alphabet than
+// the letters of the text is not believed.
+enum class Script { Latin,
+                    Cyrillic,
+                    Greek,
+                    Other };
+
+Script scriptOf(int codePage)
+{
+    switch (codePage) {
+    case 1251:
+    case 855:
+    case 866:
+    case 20866:
+    case 21866:
+    case 28595:
+        return Script::Cyrillic;
+    case 1253:
+    case 737:
+    case 869:
+    case 28597:
+        return Script::Greek;
+    case 1255:
+    case 1256:
+    case 862:
+    case 864:
+    case 874:
+    case 28596:
+    case 28598:
+        return Script::Other;
+    default:
+        return Script::Latin;
+    }
+}
+
+// True when every byte above 0x7F of the text is a character of the code page.
+bool bytesFitCodePage(const QByteArray &bytes, qsizetype from, int codePage)
+{
+    const AnsiTable &t = ansiTable(codePage);
+    for (qsizetype i = from; i < bytes.size(); ++i) {
+        if (!t.defined.test(uchar(bytes.at(i))))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 DetectedEncoding DetectEncoding(const QByteArray &bytes, const EncodingHints &hints)
@@ -422,27 +593,49 @@ DetectedEncoding DetectEncoding(const QByteArray &bytes, const EncodingHints &hi
 
     // The code page, should the text be 8-bit (or be saved as ANSI later). A file of this
     // program that names its code page was written in it, whatever the setting says now; its
-    // older files (no VERS line) were written in the setting's code page or 1254, never in
-    // the locale's, and their LANG line names the interface language.
+    // older files (no code page named) were written in the setting's code page or 1254, never
+    // in the locale's, and their LANG line names the interface language. For 8-bit text of
+    // another program a label that names a code page counts only when the bytes fit it, and
+    // the letters of the text decide before the locale does.
     const int named = codePageForCharset(header.charset, header.charsetVersion);
-    auto choose = [&](int cp, CodePageSource source) {
-        d.codePage = cp;
-        d.codePageSource = source;
+    auto choose = [&](bool eightBit) {
+        int guessed = -1;
+        auto guess = [&] {
+            if (guessed < 0)
+                guessed = guessCodePage(bytes, d.bomLength, hints.localeCodePage);
+            return guessed;
+        };
+        auto labelHolds = [&] {
+            if (!eightBit || !d.highBytes)
+                return true;
+            if (!bytesFitCodePage(bytes, d.bomLength, named))
+                return false;
+            return guess() == 0 || scriptOf(guess()) == scriptOf(named);
+        };
+        auto pick = [&](int cp, CodePageSource source) {
+            d.codePage = cp;
+            d.codePageSource = source;
+        };
+        if (header.ownFile && named)
+            return pick(named, CodePageSource::OwnFile);
+        if (hints.setting && isKnownCodePage(*hints.setting))
+            return pick(*hints.setting, CodePageSource::Setting);
+        if (named) {
+            if (labelHolds())
+                return pick(named, CodePageSource::Header);
+            d.distrustedCharset = header.charset;
+        }
+        if (header.ownFile)
+            return pick(kDefaultAnsiCodePage, CodePageSource::Default);
+        if (const int byLanguage = codePageForLanguageName(header.language))
+            return pick(byLanguage, CodePageSource::Language);
+        if (eightBit && d.highBytes && guess() > 0)
+            return pick(guess(), CodePageSource::Guessed);
+        if (isKnownCodePage(hints.localeCodePage))
+            return pick(hints.localeCodePage, CodePageSource::Locale);
+        pick(kDefaultAnsiCodePage, CodePageSource::Default);
     };
-    if (header.ownFile && named)
-        choose(named, CodePageSource::OwnFile);
-    else if (hints.setting && isKnownCodePage(*hints.setting))
-        choose(*hints.setting, CodePageSource::Setting);
-    else if (named)
-        choose(named, CodePageSource::Header);
-    else if (header.ownFile)
-        choose(kDefaultAnsiCodePage, CodePageSource::Default);
-    else if (const int byLanguage = codePageForLanguageName(header.language))
-        choose(byLanguage, CodePageSource::Language);
-    else if (isKnownCodePage(hints.localeCodePage))
-        choose(hints.localeCodePage, CodePageSource::Locale);
-    else
-        choose(kDefaultAnsiCodePage, CodePageSource::Default);
+    choose(false);
 
     if (d.bomLength > 0 || utf16)
         return d;
@@ -472,7 +665,122 @@ DetectedEncoding DetectEncoding(const QByteArray &bytes, const EncodingHints &hi
     } else if ((saysUtf8 || charset == "ASCII") && d.highBytes) {
         d.distrustedCharset = charset;
     }
+    // 8-bit text: the code page is chosen again, now that the bytes may speak.
+    if (d.highBytes)
+        choose(true);
     return d;
+}
+
+int guessCodePage(const QByteArray &bytes, qsizetype from, int preferred)
+{
+    qsizetype high = 0;
+    const QByteArray sample = highByteLines(bytes, from, 32 * 1024, &high);
+    if (high < kGuessMinHighBytes)
+        return 0;
+    // Each code page the detector could name is tried: the sample is read in it, written in
+    // usual case and shown to the detector, which must name that code page again. Of the code
+    // pages that pass, the one whose reading is most plausible wins, then the one the detector
+    // named for the bytes as they are, then the preferred one.
+    const QList<int> asIs = codePagesForDetectorName(detectorAnswer(sample));
+    int best = 0;
+    qsizetype bestScore = 0;
+    int bestRank = -1;
+    for (const int cp : kGuessable) {
+        const Reading r = readIn(sample, ansiTable(cp));
+        if (!codePagesForDetectorName(detectorAnswer(r.usualCase)).contains(cp))
+            continue;
+        const int rank = (asIs.contains(cp) ? 2 : 0) + (cp == preferred ? 1 : 0);
+        if (best == 0 || r.score > bestScore || (r.score == bestScore && rank > bestRank)) {
+            best = cp;
+            bestScore = r.score;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+QList<int> offeredCodePages()
+{
+    return {1254, 1251, 1252, 1250, 1253, 1257, 866, 20866, 21866, 437, 850, 857, 852, 855,
+            28591, 28592, 28595, 28597, 28599, 28605, 10000};
+}
+
+QString codePageDisplayName(int codePage)
+{
+    static const std::pair<int, const char *> names[] = {
+        {1250, "Central European (Windows)"},
+        {1251, "Cyrillic (Windows)"},
+        {1252, "Western European (Windows)"},
+        {1253, "Greek (Windows)"},
+        {1254, "Turkish (Windows)"},
+        {1257, "Baltic (Windows)"},
+        {866, "Cyrillic (DOS)"},
+        {20866, "Cyrillic (KOI8-R)"},
+        {21866, "Ukrainian (KOI8-U)"},
+        {437, "United States (DOS)"},
+        {850, "Western European (DOS)"},
+        {857, "Turkish (DOS)"},
+        {852, "Central European (DOS)"},
+        {855, "Cyrillic (DOS 855)"},
+        {28591, "Western European (ISO 8859-1)"},
+        {28592, "Central European (ISO 8859-2)"},
+        {28595, "Cyrillic (ISO 8859-5)"},
+        {28597, "Greek (ISO 8859-7)"},
+        {28599, "Turkish (ISO 8859-9)"},
+        {28605, "Western European (ISO 8859-15)"},
+        {10000, "Western European (Mac)"},
+    };
+    for (const auto &[cp, name] : names) {
+        if (cp == codePage)
+            return QStringLiteral("%1 %2").arg(cp).arg(QLatin1String(name));
+    }
+    return QString::number(codePage);
+}
+
+QByteArray charsetLabel(EncodingChoice choice, int ansiCodePage)
+{
+    switch (choice) {
+    case EncodingChoice::UTF8: return "UTF-8";
+    case EncodingChoice::UTF7: return "UTF-7";
+    case EncodingChoice::Unicode:
+    case EncodingChoice::BigEndianUnicode: return "UNICODE";
+    case EncodingChoice::ASCII: return "ASCII";
+    case EncodingChoice::ANSI: break;
+    }
+    const QByteArray name = iconvName(ansiCodePage);
+    if (ansiCodePage >= 1250 && ansiCodePage <= 1258)
+        return "WINDOWS-" + QByteArray::number(ansiCodePage);
+    return name;
+}
+
+QString westernMisreadCharacters(const QString &text, EncodingChoice choice, int ansiCodePage,
+                                 int max)
+{
+    QString found;
+    if (choice == EncodingChoice::UTF8 || choice == EncodingChoice::Unicode ||
+        choice == EncodingChoice::BigEndianUnicode)
+        return found;
+    const AnsiTable &western = ansiTable(1252);
+    const AnsiTable *own = choice == EncodingChoice::ANSI ? &ansiTable(ansiCodePage) : nullptr;
+    QSet<char16_t> readRight;
+    for (qsizetype i = 0; i < text.size() && found.size() < max; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (readRight.contains(c) || found.contains(QChar(c)))
+            continue;
+        bool misread = false;
+        if (choice == EncodingChoice::UTF7) {
+            // Characters UTF-7 does not write as themselves arrive as its shift sequences.
+            misread = c >= 0x80 || encodeBody(QString(QChar(c)), choice, 0) != QByteArray(1, char(c));
+        } else if (own && c >= 0x80) {
+            const auto it = own->fromUnicode.find(c);
+            misread = it != own->fromUnicode.end() && western.toUnicode[it->second] != c;
+        }
+        if (!misread)
+            readRight.insert(c);
+        if (misread && !found.contains(QChar(c)))
+            found += QChar(c);
+    }
+    return found;
 }
 
 int codePageForLocale(const QLocale &locale)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,7 @@ enum class CodePageSource {
     Setting,   // the AnsiCodePage setting (or --ansi-codepage)
     Header,    // the header's CHAR line (with its VERS line)
     Language,  // the header's LANG line, in a file of another program
+    Guessed,   // the letters of the text, through the charset detector
     Locale,    // the process locale
     Default,   // nothing said otherwise
 };
@@ -53,6 +55,29 @@ int codePageForLocale(const QLocale &locale);
 int processLocaleCodePage();
 // True for the single-byte code pages this program reads and writes.
 bool isKnownCodePage(int codePage);
+
+// The fewest bytes above 0x7F that 8-bit text must hold before its code page is guessed.
+inline constexpr qsizetype kGuessMinHighBytes = 12;
+// The code page whose letters the 8-bit text (from offset from on) is written in, by the
+// charset detector: 0 when the text holds too few bytes above 0x7F or no code page this program
+// knows fits. preferred (the locale's code page) settles a tie between code pages that fit
+// equally well.
+int guessCodePage(const QByteArray &bytes, qsizetype from = 0, int preferred = 0);
+// The code pages a user may read a file in by hand, in the order they are offered.
+QList<int> offeredCodePages();
+// A code page as the user reads it: "1251 Cyrillic (Windows)".
+QString codePageDisplayName(int codePage);
+
+// The header's CHAR value for a file written in the encoding: for 8-bit text the name of its
+// code page that other programs look up as well ("WINDOWS-1254", "CP866", "KOI8-R",
+// "ISO-8859-5"), which this program's reader takes for the same code page.
+QByteArray charsetLabel(EncodingChoice choice, int ansiCodePage);
+// The distinct characters of text (at most max) that a program which takes a file labelled
+// with anything but UTF-8 or UTF-16 for Western European (Windows-1252) shows as other letters
+// when the file is written in the encoding. Empty for UTF-8 and UTF-16, and for 8-bit text
+// whose letters all lie where Windows-1252 has them.
+QString westernMisreadCharacters(const QString &text, EncodingChoice choice, int ansiCodePage,
+                                 int max = 64);
 
 // The encoding as the user reads it: "ANSI (1251)" for the code page, else its chooser name.
 QString encodingDisplayName(EncodingChoice choice, int ansiCodePage);

@@ -246,6 +246,14 @@ void Reader::noteEncoding(const DetectedEncoding &enc)
                             .arg(name, QString::fromLatin1(enc.distrustedCharset));
     else if (enc.codec == TextCodec::Ansi && enc.highBytes && !enc.ownFile)
         encodingLine_ = QStringLiteral("Encoding : ") + name;
+    // A code page guessed from the letters may be wrong; the user is told, and may read the
+    // file in another one.
+    if (!encodingLine_.isEmpty() && enc.codec == TextCodec::Ansi &&
+        enc.codePageSource == CodePageSource::Guessed) {
+        const QString guessed = text(int(LangRow::EncodingGuessed));
+        encodingLine_ += QStringLiteral(", ") +
+                         (guessed.isEmpty() ? QStringLiteral("guessed from the text") : guessed);
+    }
 }
 
 void Reader::reportEncoding()

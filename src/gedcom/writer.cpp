@@ -33,19 +33,6 @@ constexpr qsizetype kMaxLineLength = kMaxGedcomLine;  // the longest line the re
 constexpr qsizetype kNoteLineLength = 256;
 constexpr qsizetype kFlushSize = 1 << 22;
 
-QLatin1String encodingCharName(EncodingChoice e)
-{
-    switch (e) {
-    case EncodingChoice::UTF8: return QLatin1String("UTF-8");
-    case EncodingChoice::UTF7: return QLatin1String("UTF-7");
-    case EncodingChoice::Unicode:
-    case EncodingChoice::BigEndianUnicode: return QLatin1String("UNICODE");
-    case EncodingChoice::ANSI: return QLatin1String("ANSI");
-    case EncodingChoice::ASCII: return QLatin1String("ASCII");
-    }
-    return QLatin1String("ANSI");
-}
-
 bool isBlank(QChar c)
 {
     return c.unicode() < 33;
@@ -459,10 +446,9 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
     out.line(QLatin1String("1 GEDC"));
     out.line(QLatin1String("2 VERS 5.5"));
     out.line(QLatin1String("2 FORM LINEAGE-LINKED"));
-    out.line(QLatin1String("1 CHAR "), encodingCharName(tree.Encoding));
-    // An 8-bit file says which code page it holds, so it reads right on any machine.
-    if (tree.Encoding == EncodingChoice::ANSI)
-        out.line(QLatin1String("2 VERS "), QString::number(ctx.ansiCodePage));
+    // An 8-bit file names its code page in the CHAR line itself, by the name other programs
+    // look up too, so it reads right on any machine and in any program that knows the name.
+    out.line(QLatin1String("1 CHAR "), QLatin1String(charsetLabel(tree.Encoding, ctx.ansiCodePage)));
     out.line(QLatin1String("1 LANG "), languageName(tree.Lang));
     out.line(QLatin1String("0 @S0@ SUBM"));
     out.line(QLatin1String("1 NAME Not Given"));

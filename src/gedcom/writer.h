@@ -13,6 +13,9 @@ namespace norvel {
 struct SaveContext {
     int ansiCodePage = kDefaultAnsiCodePage;
     QDate today = QDate::currentDate();  // the header's DATE line
+    // A save refused where another name would do (no permission, a read-only disk) asks
+    // whether to save under another name (the window's save; SaveAsWanted on Yes).
+    bool offerSaveAs = false;
 };
 
 // The whole file as text, lines ending in CR LF.

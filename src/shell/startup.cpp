@@ -61,7 +61,9 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     if (arguments.isEmpty())
         return c;
     const QString first = arguments.constFirst();
-    if (!first.toLower().endsWith(QLatin1String(".ged")) || !QFileInfo(first).isFile())
+    // The desktop hands over files of every extension its MIME database gives the type
+    // (".ged", ".GED", ".gedcom"); the reader itself refuses what is not a data file.
+    if (!QFileInfo(first).isFile())
         return c;
     c.given = true;
     c.gedFile = QFileInfo(first).absoluteFilePath();

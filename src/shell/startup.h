@@ -49,7 +49,7 @@ struct CloseSettings {
 void WriteCloseSettings(const CloseSettings &s);
 void WriteBackupSetting(bool on);
 
-// The command line: an existing file ending in ".ged" and an optional person number.
+// The command line: an existing file (of any extension) and an optional person number.
 struct CommandLine {
     bool given = false;
     QString gedFile;  // full path

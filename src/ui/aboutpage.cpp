@@ -108,6 +108,10 @@ void AboutPage::createReportPanel()
     SB_FixErrors->setText(QStringLiteral("Hataları Düzelt"));
     SB_FixErrors->setMinimumWidth(90);
     SB_FixErrors->hide();
+    SB_CodePage = new QToolButton(Panel_Report);
+    SB_CodePage->setObjectName(QStringLiteral("SB_CodePage"));
+    SB_CodePage->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SB_CodePage->hide();
     {
         auto *v = new QVBoxLayout(Panel_Report);
         v->setContentsMargins(0, 0, 0, 0);
@@ -115,6 +119,7 @@ void AboutPage::createReportPanel()
         v->addWidget(ProgressBar_Load);
         v->addWidget(Memo_Errors, 1);
         auto *h = new QHBoxLayout;
+        h->addWidget(SB_CodePage);
         h->addStretch();
         h->addWidget(SB_FixErrors);
         h->addWidget(SB_ErrorClose);
@@ -223,6 +228,7 @@ void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)
     Lb_www->setToolTip(HintText(langText(t, LangRow::WebHint)));
     Lb_Mail->setToolTip(HintText(langText(t, LangRow::MailHint)));
     SB_ErrorClose->setText(langText(t, LangRow::Continue));
+    SB_CodePage->setText(langText(t, LangRow::OtherCodePage));
     RichEdit_About->setHtml(aboutHtml);
 }
 
@@ -235,12 +241,14 @@ void AboutPage::showReport(const QStringList &lines, const QColor &background)
     Panel_Report->show();
     Memo_Errors->show();
     SB_ErrorClose->show();
+    SB_CodePage->hide();
 }
 
 void AboutPage::hideReport()
 {
     Panel_Report->hide();
     SB_FixErrors->hide();
+    SB_CodePage->hide();
 }
 
 bool AboutPage::reportVisible() const

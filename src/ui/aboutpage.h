@@ -26,7 +26,7 @@ public:
 
     void relabel(const LangTextList &texts, const QString &aboutHtml);
     // The report panel: lines, and whether it shows a load report (window colour) or another
-    // report (information colour).
+    // report (information colour). A report starts without the code-page button.
     void showReport(const QStringList &lines, const QColor &background);
     void hideReport();
     bool reportVisible() const;
@@ -41,6 +41,7 @@ public:
     QPlainTextEdit *Memo_Errors;
     QProgressBar *ProgressBar_Load;
     QToolButton *SB_ErrorClose, *SB_FixErrors;
+    QToolButton *SB_CodePage;  // a load report of 8-bit text: read the file in another code page
     QWidget *Panel_Report;
     QMenu *PMenu_Files;
     QMenu *LastFiles;

@@ -1,5 +1,8 @@
 #include "datafilecontroller.h"
 
+#include "codepagedialog.h"
+#include "recentlyused.h"
+
 #include "aboutpage.h"
 #include "filedialogs.h"
 #include "mainwindow.h"
@@ -8,6 +11,8 @@
 #include "startup.h"
 #include "topbar.h"
 #include "personcard.h"
+#include "recoveryoffer.h"
+#include "saveas.h"
 #include "treedocument.h"
 
 #include <QApplication>
@@ -17,6 +22,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace norvel {
 
@@ -93,10 +99,12 @@ DataFileController::DataFileController(TForm_Main &window, TreeDocument &doc, Me
                                        FileDialogs &dialogs)
     : QObject(&window), w_(window), doc_(doc), messenger_(messenger), dialogs_(dialogs)
 {
+    recovery_ = new RecoveryOffer(*this, doc_, messenger_, w_.texts(), this);
     AboutPage *about = w_.about();
     connect(about->BitBtn_Devam, &QPushButton::clicked, this, &DataFileController::Button_DevamClick);
     connect(about->BitBtn_Dosya, &QPushButton::clicked, this, &DataFileController::BitBtn_DosyaClick);
     connect(about->YeniDosya, &QAction::triggered, this, &DataFileController::YeniDosyaClick);
+    connect(about->SB_CodePage, &QToolButton::clicked, this, &DataFileController::SB_CodePageClick);
 }
 
 void DataFileController::start(const StartSettings &settings, const QStringList &arguments)
@@ -137,7 +145,8 @@ void DataFileController::OpenDataFile()
     AboutPage *about = w_.about();
     LoadContext ctx;
     ctx.texts = &w_.texts();
-    ctx.ansiCodePage = ansiCodePage_;
+    ctx.ansiCodePage = reopenCodePage_ ? reopenCodePage_ : ansiCodePage_;
+    reopenCodePage_.reset();
     int lastStep = -1;
     ctx.progress = [about, &lastStep](qsizetype done, qsizetype total) {
         const int step = total > 0 ? int(done * 200 / total) : 0;
@@ -165,9 +174,10 @@ void DataFileController::OpenDataFile()
         // tree, so the card fills the lists at the size they are shown.
         loadReportShown_ = out.read && out.load.showReport();
         w_.checkPanel().loaded();
-        if (loadReportShown_)
+        if (loadReportShown_) {
             about->showReport(out.load.report, w_.palette().color(QPalette::Base));
-        else
+            about->SB_CodePage->setVisible(out.load.encoding == EncodingChoice::ANSI);
+        } else
             about->hideReport();
         const bool opened = out.status == OpenStatus::Opened;
         if (opened && !loadReportShown_)
@@ -181,8 +191,27 @@ void DataFileController::OpenDataFile()
     if (out.status != OpenStatus::Opened)
         return;
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
+    RecentlyUsed().add(doc_.fileName());
+    recovery_->offer();
     if (doc_.tree().personCount() == 0)
         w_.prepareFirstPerson();
+}
+
+void DataFileController::SB_CodePageClick()
+{
+    QFile file(doc_.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // The first names are near the start; a few megabytes show them for any file.
+    const QByteArray bytes = file.read(4 << 20);
+    file.close();
+    CodePageDialog dialog(bytes, fileCodePage_, w_.texts(), &w_);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenCodePage() == fileCodePage_)
+        return;
+    if (!AskToLeave(langText(w_.texts(), LangRow::AskSaveBeforeExit)))
+        return;
+    reopenCodePage_ = dialog.chosenCodePage();
+    OpenDataFile();
 }
 
 void DataFileController::AddRecentFile(const QString &path, int32_t recNo)
@@ -225,6 +254,7 @@ SaveStatus DataFileController::Save()
         return SaveStatus::NotWritable;
     SaveContext ctx;
     ctx.ansiCodePage = fileCodePage_;
+    ctx.offerSaveAs = true;
     SaveStatus status;
     {
         BusyCursor busy;
@@ -232,22 +262,10 @@ SaveStatus DataFileController::Save()
             return norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_);
         });
     }
-    if (status != SaveStatus::SaveAsWanted)
-        return status;
-    // The file changed on disk and the user keeps that change: this tree goes under another
-    // name, which becomes the open file.
-    const QString chosen = dialogs_.chooseDataFile(&w_, langText(w_.texts(), LangRow::OpenOrCreateFile),
-                                                   QFileInfo(doc_.fileName()).absolutePath());
-    if (chosen.isEmpty())
-        return SaveStatus::Cancelled;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
-    BusyCursor busy;
-    // The tree takes the new name (and its lock) only when it was saved under it.
-    status = doc_.updateFile([&](FamilyTree &t) {
-        return norvel::SaveDataFileAs(t, path, backup_, w_.texts(), messenger_, ctx, &guard_);
-    });
-    if (status == SaveStatus::Saved)
-        AddRecentFile(path, doc_.currentPerson());
+    // The file changed on disk and the user keeps that change, or this name cannot be written:
+    // the tree goes under another name, which becomes the open file.
+    if (status == SaveStatus::SaveAsWanted)
+        return SaveAs();
     return status;
 }
 

@@ -11,6 +11,7 @@ namespace norvel {
 
 class FileDialogs;
 class Messenger;
+class RecoveryOffer;
 class TForm_Main;
 class TreeDocument;
 struct StartSettings;
@@ -48,6 +49,11 @@ public:
     // the user said No, or Yes and the save succeeded.
     bool AskToLeave(const QString &question);
     SaveStatus Save();
+    // Saves the tree under a name the user chooses (the dialog starts at suggested, or at the
+    // open file); the tree, the title, the lock and the recent files follow the new name only
+    // when that save succeeded.
+    SaveStatus SaveAs(const QString &suggested = QString());
+    RecoveryOffer &recovery() { return *recovery_; }
 
     bool ChooseDataFile();
     void OpenDataFile();
@@ -56,6 +62,9 @@ public:
     void YeniDosyaClick();
     void LastFilesClick(const QString &path, int32_t recNo);
     void Button_DevamClick();
+    // The load report's code-page button: the user picks another code page by the names it
+    // gives, and the file is read again in it.
+    void SB_CodePageClick();
 
 private:
     void rebuildRecentMenu();
@@ -68,9 +77,11 @@ private:
     bool backup_ = true;
     std::optional<int> ansiCodePage_;
     int fileCodePage_ = kDefaultAnsiCodePage;
+    std::optional<int> reopenCodePage_;  // the code page of the next open only, chosen by hand
     DataFileGuard guard_;  // the open file's lock and how it stood on disk
     bool loading_ = false;
     bool loadReportShown_ = false;
+    RecoveryOffer *recovery_ = nullptr;
 };
 
 }  // namespace norvel

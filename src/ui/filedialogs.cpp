@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
@@ -68,6 +69,21 @@ QString QtFileDialogs::chooseDataFile(QWidget *parent, const QString &title, con
     // The accept button says what happens to the chosen file; set once the dialog has built its
     // buttons for the save mode, which would otherwise say "Save".
     QTimer::singleShot(0, &dlg, [&dlg] { dlg.setLabelText(QFileDialog::Accept, QFileDialog::tr("&Open")); });
+    widenForColumns(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+QString QtFileDialogs::chooseSaveName(QWidget *parent, const QString &title, const QString &suggested)
+{
+    // Titled and labelled for saving; replacing an existing file is asked first, with No as
+    // the default answer.
+    QFileDialog dlg(parent, title, QFileInfo(suggested).absolutePath(), DataFileFilter());
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(QStringLiteral("ged"));
+    dlg.selectFile(QFileInfo(suggested).fileName());
     widenForColumns(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();

@@ -14,6 +14,12 @@ public:
     virtual QString chooseDataFile(QWidget *parent, const QString &title, const QString &folder) = 0;
     // The picture dialog; the file must exist. Empty when cancelled.
     virtual QString choosePicture(QWidget *parent, const QString &title, const QString &folder) = 0;
+    // The dialog of Save As, starting at suggested (a file name in its folder); it asks before
+    // an existing file is replaced. Empty when cancelled.
+    virtual QString chooseSaveName(QWidget *parent, const QString &title, const QString &suggested)
+    {
+        return chooseDataFile(parent, title, suggested);
+    }
 };
 
 // The filters of the two dialogs, in the dialog's own notation.
@@ -24,6 +30,7 @@ class QtFileDialogs : public FileDialogs {
 public:
     QString chooseDataFile(QWidget *parent, const QString &title, const QString &folder) override;
     QString choosePicture(QWidget *parent, const QString &title, const QString &folder) override;
+    QString chooseSaveName(QWidget *parent, const QString &title, const QString &suggested) override;
 };
 
 }  // namespace norvel

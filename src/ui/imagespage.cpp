@@ -1,4 +1,6 @@
 #include "imagespage.h"
+
+#include "sharedthumbnails.h"
 #include "mainwindow_p.h"
 
 #include "cardtext.h"
@@ -278,7 +280,10 @@ void TabSheet_Images::buildThumbs()
         // The picture itself: from the cache, else decoded on a thread of its own.
         const QString path = StatStoredPicture(e.FileName, folder).path;
         const int imgSide = qMax(8, s - 2 * border - t.label->height());
-        const ThumbnailKey key{path, e.FileSize, e.FileTime, QSize(s - 2 * border, imgSide)};
+        // Kept by the box in the screen's pixels: on a screen of another pixel ratio it is made anew.
+        const qreal dpr = devicePixelRatioF();
+        const QSize box(s - 2 * border, imgSide);
+        const ThumbnailKey key{path, e.FileSize, e.FileTime, (QSizeF(box) * dpr).toSize()};
         if (const CachedThumb *c = cache_.object(key)) {
             t.dims = c->dims;
             showThumbImage(i, c->image);
@@ -287,8 +292,8 @@ void TabSheet_Images::buildThumbs()
         }
         ++pending_;
         QPointer<TabSheet_Images> self(this);
-        pool_.start([self, gen, i, key] {
-            const QImage img = DecodeThumbnail(key.path, key.box);
+        pool_.start([self, gen, i, key, box, dpr] {
+            const QImage img = GalleryThumbnail(key.path, box, dpr, SharedThumbnails());
             const QSize dims = PictureDimensions(key.path);
             if (!self)
                 return;

@@ -1,4 +1,6 @@
 #include "mainwindow.h"
+
+#include "desktopfit.h"
 #include "windowprinter.h"
 #include "mainwindow_p.h"
 
@@ -19,6 +21,7 @@
 #include "startup.h"
 #include "structurecheck.h"
 #include "structurerepair.h"
+#include "saveas.h"
 #include "tablesaver.h"
 #include "topbar.h"
 #include "treepage.h"
@@ -114,6 +117,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wireViewPages();
     followDocument();
     undo_ = new UndoActions(*this, doc_, *Action_Save);
+    saveAs_ = new SaveAsCommand(*this, *topBar_, doc_, *files_, *PageControl_Main, {about_, TabSheet_Main});
     wirePicturePages();
     keys_->keyButtons();
 
@@ -132,6 +136,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     setMinimumSize(referenceSize());
     ComboBox_LangChange();
     RescaleLayout();
+    FitToDesktop(*this);
 }
 
 TForm_Main::~TForm_Main()
@@ -412,6 +417,8 @@ void TForm_Main::relabel()
     topBar_->relabel(t);
     if (undo_)
         undo_->relabel(t);
+    if (saveAs_)
+        saveAs_->relabel(t);
     topBar_->fitInto(width());
     keys_->relabel(t);
     card_->SB_ResimList->setToolTip(HintText(langText(t, LangRow::Images)));
@@ -426,6 +433,8 @@ void TForm_Main::relabel()
 void TForm_Main::followSaveState()
 {
     Action_Save->setEnabled(doc_.canSave());
+    // The title's [*] shows the platform's unsaved-changes mark.
+    setWindowModified(doc_.isOpen() && doc_.modified());
 }
 
 void TForm_Main::followFile()
@@ -446,7 +455,9 @@ void TForm_Main::updateTitle()
     const QString tail = full.mid(head.size() + path.size());
     const QFontMetrics fm(TitleBarFont());
     const int room = frameGeometry().width() - detail::kMainTitleButtons;
-    setWindowTitle(FitWindowTitle(head, path, tail, room, [&fm](const QString &s) { return fm.horizontalAdvance(s); }));
+    QString title = FitWindowTitle(head, path, tail, room, [&fm](const QString &s) { return fm.horizontalAdvance(s); });
+    // The place of the platform's unsaved-changes mark.
+    setWindowTitle(title + QStringLiteral("[*]"));
 }
 
 void TForm_Main::applyAccess()

@@ -61,6 +61,8 @@ struct MainOptions {
 // document of the open tree and follows it: the title, the save button and the card show what
 // the document announces. The data file commands are the DataFileController's, the scaling is
 // the LayoutScaler's, the keys are WindowKeys, and the editing cycle is the CardEditor.
+class SaveAsCommand;
+
 class TForm_Main : public QMainWindow {
     Q_OBJECT
 public:
@@ -107,6 +109,8 @@ public:
     // Pictures are decoded off the window's thread; true while the panel waits for one.
     bool pictureBeingDecoded(PicturePanel *panel) const;
     PictureLoader *pictureLoader() const { return pictureLoader_; }
+    // Adds a picture file to the current person, as the add button does with the file chosen.
+    void addPictureFile(const QString &file);
 
     // Called after the card was emptied for the first person of an empty file.
     std::function<void()> onPrepareFirstPerson;
@@ -226,6 +230,7 @@ private:
 
     TopBar *topBar_;
     UndoActions *undo_ = nullptr;
+    SaveAsCommand *saveAs_ = nullptr;
     std::unique_ptr<LayoutScaler> scaler_;
     DataFileController *files_;
     PersonCard *card_;

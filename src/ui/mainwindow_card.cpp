@@ -157,7 +157,8 @@ void TForm_Main::ResimGoster(int32_t siraNo)
         pictureInfo_ = PictureInfoText(stored, natural, FileSizeOf(path));
         panel->image()->setToolTip(HintText(pictureInfo_));
     }
-    const QSize room = panel->size() * 2;
+    // In the screen's own pixels, so the picture is sharp on a screen of any device pixel ratio.
+    const QSize room = panel->size() * 2 * panel->devicePixelRatioF();
     const quint64 ticket = pictureLoader_->request(path, [room](QSize n) { return FitPicture(n, room).size(); });
     pendingPictures_.insert(panel, {ticket, stored, path, panel});
     infoTicket_ = ticket;
@@ -210,9 +211,16 @@ void TForm_Main::SB_ResimEkleClick()
         return;
     const QString folder = lastPictureFile_.isEmpty() ? QDir::currentPath()
                                                       : QFileInfo(lastPictureFile_).absolutePath();
-    lastPictureFile_ = dialogs_->choosePicture(this, langText(texts_, LangRow::SelectImageFile), folder);
-    if (lastPictureFile_.isEmpty())
+    const QString chosen = dialogs_->choosePicture(this, langText(texts_, LangRow::SelectImageFile), folder);
+    if (!chosen.isEmpty())
+        addPictureFile(chosen);
+}
+
+void TForm_Main::addPictureFile(const QString &file)
+{
+    if (!pictureCommandsAllowed())
         return;
+    lastPictureFile_ = file;
     if (const QString chosen = QFileInfo(lastPictureFile_).absolutePath(); !pictureFolders_.contains(chosen))
         pictureFolders_ << chosen;
     const QString stored = RelativePicturePath(lastPictureFile_, tree().GedFile);

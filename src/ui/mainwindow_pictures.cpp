@@ -184,6 +184,18 @@ void TForm_Main::SB_OptionsClick()
             QString msg = langText(texts_, LangRow::EncodingLosesLetters);
             msg.replace(QStringLiteral("%1"), check.lostCharacters.isEmpty() ? encodingName(check.readAs)
                                                                              : check.lostCharacters);
+            // Yes loses letters: No is the default.
+            if (messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes) {
+                chosen = o.encoding;
+                f.setEncoding(chosen);
+            }
+        }
+        // Letters this program reads back but other programs would show wrong: the user is
+        // told before the file is written that way.
+        const QString misread = chosen != o.encoding ? PeerMisreadLetters(tree(), chosen, ctx) : QString();
+        if (!misread.isEmpty()) {
+            QString msg = langText(texts_, LangRow::PeersMisreadLetters);
+            msg.replace(QStringLiteral("%1"), misread);
             if (messenger_->MyMessageDialog(msg, MsgWarning, BtnsYesNo) != ResYes) {
                 chosen = o.encoding;
                 f.setEncoding(chosen);

@@ -104,6 +104,9 @@ TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
     for (int i = 0; i <= int(EncodingChoice::ASCII); ++i)
         ComboBox_Encoding->addItem(encodingName(EncodingChoice(i)));
     ComboBox_Encoding->setCurrentIndex(int(EncodingChoice::ASCII));
+    Lb_EncodingNote = named(new QLabel, "Lb_EncodingNote");
+    Lb_EncodingNote->setWordWrap(true);
+    Lb_EncodingNote->hide();
     CheckBox_BackUp = named(new QCheckBox, "CheckBox_BackUp");
     CheckBox_BackUp->setChecked(true);
     CheckBox_GED = named(new QCheckBox, "CheckBox_GED");
@@ -115,6 +118,7 @@ TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
         h->addWidget(ComboBox_Encoding);
         h->addStretch(1);
         v->addLayout(h);
+        v->addWidget(Lb_EncodingNote);
         v->addWidget(CheckBox_BackUp);
         v->addWidget(CheckBox_GED);
         v->addStretch(1);
@@ -165,6 +169,9 @@ TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
     connect(CheckBox_RSil, &QCheckBox::clicked, this, enableOk);
     connect(CheckBox_GED, &QCheckBox::clicked, this, enableOk);
     connect(ComboBox_Encoding, &QComboBox::activated, this, enableOk);
+    connect(ComboBox_Encoding, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Lb_EncodingNote->setVisible(i == int(EncodingChoice::ANSI));
+    });
     connect(BitBtn_Resim, &QPushButton::clicked, this, [this] {
         if (onCollect)
             onCollect(CheckBox_RSil->isChecked());
@@ -220,6 +227,7 @@ void TOptions_Form::prepare(const Opening &o, const LangTextList &t)
     CheckBox_GED->setText(langText(t, 147));
     CheckBox_RSil->setText(langText(t, 126));
     Lb_Encoding->setText(langText(t, 165));
+    Lb_EncodingNote->setText(langText(t, LangRow::AnsiReadAsWestern));
     Lb_Images->setText(HintText(u'\r' + langText(t, 124)));
     BitBtn_Resim->setText(langText(t, 125) + QStringLiteral(" ...."));
     OKBtn->setText(langText(t, LangRow::Ok));

@@ -56,6 +56,8 @@ public:
     QTabWidget *PageControl_Options;
     QWidget *TabSheet_Fonts, *TabSheet_Coding, *TabSheet_Images, *TabSheet_Errors;
     QLabel *Lb_FontPage, *Lb_FontCount, *Lb_Font, *Lb_Code, *Lb_Encoding, *Lb_Images, *Lb_CurrentDir;
+    // Shown while ANSI is chosen: other programs may read it as Western European; UTF-8 is safe.
+    QLabel *Lb_EncodingNote;
     QListWidget *ListBox_Font;
     QPlainTextEdit *Memo_Font;
     QPushButton *Button_DefFont, *BitBtn_Resim, *OKBtn, *CancelBtn;

@@ -37,7 +37,7 @@ void PagePicture::show(const FamilyTree &tree, int32_t n, const QString &hint)
     const QString path = StoredPathToLocal(entry_);
     if (!IsPictureFile(path))
         return;
-    const QSize room = panel_->size() * 2;
+    const QSize room = panel_->size() * 2 * panel_->devicePixelRatioF();
     ticket_ = loader_->request(path, [room](QSize natural) { return FitPicture(natural, room).size(); });
 }
 

@@ -12,6 +12,42 @@ class TestSmoke : public QObject {
     Q_OBJECT
 
 private slots:
+    // --help and --version answer on the terminal and need no display: with the window system
+    // forced to X11 and no display named, creating any window would end the program.
+    void commandLineWithoutWindow_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: norvel [options] [file [person]]" << "";
+        QTest::newRow("short help") << QStringList{"-h"} << 0 << "--version" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "norvel " NORVEL_VERSION "\n" << "";
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "" << "Unknown option 'frobnicate'";
+        QTest::newRow("three arguments") << QStringList{"a.ged", "3", "x"} << 2 << "" << "person number";
+    }
+    void commandLineWithoutWindow()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NORVEL_APP), args);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), code);
+        const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.contains(out), qPrintable(stdOut));
+        QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+    }
+
     void startsAndShowsTheCard()
     {
         const QString xvfb = QStandardPaths::findExecutable("xvfb-run");

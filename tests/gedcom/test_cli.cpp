@@ -66,6 +66,8 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void languageFromSettings();
+    void helpAndVersion();
+    void optionValueAfterEquals();
     void convertAllEncodings();
     void codePageShownAndKept();
     void narrowConvertRefuses_data();
@@ -110,6 +112,15 @@ void TestCli::exitCodes_data()
     QTest::newRow("bad encoding") << QStringList{"convert", sample("gk_empty.ged"), "-o", "/tmp/x.ged", "--encoding", "EBCDIC"} << 2 << "EBCDIC";
     QTest::newRow("substitute is for convert") << QStringList{"info", sample("gk_empty.ged"), "--substitute"} << 2 << "--substitute";
     QTest::newRow("unknown code page") << QStringList{"info", sample("gk_empty.ged"), "--ansi-codepage", "932"} << 2 << "932";
+    QTest::newRow("option a command does not take")
+        << QStringList{"info", sample("gk_empty.ged"), "-o", "/tmp/x.ged"} << 2 << "The info command does not take -o.";
+    QTest::newRow("export option on print-pedigree")
+        << QStringList{"print-pedigree", sample("gk_empty.ged"), "--person", "1", "-o", "/tmp/x.pdf", "--format=html"}
+        << 2 << "does not take --format";
+    QTest::newRow("unknown option shows the usage") << QStringList{"check", sample("gk_empty.ged"), "--quick"} << 2 << "Usage:";
+    QTest::newRow("flag with a value") << QStringList{"convert", sample("gk_empty.ged"), "-o", "/tmp/x.ged", "--substitute=yes"}
+                                       << 2 << "takes no value";
+    QTest::newRow("bad value after =") << QStringList{"info", sample("gk_empty.ged"), "--lang=Klingon"} << 2 << "Klingon";
     QTest::newRow("plain messages on stderr") << QStringList{"info", QStringLiteral(NORVEL_TEST_DATA "/empty_reference.ged")} << 0 << "ERROR_9";
 }
 
@@ -121,6 +132,36 @@ void TestCli::exitCodes()
     const Run r = cli(args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+}
+
+void TestCli::helpAndVersion()
+{
+    const Run version = cli({"--version"});
+    QCOMPARE(version.code, 0);
+    QCOMPARE(version.out, QStringLiteral("norvel-cli " NORVEL_VERSION "\n"));
+    const Run help = cli({"--help"});
+    QCOMPARE(help.code, 0);
+    QVERIFY(help.out.startsWith("Usage:"));
+    QVERIFY(help.err.isEmpty());
+}
+
+// "--opt=value" and "--opt value" give the same result, for the options of every kind.
+void TestCli::optionValueAfterEquals()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+    const QString in = sample("mdf_555SAMPLE.ged");
+    const Run spaced = cli({"convert", in, "-o", dir.filePath("a/out.ged"), "--encoding", "UTF8", "--lang", "English"});
+    const Run joined = cli({"convert", in, "-o", dir.filePath("b/out.ged"), "--encoding=UTF8", "--lang=English"});
+    QCOMPARE(spaced.code, 0);
+    QCOMPARE(joined.code, 0);
+    QCOMPARE(joined.out, spaced.out);
+    QCOMPARE(readFile(dir.filePath("b/out.ged")), readFile(dir.filePath("a/out.ged")));
+    QVERIFY(readFile(dir.filePath("b/out.ged")).contains("1 CHAR UTF-8"));
+    const Run csv = cli({"export", in, "--table=list", "--scope=all", "--format=csv", "--separator=;", "--utf8",
+                         "-o", dir.filePath("list.csv")});
+    QCOMPARE(csv.code, 0);
+    QVERIFY(readFile(dir.filePath("list.csv")).contains(';'));
 }
 
 void TestCli::languageFromSettings()

@@ -98,7 +98,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         makeOpen(dir_.path(), true);
-        QCOMPARE(texts_.size(), 204);
+        QCOMPARE(texts_.size(), kLangTableRows + 1);
     }
 
     void recentFiles_data()
@@ -195,11 +195,26 @@ private slots:
         QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
         QCOMPARE(tree.personCount(), 0);
         QCOMPARE(tree.FileAccessMode, 2);
+        QCOMPARE(tree.Encoding, EncodingChoice::UTF8);
 
-        // A new name is created on the spot.
+        // A new name is created on the spot, and its tree is saved as UTF-8.
         tree.GedFile = path("brand-new.ged");
         QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
         QVERIFY(QFileInfo::exists(tree.GedFile));
+        QCOMPARE(tree.Encoding, EncodingChoice::UTF8);
+        TTreeData first;
+        first.ID = 1;
+        first.Ad = QStringLiteral("AYŞE");
+        tree.IndiList.push_back(first);
+        QCOMPARE(SaveDataFile(tree, false, texts_, m), SaveStatus::Saved);
+        QVERIFY(readAll(tree.GedFile).startsWith("\xEF\xBB\xBF"
+                                                 "0 HEAD"));
+        QVERIFY(readAll(tree.GedFile).contains("1 CHAR UTF-8"));
+
+        // A file that holds a tree in 8-bit text stays ANSI.
+        tree.GedFile = writeFile(path("eight-bit.ged"), fixture("codepages/tr-1254-named.ged"));
+        QCOMPARE(OpenDataFile(tree, context(), m).status, OpenStatus::Opened);
+        QCOMPARE(tree.Encoding, EncodingChoice::ANSI);
 
         // A read-only empty file has nothing to show.
         tree.GedFile = writeFile(path("empty-locked.ged"), "");
@@ -727,7 +742,7 @@ private slots:
         QCOMPARE(m.questions.size(), asked ? 1 : 0);
         if (asked) {
             QVERIFY(m.questions[0].msg.contains(langText(texts_, kTextFileInUse)));
-            QCOMPARE(m.questions[0].buttons, BtnsYesNo);
+            QCOMPARE(m.questions[0].buttons, BtnsYesNo | BtnDefaultNo);
         }
         QCOMPARE(second.FileAccessMode, access);
         QCOMPARE(second.personCount(), 7);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace norvel;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(norvel::EncodingChoice)
 
@@ -80,6 +81,8 @@ private slots:
     void longLinesStayReadable();
     void byteOrderMarks_data();
     void byteOrderMarks();
+    void codePageLabels_data();
+    void codePageLabels();
     void roundTrip_data();
     void roundTrip();
     void failingDevice_data();
@@ -212,7 +215,7 @@ void TestWriter::byteOrderMarks_data()
     QTest::newRow("utf8") << EncodingChoice::UTF8 << QByteArray("\xEF\xBB\xBF" "0 HEAD") << "1 CHAR UTF-8";
     QTest::newRow("utf7") << EncodingChoice::UTF7 << QByteArray("0 HEAD") << "1 CHAR UTF-7";
     QTest::newRow("unicode") << EncodingChoice::Unicode << QByteArray("\xFF\xFE" "0\0", 4) << "1 CHAR UNICODE";
-    QTest::newRow("ansi") << EncodingChoice::ANSI << QByteArray("0 HEAD") << "1 CHAR ANSI";
+    QTest::newRow("ansi") << EncodingChoice::ANSI << QByteArray("0 HEAD") << "1 CHAR WINDOWS-1254";
     QTest::newRow("big endian") << EncodingChoice::BigEndianUnicode << QByteArray("\xFE\xFF\0" "0", 4) << "1 CHAR UNICODE";
     QTest::newRow("ascii") << EncodingChoice::ASCII << QByteArray("0 HEAD") << "1 CHAR ASCII";
 }
@@ -231,11 +234,52 @@ void TestWriter::byteOrderMarks()
     const QStringList lines = linesOf(t);
     const qsizetype at = lines.indexOf(charLine);
     QVERIFY(at > 0);
-    // An 8-bit file names its code page under the CHAR line, the others say nothing more.
-    if (enc == EncodingChoice::ANSI)
-        QCOMPARE(lines.at(at + 1), "2 VERS 1254");
-    else
-        QCOMPARE(lines.at(at + 1).left(6), "1 LANG");
+    // The CHAR line says it all: no VERS line under it.
+    QCOMPARE(lines.at(at + 1).left(6), "1 LANG");
+}
+
+void TestWriter::codePageLabels_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("charLine");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("1254") << 1254 << "1 CHAR WINDOWS-1254" << u"AYŞE İSTANBUL"_s;
+    QTest::newRow("1251") << 1251 << "1 CHAR WINDOWS-1251" << u"ИВАН ПЕТРОВ"_s;
+    QTest::newRow("1252") << 1252 << "1 CHAR WINDOWS-1252" << u"JÖRG GROß"_s;
+    QTest::newRow("866") << 866 << "1 CHAR CP866" << u"ОЛЬГА ВОРОБЬЁВА"_s;
+    QTest::newRow("koi8-r") << 20866 << "1 CHAR KOI8-R" << u"МАРИЯ СМИРНОВА"_s;
+    QTest::newRow("iso-8859-5") << 28595 << "1 CHAR ISO-8859-5" << u"АЛЕКСЕЙ"_s;
+    QTest::newRow("mac") << 10000 << "1 CHAR MACINTOSH" << u"JÜRGEN"_s;
+}
+
+// An 8-bit file names its code page by the name other programs know, and reads back in it
+// whatever the setting, the locale or the letters would say.
+void TestWriter::codePageLabels()
+{
+    QFETCH(int, codePage);
+    QFETCH(QString, charLine);
+    QFETCH(QString, name);
+    TTreeData p;
+    p.ID = 1;
+    p.Ad = name;
+    FamilyTree t;
+    t.IndiList.push_back(p);
+    t.Encoding = EncodingChoice::ANSI;
+    SaveContext ctx = fixedDay();
+    ctx.ansiCodePage = codePage;
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    QVERIFY(SaveGedcom(t, buf, ctx));
+    const QStringList lines = QString::fromLatin1(buf.data()).split(QStringLiteral("\r\n"));
+    QVERIFY(lines.contains(charLine));
+    EncodingHints hints;
+    hints.setting = codePage == 1252 ? 1251 : 1252;
+    hints.localeCodePage = 1254;
+    const DetectedEncoding enc = DetectEncoding(buf.data(), hints);
+    QCOMPARE(enc.codec, TextCodec::Ansi);
+    QCOMPARE(enc.codePage, codePage);
+    QCOMPARE(enc.codePageSource, CodePageSource::OwnFile);
+    QVERIFY(decodeText(buf.data(), enc.codec, enc.codePage).contains(name));
 }
 
 void TestWriter::roundTrip_data()

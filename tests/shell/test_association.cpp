@@ -36,12 +36,17 @@ class TestAssociation : public QObject {
     QProcessEnvironment env;
     QString program;
 
+    QString runTool(const QString &tool, const QStringList &args, const QProcessEnvironment &e);
+    QString makeProgram(const QString &path);
+
 private slots:
     void init();
     void execLineQuotes_data();
     void execLineQuotes();
     void mimeappsEditKeepsOtherLines();
+    void associateAndRemove_data();
     void associateAndRemove();
+    void installedProgramOnlySetsTheDefault();
     void givesBackThePreviousDefault();
     void keepsAnEntryItDidNotWrite();
     void menuEntryOfTheRunScriptIsTheProgramsOwn_data();
@@ -49,35 +54,58 @@ private slots:
 };
 
 // A home of its own for each test: data, config and the system folders all inside it, and no
-// desktop named, so xdg-mime uses its plain freedesktop way.
+// desktop named, so xdg-mime uses its plain freedesktop way. The system's MIME database is the
+// one shared folder, as on a desktop: it defines application/x-gedcom.
 void TestAssociation::init()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
         QSKIP("xdg-mime (xdg-utils) is not installed");
     tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(tmp->isValid());
-    for (const char *d : {"home", "data", "config", "sysdata", "sysconfig"})
+    for (const char *d : {"home", "data", "config", "sysdata", "sysconfig", "bin"})
         QVERIFY(QDir(tmp->path()).mkpath(QLatin1String(d)));
+    if (QFileInfo::exists(QStringLiteral("/usr/share/mime/mime.cache")))
+        QVERIFY(QFile::link(QStringLiteral("/usr/share/mime"), tmp->filePath(QStringLiteral("sysdata/mime"))));
     env = QProcessEnvironment();
-    env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    env.insert(QStringLiteral("PATH"), tmp->filePath(QStringLiteral("bin")) + u':' + qEnvironmentVariable("PATH"));
     env.insert(QStringLiteral("HOME"), tmp->filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), tmp->filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp->filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_DIRS"), tmp->filePath(QStringLiteral("sysdata")));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), tmp->filePath(QStringLiteral("sysconfig")));
-    program = tmp->filePath(QStringLiteral("My Programs/norvel"));
+    program = makeProgram(tmp->filePath(QStringLiteral("programs/norvel")));
+}
+
+// An executable stand-in: the desktop's tools take an entry only when its program exists.
+QString TestAssociation::makeProgram(const QString &path)
+{
+    writeFile(path, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+QString TestAssociation::runTool(const QString &tool, const QStringList &args, const QProcessEnvironment &e)
+{
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.start(tool, args);
+    if (!p.waitForFinished(20000))
+        return QStringLiteral("(did not finish)");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 void TestAssociation::execLineQuotes_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << "/usr/bin/norvel" << "\"/usr/bin/norvel\" %f";
+    QTest::newRow("plain") << "/usr/bin/norvel" << "/usr/bin/norvel %f";
+    QTest::newRow("dots, dashes, plus") << "/opt/norvel-3.12+x/bin/norvel" << "/opt/norvel-3.12+x/bin/norvel %f";
     QTest::newRow("blank") << "/opt/My Apps/norvel" << "\"/opt/My Apps/norvel\" %f";
     QTest::newRow("quote, dollar, backquote")
         << "/opt/a\"b$c`d/norvel" << "\"/opt/a\\\\\"b\\\\$c\\\\`d/norvel\" %f";
     QTest::newRow("backslash") << "/opt/a\\b/norvel" << "\"/opt/a\\\\\\\\b/norvel\" %f";
-    QTest::newRow("percent") << "/opt/100%/norvel" << "\"/opt/100%%/norvel\" %f";
+    QTest::newRow("percent, unquoted") << "/opt/100%/norvel" << "/opt/100%%/norvel %f";
+    QTest::newRow("tilde") << "/opt/~me/norvel" << "\"/opt/~me/norvel\" %f";
 }
 
 void TestAssociation::execLineQuotes()
@@ -85,6 +113,8 @@ void TestAssociation::execLineQuotes()
     QFETCH(QString, path);
     QFETCH(QString, exec);
     QCOMPARE(GedAssociation::execLine(path), exec);
+    // Read back, the value starts the same program.
+    QCOMPARE(GedAssociation::execProgram(exec), path);
 }
 
 void TestAssociation::mimeappsEditKeepsOtherLines()
@@ -104,33 +134,52 @@ void TestAssociation::mimeappsEditKeepsOtherLines()
                                         "[Default Applications]\ntext/plain=editor.desktop\n"));
 }
 
+void TestAssociation::associateAndRemove_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("freedesktop") << "" << "programs";
+    QTest::newRow("GNOME (gio)") << "GNOME" << "programs";
+    // Only gio reads a quoted program path; xdg-utils' own way splits it at the blank.
+    QTest::newRow("GNOME, path with a blank") << "GNOME" << "My Programs";
+}
+
+// Ticking writes the default (and the user's entry for a program outside the system's folders);
+// the desktop's own tools then name it, and unticking leaves nothing behind.
 void TestAssociation::associateAndRemove()
 {
+    QFETCH(QString, desktop);
+    QFETCH(QString, folder);
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!desktop.isEmpty() && gio.isEmpty())
+        QSKIP("gio (libglib2.0-bin) is not installed");
+    if (!desktop.isEmpty())
+        env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    program = makeProgram(tmp->filePath(folder + QStringLiteral("/norvel")));
     GedAssociation a(env);
     QVERIFY(!a.query(program).associated);
     const GedAssociation::Result on = a.associate(program);
     QVERIFY2(on.ok, qPrintable(on.error));
     const GedAssociation::State s = a.query(program);
     QVERIFY2(s.associated, qPrintable(s.defaultApp + s.error));
-    QCOMPARE(s.defaultApp, QStringLiteral("norvel.desktop"));
-    QVERIFY(readFile(a.desktopFile()).contains("Exec=\"" + program.toUtf8() + "\" %f\n"));
-    QVERIFY(readFile(a.desktopFile()).contains("MimeType=application/x-gedcom;"));
-    // The user's MIME database (the only one these tests let the tools see) gives both
-    // spellings of the extension the type.
-    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
-        const QByteArray globs = readFile(tmp->filePath(QStringLiteral("data/mime/globs2")));
-        QVERIFY(globs.contains("application/x-gedcom:*.ged"));
-        QVERIFY(globs.contains("application/x-gedcom:*.GED"));
-        if (!QStandardPaths::findExecutable(QStringLiteral("mimetype")).isEmpty()) {
-            for (const char *name : {"aile.ged", "AILE.GED"}) {
-                const QString file = tmp->filePath(QLatin1String(name));
-                writeFile(file, "0 HEAD\r\n");
-                QProcess p;
-                p.setProcessEnvironment(env);
-                p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), file});
-                QVERIFY(p.waitForFinished(20000));
-                QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("application/x-gedcom"));
-            }
+    QCOMPARE(s.defaultApp, QStringLiteral("org.example.Norvel.desktop"));
+    QVERIFY(readFile(a.desktopFile()).contains("\nExec=" + GedAssociation::execLine(program).toUtf8() + "\n"));
+    QVERIFY(readFile(a.desktopFile()).contains("\nMimeType=application/x-gedcom;\n"));
+    // Both tools a desktop asks answer the same, whatever desktop the session names.
+    QCOMPARE(runTool(QStringLiteral("xdg-mime"), {"query", "default", "application/x-gedcom"}, env),
+             QStringLiteral("org.example.Norvel.desktop"));
+    if (!gio.isEmpty())
+        QVERIFY2(runTool(gio, {"mime", "application/x-gedcom"}, env).contains(": org.example.Norvel.desktop"),
+                 qPrintable(runTool(gio, {"mime", "application/x-gedcom"}, env)));
+    // No MIME type of our own: the system's database gives the type to both extensions.
+    QVERIFY(!QFileInfo::exists(tmp->filePath(QStringLiteral("data/mime"))));
+    if (QFileInfo::exists(tmp->filePath(QStringLiteral("sysdata/mime"))) &&
+        !QStandardPaths::findExecutable(QStringLiteral("mimetype")).isEmpty()) {
+        for (const char *name : {"aile.ged", "AILE.GED", "aile.gedcom"}) {
+            const QString file = tmp->filePath(QLatin1String(name));
+            writeFile(file, "0 HEAD\r\n1 CHAR UTF-8\r\n0 TRLR\r\n");
+            QCOMPARE(runTool(QStringLiteral("xdg-mime"), {"query", "filetype", file}, env),
+                     QStringLiteral("application/x-gedcom"));
         }
     }
     // Another program's path is not this program's association.
@@ -140,10 +189,39 @@ void TestAssociation::associateAndRemove()
     QVERIFY(!a.query(program).associated);
     QCOMPARE(a.query(program).defaultApp, QString());
     QVERIFY(!QFile::exists(a.desktopFile()));
-    QVERIFY(!QFile::exists(a.mimePackage()));
     QVERIFY(!QFile::exists(a.stateFile()));
     QVERIFY(!QFileInfo::exists(QFileInfo(a.stateFile()).absolutePath()));
-    QVERIFY(!readFile(a.mimeappsList()).contains("x-gedcom"));
+    QVERIFY2(!readFile(a.mimeappsList()).contains("Norvel"), readFile(a.mimeappsList()).constData());
+    if (!gio.isEmpty())
+        QVERIFY(!runTool(gio, {"mime", "application/x-gedcom"}, env).contains("Norvel"));
+}
+
+// With the package installed (its entry in a system folder, its program on PATH) the box only
+// sets and gives back the default: no second entry, and the user's list as it was.
+void TestAssociation::installedProgramOnlySetsTheDefault()
+{
+    const QString installed = makeProgram(tmp->filePath(QStringLiteral("bin/norvel")));
+    QDir().mkpath(tmp->filePath(QStringLiteral("sysdata/applications")));
+    QVERIFY(QFile::copy(QStringLiteral(NORVEL_SOURCE_DIR "/data/org.example.Norvel.desktop"),
+                        tmp->filePath(QStringLiteral("sysdata/applications/org.example.Norvel.desktop"))));
+    GedAssociation a(env);
+    QVERIFY(a.installedFor(installed));
+    QVERIFY(!a.installedFor(program));
+    makeProgram(tmp->filePath(QStringLiteral("bin/other")));
+    writeFile(tmp->filePath(QStringLiteral("sysdata/applications/other.desktop")),
+              "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\nMimeType=application/x-gedcom;\n");
+    const QByteArray before = "[Default Applications]\ntext/plain=editor.desktop\napplication/x-gedcom=other.desktop\n";
+    writeFile(a.mimeappsList(), before);
+    QCOMPARE(a.query(installed).defaultApp, QStringLiteral("other.desktop"));
+    QVERIFY(!a.query(installed).associated);
+    const GedAssociation::Result on = a.associate(installed);
+    QVERIFY2(on.ok, qPrintable(on.error));
+    QVERIFY(a.query(installed).associated);
+    QVERIFY(!QFileInfo::exists(a.desktopFile()));
+    QVERIFY(!QFileInfo::exists(tmp->filePath(QStringLiteral("data/applications"))));
+    QVERIFY(a.dissociate().ok);
+    QCOMPARE(readFile(a.mimeappsList()), before);
+    QVERIFY(!QFileInfo::exists(tmp->filePath(QStringLiteral("data/norvel"))));
 }
 
 // Ticking and unticking gives .ged back to the program that had it, even after a second tick.
@@ -207,7 +285,7 @@ void TestAssociation::menuEntryOfTheRunScriptIsTheProgramsOwn()
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     GedAssociation a(env);
     QCOMPARE(readFile(a.desktopFile()), GedAssociation::desktopEntry(path).toUtf8());
-    QVERIFY(QFile::exists(a.dataHome() + QStringLiteral("/icons/hicolor/scalable/apps/norvel.svg")));
+    QVERIFY(QFile::exists(a.dataHome() + QStringLiteral("/icons/hicolor/scalable/apps/org.example.Norvel.svg")));
     // Associating and removing the association again keeps the menu entry.
     QVERIFY(a.associate(path).ok);
     QVERIFY(a.dissociate().ok);

@@ -83,7 +83,8 @@ private slots:
         QTest::newRow("number not a number") << QStringList{"%1/family.ged", "seven"} << true << 1;
         QTest::newRow("extension in capitals") << QStringList{"%1/FAMILY.GED", "3"} << true << 3;
         QTest::newRow("missing file") << QStringList{"%1/missing.ged", "3"} << false << 1;
-        QTest::newRow("not a data file") << QStringList{"%1/notes.txt", "3"} << false << 1;
+        QTest::newRow("other extension") << QStringList{"%1/family.gedcom", "3"} << true << 3;
+        QTest::newRow("a folder") << QStringList{"%1/folder.ged", "3"} << false << 1;
         QTest::newRow("nothing") << QStringList{} << false << 1;
     }
     void commandLine()
@@ -92,10 +93,11 @@ private slots:
         QFETCH(bool, given);
         QFETCH(int, recNo);
         QTemporaryDir dir;
-        for (const char *name : {"family.ged", "FAMILY.GED", "notes.txt"}) {
+        for (const char *name : {"family.ged", "FAMILY.GED", "family.gedcom"}) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.ged")));
         for (QString &a : args)
             a = a.arg(dir.path());
         const CommandLine c = ParseCommandLine(args);

@@ -1,4 +1,5 @@
 #include "aboutpage.h"
+#include "codepagedialog.h"
 #include "datafile.h"
 #include "datafilecontroller.h"
 #include "fakedialogs.h"
@@ -42,6 +43,15 @@
 using namespace norvel;
 
 namespace {
+
+// The title as the title bar shows it: the place of the unsaved-changes mark taken out.
+template <class W>
+QString shownTitle(const W &w)
+{
+    QString t = w->windowTitle();
+    t.remove(QStringLiteral("[*]"));
+    return t;
+}
 
 // Changes the open tree in memory through the document, as an edit would.
 template <class F>
@@ -177,7 +187,7 @@ private slots:
         if (w->about()->reportVisible())
             w->about()->SB_ErrorClose->click();
         QCOMPARE(dialogs_->titles, QStringList{langText(en_, 3)});
-        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + file);
+        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + file);
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
         PersonCard *c = w->card();
         QVERIFY(w->SB_Duzelt->isEnabled());
@@ -200,7 +210,7 @@ private slots:
             Unprivileged guard;
             open(*w, file);
         }
-        QVERIFY(w->windowTitle().endsWith(" - Read Only !!!!!"));
+        QVERIFY(shownTitle(w).endsWith(" - Read Only !!!!!"));
         PersonCard *c = w->card();
         QVERIFY(!w->SB_Duzelt->isEnabled());
         QVERIFY(!w->SB_Sil->isEnabled());
@@ -228,23 +238,23 @@ private slots:
         QCOMPARE(w->document().mode(), EditMode::AddingFirst);
         QCOMPARE(w->card()->Lb_Info->text(), langText(en_, 109));
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
-        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + path("new-tree.ged"));
+        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + path("new-tree.ged"));
 
         // A read-only empty file is refused with a plain message; the title stays.
         auto w2 = makeWindow();
         const QString locked = copyFixture("ui_empty.ged", path("empty-locked.ged"));
         makeReadOnly(locked, false);
-        const QString before = w2->windowTitle();
+        const QString before = shownTitle(w2);
         {
             Unprivileged guard;
             choose(*w2, locked);
         }
         QCOMPARE(messenger_->plain.last(), QString("No Records find in File and it can not open !!!"));
-        QCOMPARE(w2->windowTitle(), before);
+        QCOMPARE(shownTitle(w2), before);
         QCOMPARE(w2->PageControl_Main->currentWidget(), w2->TabSheet_About);
 
         // A file that cannot be created: the message, the old title, and nothing to edit.
-        const QString title = w->windowTitle();
+        const QString title = shownTitle(w);
         QFile blocker(path("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
@@ -252,7 +262,7 @@ private slots:
         dialogs_->dataFiles << path("blocker/x.ged");
         w->about()->YeniDosya->trigger();
         QCOMPARE(messenger_->plain.last(), QString("InAccessible Area !!!"));
-        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(shownTitle(w), title);
         QVERIFY(!w->SB_Duzelt->isEnabled());
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
     }
@@ -769,7 +779,7 @@ private slots:
         QCOMPARE(c->Lb_Esi->text(), langText(t, 45) + " - 2");
         QCOMPARE(c->Lb_Age->text(), langText(t, 149) + " : 104");
         QCOMPARE(c->Lb_RecAdet->text(), langText(t, 135) + "7");
-        QCOMPARE(w->windowTitle(), langText(t, 1) + " - " + path("lang.ged"));
+        QCOMPARE(shownTitle(w), langText(t, 1) + " - " + path("lang.ged"));
         QCOMPARE(w->tree().Lang, *languageFromName(language));
         QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, 6)));
     }
@@ -821,11 +831,11 @@ private slots:
         const QString full = head + file + " - Read Only !!!!!";
         const QFontMetrics fm(detail::TitleBarFont());
         w->resize(fm.horizontalAdvance(full) + detail::kMainTitleButtons + 40, w->height());
-        QTRY_COMPARE(w->windowTitle(), full);
+        QTRY_COMPARE(shownTitle(w), full);
 
         w->resize(w->minimumWidth(), w->height());
-        QTRY_VERIFY(w->windowTitle() != full);
-        const QString title = w->windowTitle();
+        QTRY_VERIFY(shownTitle(w) != full);
+        const QString title = shownTitle(w);
         QVERIFY2(title.startsWith(head + "/"), qPrintable(title));
         QVERIFY2(title.endsWith("family-tree.ged - Read Only !!!!!"), qPrintable(title));
         QVERIFY(title.contains(QChar(0x2026)));
@@ -916,6 +926,65 @@ private slots:
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().contains("\xC8\xC2\xC0\xCD /\xCF\xC5\xD2\xD0\xCE\xC2/"));
+    }
+
+    // A file too short to guess from is read in the fallback code page; the load report's
+    // code-page button reads it again in the one whose names the user recognises, and the save
+    // keeps that code page.
+    void reopenInAnotherCodePage()
+    {
+        const QString file = path("short1251.ged");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR ANSI\r\n0 @I1@ INDI\r\n"
+                    "1 NAME \xC8\xE2\xE0\xED /\xCF\xE5\xF2\xF0\xEE\xE2/\r\n1 SEX M\r\n0 TRLR\r\n");
+        }
+        auto w = makeWindow();
+        choose(*w, file);
+        QVERIFY(w->about()->reportVisible());
+        QVERIFY(!w->about()->SB_CodePage->isHidden());
+        QCOMPARE(w->files().fileCodePage(), 1254);
+        QVERIFY(w->tree().IndiList.at(0).Ad != QString("Иван"));
+
+        QStringList preview1254, preview1251;
+        bool okEnabledAtFirst = true;
+        QTimer::singleShot(0, w.get(), [&] {
+            auto *d = qobject_cast<CodePageDialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            auto names = [d] {
+                QStringList l;
+                for (int i = 0; i < d->ListBox_Preview->count(); ++i)
+                    l << d->ListBox_Preview->item(i)->text();
+                return l;
+            };
+            preview1254 = names();
+            okEnabledAtFirst = d->OKBtn->isEnabled();
+            for (int i = 0; i < d->ListBox_CodePage->count(); ++i) {
+                if (d->ListBox_CodePage->item(i)->data(Qt::UserRole).toInt() == 1251)
+                    d->ListBox_CodePage->setCurrentRow(i);
+            }
+            preview1251 = names();
+            d->OKBtn->click();
+        });
+        w->about()->SB_CodePage->click();
+        QVERIFY(!okEnabledAtFirst);  // the code page the file was read in is no change
+        QCOMPARE(preview1251, QStringList{"Иван Петров"});
+        QCOMPARE(preview1254.size(), 1);
+        QVERIFY(preview1254.at(0) != preview1251.at(0));
+        QCOMPARE(w->tree().IndiList.at(0).Ad, QString("Иван"));
+        QCOMPARE(w->tree().IndiList.at(0).Soyad, QString("Петров"));
+        QCOMPARE(w->files().fileCodePage(), 1251);
+        QVERIFY(w->about()->Memo_Errors->toPlainText().contains("Encoding : ANSI (1251)"));
+
+        w->about()->SB_ErrorClose->click();
+        w->document().setModified(true);
+        w->SB_Save->click();
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(bytes.contains("1 CHAR WINDOWS-1251\r\n"));
+        QVERIFY(bytes.contains("\xC8\xE2\xE0\xED /\xCF\xE5\xF2\xF0\xEE\xE2/"));
     }
 
     // ------------------------------------------------------------ settings and closing
@@ -1124,7 +1193,7 @@ private slots:
         messenger_->answer(ResNo);
         w->SB_Save->click();
         QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextChangedOnDisk)));
-        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
+        QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel | BtnDefaultNo);
         QVERIFY(!w->SB_Save->isEnabled());
         QFile mine(other);
         QVERIFY(mine.open(QIODevice::ReadOnly));
@@ -1132,7 +1201,7 @@ private slots:
         QFile kept(file);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), theirs);
-        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + other);
+        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + other);
         QCOMPARE(w->recentFiles().top().path, other);
     }
 
@@ -1149,7 +1218,7 @@ private slots:
         messenger_->answer(ResNo);
         open(*second, file);
         QVERIFY(messenger_->questions.last().msg.contains(langText(en_, kTextFileInUse)));
-        QVERIFY(second->windowTitle().endsWith(" - Read Only !!!!!"));
+        QVERIFY(shownTitle(second).endsWith(" - Read Only !!!!!"));
         QVERIFY(!second->SB_Duzelt->isEnabled());
         QVERIFY(second->card()->Edit_Ad->isReadOnly());
 
@@ -1217,7 +1286,7 @@ private slots:
         QCOMPARE(w->tree().IndiList[0].Ad, QString("EDITED"));
         QVERIFY(w->tree().Modified);
         QVERIFY(w->SB_Save->isEnabled());
-        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + file);
+        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + file);
         QVERIFY(messenger_->questions.last().msg.startsWith(langText(en_, kTextSaveFailed)));
         QVERIFY(!QFileInfo::exists(path("leave-new.ged")));
         QVERIFY(!QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
@@ -1243,7 +1312,7 @@ private slots:
         w->SB_Save->click();
         QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(!w->tree().Modified);
-        QCOMPARE(w->windowTitle(), langText(en_, 1) + " - " + file);
+        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + file);
     }
 
     // ------------------------------------------------------------ pictures

@@ -533,6 +533,42 @@ private slots:
         QVERIFY(w->tree().Modified);
     }
 
+    // ANSI is offered with a word on other programs, and taken only after a question naming
+    // the letters they would show wrong (UTF-8 is recommended).
+    void ansiIsToldOfOtherPrograms_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No keeps UTF-8") << int(ResNo);
+        QTest::newRow("Yes takes ANSI") << int(ResYes);
+    }
+
+    void ansiIsToldOfOtherPrograms()
+    {
+        QFETCH(int, answer);
+        auto w = windowWithPictures({});
+        w->SB_Save->click();
+        QCOMPARE(w->document().encoding(), EncodingChoice::UTF8);
+        messenger_->answer(answer);
+        withOptions(*w, [&](TOptions_Form &d, QPushButton *&press) {
+            QVERIFY(d.Lb_EncodingNote->isHidden());
+            activate(d.ComboBox_Encoding, int(EncodingChoice::ANSI));
+            QVERIFY(!d.Lb_EncodingNote->isHidden());
+            QCOMPARE(d.Lb_EncodingNote->text(), langText(w->texts(), LangRow::AnsiReadAsWestern));
+            QVERIFY(d.Lb_EncodingNote->text().contains("UTF-8"));
+            activate(d.ComboBox_Encoding, int(EncodingChoice::Unicode));
+            QVERIFY(d.Lb_EncodingNote->isHidden());
+            activate(d.ComboBox_Encoding, int(EncodingChoice::ANSI));
+            press = d.OKBtn;
+        });
+        // "AYŞE" fits the code page, so this program reads it back; other programs would not.
+        QCOMPARE(messenger_->questions.size(), 1);
+        const QString asked = messenger_->questions[0].msg;
+        const QString text = langText(w->texts(), LangRow::PeersMisreadLetters);
+        QVERIFY(asked.startsWith(text.left(text.indexOf(u'%'))));
+        QVERIFY(asked.contains(u'Ş'));
+        QCOMPARE(w->document().encoding(), answer == ResYes ? EncodingChoice::ANSI : EncodingChoice::UTF8);
+    }
+
     void associationBoxFollowsTheDesktop()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
@@ -566,7 +602,7 @@ private slots:
             d.CheckBox_GED->click();
             press = d.OKBtn;
         });
-        QCOMPARE(query(), QString("norvel.desktop"));
+        QCOMPARE(query(), QString("org.example.Norvel.desktop"));
         QCOMPARE(messenger_->plain.last(), langText(en_, LangRow::AssociationDone));
         withOptions(*w, [](TOptions_Form &d, QPushButton *&press) {
             QVERIFY(d.CheckBox_GED->isChecked());  // read back from the desktop

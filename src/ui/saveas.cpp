@@ -1,0 +1,94 @@
+#include "saveas.h"
+
+#include "datafilecontroller.h"
+#include "filedialogs.h"
+#include "mainwindow.h"
+#include "mainwindow_p.h"
+#include "messenger.h"
+#include "recentlyused.h"
+#include "topbar.h"
+#include "treedocument.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace norvel {
+
+using detail::BusyCursor;
+
+SaveStatus DataFileController::SaveAs(const QString &suggested)
+{
+    if (!doc_.isOpen() || doc_.editOpen())
+        return SaveStatus::NotWritable;
+    const QString start = suggested.isEmpty() ? doc_.fileName() : suggested;
+    const QString chosen = dialogs_.chooseSaveName(&w_, langText(w_.texts(), LangRow::SaveAsTitle), start);
+    if (chosen.isEmpty())
+        return SaveStatus::Cancelled;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    SaveContext ctx;
+    ctx.ansiCodePage = fileCodePage_;
+    SaveStatus status;
+    {
+        BusyCursor busy;
+        // The tree takes the new name, its lock and the write access a new file gives only when
+        // it was saved under it.
+        status = doc_.updateFile([&](FamilyTree &t) {
+            // A read-only tree never carries the mark; under its new name it is written all the same.
+            const bool mark = t.Modified;
+            t.Modified = true;
+            const SaveStatus saved = norvel::SaveDataFileAs(t, path, backup_, w_.texts(), messenger_, ctx, &guard_);
+            if (saved != SaveStatus::Saved)
+                t.Modified = mark;
+            return saved;
+        });
+    }
+    if (status == SaveStatus::Saved) {
+        AddRecentFile(path, doc_.currentPerson());
+        RecentlyUsed().add(path);
+        QDir::setCurrent(QFileInfo(path).absolutePath());
+    }
+    return status;
+}
+
+SaveAsCommand::SaveAsCommand(QWidget &window, TopBar &bar, TreeDocument &doc, DataFileController &files,
+                             QStackedWidget &pages, QList<QWidget *> where)
+    : QObject(&window), doc_(doc), pages_(pages), where_(std::move(where))
+{
+    action_ = new QAction(&window);
+    action_->setObjectName(QStringLiteral("Action_SaveAs"));
+    action_->setShortcut(QKeySequence(QKeySequence::SaveAs));
+    if (action_->shortcut().isEmpty())
+        action_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    action_->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(action_);
+    connect(action_, &QAction::triggered, &files, [&files] { files.SaveAs(); });
+    // The save button keeps its click; its arrow opens Save and Save As.
+    auto *menu = new QMenu(bar.SB_Save);
+    menu->setObjectName(QStringLiteral("SaveMenu"));
+    menu->addAction(bar.Action_Save);
+    menu->addAction(action_);
+    bar.SB_Save->setMenu(menu);
+    bar.SB_Save->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(&doc_, &TreeDocument::fileChanged, this, &SaveAsCommand::follow);
+    connect(&doc_, &TreeDocument::modeChanged, this, &SaveAsCommand::follow);
+    connect(&pages_, &QStackedWidget::currentChanged, this, &SaveAsCommand::follow);
+    follow();
+}
+
+void SaveAsCommand::follow()
+{
+    action_->setEnabled(doc_.isOpen() && !doc_.editOpen() && where_.contains(pages_.currentWidget()));
+}
+
+void SaveAsCommand::relabel(const LangTextList &texts)
+{
+    action_->setText(langText(texts, LangRow::SaveAs));
+    action_->setToolTip(HintText(langText(texts, LangRow::SaveAsTitle)) + QStringLiteral(" (") +
+                        action_->shortcut().toString(QKeySequence::NativeText) + u')');
+}
+
+}  // namespace norvel

@@ -1,0 +1,166 @@
+#include "encodingcheck.h"
+#include "encodings.h"
+#include "writer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace norvel;
+using namespace Qt::StringLiterals;
+
+// Files written here in every encoding offered, imported by another genealogy program (Gramps'
+// command line, where installed): the names arrive with their Turkish, Cyrillic and German
+// letters, or this program warns before writing that encoding.
+class TestPeers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void grampsReadsOurFiles_data();
+    void grampsReadsOurFiles();
+
+private:
+    QStringList grampsNames(const QString &file, QString *why);
+    QTemporaryDir dir_;
+    QString gramps_;
+    int run_ = 0;
+};
+
+namespace {
+
+// "GIVEN SURNAME" each.
+const QStringList kTurkish = {u"AYŞE YILDIZ"_s, u"İSMAİL ÖZTÜRK"_s, u"ŞÜKRÜ GÜNEŞ"_s};
+const QStringList kCyrillic = {u"ИВАН ПЕТРОВ"_s, u"ОЛЬГА ВОРОБЬЁВА"_s};
+const QStringList kGerman = {u"JÜRGEN MÜLLER"_s, u"KÄTHE GROß"_s};
+const QStringList kAscii = {u"JOHN SMITH"_s, u"MARY BROWN"_s};
+// Letters Windows-1252 holds where ISO 8859-1 has control codes: the CHAR line must name 1252.
+const QStringList kWestern = {u"ŽELIMIR ŠTOLZ"_s, u"ŒDA VAN DIJK"_s};
+
+FamilyTree treeOf(const QStringList &names)
+{
+    FamilyTree t;
+    int32_t id = 0;
+    for (const QString &n : names) {
+        TTreeData p;
+        p.ID = ++id;
+        p.Ad = n.section(u' ', 0, 0);
+        p.Soyad = n.section(u' ', 1);
+        p.Cinsiyet = u'K';
+        t.IndiList.push_back(p);
+    }
+    return t;
+}
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+}  // namespace
+
+void TestPeers::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    gramps_ = QStandardPaths::findExecutable(QStringLiteral("gramps"));
+}
+
+// The names Gramps imports from file, "GIVEN SURNAME" each, sorted; empty with why on failure.
+QStringList TestPeers::grampsNames(const QString &file, QString *why)
+{
+    // Each import gets a home of its own, so no family tree database of the user is touched.
+    const QString home = dir_.filePath(QStringLiteral("home%1").arg(++run_));
+    QDir().mkpath(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const QString out = home + QStringLiteral("/out.gramps");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(gramps_, {"-y", "-q", "-C", "T", "-i", file, "-e", out});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0 || !QFile::exists(out)) {
+        *why = QString::fromUtf8(p.readAll());
+        return {};
+    }
+    // The Gramps XML file is gzipped.
+    QProcess unzip;
+    unzip.start(QStringLiteral("gzip"), {"-dc", out});
+    unzip.waitForFinished();
+    QXmlStreamReader xml(unzip.readAllStandardOutput());
+    QStringList names;
+    QString first, surname;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"first")
+            first = xml.readElementText();
+        else if (xml.isStartElement() && xml.name() == u"surname")
+            surname = xml.readElementText();
+        else if (xml.isEndElement() && xml.name() == u"name") {
+            names << first + u' ' + surname;
+            first.clear();
+            surname.clear();
+        }
+    }
+    names.sort();
+    if (names.isEmpty())
+        *why = QStringLiteral("no names in the export");
+    return names;
+}
+
+void TestPeers::grampsReadsOurFiles_data()
+{
+    QTest::addColumn<EncodingChoice>("encoding");
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("warned");  // the program warns that other programs misread it
+    const QStringList all = kTurkish + kCyrillic + kGerman;
+    QTest::newRow("UTF8") << EncodingChoice::UTF8 << 1254 << all << false;
+    QTest::newRow("Unicode") << EncodingChoice::Unicode << 1254 << all << false;
+    QTest::newRow("BigEndianUnicode") << EncodingChoice::BigEndianUnicode << 1254 << all << false;
+    QTest::newRow("UTF7") << EncodingChoice::UTF7 << 1254 << all << true;
+    QTest::newRow("ANSI 1254") << EncodingChoice::ANSI << 1254 << kTurkish + kGerman << true;
+    QTest::newRow("ANSI 1251") << EncodingChoice::ANSI << 1251 << kCyrillic + kAscii << true;
+    QTest::newRow("ANSI 1252") << EncodingChoice::ANSI << 1252 << kGerman + kWestern << false;
+    QTest::newRow("ANSI 1254, German only") << EncodingChoice::ANSI << 1254 << kGerman << false;
+    QTest::newRow("ASCII") << EncodingChoice::ASCII << 1254 << kAscii << false;
+}
+
+void TestPeers::grampsReadsOurFiles()
+{
+    QFETCH(EncodingChoice, encoding);
+    QFETCH(int, codePage);
+    QFETCH(QStringList, names);
+    QFETCH(bool, warned);
+    FamilyTree tree = treeOf(names);
+    tree.Encoding = encoding;
+    tree.GedFile = dir_.filePath(QStringLiteral("%1-%2.ged").arg(int(encoding)).arg(codePage));
+    SaveContext ctx;
+    ctx.ansiCodePage = codePage;
+    // What the options dialog asks about and convert warns of before writing the file.
+    const QString misread = PeerMisreadLetters(tree, encoding, ctx);
+    QCOMPARE(!misread.isEmpty(), warned);
+    QVERIFY(SaveGedcomFile(tree, tree.GedFile, ctx));
+    if (gramps_.isEmpty())
+        QSKIP("Gramps is not installed (apt-get install gramps): its import of our files is not checked");
+    QString why;
+    const QStringList imported = grampsNames(tree.GedFile, &why);
+    if (warned) {
+        // The warning is no false alarm: the other program shows those letters wrong, or finds
+        // no person at all (UTF-7 shifts even the "@" of the references).
+        QVERIFY2(imported != sorted(names), qPrintable(imported.join(u", ")));
+        return;
+    }
+    QVERIFY2(!imported.isEmpty(), qPrintable(why));
+    QCOMPARE(imported, sorted(names));
+}
+
+QTEST_GUILESS_MAIN(TestPeers)
+#include "test_peers.moc"
