@@ -140,8 +140,7 @@ void RetargetKeptEverywhere(FamilyTree &tree, KeptPointer kind, int32_t from, in
             continue;
         KeptEditBlocks blocks = ReadKeptBlocks(tree.Kept.person(p.KeptId));
         RetargetKept(blocks, kind, from, to);
-        tree.person(n);
-        tree.Kept.setPerson(p.KeptId, 0, StoreKeptBlocks(blocks));
+        tree.setKeptOfPerson(p.KeptId, StoreKeptBlocks(blocks));
     }
     for (int32_t n = 1; n <= tree.familyCount(); ++n) {
         const TFamData &f = tree.FamList[size_t(n - 1)];
@@ -149,8 +148,7 @@ void RetargetKeptEverywhere(FamilyTree &tree, KeptPointer kind, int32_t from, in
             continue;
         KeptEditBlocks blocks = ReadKeptBlocks(tree.Kept.family(f.KeptId));
         RetargetKept(blocks, kind, from, to);
-        tree.family(n);
-        tree.Kept.setFamily(f.KeptId, 0, StoreKeptBlocks(blocks));
+        tree.setKeptOfFamily(f.KeptId, StoreKeptBlocks(blocks));
     }
     if (names(tree.Kept.records)) {
         KeptEditBlocks blocks = ReadKeptBlocks(tree.Kept.records);
@@ -186,7 +184,7 @@ void SetPersonKept(FamilyTree &tree, int32_t n, const KeptEditBlocks &blocks)
             return;
         p->KeptId = FreshPersonKeptId(tree);
     }
-    tree.Kept.setPerson(p->KeptId, 0, data);
+    tree.setKeptOfPerson(p->KeptId, data);
 }
 
 void SetFamilyKept(FamilyTree &tree, int32_t n, const KeptEditBlocks &blocks)
@@ -200,7 +198,7 @@ void SetFamilyKept(FamilyTree &tree, int32_t n, const KeptEditBlocks &blocks)
             return;
         f->KeptId = FreshFamilyKeptId(tree);
     }
-    tree.Kept.setFamily(f->KeptId, 0, data);
+    tree.setKeptOfFamily(f->KeptId, data);
 }
 
 }  // namespace norvel

@@ -85,7 +85,6 @@ void mergeEvent(const EventKind &k, const EventSide side[2], int dateWinner, int
 {
     const KeptAnchor placeAnchor = KeptAnchor(uint8_t(k.event) + 2);
     const int32_t eventKey = int32_t(k.event);
-    const TSpDate date = side[dateWinner].date;
     const QString place = k.hasPlace ? side[placeWinner].place : QString();
     // The DATE line a side's record is written with: the text read while it still says the
     // date kept, else the date in the program's form.
@@ -372,6 +371,7 @@ int32_t MergeFamilies(FamilyTree &tree, int32_t first, int32_t second, const QSt
     gone.Anne = gone.Baba = 0;
     gone.Cocuklari.clear();
     const bool firstWasLast = first == tree.familyCount();
+    tree.noteKeptOfFamily(tree.FamList[size_t(second - 1)].KeptId);
     RemoveFamily(tree, second);
     const int32_t now = firstWasLast ? second : first;
     SetFamilyKept(tree, now, blocks);
@@ -576,6 +576,7 @@ MergeResult MergePersons(FamilyTree &tree, int32_t first, int32_t second, const 
     if (keptId == b.KeptId)
         gone.KeptId = 0;  // its lines are the joined person's now
     const bool firstWasLast = first == tree.personCount();
+    tree.noteKeptOfPerson(tree.IndiList[size_t(second - 1)].KeptId);
     DeletePerson(tree, second);
     const int32_t now = firstWasLast ? second : first;
     SetPersonKept(tree, now, blocks);

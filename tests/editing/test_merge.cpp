@@ -3,6 +3,7 @@
 
 #include "merge.h"
 #include "reader.h"
+#include "recoveryjournal.h"
 #include "scriptedmessenger.h"
 #include "structurecheck.h"
 #include "testtrees.h"
@@ -213,6 +214,30 @@ void TestMerge::mergeCases()
         ScriptedMessenger m;
         QVERIFY(LoadGedcomBytes(back, after.toUtf8(), LoadContext(), m).ok);
         QCOMPARE(saved(back), after);
+    }
+
+    // The step read back from the recovery journal into the file read afresh gives the same
+    // result: the kept lines the merge wrote travel in the step, not only their places.
+    {
+        TreeDocument fresh;
+        openText(fresh, records);
+        QTemporaryDir dir;
+        JournalWriter w;
+        w.setSynced(false);
+        JournalHeader h;
+        h.dataFile = fresh.fileName();
+        const QString path = dir.filePath(QStringLiteral("j"));
+        QVERIFY(w.open(path, h));
+        QVERIFY(w.append(JournalOp::Do, *doc.lastStep()));
+        w.close();
+        const JournalContents c = ReadJournal(path);
+        QCOMPARE(c.entries.size(), size_t(1));
+        FamilyTree t = fresh.tree();
+        UndoStack<TreeStep> steps;
+        QCOMPARE(ReplayJournal(t, steps, c.entries).applied, 1);
+        QCOMPARE(saved(t), after);
+        ApplyStep(t, steps.undoStep(), false);
+        QCOMPARE(saved(t), before);
     }
 
     QVERIFY(doc.undo());
