@@ -172,6 +172,30 @@ enum class LangRow : int {
     CodePageChooser = 215,       // Read the file in another code page: choose the code page in...
     AnsiReadAsWestern = 216,     // Other programs may read an ANSI file as Western European...
     PeersMisreadLetters = 217,   // Other programs read this encoding as Western European and...
+    DupGivenSame = 218,  // same given name
+    DupGivenAlike = 219,  // given names alike
+    DupGivenInitial = 220,  // initial of the given name
+    DupMiddleName = 221,  // one given name more
+    DupSurnameSame = 222,  // same surname
+    DupSurnameAlike = 223,  // surnames alike
+    DupMarriedSurname = 224,  // married surname
+    DupSwapped = 225,  // given name and surname swapped
+    DupBirthSame = 226,  // same birth date
+    DupBirthNear = 227,  // birth dates close
+    DupBirthPlace = 228,  // birth place
+    DupDeathSame = 229,  // same year of death
+    DupSexSame = 230,  // same sex
+    DupSameParents = 231,  // same parents
+    DupParentsAlike = 232,  // parents alike
+    DupSameSpouse = 233,  // same spouse
+    DupSpouseAlike = 234,  // spouses alike
+    DupSharedChildren = 235,  // children in common
+    DupChildrenAlike = 236,  // children alike
+    DupBirthFar = 237,  // birth years far apart
+    DupParentsDiffer = 238,  // different parents
+    DupSexDiffers = 239,  // different sex
+    DupRelativesDiffer = 240,  // different spouses or children
+    MergeKeptNote = 241,  // Merged from %1
 };
 
 // Text number n, or an empty text when the table does not hold it.
