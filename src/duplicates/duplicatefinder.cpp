@@ -461,10 +461,14 @@ bool CloseRelatives(const FamilyTree &tree, int32_t a, int32_t b)
     for (const int32_t f : pa->Fams)
         if (const TFamData *fam = tree.family(f); fam && (fam->Anne == b || fam->Baba == b))
             return true;
-    // Ancestors of either, a generation at a time, as far as the tree goes.
+    // Ancestors of either, a generation at a time, as far as the tree goes (a cycle of damaged
+    // links is walked once). One born after the other is never their ancestor.
     auto descendsFrom = [&](int32_t child, int32_t ancestor) {
-        std::vector<int32_t> todo{child};
-        std::unordered_set<int32_t> seen;
+        const uint16_t cy = tree.IndiList[size_t(child - 1)].DogTarih.Year;
+        const uint16_t ay = tree.IndiList[size_t(ancestor - 1)].DogTarih.Year;
+        if (cy && ay && ay >= cy)
+            return false;
+        std::vector<int32_t> todo{child}, seen{child};
         while (!todo.empty()) {
             const TTreeData *p = tree.person(todo.back());
             todo.pop_back();
@@ -474,8 +478,18 @@ bool CloseRelatives(const FamilyTree &tree, int32_t a, int32_t b)
             for (const int32_t parent : {f->Anne, f->Baba}) {
                 if (parent == ancestor)
                     return true;
-                if (tree.validPerson(parent) && seen.insert(parent).second)
-                    todo.push_back(parent);
+                if (!tree.validPerson(parent))
+                    continue;
+                if (seen.size() < 64 ? std::find(seen.begin(), seen.end(), parent) != seen.end()
+                                     : std::binary_search(seen.begin() + 64, seen.end(), parent) ||
+                                           std::find(seen.begin(), seen.begin() + 64, parent) != seen.begin() + 64)
+                    continue;
+                if (seen.size() < 64) {
+                    seen.push_back(parent);
+                } else {
+                    seen.insert(std::upper_bound(seen.begin() + 64, seen.end(), parent), parent);
+                }
+                todo.push_back(parent);
             }
         }
         return false;
@@ -610,13 +624,13 @@ struct Scorer {
                 family += 12;
                 reasons |= uint32_t(DuplicateReason::ParentsAlike);
             } else {
-                family -= 22;
+                family -= 30;
                 reasons |= uint32_t(DuplicateReason::ParentsDiffer);
             }
         };
         parent(a.father, b.father);
         parent(a.mother, b.mother);
-        family = std::clamp(family, -35, 28);
+        family = std::clamp(family, -45, 28);
         auto related = [&](const NumberList &la, const NumberList &lb, DuplicateReason same, DuplicateReason alike,
                            int samePoints, int alikePoints, int differPoints) {
             if (la.isEmpty() || lb.isEmpty())
@@ -692,11 +706,8 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
                 std::abs(a.birthYear - b.birthYear) > (a.birthAbout || b.birthAbout ? 12 : 8))
                 return;
             const DuplicatePair p = scorer.score(x, y);
-            if (p.score < options.minScore)
-                return;
-            if (d.notSame.contains(x, y) || CloseRelatives(tree, x, y))
-                return;
-            found[size_t(t)].push_back(p);
+            if (p.score >= options.minScore)
+                found[size_t(t)].push_back(p);
         };
         if (to - from <= kSmall) {
             for (size_t i = from; i < to; ++i)
@@ -743,6 +754,17 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
                               return a.first == b.first && a.second == b.second;
                           }),
               all.end());
+    // Close relatives and pairs marked "not the same" are left out, once per pair.
+    std::vector<char> out(all.size(), 0);
+    parallelFor(int64_t(all.size()), threads, 4096, [&](int, int64_t k) {
+        const DuplicatePair &p = all[size_t(k)];
+        out[size_t(k)] = d.notSame.contains(p.first, p.second) || CloseRelatives(tree, p.first, p.second);
+    });
+    size_t kept = 0;
+    for (size_t k = 0; k < all.size(); ++k)
+        if (!out[k])
+            all[kept++] = all[k];
+    all.resize(kept);
     std::sort(all.begin(), all.end(), [](const DuplicatePair &a, const DuplicatePair &b) {
         return a.score > b.score || (a.score == b.score && std::tie(a.first, a.second) < std::tie(b.first, b.second));
     });
