@@ -2,7 +2,7 @@
 // long until every thumbnail is there, and the longest time the window's event loop waited
 // meanwhile (what a click would wait for). A second build of the same page comes from the cache.
 #include "benchutil.h"
-#include "imagespage.h"
+#include "gallerypage.h"
 #include "treedocument.h"
 
 #include <QApplication>

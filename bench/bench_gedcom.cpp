@@ -8,9 +8,12 @@
 // and the peak resident memory of the process during that phase; the child starts with nothing
 // of the generator in memory.
 //
-// Before that, another child reads the same file the plainest way C++ offers (std::getline into
-// a vector of strings) and reports its seconds as "bare s": the machine's own speed for the
-// least any loader must do, so that load times of machines or runs that differ can be compared.
+// Before that, another child splits the same file into lines as the fastest simple single-thread
+// C++ would (the whole file read at once, memchr for each line end) and reports its seconds as
+// "split s": the machine's own speed for the least any loader must do, so that load and save
+// times of machines or runs that differ can be compared. A second table gives the older, slower
+// yardstick (std::getline into a vector of strings). Run under `taskset -c 0,1` to see the
+// figures of a two-core machine; the first line says how many cores the run may use.
 
 #include "benchutil.h"
 #include "generator.h"
@@ -27,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -38,44 +40,15 @@ using namespace norvel::bench;
 
 namespace {
 
-// Reads the file line by line into strings; the seconds it took.
-double bareRead(const QString &in)
-{
-    Stopwatch clock;
-    std::ifstream file(QFile::encodeName(in).constData(), std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(file, line))
-        lines.push_back(line);
-    return clock.seconds();
-}
+// What a child measured, handed to the parent over a pipe.
+struct PhaseFigures {
+    int persons = 0;
+    double loadSeconds = 0, saveSeconds = 0;
+    double loadPeakMB = 0, peakPerFile = 0, savePeakMB = 0, saveExtraMB = 0, savedMB = 0;
+    bool same = false;
+};
 
-// The bare read in a child of its own, so that its memory stays out of the other figures.
-double bareReadInChild(const QString &in)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return 0;
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return 0;
-    if (pid == 0) {
-        close(fds[0]);
-        const double seconds = bareRead(in);
-        const ssize_t written = write(fds[1], &seconds, sizeof seconds);
-        _exit(written == ssize_t(sizeof seconds) ? 0 : 1);
-    }
-    close(fds[1]);
-    double seconds = 0;
-    if (read(fds[0], &seconds, sizeof seconds) != ssize_t(sizeof seconds))
-        seconds = 0;
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return seconds;
-}
-
-int runPhases(const QString &in, const QString &out, int expectedPersons, double bareSeconds)
+int runPhases(const QString &in, const QString &out, int expectedPersons, int resultFd)
 {
     const LangTextList texts = LoadLangTexts(Language::English);
     LoadContext ctx;
@@ -117,35 +90,52 @@ int runPhases(const QString &in, const QString &out, int expectedPersons, double
     const LoadResult r2 = LoadGedcom(again, ctx, messenger);
     const bool same = r2.ok && again.IndiList == tree.IndiList && again.FamList == tree.FamList;
 
-    const int n = tree.personCount();
-    std::printf("| %9d | %10.1f | %6.2f | %6.2f | %5.2f | %9.0f | %8.0f | %5.2f | %10.1f | %6.2f | %9.0f | %8.0f | %6.0f | %s |\n",
-                n, megabytes(bytes), bareSeconds, loadSeconds,
-                bareSeconds > 0 ? loadSeconds / bareSeconds : 0.0, n / loadSeconds, megabytes(loadPeak),
-                double(loadPeak - rssBefore) / double(bytes), megabytes(savedBytes), saveSeconds,
-                n / saveSeconds, megabytes(savePeak), megabytes(savePeak - rssLoaded),
-                same ? "same" : "DIFFERENT");
-    std::fflush(stdout);
-    return same ? 0 : 1;
+    PhaseFigures f;
+    f.persons = tree.personCount();
+    f.loadSeconds = loadSeconds;
+    f.saveSeconds = saveSeconds;
+    f.loadPeakMB = megabytes(loadPeak);
+    f.peakPerFile = double(loadPeak - rssBefore) / double(bytes);
+    f.savePeakMB = megabytes(savePeak);
+    f.saveExtraMB = megabytes(savePeak - rssLoaded);
+    f.savedMB = megabytes(savedBytes);
+    f.same = same;
+    const bool sent = write(resultFd, &f, sizeof f) == ssize_t(sizeof f);
+    return same && sent ? 0 : 1;
 }
 
-int runChild(const QString &in, const QString &out, int persons, double bareSeconds)
+// Loads, saves and loads again in a fresh process (the generator's memory is not in it); false
+// when it failed or the round trip differed. *f gets its figures.
+bool runChild(const QString &in, const QString &out, int persons, PhaseFigures *f)
 {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid < 0)
-        return 1;
+        return false;
     if (pid == 0) {
+        close(fds[0]);
         const QByteArray n = QByteArray::number(persons);
         const QByteArray a = QFile::encodeName(in);
         const QByteArray b = QFile::encodeName(out);
-        const QByteArray bare = QByteArray::number(bareSeconds, 'f', 4);
+        const QByteArray fd = QByteArray::number(fds[1]);
         execl("/proc/self/exe", "bench_gedcom", "--phases", a.constData(), b.constData(),
-              n.constData(), bare.constData(), static_cast<char *>(nullptr));
+              n.constData(), fd.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
+    close(fds[1]);
+    const bool got = read(fds[0], f, sizeof *f) == ssize_t(sizeof *f);
+    close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0.0;
 }
 
 }  // namespace
@@ -154,7 +144,7 @@ int main(int argc, char **argv)
 {
     if (argc == 6 && !std::strcmp(argv[1], "--phases"))
         return runPhases(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), std::atoi(argv[4]),
-                         std::atof(argv[5]));
+                         std::atoi(argv[5]));
 
     QList<int> sizes = {10000, 100000, 1000000};
     QString dir = QDir::tempPath() + QStringLiteral("/norvel-bench");
@@ -180,9 +170,16 @@ int main(int argc, char **argv)
     if (!resetPeakRss())
         std::printf("note: /proc/self/clear_refs is not writable; peaks cover the whole process\n");
 
-    std::printf("| persons | file MB | bare s | load s | load÷bare | persons/s | load peak MB | peak÷file "
-                "| saved MB | save s | persons/s | save peak MB | save extra MB | round trip |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+    std::printf("%d of the machine's %d cores%s\n\n", usableCores(), machineCores(),
+                usableCores() < machineCores() ? " (pinned)" : "");
+    std::printf("| persons | file MB | split s | load s | load÷split | persons/s | load peak MB | peak÷file "
+                "| saved MB | save s | save÷split | load+save÷split | save peak MB | save extra MB | round trip |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+    struct GetlineRow {
+        int persons;
+        double getline, load, split;
+    };
+    std::vector<GetlineRow> getlineRows;
     int failures = 0;
     for (int n : sizes) {
         const QString stem = rich ? QStringLiteral("/bench-rich-%1") : QStringLiteral("/bench-%1");
@@ -202,12 +199,33 @@ int main(int argc, char **argv)
                              "%d generations in %.2f s\n",
                      qPrintable(in), static_cast<long long>(info.bytes),
                      info.persons, info.families, info.notes, info.generations, genClock.seconds());
-        const double bare = bareReadInChild(in);
-        failures += runChild(in, out, info.persons, bare) != 0;
+        // Each yardstick in a child of its own, so that its memory stays out of the other figures.
+        const double split = inChild([](const QString &p) { return bareSplitSeconds(p); }, in);
+        const double getline = inChild([](const QString &p) { return getlineReadSeconds(p); }, in);
+        PhaseFigures f;
+        const bool ok = runChild(in, out, info.persons, &f);
+        failures += !ok;
+        if (f.persons > 0) {
+            std::printf("| %9d | %8.1f | %5.2f | %5.2f | %5.2f | %8.0f | %7.0f | %5.2f | %8.1f | %5.2f | %5.2f "
+                        "| %5.2f | %7.0f | %5.0f | %s |\n",
+                        f.persons, megabytes(info.bytes), split, f.loadSeconds, ratio(f.loadSeconds, split),
+                        f.persons / f.loadSeconds, f.loadPeakMB, f.peakPerFile, f.savedMB, f.saveSeconds,
+                        ratio(f.saveSeconds, split), ratio(f.loadSeconds + f.saveSeconds, split), f.savePeakMB,
+                        f.saveExtraMB, f.same ? "same" : "DIFFERENT");
+            std::fflush(stdout);
+            getlineRows.push_back({f.persons, getline, f.loadSeconds, split});
+        } else {
+            std::printf("| %9d | failed |\n", info.persons);
+        }
         if (!keep) {
             QFile::remove(in);
             QFile::remove(out);
         }
     }
+    // The older yardstick, getline into strings, for comparison with earlier figures.
+    std::printf("\n| persons | getline s | getline÷split | load÷getline |\n|---:|---:|---:|---:|\n");
+    for (const GetlineRow &g : getlineRows)
+        std::printf("| %9d | %5.2f | %5.2f | %5.2f |\n", g.persons, g.getline, ratio(g.getline, g.split),
+                    ratio(g.load, g.getline));
     return failures == 0 ? 0 : 1;
 }

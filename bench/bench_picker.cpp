@@ -3,7 +3,7 @@
 // scroll, first paint), one search keystroke, header sorts by name (the first one ranks the
 // names), and the same sorts when every given name is different.
 
-#include "listedlg.h"
+#include "personpickerdialog.h"
 #include "personpickermodel.h"
 #include "testtrees.h"
 
@@ -68,10 +68,10 @@ void run(const char *title, const FamilyTree &tree)
         d.Filtrele();
     });
     d.FormActivate();
-    const double firstSortAd = timed([&] { d.VST_ListeHeaderClick(1); });
-    const double reverseAd = median(5, [&] { d.VST_ListeHeaderClick(1); });
-    const double firstSortSoyad = timed([&] { d.VST_ListeHeaderClick(2); });
-    const double sortNumber = median(5, [&] { d.VST_ListeHeaderClick(0); });
+    const double firstSortAd = timed([&] { emit d.VST_Liste->horizontalHeader()->sectionClicked(1); });
+    const double reverseAd = median(5, [&] { emit d.VST_Liste->horizontalHeader()->sectionClicked(1); });
+    const double firstSortSoyad = timed([&] { emit d.VST_Liste->horizontalHeader()->sectionClicked(2); });
+    const double sortNumber = median(5, [&] { emit d.VST_Liste->horizontalHeader()->sectionClicked(0); });
     const double paintFar = median(5, [&] {
         d.VST_Liste->scrollTo(d.model()->index(d.model()->rowCount() - 1, 0));
         d.grab();

@@ -155,7 +155,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "generating %s failed: %s\n", qPrintable(in), qPrintable(error));
         return 1;
     }
-    std::printf("%d persons\n\n| encoding | phase | s | peak above the tree MB |\n|---|---|---:|---:|\n", persons);
+    // The yardstick of the load benchmark, so that the save's seconds can be set beside it.
+    const double split = inChild([](const QString &p) { return bareSplitSeconds(p); }, in);
+    std::printf("%d persons; bare split of the file %.2f s; %d of the machine's %d cores\n\n"
+                "| encoding | phase | s | peak above the tree MB |\n|---|---|---:|---:|\n",
+                persons, split, usableCores(), machineCores());
     int failures = 0;
     for (const char *encoding : {"UTF8", "ANSI"})
         for (const char *kind : {"writer", "button", "fullcheck"})

@@ -8,8 +8,8 @@
 #include "mainwindow.h"
 #include "messenger.h"
 #include "testtrees.h"
-#include "treepage.h"
-#include "tviewpage.h"
+#include "pedigreepage.h"
+#include "generationtablepage.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,6 @@
 #include <csignal>
 
 #include "aboutpage.h"
-#include "cardeditor.h"
 #include "programline.h"
 
 #include <cstdio>
@@ -86,8 +85,6 @@ int main(int argc, char *argv[])
     norvel::MainOptions options;
     options.arguments = line.positional;
     norvel::TForm_Main window(std::move(options));
-    // The editing cycle drives the card's commands; the window owns it.
-    new norvel::CardEditor(window);
     // Start centred on the screen.
     if (QScreen *s = window.screen())
         window.move(s->availableGeometry().center() - window.rect().center());

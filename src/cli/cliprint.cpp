@@ -108,7 +108,7 @@ int RunPrintList(const CliOptions &o, const FamilyTree &tree, const LangTextList
             persons.push_back(n);
     }
     if (persons.empty()) {
-        err << langText(texts, 58) << Qt::endl;
+        err << langText(texts, LangRow::NoCheckedPerson) << Qt::endl;
         return 1;
     }
 
@@ -159,7 +159,7 @@ int RunPrintPedigree(const CliOptions &o, const FamilyTree &tree, const LangText
         QPdfWriter writer(file.device());
         setUpA4(writer, QStringLiteral("Tbl_") + QString::number(person), true);
         if (!PedigreePaperFits(writer))
-            err << langText(texts, 70).replace(u'\r', u'\n') << Qt::endl;
+            err << langText(texts, LangRow::PaperTooSmall).replace(u'\r', u'\n') << Qt::endl;
         PedigreePrintOptions options;
         options.title = langText(texts, LangRow::AppTitle);
         options.imageCaption = langText(texts, LangRow::ImageCaption);

@@ -9,6 +9,7 @@
 #include "filesafety.h"
 #include "langtexts.h"
 #include "messenger.h"
+#include "openfile.h"
 #include "reader.h"
 #include "settings.h"
 #include "writer.h"
@@ -84,11 +85,10 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
     return s.load.ok ? ExitOk : ExitRefused;
 }
 
-// The code page a save as ANSI writes in: the one asked for on the command line, else the one
-// the file was read in.
+// The code page a save as ANSI writes in, by the rule the window keeps too.
 int saveCodePage(const CliOptions &o, const Session &s)
 {
-    return o.ansiCodePage.value_or(s.load.codePage);
+    return AnsiSaveCodePage(o.ansiCodePage, s.load.codePage, s.ansiCodePage);
 }
 
 // Writes the result to path, or to standard output for "-". Only a regular file (or a link to

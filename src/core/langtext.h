@@ -11,6 +11,7 @@ using LangTextList = QStringList;
 // The rows of the language tables that the program uses, by name: the number is the row.
 // (The English row is given after each name.)
 enum class LangRow : int {
+    TableName = 0,               // the language table's own name, as the chooser lists it
     AppTitle = 1,          // NORVEL - Family Tree
     SelectImageFile = 2,   // Select Image File
     OpenOrCreateFile = 3,  // File Open or Create New
@@ -61,6 +62,13 @@ enum class LangRow : int {
     Replace = 48,                // Replace
     Add = 49,                    // Add
     Del = 50,                    // Del
+    PrintCaption = 52,           // PRINT
+    ListFilter = 53,             // List Filter
+    ScopeFamily = 54,            // Family
+    ScopeMales = 55,             // Males
+    ScopeFemales = 56,           // Females
+    ScopeAll = 57,               // All
+    NoCheckedPerson = 58,        // No checked person in table.
     Notes = 59,                  // Notes
     Images = 60,                 // Images
     AddImage = 64,               // Add Image
@@ -68,6 +76,7 @@ enum class LangRow : int {
     PriorImage = 66,             // Prior Image
     NextImage = 67,              // Next Image
     AddNewRecord = 69,           // To Add New Record
+    PaperTooSmall = 70,          // Selected Paper is smaller than A4 or|Paper used area smaller than ...
     SaveFailed = 71,             // The file could not be saved. The old file is unchanged.|Reas...
     SaveAsUtf8 = 72,             // Some letters of this file cannot be written in the chosen en...
     PicturePathTooLong = 73,     // The picture file's path is too long; the picture was not add...
@@ -91,8 +100,10 @@ enum class LangRow : int {
     AskSaveBeforeExit = 95,      // File records Chanced.|Do you want to SAVE before Exit ?
     AskDeleteRelationship = 97,  // Are you sure to delete this relationship ?
     IsAdding = 98,               // is Adding
+    RecordNotFilled = 99,        // This record is not filled yet.
     ImageFile = 100,             // Image File
     AskDeleteImageFile = 101,    // will be removed from list. Do you want to delete complately ...
+    GenerationNumberRange = 102, // Please give a number between 1 - 99
     LineTooLong = 103,           // Line is too long. File could not open.
     BadFileFormat = 104,         // File format is not right. File could not open.
     ImagesCopied = 105,          // Image File copied into working directory.
@@ -103,10 +114,22 @@ enum class LangRow : int {
     SpouseAdding = 112,          // Spouse Adding to Records
     ChildAdding = 113,           // Child Adding to Records
     SelectableCount = 114,       // Selectable Records|Count is :
+    Save = 116,                  // Save
+    GenerationLimit = 117,       // Max/Min 15 Generation
+    Generation = 118,            // Generation
+    BirthAndDeath = 119,         // Birt & Deat
+    NoSelectedItems = 120,       // No Selected Items
+    HideShow = 121,              // Hide|Show
+    PrintInfo = 122,             // |You may print belowe checked|infos of selected persons from table...
+    SaveInfo = 123,              // |Save as html, txt, csv, uni, rtf format files belove checked infos...
     CollectInfo = 124,           // You may collect (copy/move) Image Files into the progra...
     CollectImages = 125,         // Collect Images
     MoveOption = 126,            // Copy image files by moving
     FontSelection = 128,         // Font Selection for Screen and Printer
+    TableCount = 130,            // Persons count in Table is
+    CountAll = 131,               // All (the counters of the print list)
+    CountSelected = 132,          // Selected
+    CountVisible = 133,           // Visible
     RecNo = 134,                 // Rec No :
     TotalRecords = 135,          // Total Records :
     New = 136,                   // New
@@ -119,6 +142,7 @@ enum class LangRow : int {
     AssociateGed = 147,          // Ged extended files Associated with Norvel
     RemoveImagesFirst = 148,     // Please remove images of this person before deleting this rec...
     Age = 149,                   // Age
+    PrintingFinished = 151,      // Printing finished succesfully.
     CodingStructure = 152,       // Data File Coding Structure
     Search = 153,                // Search
     RemoveRelationship = 154,    // To remove relationship
@@ -198,14 +222,11 @@ enum class LangRow : int {
     MergeKeptNote = 241,  // Merged from %1
 };
 
-// Text number n, or an empty text when the table does not hold it.
-inline QString langText(const LangTextList &texts, int n)
-{
-    return (n >= 0 && n < texts.size()) ? texts.at(n) : QString();
-}
+// The text of a row, or an empty text when the table does not hold it.
 inline QString langText(const LangTextList &texts, LangRow row)
 {
-    return langText(texts, int(row));
+    const int n = int(row);
+    return (n >= 0 && n < texts.size()) ? texts.at(n) : QString();
 }
 
 // The tables and the hint builders break lines with CR; Qt's hints, labels and message boxes

@@ -381,8 +381,6 @@ bool LinkPickedPerson(FamilyTree &tree, EditMode mode, int32_t current, int32_t 
         break;
     default: break;
     }
-    if (changed)
-        tree.Modified = true;
     return changed;
 }
 

@@ -1,5 +1,6 @@
 #include "cardcontent.h"
 
+#include "cardrelatives.h"
 #include "cardtext.h"
 #include "messenger.h"
 #include "personlines.h"
@@ -61,35 +62,23 @@ CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &tex
     c.sex = p.Cinsiyet;
     c.sexState = p.isMale() ? 1 : (p.isFemale() ? 2 : 0);
 
-    if (const TFamData *f = p.Famc >= 1 ? tree.family(p.Famc) : nullptr) {
-        for (int32_t TFamData::*member : {&TFamData::Anne, &TFamData::Baba}) {
-            // A number outside the list is shown as nobody; RepairOriginParents mends it.
-            const int32_t parent = f->*member;
-            if (parent <= 0 || parent > tree.personCount())
-                continue;
-            (member == &TFamData::Anne ? c.anne : c.baba) = parentOf(tree, parent);
-            for (int32_t g : tree.person(parent)->Fams) {
-                const TFamData *pf = tree.family(g);
-                if (!pf)
-                    continue;
-                for (int32_t child : pf->Cocuklari)
-                    if (child != n && tree.person(child))
-                        addPerson(tree, *tree.person(child), c.siblings, false, n);
-            }
-        }
-    }
-
+    // The relatives are those every other part of the program walks to (the picker, the
+    // deletion, the pedigree and the print list): numbers outside the person list are left out.
+    const CardRelatives r = CardRelativesOf(tree, n);
+    if (r.anne)
+        c.anne = parentOf(tree, r.anne);
+    if (r.baba)
+        c.baba = parentOf(tree, r.baba);
     // The add and remove buttons of the parents count a number outside the list as nobody, so
     // a broken number never leaves the card without either button.
-    const TFamData *origin = p.Famc >= 1 ? tree.family(p.Famc) : nullptr;
-    const int32_t anne = origin && tree.validPerson(origin->Anne) ? origin->Anne : 0;
-    const int32_t baba = origin && tree.validPerson(origin->Baba) ? origin->Baba : 0;
-    c.anneEkle = anne == 0;
-    c.anneSil = anne > 0;
-    c.babaEkle = baba == 0;
-    c.babaSil = baba > 0;
+    c.anneEkle = r.anne == 0;
+    c.anneSil = r.anne > 0;
+    c.babaEkle = r.baba == 0;
+    c.babaSil = r.baba > 0;
     c.esiSil = c.marr = !p.Fams.isEmpty();
 
+    // A broken spouse or child number of the own families is told, family by family, before
+    // the card leaves it out.
     for (int32_t g : p.Fams) {
         const TFamData *f = tree.family(g);
         if (!f)
@@ -97,16 +86,16 @@ CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &tex
         const int32_t spouse = p.isMale() ? f->Anne : (p.isFemale() ? f->Baba : 0);
         if (spouse < 0 || spouse > tree.personCount())
             messenger.ShowPlain(QStringLiteral("Database Error\nID: ") + QString::number(spouse));
-        else if (spouse > 0)
-            addPerson(tree, *tree.person(spouse), c.spouses, true, n);
-        for (int32_t child : f->Cocuklari) {
-            if (!tree.person(child)) {
+        for (int32_t child : f->Cocuklari)
+            if (!tree.person(child))
                 messenger.ShowPlain(QStringLiteral("Database Error\nID: ") + QString::number(child));
-                continue;
-            }
-            addPerson(tree, *tree.person(child), c.children, false, n);
-        }
     }
+    for (int32_t s : r.spouses)
+        addPerson(tree, *tree.person(s), c.spouses, true, n);
+    for (int32_t child : r.children)
+        addPerson(tree, *tree.person(child), c.children, false, n);
+    for (int32_t sibling : r.siblings)
+        addPerson(tree, *tree.person(sibling), c.siblings, false, n);
 
     c.notes = p.Notlar;
     QStringList fams;

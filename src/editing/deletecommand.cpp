@@ -47,7 +47,6 @@ bool DeleteCurrentPerson(FamilyTree &tree, const QString &info, const LangTextLi
     if (!tree.validPerson(next))
         next = 1;
     tree.RecNoMain = next;
-    tree.Modified = true;
     return true;
 }
 

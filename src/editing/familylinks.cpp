@@ -41,22 +41,4 @@ void RemoveChildFrom(FamilyTree &tree, int32_t f, int32_t c)
         RemoveNumber(c, fam->Cocuklari);
 }
 
-bool RepairOriginParents(FamilyTree &tree, int32_t n, Messenger &messenger)
-{
-    const TTreeData *p = tree.person(n);
-    TFamData *f = p && p->Famc >= 1 ? tree.family(p->Famc) : nullptr;
-    if (!f)
-        return false;
-    bool repaired = false;
-    for (int32_t TFamData::*member : {&TFamData::Anne, &TFamData::Baba}) {
-        const int32_t parent = f->*member;
-        if (parent >= 0 && parent <= tree.personCount())
-            continue;
-        messenger.ShowPlain(QStringLiteral("Database Error repaired.\nID: ") + QString::number(parent));
-        f->*member = 0;
-        repaired = true;
-    }
-    return repaired;
-}
-
 }  // namespace norvel

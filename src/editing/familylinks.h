@@ -18,9 +18,5 @@ int32_t FirstFamilyNumber(const FamilyTree &tree, int32_t anne, int32_t baba);
 void AddFamsOnce(FamilyTree &tree, int32_t p, int32_t f);
 // Takes person c out of the children of family f (when f is a family).
 void RemoveChildFrom(FamilyTree &tree, int32_t f, int32_t c);
-// Sets a mother or father number of person n's family of origin that lies outside the person
-// list to 0, each with the plain message "Database Error repaired.\nID: <number>". Returns true
-// when a number was repaired. The card runs this before it shows n.
-bool RepairOriginParents(FamilyTree &tree, int32_t n, Messenger &messenger);
 
 }  // namespace norvel

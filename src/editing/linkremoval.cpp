@@ -58,7 +58,6 @@ bool RemoveParentLinkCommand(FamilyTree &tree, int32_t c, ParentSide side, const
         return false;
     if (!RemoveParentLink(tree, c, side))
         return false;
-    tree.Modified = true;
     return true;
 }
 
@@ -125,7 +124,6 @@ bool RemoveSpouseLinkCommand(FamilyTree &tree, int32_t c, int32_t spouse, const 
         return false;
     if (!RemoveSpouseLink(tree, c, spouse))
         return false;
-    tree.Modified = true;
     return true;
 }
 

@@ -52,7 +52,6 @@ bool StoreMarriage(FamilyTree &tree, int32_t f, const MarriageFields &fields)
     fam->MarTarih = TextToSpDate(fields.marTarih);
     fam->DivPlace = place(fields.divPlace, fam->DivPlace);
     fam->DivTarih = TextToSpDate(fields.divTarih);
-    tree.Modified = true;
     return true;
 }
 

@@ -34,7 +34,6 @@ bool MoveSpouse(FamilyTree &tree, int32_t c, int32_t spouse, int step, Messenger
         return false;
     }
     p->Fams.swapItemsAt(at, to);
-    tree.Modified = true;
     return true;
 }
 
@@ -58,7 +57,6 @@ bool MoveChild(FamilyTree &tree, int32_t c, int32_t b, bool up, Messenger &messe
             return false;
         }
         f->Cocuklari.swapItemsAt(at, to);
-        tree.Modified = true;
         return true;
     }
     messenger.Beep();

@@ -114,7 +114,6 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
             return refuse(CardField::None, false);
         storeFields(*p, stored);
     }
-    tree.Modified = true;
     result.stored = true;
     return result;
 }

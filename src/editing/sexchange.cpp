@@ -99,7 +99,6 @@ SexClickResult SexButtonClick(FamilyTree &tree, EditMode mode, int32_t current, 
         r.startEdit = !cardHasRows;
         if (cardHasRows) {
             tree.person(current)->Cinsiyet = r.sexState == SexMale ? u'E' : (r.sexState == SexFemale ? u'K' : u'-');
-            tree.Modified = true;
             r.groupChanged = true;
         }
         return r;
@@ -112,10 +111,9 @@ SexClickResult SexButtonClick(FamilyTree &tree, EditMode mode, int32_t current, 
             if (messenger.MyMessageDialog(question, MsgWarning, BtnsOkCancel) != ResOk)
                 return r;
             ApplySexChange(tree, group);
+            // The change is in the data at once, a step of its own that a cancelled edit
+            // leaves standing (the caller's document marks the file for it).
             r.groupChanged = true;
-            // The change is in the data at once and survives a cancelled edit, so the mark
-            // stays on whatever the edit does afterwards.
-            tree.Modified = true;
         }
     }
     r.handled = true;

@@ -197,12 +197,14 @@ void TreeDocument::setFile(const QString &path, int32_t recNo)
     announce(before, Touched::Nothing);
 }
 
-void TreeDocument::setEncoding(EncodingChoice e)
+void TreeDocument::setEncoding(EncodingChoice e, bool marksFile)
 {
     if (e == tree_.Encoding)
         return;
     tree_.Encoding = e;
     emit fileChanged();
+    if (marksFile)
+        setModified(true);
 }
 
 void TreeDocument::adopt(FamilyTree tree)

@@ -55,7 +55,9 @@ public:
     // counts as open.
     void setFileName(const QString &path);
     void setFile(const QString &path, int32_t recNo);
-    void setEncoding(EncodingChoice e);
+    // marksFile: the change is one the file must be saved for (its text changes with it); the
+    // mark then stays on until a save, whatever undo and redo do.
+    void setEncoding(EncodingChoice e, bool marksFile = false);
     // The case rules of names and places follow the interface language; no signal, since the
     // window shows everything again in the new language.
     void setLanguage(Language lang) { tree_.Lang = lang; }

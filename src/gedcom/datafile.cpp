@@ -167,7 +167,7 @@ QString BackupPathFor(const QString &gedFile)
 QString SaveFailureReason(const LangTextList &texts, WriteProblem problem, const QString &systemText)
 {
     // A table names its language in its first row.
-    const std::optional<Language> lang = languageFromName(langText(texts, 0));
+    const std::optional<Language> lang = languageFromName(langText(texts, LangRow::TableName));
     const QString words = lang ? WriteProblemText(problem, *lang) : QString();
     return words.isEmpty() ? systemText : words;
 }

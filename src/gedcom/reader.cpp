@@ -41,17 +41,15 @@ namespace {
 constexpr qsizetype kMaxLineLength = kMaxGedcomLine;
 
 // Language texts of the load report.
-enum ReportText {
-    TextLineTooLong = int(LangRow::LineTooLong),
-    TextBadFormat = int(LangRow::BadFileFormat),
-    TextOtherProgram = int(LangRow::OtherProgram),
-    TextObjeKind = int(LangRow::ObjeKindNotAccepted),
-    TextObjeMissing = int(LangRow::ObjeFileMissing),
-    TextFileName = int(LangRow::ReportFileName),
-    TextProgramName = int(LangRow::ReportProgramName),
-    TextDuplicateReference = int(LangRow::DuplicateReference),
-    TextKeptLines = int(LangRow::KeptLines),
-};
+constexpr LangRow TextLineTooLong = LangRow::LineTooLong;
+constexpr LangRow TextBadFormat = LangRow::BadFileFormat;
+constexpr LangRow TextOtherProgram = LangRow::OtherProgram;
+constexpr LangRow TextObjeKind = LangRow::ObjeKindNotAccepted;
+constexpr LangRow TextObjeMissing = LangRow::ObjeFileMissing;
+constexpr LangRow TextFileName = LangRow::ReportFileName;
+constexpr LangRow TextProgramName = LangRow::ReportProgramName;
+constexpr LangRow TextDuplicateReference = LangRow::DuplicateReference;
+constexpr LangRow TextKeptLines = LangRow::KeptLines;
 
 // The prefixes are literals; comparing them inline with their known length keeps the many
 // line tests of a load out of library calls.
@@ -142,7 +140,7 @@ public:
     LoadResult run(QByteArray bytes);
 
 private:
-    QString text(int n) const { return ctx_.texts ? langText(*ctx_.texts, n) : QString(); }
+    QString text(LangRow row) const { return ctx_.texts ? langText(*ctx_.texts, row) : QString(); }
     void report(const QString &line) { result_.report.append(line); }
     void lineError(qsizetype i, const char *what)
     {
@@ -250,7 +248,7 @@ void Reader::noteEncoding(const DetectedEncoding &enc)
     // file in another one.
     if (!encodingLine_.isEmpty() && enc.codec == TextCodec::Ansi &&
         enc.codePageSource == CodePageSource::Guessed) {
-        const QString guessed = text(int(LangRow::EncodingGuessed));
+        const QString guessed = text(LangRow::EncodingGuessed);
         encodingLine_ += QStringLiteral(", ") +
                          (guessed.isEmpty() ? QStringLiteral("guessed from the text") : guessed);
     }

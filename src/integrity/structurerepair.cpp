@@ -1,6 +1,7 @@
 #include "structurerepair.h"
 
 #include "familyremoval.h"
+#include "messenger.h"
 #include "numberlists.h"
 
 #include <algorithm>
@@ -195,6 +196,24 @@ int RepairStructure(FamilyTree &tree, bool *dataChanged)
     if (dataChanged)
         *dataChanged = changes > 0 || uncounted;
     return changes;
+}
+
+bool RepairOriginParents(FamilyTree &tree, int32_t n, Messenger &messenger)
+{
+    const TTreeData *p = tree.person(n);
+    TFamData *f = p && p->Famc >= 1 ? tree.family(p->Famc) : nullptr;
+    if (!f)
+        return false;
+    bool repaired = false;
+    for (int32_t TFamData::*member : {&TFamData::Anne, &TFamData::Baba}) {
+        const int32_t parent = f->*member;
+        if (parent >= 0 && parent <= tree.personCount())
+            continue;
+        messenger.ShowPlain(QStringLiteral("Database Error repaired.\nID: ") + QString::number(parent));
+        f->*member = 0;
+        repaired = true;
+    }
+    return repaired;
 }
 
 }  // namespace norvel

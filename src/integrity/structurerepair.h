@@ -37,4 +37,9 @@ namespace norvel {
 // person numbers changes the tree without counting, so a count of 0 does not mean untouched.
 int RepairStructure(FamilyTree &tree, bool *dataChanged = nullptr);
 
+// The repair of one person's family of origin that the card runs before it shows person n: a
+// mother or father number outside the person list is set to 0, each with the plain message
+// "Database Error repaired.\nID: <number>". Returns true when a number was repaired.
+bool RepairOriginParents(FamilyTree &tree, int32_t n, Messenger &messenger);
+
 }  // namespace norvel

@@ -1,5 +1,8 @@
 #include "aboutpage.h"
 
+#include "langtexts.h"
+#include "windowcontext.h"
+
 #include "personlabel.h"
 #include "reader.h"
 
@@ -215,6 +218,11 @@ void AboutPage::layOut()
     main->addLayout(header);
     main->addLayout(centre, 1);
     main->addLayout(footer);
+}
+
+AboutPage::AboutPage(WindowContext &ctx, QWidget *parent) : AboutPage(parent)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts(), AboutText(ctx.texts())); });
 }
 
 void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)

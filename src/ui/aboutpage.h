@@ -15,6 +15,8 @@ class QToolButton;
 
 namespace norvel {
 
+class WindowContext;
+
 class PersonLabel;
 
 // The About page: program title and version, the About text, the links, the language chooser,
@@ -23,6 +25,8 @@ class AboutPage : public QWidget {
     Q_OBJECT
 public:
     explicit AboutPage(QWidget *parent = nullptr);
+    // A page of the window: it follows the context's language.
+    explicit AboutPage(WindowContext &ctx, QWidget *parent = nullptr);
 
     void relabel(const LangTextList &texts, const QString &aboutHtml);
     // The report panel: lines, and whether it shows a load report (window colour) or another

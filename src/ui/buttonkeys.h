@@ -12,6 +12,16 @@ class QWidget;
 
 namespace norvel {
 
+// The kinds of key the pages' buttons have: Alt with a letter for the card's commands (with
+// Shift: the matching removal), Alt or Ctrl with Page Up/Down for the moves and the pictures,
+// Ctrl+Shift for what a page prints or saves. None of them is a key the fields and notes use,
+// nor one of the window's other keys. Escape goes back to the card from every page; the back
+// buttons name it.
+inline QKeySequence AltKey(Qt::Key k) { return QKeySequence(Qt::ALT | k); }
+inline QKeySequence AltShiftKey(Qt::Key k) { return QKeySequence(Qt::ALT | Qt::SHIFT | k); }
+inline QKeySequence CtrlShiftKey(Qt::Key k) { return QKeySequence(Qt::CTRL | Qt::SHIFT | k); }
+inline QKeySequence BackKey() { return QKeySequence(Qt::Key_Escape); }
+
 // Keys for the buttons of the pages. A key clicks its button while that button can be seen
 // (its page is the one shown) and used; buttons of different pages may share a key, which then
 // clicks the one that is shown. Each button's tooltip ends with its key in the form " <Alt+M>",

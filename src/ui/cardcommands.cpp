@@ -3,7 +3,8 @@
 #include "cardeditor.h"
 #include "deletecommand.h"
 #include "linkremoval.h"
-#include "mainwindow.h"
+#include "topbar.h"
+#include "windowcontext.h"
 #include "mainwindow_p.h"
 #include "marrdlg.h"
 #include "notesdlg.h"
@@ -23,15 +24,15 @@ namespace norvel {
 
 using detail::BusyCursor;
 
-CardCommands::CardCommands(CardEditor &editor, TForm_Main &window)
-    : QObject(&editor), ed_(editor), w_(window), card_(window.card())
+CardCommands::CardCommands(CardEditor &editor, WindowContext &ctx, PersonCard &card, TopBar &bar)
+    : QObject(&editor), ed_(editor), ctx_(ctx), card_(&card)
 {
-    const FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = ctx_.tree();
     marr_ = new TForm_MarrDlg(
-        w_.messenger(), [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); }, &w_);
-    notes_ = new NotesDialog(&w_);
+        ctx_.messenger(), [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); }, &ctx_.window());
+    notes_ = new NotesDialog(&ctx_.window());
 
-    connect(w_.SB_Sil, &QToolButton::clicked, this, &CardCommands::SB_SilClick);
+    connect(bar.SB_Sil, &QToolButton::clicked, this, &CardCommands::SB_SilClick);
     connect(card_->SB_Sex, &QToolButton::clicked, this, &CardCommands::SB_SexClick);
     connect(card_->SB_Esi_Up, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(-1); });
     connect(card_->SB_Esi_Down, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(+1); });
@@ -47,7 +48,7 @@ CardCommands::CardCommands(CardEditor &editor, TForm_Main &window)
 
 void CardCommands::relabel()
 {
-    marr_->relabel(w_.texts());
+    marr_->relabel(ctx_.texts());
 }
 
 void CardCommands::setTitleColourForSex(int sexState)
@@ -85,14 +86,14 @@ void CardCommands::shakeTitle()
 
 void CardCommands::SB_SexClick()
 {
-    TreeDocument &doc = w_.document();
+    TreeDocument &doc = ctx_.document();
     const EditMode m = ed_.mode();
     const bool cardHasRows = card_->ListBox_Esi->count() + card_->ListBox_Cocuklari->count() > 0;
     SexClickResult r;
     // A changed group is in the data at once: the card follows the document (during an edit
     // keeping what is typed) and the save button waits for the edit's end.
     doc.edit([&](FamilyTree &t) {
-        r = SexButtonClick(t, m, t.RecNoMain, card_->sexState(), cardHasRows, w_.texts(), w_.messenger());
+        r = SexButtonClick(t, m, t.RecNoMain, card_->sexState(), cardHasRows, ctx_.texts(), ctx_.messenger());
         return r.groupChanged;
     });
     if (!r.handled)
@@ -100,9 +101,6 @@ void CardCommands::SB_SexClick()
     card_->setSexState(r.sexState);
     setTitleColourForSex(r.sexState);
     shakeTitle();
-    // With spouses or children listed the new sex is a change to save even before the commit.
-    if (r.enableSave)
-        doc.setModified(true);
     if (r.startEdit)
         ed_.SB_DuzeltClick();
 }
@@ -120,15 +118,15 @@ void CardCommands::afterListChange(int32_t list, int row)
 void CardCommands::SB_EsiUpDownClick(int step)
 {
     RelativeList *esi = card_->ListBox_Esi;
-    if (w_.tree().readOnly() || isAdding(ed_.mode()) || esi->selectedItems().isEmpty())
+    if (ctx_.tree().readOnly() || isAdding(ed_.mode()) || esi->selectedItems().isEmpty())
         return;
     const int row = esi->currentRow();
     const int32_t spouse = esi->personAt(row);
     // During an edit the typed data stay and only the rows change places.
     ed_.keepRows(ed_.mode() == EditMode::Editing);
-    const bool moved = w_.document().edit([&](FamilyTree &t) {
-        return MoveSpouse(t, t.RecNoMain, spouse, step, w_.messenger());
-    }, TreeDocument::Kind::Records, langText(w_.texts(), LangRow::Spouses));
+    const bool moved = ctx_.document().edit([&](FamilyTree &t) {
+        return MoveSpouse(t, t.RecNoMain, spouse, step, ctx_.messenger());
+    }, TreeDocument::Kind::Records, langText(ctx_.texts(), LangRow::Spouses));
     ed_.keepRows(false);
     if (!moved)
         return;
@@ -145,12 +143,12 @@ void CardCommands::SB_EsiUpDownClick(int step)
 void CardCommands::SB_CocuklariMoveClick(bool up)
 {
     RelativeList *coc = card_->ListBox_Cocuklari;
-    if (w_.tree().readOnly() || ed_.mode() != EditMode::Browsing || coc->selectedItems().isEmpty())
+    if (ctx_.tree().readOnly() || ed_.mode() != EditMode::Browsing || coc->selectedItems().isEmpty())
         return;
     const int row = coc->currentRow();
     const int32_t child = coc->personAt(row);
-    if (!w_.document().edit([&](FamilyTree &t) { return MoveChild(t, t.RecNoMain, child, up, w_.messenger()); },
-                            TreeDocument::Kind::Records, langText(w_.texts(), LangRow::Children)))
+    if (!ctx_.document().edit([&](FamilyTree &t) { return MoveChild(t, t.RecNoMain, child, up, ctx_.messenger()); },
+                            TreeDocument::Kind::Records, langText(ctx_.texts(), LangRow::Children)))
         return;
     afterListChange(1, up ? row - 1 : row + 1);
 }
@@ -159,13 +157,13 @@ void CardCommands::SB_CocuklariMoveClick(bool up)
 
 void CardCommands::SB_SilClick()
 {
-    const FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = ctx_.tree();
     if (ed_.mode() != EditMode::Browsing || tree.readOnly() || !tree.validPerson(tree.RecNoMain))
         return;
     const QString info = card_->Lb_Info->text();
     BusyCursor busy;
-    w_.document().edit([&](FamilyTree &t) { return DeleteCurrentPerson(t, info, w_.texts(), w_.messenger()); },
-                       TreeDocument::Kind::Records, langText(w_.texts(), LangRow::Delete));
+    ctx_.document().edit([&](FamilyTree &t) { return DeleteCurrentPerson(t, info, ctx_.texts(), ctx_.messenger()); },
+                       TreeDocument::Kind::Records, langText(ctx_.texts(), LangRow::Delete));
 }
 
 void CardCommands::SB_AnneSilClick()
@@ -180,18 +178,18 @@ void CardCommands::SB_BabaSilClick()
 
 void CardCommands::removeParentLink(ParentSide side, const QString &parentCaption)
 {
-    if (ed_.mode() != EditMode::Browsing || w_.tree().readOnly())
+    if (ed_.mode() != EditMode::Browsing || ctx_.tree().readOnly())
         return;
     const QString info = card_->Lb_Info->text();
-    w_.document().edit([&](FamilyTree &t) {
-        return RemoveParentLinkCommand(t, t.RecNoMain, side, info, parentCaption, w_.texts(), w_.messenger());
-    }, TreeDocument::Kind::Records, langText(w_.texts(), LangRow::RemoveRelationship));
+    ctx_.document().edit([&](FamilyTree &t) {
+        return RemoveParentLinkCommand(t, t.RecNoMain, side, info, parentCaption, ctx_.texts(), ctx_.messenger());
+    }, TreeDocument::Kind::Records, langText(ctx_.texts(), LangRow::RemoveRelationship));
 }
 
 void CardCommands::SB_EsiSilClick()
 {
     RelativeList *esi = card_->ListBox_Esi;
-    if (ed_.mode() != EditMode::Browsing || w_.tree().readOnly())
+    if (ed_.mode() != EditMode::Browsing || ctx_.tree().readOnly())
         return;
     const int row = SpouseRowToRemove(esi->count(), esi->selectedItems().isEmpty() ? -1 : esi->currentRow());
     if (row < 0)
@@ -200,9 +198,9 @@ void CardCommands::SB_EsiSilClick()
     const int32_t spouse = esi->personAt(row);
     const QString info = card_->Lb_Info->text();
     const QString rowText = esi->item(row)->text();
-    w_.document().edit([&](FamilyTree &t) {
-        return RemoveSpouseLinkCommand(t, t.RecNoMain, spouse, info, rowText, w_.texts(), w_.messenger());
-    }, TreeDocument::Kind::Records, langText(w_.texts(), LangRow::RemoveRelationship));
+    ctx_.document().edit([&](FamilyTree &t) {
+        return RemoveSpouseLinkCommand(t, t.RecNoMain, spouse, info, rowText, ctx_.texts(), ctx_.messenger());
+    }, TreeDocument::Kind::Records, langText(ctx_.texts(), LangRow::RemoveRelationship));
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -210,15 +208,15 @@ void CardCommands::SB_EsiSilClick()
 void CardCommands::SB_MarrClick()
 {
     RelativeList *esi = card_->ListBox_Esi;
-    if (w_.tree().readOnly() || esi->count() == 0 || ed_.mode() != EditMode::Browsing)
+    if (ctx_.tree().readOnly() || esi->count() == 0 || ed_.mode() != EditMode::Browsing)
         return;
     if (esi->selectedItems().isEmpty())
         esi->setCurrentRow(0);
     const int row = esi->currentRow();
     const int32_t spouse = esi->personAt(row);
-    marr_->relabel(w_.texts());
-    if (!w_.document().edit([&](FamilyTree &t) { return RunMarriageDialog(*marr_, t, t.RecNoMain, spouse, ed_.execDialog); },
-                            TreeDocument::Kind::Records, langText(w_.texts(), LangRow::MarriagePlaceAndDate)))
+    marr_->relabel(ctx_.texts());
+    if (!ctx_.document().edit([&](FamilyTree &t) { return RunMarriageDialog(*marr_, t, t.RecNoMain, spouse, ed_.execDialog); },
+                            TreeDocument::Kind::Records, langText(ctx_.texts(), LangRow::MarriagePlaceAndDate)))
         return;
     afterListChange(0, row);
 }
@@ -227,8 +225,8 @@ void CardCommands::SB_BigNoteClick()
 {
     // A changed text goes back into the notes field, which opens an edit like typing would.
     norvel::SB_BigNoteClick(*notes_, card_->Memo_Notlar,
-                            card_->Lb_Info->text() + QStringLiteral(" - ") + langText(w_.texts(), LangRow::Notes),
-                            w_.tree().readOnly(), ed_.execDialog);
+                            card_->Lb_Info->text() + QStringLiteral(" - ") + langText(ctx_.texts(), LangRow::Notes),
+                            ctx_.tree().readOnly(), ed_.execDialog);
 }
 
 }  // namespace norvel

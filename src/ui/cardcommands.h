@@ -14,7 +14,8 @@ class CardEditor;
 class NotesDialog;
 class PersonCard;
 class TForm_MarrDlg;
-class TForm_Main;
+class TopBar;
+class WindowContext;
 
 // The card's commands beside the editing cycle: the sex button (with the title's shake), the
 // moves of spouses and children, the delete command, the removal of parent and spouse links,
@@ -23,7 +24,7 @@ class TForm_Main;
 class CardCommands : public QObject {
     Q_OBJECT
 public:
-    CardCommands(CardEditor &editor, TForm_Main &window);
+    CardCommands(CardEditor &editor, WindowContext &ctx, PersonCard &card, TopBar &bar);
 
     void relabel();
     TForm_MarrDlg *marriageDialog() const { return marr_; }
@@ -46,7 +47,7 @@ private:
     void removeParentLink(ParentSide side, const QString &parentCaption);
 
     CardEditor &ed_;
-    TForm_Main &w_;
+    WindowContext &ctx_;
     PersonCard *card_;
     TForm_MarrDlg *marr_;
     NotesDialog *notes_;

@@ -6,8 +6,7 @@
 #include "cardtext.h"
 #include "keyfilters.h"
 #include "keyfilterwiring.h"
-#include "listedlg.h"
-#include "mainwindow.h"
+#include "personpickerdialog.h"
 #include "mainwindow_p.h"
 #include "messenger.h"
 #include "personcard.h"
@@ -16,6 +15,8 @@
 #include "personlabel.h"
 #include "personlines.h"
 #include "relativelist.h"
+#include "topbar.h"
+#include "windowcontext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,16 +37,16 @@ const QColor kEditYellow(0xff, 0xff, 0x80);
 
 }  // namespace
 
-CardEditor::CardEditor(TForm_Main &window)
-    : QObject(&window), execDialog([](QDialog &d) { return d.exec(); }), w_(window), card_(window.card())
+CardEditor::CardEditor(WindowContext &ctx, PersonCard &card, TopBar &bar)
+    : QObject(&card), execDialog([](QDialog &d) { return d.exec(); }), ctx_(ctx), bar_(bar), card_(&card)
 {
-    const FamilyTree &tree = w_.tree();
-    Messenger &m = w_.messenger();
+    const FamilyTree &tree = ctx_.tree();
+    Messenger &m = ctx_.messenger();
     auto lang = [&tree] { return tree.Lang; };
     auto readOnly = [&tree] { return tree.readOnly(); };
 
-    picker_ = new TForm_ListeDlg(&w_);
-    commands_ = new CardCommands(*this, w_);
+    picker_ = new TForm_ListeDlg(&ctx_.window());
+    commands_ = new CardCommands(*this, ctx_, card, bar_);
 
     // Key filters of the card's fields.
     WireTurkceField(card_->Edit_Ad, kNameFieldMax, m, lang, readOnly);
@@ -59,10 +60,10 @@ CardEditor::CardEditor(TForm_Main &window)
     // changes, never its own filling).
     connect(card_, &PersonCard::fieldEdited, this, [this] { SB_DuzeltClick(); });
 
-    connect(w_.Action_Duzelt, &QAction::triggered, this, &CardEditor::SB_DuzeltClick);
-    connect(w_.Action_Tamam, &QAction::triggered, this, &CardEditor::SB_TamamClick);
-    connect(w_.Action_Iptal, &QAction::triggered, this, &CardEditor::SB_IptalClick);
-    connect(w_.Action_Liste, &QAction::triggered, this, &CardEditor::SB_ListeClick);
+    connect(bar_.Action_Duzelt, &QAction::triggered, this, &CardEditor::SB_DuzeltClick);
+    connect(bar_.Action_Tamam, &QAction::triggered, this, &CardEditor::SB_TamamClick);
+    connect(bar_.Action_Iptal, &QAction::triggered, this, &CardEditor::SB_IptalClick);
+    connect(bar_.Action_Liste, &QAction::triggered, this, &CardEditor::SB_ListeClick);
     connect(card_->SB_AnneEkle, &QToolButton::clicked, this, &CardEditor::SB_AnneEkleClick);
     connect(card_->SB_BabaEkle, &QToolButton::clicked, this, &CardEditor::SB_BabaEkleClick);
     connect(card_->SB_EsiEkle, &QToolButton::clicked, this, &CardEditor::SB_EsiEkleClick);
@@ -78,32 +79,30 @@ CardEditor::CardEditor(TForm_Main &window)
 
     // A change of the records during an edit of the current person (the sex of a spouse group)
     // shows the relatives anew and keeps what is typed.
-    connect(&w_.document(), &TreeDocument::treeChanged, this, [this] {
+    connect(&ctx_.document(), &TreeDocument::treeChanged, this, [this] {
         if (mode() == EditMode::Editing && !keepRows_)
             refreshRelativesKeepingTypedData();
     });
-
-    w_.onPrepareFirstPerson = [this] { PrepareFirstPersonEdit(); };
 }
 
 CardEditor::~CardEditor() = default;
 
 EditMode CardEditor::mode() const
 {
-    return w_.document().mode();
+    return ctx_.document().mode();
 }
 
 void CardEditor::relabel()
 {
-    picker_->relabel(w_.texts());
+    picker_->relabel(ctx_.texts());
     commands_->relabel();
 }
 
 QList<QToolButton *> CardEditor::speedButtons() const
 {
-    QList<QToolButton *> out = w_.findChildren<QToolButton *>();
+    QList<QToolButton *> out = ctx_.window().findChildren<QToolButton *>();
     // The other windows' buttons are not the main window's commands.
-    out.removeIf([this](QToolButton *b) { return b->window() != &w_; });
+    out.removeIf([this](QToolButton *b) { return b->window() != &ctx_.window(); });
     return out;
 }
 
@@ -111,14 +110,14 @@ QList<QToolButton *> CardEditor::speedButtons() const
 
 void CardEditor::SB_DuzeltClick()
 {
-    const FamilyTree &tree = w_.tree();
-    if (tree.readOnly() || !w_.Action_Duzelt->isEnabled() || mode() != EditMode::Browsing)
+    const FamilyTree &tree = ctx_.tree();
+    if (tree.readOnly() || !bar_.Action_Duzelt->isEnabled() || mode() != EditMode::Browsing)
         return;
     const TTreeData *p = tree.person(tree.RecNoMain);
     if (!p)
         return;
-    card_->Lb_Info->setText(p->Ad + u' ' + p->Soyad + u' ' + langText(w_.texts(), LangRow::RecordEditing));
-    w_.document().setMode(EditMode::Editing);
+    card_->Lb_Info->setText(p->Ad + u' ' + p->Soyad + u' ' + langText(ctx_.texts(), LangRow::RecordEditing));
+    ctx_.document().setMode(EditMode::Editing);
     RelativeList *esi = card_->ListBox_Esi;
     spouseRowBefore_ = esi->selectedItems().isEmpty() ? -1 : esi->currentRow();
     BeginEdit();
@@ -144,15 +143,15 @@ void CardEditor::BeginEdit()
             b->setEnabled(false);
         }
     }
-    w_.Action_Tamam->setEnabled(true);
-    w_.Action_Iptal->setEnabled(true);
+    bar_.Action_Tamam->setEnabled(true);
+    bar_.Action_Iptal->setEnabled(true);
     card_->SB_Sex->setEnabled(true);
     card_->SB_BigNote->setEnabled(true);  // the notes may be written in the large window too
 
     colourFields(true);
     if (isAdding(mode())) {
-        const LangTextList &t = w_.texts();
-        card_->Lb_RecNoMain->setText(langText(t, LangRow::RecNo) + QString::number(w_.tree().personCount() + 1) +
+        const LangTextList &t = ctx_.texts();
+        card_->Lb_RecNoMain->setText(langText(t, LangRow::RecNo) + QString::number(ctx_.tree().personCount() + 1) +
                                      QStringLiteral(" (") + langText(t, LangRow::New) + u')');
     }
     for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
@@ -188,7 +187,7 @@ void CardEditor::EndEdit()
     }
     enabledBefore_.clear();
     card_->SB_Sex->setEnabled(true);
-    w_.Action_Liste->setEnabled(true);
+    bar_.Action_Liste->setEnabled(true);
     colourFields(false);
     for (QToolButton *b : {card_->SB_Esi_Up, card_->SB_Esi_Down, card_->SB_Cocuklari_Up,
                            card_->SB_Cocuklari_Down})
@@ -196,7 +195,7 @@ void CardEditor::EndEdit()
     card_->ComboBox_Parent->hide();
     // Back to browsing: the save button follows the mark again (on after a commit or a change
     // made during the edit) and the card shows the current person as the data have it.
-    w_.document().setMode(EditMode::Browsing);
+    ctx_.document().setMode(EditMode::Browsing);
 }
 
 void CardEditor::colourFields(bool editing)
@@ -217,10 +216,10 @@ void CardEditor::colourFields(bool editing)
 
 bool CardEditor::PrepareNewPerson()
 {
-    if (!PrepareFirstPerson(w_.tree(), w_.texts(), w_.messenger()))
+    if (!PrepareFirstPerson(ctx_.tree(), ctx_.texts(), ctx_.messenger()))
         return false;
     BeginEdit();
-    card_->clearForNewPerson(w_.texts());
+    card_->clearForNewPerson(ctx_.texts());
     card_->Edit_Ad->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -230,11 +229,11 @@ void CardEditor::PrepareFirstPersonEdit()
     // The window has emptied the card and set the mode; a read-only empty file stays shown
     // without an edit.
     relative_ = {};
-    if (!PrepareFirstPerson(w_.tree(), w_.texts(), w_.messenger())) {
-        w_.document().setMode(EditMode::Browsing);
+    if (!PrepareFirstPerson(ctx_.tree(), ctx_.texts(), ctx_.messenger())) {
+        ctx_.document().setMode(EditMode::Browsing);
         return;
     }
-    w_.document().setMode(EditMode::AddingFirst);
+    ctx_.document().setMode(EditMode::AddingFirst);
     BeginEdit();
     card_->Edit_Ad->setFocus(Qt::OtherFocusReason);
 }
@@ -250,10 +249,10 @@ void CardEditor::SB_TamamClick()
         BusyCursor busy;
         // The card is shown anew when the edit ends, not while the typed fields still stand.
         keepRows_ = true;
-        w_.document().edit([&](FamilyTree &t) {
-            r = CommitEdit(t, m, f, isAddingRelative(m) ? &relative_ : nullptr, w_.texts(), w_.messenger());
+        ctx_.document().edit([&](FamilyTree &t) {
+            r = CommitEdit(t, m, f, isAddingRelative(m) ? &relative_ : nullptr, ctx_.texts(), ctx_.messenger());
             return r.stored;
-        }, TreeDocument::Kind::Records, langText(w_.texts(), m == EditMode::Editing ? LangRow::Edit : LangRow::Add));
+        }, TreeDocument::Kind::Records, langText(ctx_.texts(), m == EditMode::Editing ? LangRow::Edit : LangRow::Add));
         keepRows_ = false;
     }
     // The fields show what was stored or refused: trimmed and in capitals.
@@ -274,7 +273,7 @@ void CardEditor::SB_TamamClick()
     }
     const bool first = m == EditMode::AddingFirst;
     if (first)
-        w_.PageControl_Main->setCurrentWidget(w_.TabSheet_Main);
+        emit cardPageWanted();
     EndEdit();
 }
 
@@ -289,11 +288,11 @@ bool CardEditor::cancelEdit()
         return true;
     // Typed data are not thrown away without a word; No (the default) keeps the edit open.
     if (!(cardFields() == fieldsAtStart_) &&
-        w_.messenger().MyMessageDialog(langText(w_.texts(), LangRow::AskDiscardEdit), MsgConfirmation,
+        ctx_.messenger().MyMessageDialog(langText(ctx_.texts(), LangRow::AskDiscardEdit), MsgConfirmation,
                                        BtnsYesNo | BtnDefaultNo) != ResYes)
         return false;
-    if (w_.tree().personCount() == 0) {
-        w_.PageControl_Main->setCurrentWidget(w_.TabSheet_About);
+    if (ctx_.tree().personCount() == 0) {
+        emit aboutPageWanted();
         EndEdit();
         return true;
     }
@@ -317,31 +316,31 @@ void CardEditor::selectSpouseRow(int row)
 
 void CardEditor::startAdding(EditMode m)
 {
-    const FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = ctx_.tree();
     if (mode() != EditMode::Browsing || !tree.validPerson(tree.RecNoMain))
         return;
     RelativeList *esi = card_->ListBox_Esi;
     if (m == EditMode::AddingChild && esi->count() > 0 && esi->selectedItems().isEmpty())
         esi->setCurrentRow(0);
     const int selected = esi->selectedItems().isEmpty() ? -1 : esi->currentRow();
-    PrepareResult prep = PrepareAddRelative(tree, m, tree.RecNoMain, selected, w_.texts(), w_.messenger());
+    PrepareResult prep = PrepareAddRelative(tree, m, tree.RecNoMain, selected, ctx_.texts(), ctx_.messenger());
     if (!prep.ok)
         return;
     relative_ = std::move(prep.card);
     const QString info = card_->Lb_Info->text();
-    w_.document().setMode(m);
+    ctx_.document().setMode(m);
     if (!PrepareNewPerson()) {
-        w_.document().setMode(EditMode::Browsing);
+        ctx_.document().setMode(EditMode::Browsing);
         return;
     }
     card_->Lb_Info->setText(info + relative_.infoSuffix);
     showNewRelative();
-    w_.Action_Liste->setEnabled(true);
+    bar_.Action_Liste->setEnabled(true);
 }
 
 void CardEditor::showNewRelative()
 {
-    const FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = ctx_.tree();
     setTitleColour(relative_.titleColour);
     SetFieldText(card_->Edit_Soyad, relative_.soyad);
     card_->setSexState(relative_.sexState);
@@ -406,7 +405,7 @@ void CardEditor::ComboBox_ParentChange(int index)
 {
     if (mode() != EditMode::AddingChild)
         return;
-    ChooseOtherParent(w_.tree(), relative_, index);
+    ChooseOtherParent(ctx_.tree(), relative_, index);
     relative_.chooserIndex = index < 0 ? 0 : index;
     // The surname follows the chosen father when the current person is the mother.
     if (!relative_.chooserListsMothers)
@@ -420,15 +419,15 @@ void CardEditor::SB_CocuklariEkleClick() { startAdding(EditMode::AddingChild); }
 
 void CardEditor::SB_ListeClick()
 {
-    const FamilyTree &tree = w_.tree();
+    const FamilyTree &tree = ctx_.tree();
     const EditMode m = mode();
-    if (!w_.Action_Liste->isEnabled() || tree.personCount() == 0)
+    if (!bar_.Action_Liste->isEnabled() || tree.personCount() == 0)
         return;
     relabel();
     if (!isAddingRelative(m)) {
         if (isEditOpen(m))
             return;
-        picker_->setWindowTitle(langText(w_.texts(), LangRow::RecordsListTitle));
+        picker_->setWindowTitle(langText(ctx_.texts(), LangRow::RecordsListTitle));
         picker_->setAddingLook(false);
         picker_->setSource(&tree, EditMode::Browsing, tree.RecNoMain);
         if (execDialog(*picker_) != QDialog::Accepted)
@@ -436,7 +435,7 @@ void CardEditor::SB_ListeClick()
         const int32_t chosen = picker_->chosenPerson();
         if (!tree.validPerson(chosen))
             return;
-        w_.document().setCurrentPerson(chosen);
+        ctx_.document().setCurrentPerson(chosen);
         return;
     }
 
@@ -451,7 +450,7 @@ void CardEditor::SB_ListeClick()
         return;
     if (m == EditMode::AddingChild && chooserIndex > 0)
         selectSpouseRow(chooserIndex - 1);
-    const QString caption = PickerCaption(tree, m, current, card_->Lb_Info->text(), w_.texts());
+    const QString caption = PickerCaption(tree, m, current, card_->Lb_Info->text(), ctx_.texts());
     picker_->setWindowTitle(caption);
     picker_->setAddingLook(true);
     picker_->setSource(&tree, m, current);
@@ -461,9 +460,9 @@ void CardEditor::SB_ListeClick()
     const int32_t picked = picker_->chosenPerson();
     if (!tree.validPerson(picked))
         return;
-    w_.document().edit([&](FamilyTree &t) {
-        return LinkExistingPerson(t, m, current, picked, otherParent, caption, w_.messenger());
-    }, TreeDocument::Kind::Records, langText(w_.texts(), LangRow::Add));
+    ctx_.document().edit([&](FamilyTree &t) {
+        return LinkExistingPerson(t, m, current, picked, otherParent, caption, ctx_.messenger());
+    }, TreeDocument::Kind::Records, langText(ctx_.texts(), LangRow::Add));
 }
 
 // ---------------------------------------------------------------- sex and order
@@ -480,8 +479,8 @@ void CardEditor::refreshRelativesKeepingTypedData()
     const QString notes = card_->Memo_Notlar->toPlainText();
     const QString info = card_->Lb_Info->text();
     const int esiRow = card_->ListBox_Esi->selectedItems().isEmpty() ? -1 : card_->ListBox_Esi->currentRow();
-    const FamilyTree &tree = w_.tree();
-    card_->showContent(BuildCard(tree, tree.RecNoMain, w_.texts(), w_.messenger()));
+    const FamilyTree &tree = ctx_.tree();
+    card_->showContent(BuildCard(tree, tree.RecNoMain, ctx_.texts(), ctx_.messenger()));
     for (int i = 0; i < 5; ++i)
         fields[i]->setText(typed.at(i));
     if (card_->Memo_Notlar->toPlainText() != notes)

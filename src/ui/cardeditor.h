@@ -18,16 +18,18 @@ namespace norvel {
 class CardCommands;
 class PersonCard;
 class TForm_ListeDlg;
-class TForm_Main;
+class TopBar;
+class WindowContext;
 
 // The editing cycle of the person card: opening an edit (the "Düzelt" button or typing into a
 // field), the four "Ekle" preparations, the commit and the cancel, and the picker ("Liste",
-// F6). The card's other commands are CardCommands, a part of this object. The window owns the document and the card; this object drives the card
-// and changes the tree through the document.
+// F6). The card's other commands are CardCommands, a part of this object. The card owns this
+// object; it drives the card and the top bar's edit commands and changes the tree through the
+// document.
 class CardEditor : public QObject {
     Q_OBJECT
 public:
-    explicit CardEditor(TForm_Main &window);
+    CardEditor(WindowContext &ctx, PersonCard &card, TopBar &bar);
     ~CardEditor() override;
 
     EditMode mode() const;
@@ -63,6 +65,12 @@ public:
 
     void relabel();
 
+signals:
+    // The card's page, or the About page when the edit of an empty file's first person is
+    // cancelled.
+    void cardPageWanted();
+    void aboutPageWanted();
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
@@ -80,7 +88,8 @@ private:
     // started with. False when the user keeps the edit.
     bool cancelEdit();
 
-    TForm_Main &w_;
+    WindowContext &ctx_;
+    TopBar &bar_;
     PersonCard *card_;
     TForm_ListeDlg *picker_;
     CardCommands *commands_;

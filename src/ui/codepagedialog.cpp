@@ -1,4 +1,5 @@
 #include "codepagedialog.h"
+#include "dialogtitle.h"
 
 #include "codepagepreview.h"
 #include "encodings.h"
@@ -15,6 +16,7 @@ CodePageDialog::CodePageDialog(const QByteArray &bytes, int currentCodePage,
                                const LangTextList &texts, QWidget *parent)
     : QDialog(parent), bytes_(bytes), current_(currentCodePage)
 {
+    KeepTitleRoom(*this);
     setObjectName(QStringLiteral("CodePageDialog"));
     setWindowTitle(langText(texts, LangRow::OtherCodePage).remove(QStringLiteral("...")));
     Lb_CodePage = new QLabel(langText(texts, LangRow::CodePageChooser));

@@ -5,15 +5,13 @@
 
 #include "aboutpage.h"
 #include "filedialogs.h"
-#include "mainwindow.h"
 #include "mainwindow_p.h"
 #include "messenger.h"
 #include "startup.h"
-#include "topbar.h"
-#include "personcard.h"
 #include "recoveryoffer.h"
 #include "saveas.h"
 #include "treedocument.h"
+#include "windowcontext.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -33,7 +31,9 @@ namespace {
 // While a file is read the window repaints and answers timers, but what the user clicks or
 // types meanwhile is thrown away: held back, it would act on the new file once the load ends
 // (a delete question for its first person, a close that quits). Questions the reader itself
-// asks are modal boxes shown outside these moments and get their input as usual.
+// asks are modal boxes shown outside these moments and get their input as usual. It filters the
+// whole application on purpose, and only for the moments it runs the pending events: input for
+// any window of the program would otherwise be held back for the new file.
 class InputDropper : public QObject {
 public:
     InputDropper() { qApp->installEventFilter(this); }
@@ -77,39 +77,29 @@ protected:
     }
 };
 
-// The old file's commands are drawn disabled while the new one loads; their own enabled
-// states are untouched and show again afterwards.
-struct CommandsOff {
-    explicit CommandsOff(QList<QWidget *> widgets) : widgets_(std::move(widgets))
-    {
-        for (QWidget *w : widgets_)
-            w->setEnabled(false);
-    }
-    ~CommandsOff()
-    {
-        for (QWidget *w : widgets_)
-            w->setEnabled(true);
-    }
-    QList<QWidget *> widgets_;
+// Announces the start of a load and, however the load ends, its end.
+struct LoadSpan {
+    explicit LoadSpan(DataFileController &c) : c_(c) { emit c_.loadStarted(); }
+    ~LoadSpan() { emit c_.loadEnded(); }
+    DataFileController &c_;
 };
 
 }  // namespace
 
-DataFileController::DataFileController(TForm_Main &window, TreeDocument &doc, Messenger &messenger,
-                                       FileDialogs &dialogs)
-    : QObject(&window), w_(window), doc_(doc), messenger_(messenger), dialogs_(dialogs)
+DataFileController::DataFileController(WindowContext &ctx, AboutPage &about, QObject *parent)
+    : QObject(parent), ctx_(ctx), about_(about), doc_(ctx.document()), messenger_(ctx.messenger()),
+      dialogs_(ctx.dialogs())
 {
-    recovery_ = new RecoveryOffer(*this, doc_, messenger_, w_.texts(), this);
-    AboutPage *about = w_.about();
-    connect(about->BitBtn_Devam, &QPushButton::clicked, this, &DataFileController::Button_DevamClick);
-    connect(about->BitBtn_Dosya, &QPushButton::clicked, this, &DataFileController::BitBtn_DosyaClick);
-    connect(about->YeniDosya, &QAction::triggered, this, &DataFileController::YeniDosyaClick);
-    connect(about->SB_CodePage, &QToolButton::clicked, this, &DataFileController::SB_CodePageClick);
+    recovery_ = new RecoveryOffer(*this, doc_, messenger_, ctx_.texts(), this);
+    connect(about_.BitBtn_Devam, &QPushButton::clicked, this, &DataFileController::Button_DevamClick);
+    connect(about_.BitBtn_Dosya, &QPushButton::clicked, this, &DataFileController::BitBtn_DosyaClick);
+    connect(about_.YeniDosya, &QAction::triggered, this, &DataFileController::YeniDosyaClick);
+    connect(about_.SB_CodePage, &QToolButton::clicked, this, &DataFileController::SB_CodePageClick);
 }
 
 void DataFileController::start(const StartSettings &settings, const QStringList &arguments)
 {
-    ansiCodePage_ = settings.ansiCodePage;
+    file_.ansiCodePageSetting = settings.ansiCodePage;
     for (const SettingsFile &f : settings.recentInAddOrder)
         recent_.add(f.path, f.recNo);
     if (recent_.isEmpty())
@@ -124,7 +114,7 @@ void DataFileController::start(const StartSettings &settings, const QStringList 
 bool DataFileController::takeCommandLine(const QStringList &arguments)
 {
     const CommandLine cmd = ParseCommandLine(arguments);
-    if (!cmd.given || !AskToLeave(langText(w_.texts(), LangRow::AskSaveBeforeExit)))
+    if (!cmd.given || !AskToLeave(langText(ctx_.texts(), LangRow::AskSaveBeforeExit)))
         return false;
     doc_.setFile(cmd.gedFile, cmd.recNo);
     AddRecentFile(cmd.gedFile, cmd.recNo);
@@ -133,7 +123,7 @@ bool DataFileController::takeCommandLine(const QStringList &arguments)
 
 bool DataFileController::ChooseDataFile()
 {
-    const QString chosen = dialogs_.chooseDataFile(&w_, langText(w_.texts(), LangRow::OpenOrCreateFile), QDir::currentPath());
+    const QString chosen = dialogs_.chooseDataFile(&ctx_.window(), langText(ctx_.texts(), LangRow::OpenOrCreateFile), QDir::currentPath());
     if (chosen.isEmpty())
         return false;
     doc_.setFileName(QFileInfo(chosen).absoluteFilePath());
@@ -142,10 +132,10 @@ bool DataFileController::ChooseDataFile()
 
 void DataFileController::OpenDataFile()
 {
-    AboutPage *about = w_.about();
+    AboutPage *about = &about_;
     LoadContext ctx;
-    ctx.texts = &w_.texts();
-    ctx.ansiCodePage = reopenCodePage_ ? reopenCodePage_ : ansiCodePage_;
+    ctx.texts = &ctx_.texts();
+    ctx.ansiCodePage = reopenCodePage_ ? reopenCodePage_ : file_.ansiCodePageSetting;
     reopenCodePage_.reset();
     int lastStep = -1;
     ctx.progress = [about, &lastStep](qsizetype done, qsizetype total) {
@@ -159,29 +149,23 @@ void DataFileController::OpenDataFile()
 
     OpenOutcome out;
     BusyCursor busy;
-    CommandsOff off({w_.topBar(), w_.card()});
-    w_.showAboutPage();
+    const LoadSpan span(*this);
     about->setBusy(true);
     loading_ = true;
     InputDropper::pass();
     doc_.reload([&](FamilyTree &t) {
-        out = norvel::OpenDataFile(t, ctx, messenger_, &guard_);
+        out = norvel::OpenDataFile(t, ctx, messenger_, &file_.guard);
         loading_ = false;
         // A save as ANSI writes in the code page the file was read in.
-        fileCodePage_ = out.read ? out.load.codePage : ansiCodePage_.value_or(kDefaultAnsiCodePage);
+        file_.fileRead(out.read ? std::optional<int>(out.load.codePage) : std::nullopt);
         about->setBusy(false);
         // The load report and the page are in place before the document announces the new
         // tree, so the card fills the lists at the size they are shown.
-        loadReportShown_ = out.read && out.load.showReport();
-        w_.checkPanel().loaded();
-        if (loadReportShown_) {
-            about->showReport(out.load.report, w_.palette().color(QPalette::Base));
-            about->SB_CodePage->setVisible(out.load.encoding == EncodingChoice::ANSI);
-        } else
-            about->hideReport();
+        const bool report = out.read && out.load.showReport();
+        emit fileRead(out.read, report ? out.load.report : QStringList(), out.load.encoding == EncodingChoice::ANSI);
         const bool opened = out.status == OpenStatus::Opened;
-        if (opened && !loadReportShown_)
-            w_.showMainPage();
+        if (opened && !report)
+            emit cardPageWanted();
         return opened;
     });
     // Input that came while the last of the file was read goes too.
@@ -194,7 +178,7 @@ void DataFileController::OpenDataFile()
     RecentlyUsed().add(doc_.fileName());
     recovery_->offer();
     if (doc_.tree().personCount() == 0)
-        w_.prepareFirstPerson();
+        emit emptyFileOpened();
 }
 
 void DataFileController::SB_CodePageClick()
@@ -205,10 +189,10 @@ void DataFileController::SB_CodePageClick()
     // The first names are near the start; a few megabytes show them for any file.
     const QByteArray bytes = file.read(4 << 20);
     file.close();
-    CodePageDialog dialog(bytes, fileCodePage_, w_.texts(), &w_);
-    if (dialog.exec() != QDialog::Accepted || dialog.chosenCodePage() == fileCodePage_)
+    CodePageDialog dialog(bytes, file_.saveCodePage, ctx_.texts(), &ctx_.window());
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenCodePage() == file_.saveCodePage)
         return;
-    if (!AskToLeave(langText(w_.texts(), LangRow::AskSaveBeforeExit)))
+    if (!AskToLeave(langText(ctx_.texts(), LangRow::AskSaveBeforeExit)))
         return;
     reopenCodePage_ = dialog.chosenCodePage();
     OpenDataFile();
@@ -222,7 +206,7 @@ void DataFileController::AddRecentFile(const QString &path, int32_t recNo)
 
 void DataFileController::rebuildRecentMenu()
 {
-    QMenu *menu = w_.about()->LastFiles;
+    QMenu *menu = about_.LastFiles;
     menu->clear();
     for (const RecentEntry &r : recent_.entries()) {
         // The caption is the path as it stands: no accelerator letters.
@@ -240,7 +224,7 @@ bool DataFileController::AskToLeave(const QString &question)
 {
     // An open edit is committed or cancelled first; leaving would drop what was typed.
     if (doc_.editOpen()) {
-        messenger_.MyMessageDialog(langText(w_.texts(), LangRow::EditNotFinished), MsgInformation, BtnsOk);
+        messenger_.MyMessageDialog(langText(ctx_.texts(), LangRow::EditNotFinished), MsgInformation, BtnsOk);
         return false;
     }
     // Yes goes on only when the save succeeded: a failed save keeps the file, the edits and
@@ -253,13 +237,13 @@ SaveStatus DataFileController::Save()
     if (!doc_.isOpen())
         return SaveStatus::NotWritable;
     SaveContext ctx;
-    ctx.ansiCodePage = fileCodePage_;
+    ctx.ansiCodePage = file_.saveCodePage;
     ctx.offerSaveAs = true;
     SaveStatus status;
     {
         BusyCursor busy;
         status = doc_.updateFile([&](FamilyTree &t) {
-            return norvel::SaveDataFile(t, backup_, w_.texts(), messenger_, ctx, &guard_);
+            return norvel::SaveDataFile(t, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard);
         });
     }
     // The file changed on disk and the user keeps that change, or this name cannot be written:
@@ -272,7 +256,7 @@ SaveStatus DataFileController::Save()
 void DataFileController::tellOutsideChange()
 {
     if (doc_.isOpen() && !loading_)
-        TellOutsideChange(doc_.tree(), w_.texts(), messenger_, guard_);
+        TellOutsideChange(doc_.tree(), ctx_.texts(), messenger_, file_.guard);
 }
 
 void DataFileController::BitBtn_DosyaClick()
@@ -281,12 +265,12 @@ void DataFileController::BitBtn_DosyaClick()
         YeniDosyaClick();
         return;
     }
-    w_.about()->PMenu_Files->popup(QCursor::pos());
+    about_.PMenu_Files->popup(QCursor::pos());
 }
 
 void DataFileController::YeniDosyaClick()
 {
-    const QString question = doc_.fileName() + QStringLiteral("\r\r") + langText(w_.texts(), LangRow::AskSaveChanged);
+    const QString question = doc_.fileName() + QStringLiteral("\r\r") + langText(ctx_.texts(), LangRow::AskSaveChanged);
     if (!AskToLeave(question))
         return;
     if (ChooseDataFile())
@@ -295,7 +279,7 @@ void DataFileController::YeniDosyaClick()
 
 void DataFileController::LastFilesClick(const QString &path, int32_t recNo)
 {
-    if (!AskToLeave(langText(w_.texts(), LangRow::AskSaveBeforeExit)))
+    if (!AskToLeave(langText(ctx_.texts(), LangRow::AskSaveBeforeExit)))
         return;
     doc_.setFile(path, recNo);
     AddRecentFile(path, recNo);
@@ -305,7 +289,7 @@ void DataFileController::LastFilesClick(const QString &path, int32_t recNo)
 void DataFileController::Button_DevamClick()
 {
     if (doc_.isOpen() && doc_.tree().personCount() > 0) {
-        w_.showMainPage();
+        emit cardPageWanted();
         return;
     }
     const QFileInfo info(doc_.fileName());

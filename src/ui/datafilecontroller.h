@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datafile.h"
+#include "openfile.h"
 
 #include <QObject>
 #include <QStringList>
@@ -9,20 +9,22 @@
 
 namespace norvel {
 
+class AboutPage;
 class FileDialogs;
 class Messenger;
 class RecoveryOffer;
-class TForm_Main;
 class TreeDocument;
+class WindowContext;
 struct StartSettings;
 
-// The data file of the window: which file is named at start, opening (with the busy page, the
-// progress and the load report), saving, the recent-files menu, new files, and the one
-// question before the open file is left.
+// The data file of the window: which file is named at start, opening (with the About page's
+// progress), saving, the recent-files menu, new files, and the one question before the open
+// file is left. It drives the About page's file buttons; what happens to the other pages it
+// announces by its signals.
 class DataFileController : public QObject {
     Q_OBJECT
 public:
-    DataFileController(TForm_Main &window, TreeDocument &doc, Messenger &messenger, FileDialogs &dialogs);
+    DataFileController(WindowContext &ctx, AboutPage &about, QObject *parent = nullptr);
 
     // Start-up: the recent files of the settings, then the file named first (the command
     // line's, the most recent one, or the documents folder for a new Norvel.ged).
@@ -32,18 +34,16 @@ public:
     bool takeCommandLine(const QStringList &arguments);
 
     const RecentFiles &recentFiles() const { return recent_; }
-    bool backupOption() const { return backup_; }
-    void setBackupOption(bool on) { backup_ = on; }
+    bool backupOption() const { return file_.backup; }
+    void setBackupOption(bool on) { file_.backup = on; }
     // The AnsiCodePage setting, when the user set one; the open file's code page, which its
     // next save as ANSI writes in.
-    std::optional<int> ansiCodePage() const { return ansiCodePage_; }
-    int fileCodePage() const { return fileCodePage_; }
+    std::optional<int> ansiCodePage() const { return file_.ansiCodePageSetting; }
+    int fileCodePage() const { return file_.saveCodePage; }
     // Tells, once, of a change another program made to the open file on disk.
     void tellOutsideChange();
     // A file is being read; the window does not close under the reader.
     bool loading() const { return loading_; }
-    bool loadReportShown() const { return loadReportShown_; }
-    void setLoadReportShown(bool on) { loadReportShown_ = on; }
 
     // True when the caller may leave the open file: no edit open, and no unsaved changes or
     // the user said No, or Yes and the save succeeded.
@@ -66,21 +66,31 @@ public:
     // gives, and the file is read again in it.
     void SB_CodePageClick();
 
+signals:
+    // A file is being read: the About page is shown and the other commands wait.
+    void loadStarted();
+    void loadEnded();
+    // The reader is through (read: it got the tree) with this report to show (empty: none);
+    // sent before the document announces the new tree, so the pages are in place for it.
+    // eightBit: the file was read as 8-bit text, so another code page may be offered.
+    void fileRead(bool read, const QStringList &report, bool eightBit);
+    // The card is the page to show now (a file opened without a report, or "DEVAM").
+    void cardPageWanted();
+    // A file without persons opened: the card waits for the first one.
+    void emptyFileOpened();
+
 private:
     void rebuildRecentMenu();
 
-    TForm_Main &w_;
+    WindowContext &ctx_;
+    AboutPage &about_;
     TreeDocument &doc_;
     Messenger &messenger_;
     FileDialogs &dialogs_;
     RecentFiles recent_;
-    bool backup_ = true;
-    std::optional<int> ansiCodePage_;
-    int fileCodePage_ = kDefaultAnsiCodePage;
+    OpenFileState file_;  // the code pages, the lock and the backup choice of the open file
     std::optional<int> reopenCodePage_;  // the code page of the next open only, chosen by hand
-    DataFileGuard guard_;  // the open file's lock and how it stood on disk
     bool loading_ = false;
-    bool loadReportShown_ = false;
     RecoveryOffer *recovery_ = nullptr;
 };
 

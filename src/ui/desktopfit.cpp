@@ -7,7 +7,8 @@
 #include "personcard.h"
 #include "picturepanel.h"
 #include "programline.h"
-#include "mainwindow.h"
+#include "cardpictures.h"
+#include "windowcontext.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -79,7 +80,7 @@ constexpr ThemeIcon kThemeIcons[] = {
 };
 
 // Icons of the desktop's theme where it has them; the program's own stay where it has none.
-void useThemeIcons(TForm_Main &w)
+void useThemeIcons(QWidget &w)
 {
     for (const ThemeIcon &t : kThemeIcons) {
         QString name;
@@ -106,11 +107,12 @@ void useThemeIcons(TForm_Main &w)
 // the unsaved-changes question), a picture dropped on the card's picture is added to the person.
 class DropTarget : public QObject {
 public:
-    DropTarget(TForm_Main &w) : QObject(&w), w_(w)
+    DropTarget(QWidget &w, PersonCard &card, DataFileController &files)
+        : QObject(&w), w_(w), card_(card), files_(files)
     {
         w.setAcceptDrops(true);
         w.installEventFilter(this);
-        PicturePanel *panel = w.card()->Panel_Resim;
+        PicturePanel *panel = card.Panel_Resim;
         panel->setAcceptDrops(true);
         panel->installEventFilter(this);
     }
@@ -122,7 +124,7 @@ protected:
             return false;
         auto *drop = static_cast<QDropEvent *>(e);
         const DroppedFile file = ClassifyDrop(drop->mimeData()->urls());
-        const bool onPicture = o == w_.card()->Panel_Resim;
+        const bool onPicture = o == card_.Panel_Resim;
         const bool taken = file.kind == DroppedFile::Kind::DataFile ||
                            (file.kind == DroppedFile::Kind::Picture && onPicture);
         if (!taken) {
@@ -133,40 +135,40 @@ protected:
         drop->accept();
         if (e->type() == QEvent::Drop) {
             // The file manager gets its answer first; the questions and the reading follow.
-            QPointer<TForm_Main> w(&w_);
-            QTimer::singleShot(0, &w_, [w, file] {
-                if (!w)
-                    return;
+            QTimer::singleShot(0, this, [this, file] {
                 if (file.kind == DroppedFile::Kind::Picture) {
-                    w->addPictureFile(file.path);
+                    card_.pictures()->addFile(file.path);
                     return;
                 }
                 int32_t recNo = 1;
-                for (const RecentEntry &r : w->files().recentFiles().entries()) {
+                for (const RecentEntry &r : files_.recentFiles().entries()) {
                     if (r.path == file.path)
                         recNo = r.recNo;
                 }
-                w->files().LastFilesClick(file.path, recNo);
+                files_.LastFilesClick(file.path, recNo);
             });
         }
         return true;
     }
 
 private:
-    TForm_Main &w_;
+    QWidget &w_;
+    PersonCard &card_;
+    DataFileController &files_;
 };
 
 }  // namespace
 
-void FitToDesktop(TForm_Main &w)
+void FitToDesktop(WindowContext &ctx, PersonCard &card, DataFileController &files)
 {
+    QWidget &w = ctx.window();
     useThemeIcons(w);
-    new DropTarget(w);
+    new DropTarget(w, card, files);
     AccessibleNames::install();
-    QPointer<TForm_Main> window(&w);
-    AccessibleNames::setFallback([window](const QString &objectName) {
+    QPointer<WindowContext> context(&ctx);
+    AccessibleNames::setFallback([context](const QString &objectName) {
         const LangRow row = unlabelled(objectName);
-        return window && int(row) >= 0 ? langText(window->texts(), row) : QString();
+        return context && int(row) >= 0 ? langText(context->texts(), row) : QString();
     });
     AccessibleNames::nameAll(&w);
 }

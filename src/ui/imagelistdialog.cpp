@@ -1,4 +1,5 @@
 #include "imagelistdialog.h"
+#include "dialogtitle.h"
 
 #include "picturedecode.h"
 #include "picturelogic.h"
@@ -15,6 +16,7 @@ namespace norvel {
 
 ImageListDialog::ImageListDialog(QWidget *parent) : QDialog(parent)
 {
+    KeepTitleRoom(*this);
     setObjectName(QStringLiteral("TForm_Resimler"));
     SrcList = new QListWidget(this);
     SrcList->setObjectName(QStringLiteral("SrcList"));
@@ -78,6 +80,7 @@ PictureWindow::PictureWindow(const QPixmap &preview, QSize natural, const QStrin
                              QWidget *parent)
     : QDialog(parent), image_(new QLabel)
 {
+    KeepTitleRoom(*this);
     setObjectName(QStringLiteral("PictureWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);

@@ -1,7 +1,6 @@
 #include "layoutscaler.h"
 
 #include "aboutpage.h"
-#include "mainwindow.h"
 #include "personcard.h"
 #include "picturelogic.h"
 #include "picturepanel.h"
@@ -16,7 +15,14 @@
 
 namespace norvel {
 
-LayoutScaler::LayoutScaler(TForm_Main &window) : w_(window) {}
+LayoutScaler::LayoutScaler(QWidget &window) : w_(window) {}
+
+void LayoutScaler::setParts(QWidget *topBar, QLabel *appPicture, PersonCard *card)
+{
+    topBar_ = topBar;
+    appPicture_ = appPicture;
+    card_ = card;
+}
 
 namespace {
 
@@ -56,7 +62,7 @@ void LayoutScaler::capture(QWidget *root)
     // above the pages scales with them: its buttons, captions and icons.
     QList<QWidget *> all = root->findChildren<QWidget *>();
     all.prepend(root);
-    if (QWidget *bar = w_.topBar(); bar && !all.contains(bar)) {
+    if (QWidget *bar = topBar_; bar && !all.contains(bar)) {
         all.append(bar);
         all.append(bar->findChildren<QWidget *>());
     }
@@ -93,8 +99,8 @@ void LayoutScaler::scaleFonts(double factor)
         if (b.icon.isValid())
             static_cast<QAbstractButton *>(b.widget)->setIconSize(b.icon * factor);
     }
-    w_.about()->Image_App->setPixmap(AppPicture(int(64 * factor)));
-    PersonCard *card = w_.card();
+    appPicture_->setPixmap(AppPicture(int(64 * factor)));
+    PersonCard *card = card_;
     card->setSexGlyph(card->sexGlyph());
     card->fitLabels();
 }
@@ -111,6 +117,8 @@ void LayoutScaler::applyScreenFont(const QString &family)
 
 void LayoutScaler::rescale()
 {
+    if (!card_)
+        return;  // the pages are not built yet
     const QSize inner(qMax(w_.width(), reference_.width()), qMax(w_.height(), reference_.height()));
     const int w = EffectiveWidth(reference_, inner);
     if (w != lastScaledWidth_) {
@@ -121,7 +129,7 @@ void LayoutScaler::rescale()
     const bool placedByManager = w_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     if (!placedByManager && (w_.pos().y() < 0 || w_.pos().x() < 0))
         w_.move(qMax(0, w_.pos().x()), qMax(0, w_.pos().y()));
-    PersonCard *card = w_.card();
+    PersonCard *card = card_;
     // Rows stay tall enough for the list's font at any scale.
     const int row = qMax(w * 14 / reference_.width(), card->ListBox_Esi->fontMetrics().height() + 2);
     card->setRowHeight(row);

@@ -4,19 +4,23 @@
 #include <QList>
 #include <QSize>
 
+class QLabel;
 class QToolButton;
 class QWidget;
 
 namespace norvel {
 
-class TForm_Main;
+class PersonCard;
 
 // Scales the pages with the window: fonts, fixed sizes and icon sizes of every control grow
 // from what they were at the reference size, by the width the pages take (the window's, or the
 // width that keeps the reference proportions when the window is relatively wider).
 class LayoutScaler {
 public:
-    explicit LayoutScaler(TForm_Main &window);
+    explicit LayoutScaler(QWidget &window);
+    // What grows beside the fonts: the top bar above the pages, the program's picture on the
+    // About page, and the card's rows, sex glyph and picture box.
+    void setParts(QWidget *topBar, QLabel *appPicture, PersonCard *card);
 
     // Notes what each control under root looks like now, at the reference size.
     void capture(QWidget *root);
@@ -35,7 +39,10 @@ private:
         QFont font;
         QSize minimum, maximum, icon;
     };
-    TForm_Main &w_;
+    QWidget &w_;
+    QWidget *topBar_ = nullptr;
+    QLabel *appPicture_ = nullptr;
+    PersonCard *card_ = nullptr;
     QSize reference_{644, 442};
     int lastScaledWidth_ = 644;
     QList<BaseLook> baseLooks_;

@@ -5,39 +5,33 @@
 #include "mainwindow_p.h"
 
 #include "aboutpage.h"
-#include "cardcontent.h"
+#include "buttonkeys.h"
 #include "datafilecontroller.h"
 #include "filedialogs.h"
-#include "imagelistdialog.h"
+#include "gallerypage.h"
 #include "langtexts.h"
 #include "layoutscaler.h"
 #include "messageboxmessenger.h"
 #include "personcard.h"
 #include "personlabel.h"
-#include "picturedecode.h"
-#include "picturepanel.h"
 #include "printpage.h"
-#include "relativelist.h"
+#include "reportpanel.h"
 #include "startup.h"
-#include "structurecheck.h"
-#include "structurerepair.h"
 #include "saveas.h"
 #include "tablesaver.h"
 #include "topbar.h"
-#include "treepage.h"
-#include "tviewpage.h"
+#include "pedigreepage.h"
+#include "generationtablepage.h"
 #include "undoactions.h"
+#include "windowcontext.h"
 #include "windowkeys.h"
+#include "cardpictures.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QFileDialog>
 #include <QFontMetrics>
-#include <QMessageBox>
-#include <QLabel>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -49,41 +43,12 @@ namespace norvel {
 
 using detail::TitleBarFont;
 
-namespace {
-
-// Widens each dialog that opens so its title bar shows the whole title. Message boxes size
-// themselves for their titles; the file dialog has its own size.
-class DialogTitleRoom : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() != QEvent::Show)
-            return false;
-        auto *d = qobject_cast<QDialog *>(o);
-        if (!d || !d->isWindow() || qobject_cast<QMessageBox *>(d) || qobject_cast<QFileDialog *>(d))
-            return false;
-        const int need = QFontMetrics(TitleBarFont()).horizontalAdvance(d->windowTitle()) + detail::kDialogTitleButtons;
-        if (d->width() >= need)
-            return false;
-        d->setMaximumWidth(qMax(d->maximumWidth(), need));
-        d->setMinimumWidth(need);
-        d->resize(need, d->height());
-        return false;
-    }
-};
-
-}  // namespace
-
 TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)), scaler_(std::make_unique<LayoutScaler>(*this))
 {
     setObjectName(QStringLiteral("TForm_Main"));
     setWindowTitle(QStringLiteral("NORVEL - Aile Soyağacı"));
     setWindowIcon(QIcon(AppPicture(64)));
-    qApp->installEventFilter(new DialogTitleRoom(this));
     if (options_.messenger) {
         messenger_ = options_.messenger;
     } else {
@@ -96,6 +61,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
         ownDialogs_ = std::make_unique<QtFileDialogs>();
         dialogs_ = ownDialogs_.get();
     }
+    ctx_ = std::make_unique<WindowContext>(doc_, texts_, *messenger_, *dialogs_, *this, options_.clock);
     if (!options_.exportDialog)
         ownExportDialog_ = std::make_unique<QtExportDialog>();
     tableSaver_ = std::make_unique<TableSaver>(texts_, *messenger_,
@@ -106,20 +72,30 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     printer_ = std::make_unique<WindowPrinter>(texts_, *messenger_,
                                                options_.printDialogs ? *options_.printDialogs : *ownPrintDialogs_);
     buildPages();
-    imageList_ = new ImageListDialog(this);
-    pictureLoader_ = new PictureLoader(this);
-    connect(pictureLoader_, &PictureLoader::decoded, this, &TForm_Main::pictureDecoded);
-    keys_ = new WindowKeys(*this);
-    files_ = new DataFileController(*this, doc_, *messenger_, *dialogs_);
+    scaler_->setParts(topBar_, about_->Image_App, card_);
+    files_ = new DataFileController(*ctx_, *about_, this);
+    report_ = new ReportPanel(*ctx_, *about_, [this] { return Action_Duzelt->isEnabled() && !editOpen(); }, this);
+    keys_ = new WindowKeys({*this, *PageControl_Main, *card_, *topBar_, *about_, *files_});
     scaler_->capture(PageControl_Main);
     wireAboutPage();
+    wireFiles();
     wireCard();
     wireViewPages();
     followDocument();
-    undo_ = new UndoActions(*this, doc_, *Action_Save);
-    saveAs_ = new SaveAsCommand(*this, *topBar_, doc_, *files_, *PageControl_Main, {about_, TabSheet_Main});
+    undo_ = new UndoActions(*ctx_, *Action_Save);
+    saveAs_ = new SaveAsCommand(*ctx_, *topBar_, *files_, *PageControl_Main, {about_, TabSheet_Main});
     wirePicturePages();
-    keys_->keyButtons();
+    // The keys of the pages' buttons, each page's own, once every page is built.
+    auto *buttons = new ButtonKeys(*this);
+    card_->assignKeys(*buttons);
+    treePage_->assignKeys(*buttons);
+    tviewPage_->assignKeys(*buttons);
+    print_->assignKeys(*buttons);
+    images_->assignKeys(*buttons);
+    keys_->setButtons(buttons);
+    undo_->watchFields(*this);
+    // The window's own texts follow the parts': the title, the top bar's fit, the keys' names.
+    connect(ctx_.get(), &WindowContext::languageChanged, this, &TForm_Main::relabel);
 
     // --- FormCreate ---
     const StartSettings start = ReadStartSettings(options_.systemLanguage);
@@ -136,7 +112,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     setMinimumSize(referenceSize());
     ComboBox_LangChange();
     RescaleLayout();
-    FitToDesktop(*this);
+    FitToDesktop(*ctx_, *card_, *files_);
 }
 
 TForm_Main::~TForm_Main()
@@ -152,24 +128,24 @@ void TForm_Main::buildPages()
     // Pages without tabs; commands switch them.
     PageControl_Main = new QStackedWidget;
     PageControl_Main->setObjectName(QStringLiteral("PageControl_Main"));
-    about_ = new AboutPage;
+    about_ = new AboutPage(*ctx_);
     card_ = new PersonCard;
     TabSheet_About = about_;
     TabSheet_Main = card_;
     PageControl_Main->addWidget(about_);
     PageControl_Main->addWidget(card_);
-    tviewPage_ = new TabSheet_TView(doc_, texts_, *messenger_);
-    treePage_ = new TabSheet_Tree(doc_, texts_, *messenger_);
+    tviewPage_ = new TabSheet_TView(*ctx_);
+    treePage_ = new TabSheet_Tree(*ctx_);
     PageControl_Main->addWidget(tviewPage_);
     PageControl_Main->addWidget(treePage_);
-    print_ = new PrintPage(doc_, texts_, *tableSaver_);
+    print_ = new PrintPage(*ctx_, *tableSaver_);
     print_->setPrinter(printer_.get());
     treePage_->setPrinter(printer_.get());
     tviewPage_->setTableSaver(tableSaver_.get());
     TabSheet_Print = print_;
     PageControl_Main->addWidget(print_);
 
-    topBar_ = new TopBar;
+    topBar_ = new TopBar(*ctx_);
     SB_Duzelt = topBar_->SB_Duzelt;
     SB_Tamam = topBar_->SB_Tamam;
     SB_Iptal = topBar_->SB_Iptal;
@@ -207,8 +183,8 @@ void TForm_Main::buildPages()
 void TForm_Main::wireAboutPage()
 {
     connect(about_->ComboBox_Lang, &QComboBox::activated, this, [this] { ComboBox_LangChange(); });
-    connect(about_->SB_ErrorClose, &QToolButton::clicked, this, &TForm_Main::SB_ErrorCloseClick);
-    connect(about_->SB_FixErrors, &QToolButton::clicked, this, &TForm_Main::SB_FixErrorsClick);
+    connect(report_, &ReportPanel::aboutPageWanted, this, &TForm_Main::showAboutPage);
+    connect(report_, &ReportPanel::cardPageWanted, this, &TForm_Main::showMainPage);
     for (PersonLabel *l : {about_->Lb_www, about_->Lb_Mail})
         connect(l, &PersonLabel::clicked, this, [l] { QDesktopServices::openUrl(QUrl(l->text())); });
     connect(Action_Save, &QAction::triggered, files_, [this] { files_->Save(); });
@@ -226,24 +202,30 @@ void TForm_Main::wireAboutPage()
     });
 }
 
+void TForm_Main::wireFiles()
+{
+    // While a file loads the About page shows its progress; the old file's commands are drawn
+    // disabled, their own enabled states untouched, and show again afterwards.
+    connect(files_, &DataFileController::loadStarted, this, [this] {
+        for (QWidget *w : {static_cast<QWidget *>(topBar_), static_cast<QWidget *>(card_)})
+            w->setEnabled(false);
+        showAboutPage();
+    });
+    connect(files_, &DataFileController::loadEnded, this, [this] {
+        for (QWidget *w : {static_cast<QWidget *>(topBar_), static_cast<QWidget *>(card_)})
+            w->setEnabled(true);
+    });
+    connect(files_, &DataFileController::fileRead, report_, &ReportPanel::fileRead);
+    connect(files_, &DataFileController::cardPageWanted, this, &TForm_Main::showMainPage);
+    connect(files_, &DataFileController::emptyFileOpened, this, &TForm_Main::prepareFirstPerson);
+}
+
 void TForm_Main::wireCard()
 {
-    connect(card_, &PersonCard::infoClicked, this, &TForm_Main::ErrorCheckClick);
-    connect(card_->Lb_Anne, &PersonLabel::doubleClicked, this,
-            [this] { SB_GosterFromLabel(card_->Lb_Anne->personNumber()); });
-    connect(card_->Lb_Baba, &PersonLabel::doubleClicked, this,
-            [this] { SB_GosterFromLabel(card_->Lb_Baba->personNumber()); });
-    for (RelativeList *l : {card_->ListBox_Esi, card_->ListBox_Cocuklari, card_->ListBox_Kardesleri})
-        connect(l, &RelativeList::navigateRequested, this, [this, l] { SB_GosterFromList(l); });
-    connect(card_->ListBox_Esi, &RelativeList::rowClicked, this, &TForm_Main::ListBox_EsiClick);
-    connect(card_->ListBox_Cocuklari, &RelativeList::rowClicked, this, &TForm_Main::ListBox_CocuklariClick);
-    card_->setBulletRule([this](int32_t child, int32_t spouse) { return IsChildOf(tree(), child, spouse); });
-    connect(card_->SB_ResimEkle, &QToolButton::clicked, this, &TForm_Main::SB_ResimEkleClick);
-    connect(card_->SB_ResimSil, &QToolButton::clicked, this, &TForm_Main::SB_ResimSilClick);
-    connect(card_->SB_ResimPrior, &QToolButton::clicked, this, &TForm_Main::SB_ResimPriorClick);
-    connect(card_->SB_ResimNext, &QToolButton::clicked, this, &TForm_Main::SB_ResimNextClick);
-    connect(card_->SB_ResimNo, &QToolButton::clicked, this, &TForm_Main::SB_ResimNoClick);
-    connect(card_->Panel_Resim, &PicturePanel::imageClicked, this, &TForm_Main::Image_ResimClick);
+    connect(card_, &PersonCard::infoClicked, report_, &ReportPanel::check);
+    connect(card_, &PersonCard::cardPageWanted, this, &TForm_Main::showMainPage);
+    connect(card_, &PersonCard::aboutPageWanted, this, &TForm_Main::showAboutPage);
+    card_->attach(*ctx_, *topBar_);
 }
 
 void TForm_Main::followDocument()
@@ -252,14 +234,6 @@ void TForm_Main::followDocument()
     connect(&doc_, &TreeDocument::modifiedChanged, this, &TForm_Main::followSaveState);
     connect(&doc_, &TreeDocument::fileChanged, this, &TForm_Main::followSaveState);
     connect(&doc_, &TreeDocument::modeChanged, this, &TForm_Main::followSaveState);
-    connect(&doc_, &TreeDocument::treeChanged, this, &TForm_Main::followCard);
-    connect(&doc_, &TreeDocument::currentPersonChanged, this, &TForm_Main::followCard);
-    connect(&doc_, &TreeDocument::picturesChanged, this, &TForm_Main::followCard);
-    // The end of an edit shows the current person as the data now have it.
-    connect(&doc_, &TreeDocument::modeChanged, this, [this](EditMode m) {
-        if (m == EditMode::Browsing)
-            followCard();
-    });
 }
 
 // ---------------------------------------------------------------- the parts' state
@@ -391,15 +365,13 @@ void TForm_Main::ComboBox_LangChange()
     LangTextList loaded = LoadLangTexts(name);
     if (loaded.isEmpty())
         return;
-    texts_ = std::move(loaded);
     loadedLanguage_ = name;
     if (const auto lang = languageFromName(name)) {
         doc_.setLanguage(*lang);
         InstallQtTranslation(qtTexts_, *lang);
     }
-    // Everything is shown again in the new language, the card included.
-    relabel();
-    followCard();
+    // Everything is shown again in the new language: each part follows the context's signal.
+    ctx_->setTexts(std::move(loaded));
 }
 
 void TForm_Main::relabel()
@@ -409,23 +381,8 @@ void TForm_Main::relabel()
         updateTitle();
     else
         setWindowTitle(langText(t, LangRow::AppTitle));
-    about_->relabel(t, AboutText(t));
-    card_->relabel(t);
-    tviewPage_->relabel(t);
-    treePage_->relabel(t);
-    print_->relabel(t);
-    topBar_->relabel(t);
-    if (undo_)
-        undo_->relabel(t);
-    if (saveAs_)
-        saveAs_->relabel(t);
     topBar_->fitInto(width());
     keys_->relabel(t);
-    card_->SB_ResimList->setToolTip(HintText(langText(t, LangRow::Images)));
-    if (card_->Panel_Resim->hasPicture())
-        card_->Panel_Resim->setCaption(QString());
-    else
-        card_->Panel_Resim->setCaption(langText(t, LangRow::ImageCaption));
 }
 
 // ---------------------------------------------------------------- following the document
@@ -481,15 +438,7 @@ void TForm_Main::adoptTree(FamilyTree tree)
 
 void TForm_Main::prepareFirstPerson()
 {
-    // The first person of an empty file: the editing cycle takes over from here.
-    doc_.setMode(EditMode::AddingFirst);
-    card_->clearForNewPerson(texts_);
-    card_->Lb_Info->setText(langText(texts_, LangRow::FirstRecordAdding));
-    card_->Lb_RecAdet->setText(langText(texts_, LangRow::TotalRecords) + QStringLiteral("0"));
-    card_->Lb_RecNoMain->setText(langText(texts_, LangRow::RecNo) + QStringLiteral("1 (") + langText(texts_, LangRow::New) + u')');
-    card_->Panel_Resim->setCaption(langText(texts_, LangRow::ImageCaption));
-    if (onPrepareFirstPerson)
-        onPrepareFirstPerson();
+    card_->prepareFirstPerson();
 }
 
 // ---------------------------------------------------------------- pages and the check panel
@@ -504,45 +453,12 @@ void TForm_Main::showAboutPage()
     PageControl_Main->setCurrentWidget(about_);
 }
 
-void TForm_Main::SB_ErrorCloseClick()
-{
-    about_->hideReport();
-    files_->setLoadReportShown(false);
-    if (doc_.isOpen())
-        showMainPage();
-    // Leaving the load report of a writable file checks it at once. Looking at the report
-    // changes nothing: only an edit or a repair that changed something marks the file.
-    if (doc_.isOpen() && panel_.closeStartsCheck(!tree().readOnly()))
-        ErrorCheckClick();
-}
+// ---------------------------------------------------------------- the card's pictures
 
-void TForm_Main::ErrorCheckClick()
-{
-    if (!Action_Duzelt->isEnabled() || editOpen())
-        return;
-    const QStringList lines = ReportLines(CheckStructure(tree()));
-    const CheckPanelLogic::CheckOutcome o = panel_.afterCheck(!lines.isEmpty());
-    if (o.showPanel) {
-        showAboutPage();
-        about_->showReport(lines, QColor(0xff, 0xff, 0xe1));
-        about_->SB_FixErrors->show();
-    }
-    if (o.sayNoErrors)
-        messenger_->ShowPlain(kNoErrorsText);
-}
-
-void TForm_Main::SB_FixErrorsClick()
-{
-    if (!Action_Duzelt->isEnabled() || editOpen())
-        return;
-    int n = 0;
-    doc_.edit([&n](FamilyTree &t) {
-        bool changed = false;
-        n = RepairStructure(t, &changed);
-        return n > 0 || changed;
-    }, TreeDocument::Kind::Records, langText(texts_, LangRow::Errors));
-    messenger_->ShowPlain(RepairDoneText(n));
-    SB_ErrorCloseClick();
-}
+int TForm_Main::currentPicture() const { return card_->pictures()->current(); }
+QString TForm_Main::pictureInfo() const { return card_->pictures()->info(); }
+bool TForm_Main::pictureBeingDecoded(PicturePanel *panel) const { return card_->pictures()->beingDecoded(panel); }
+PictureLoader *TForm_Main::pictureLoader() const { return card_->pictures()->loader(); }
+ImageListDialog *TForm_Main::imageList() const { return card_->pictures()->listDialog(); }
 
 }  // namespace norvel

@@ -3,7 +3,6 @@
 #include "dates.h"
 #include "datafile.h"
 #include "familytree.h"
-#include "checkpanel.h"
 #include "langtext.h"
 #include "treedocument.h"
 
@@ -26,7 +25,11 @@ namespace norvel {
 class AboutPage;
 class DataFileController;
 class ExportDialog;
+class OptionsController;
 class PrintPage;
+class ReportPanel;
+class SaveAsCommand;
+class WindowContext;
 class PrintDialogs;
 class WindowPrinter;
 class UndoActions;
@@ -57,12 +60,12 @@ struct MainOptions {
     QLocale::Language systemLanguage = QLocale::system().language();
 };
 
-// TForm_Main: the main window with the top bar and its pages (About, Main). It owns the
-// document of the open tree and follows it: the title, the save button and the card show what
-// the document announces. The data file commands are the DataFileController's, the scaling is
-// the LayoutScaler's, the keys are WindowKeys, and the editing cycle is the CardEditor.
-class SaveAsCommand;
-
+// TForm_Main: the main window, the stack of its pages and the top bar above them. It owns the
+// document of the open tree and the window context its parts share; it switches the pages,
+// keeps the title and the commands' access, and the window's geometry and closing. The card is
+// the PersonCard's (with the editing cycle and the pictures), the report panel the
+// ReportPanel's, the data file commands the DataFileController's, the scaling the
+// LayoutScaler's and the keys WindowKeys'.
 class TForm_Main : public QMainWindow {
     Q_OBJECT
 public:
@@ -74,6 +77,7 @@ public:
     TreeDocument &document() { return doc_; }
     const FamilyTree &tree() const { return doc_.tree(); }
     const LangTextList &texts() const { return texts_; }
+    WindowContext &context() const { return *ctx_; }
     const RecentFiles &recentFiles() const;
     Messenger &messenger() { return *messenger_; }
     bool backupOption() const;
@@ -93,34 +97,23 @@ public:
     // elsewhere): access, title and card follow it.
     void adoptTree(FamilyTree tree);
 
-    // --- person card ---
-    void ShowPerson(int32_t n);
-    void ResimGoster(int32_t siraNo);
-    // The picture target of ResimGoster, set just before the call: 0 the card's box, 1 the
-    // pedigree page's, 2 the generation table page's (those pages register their panels).
-    int pictureTarget = 0;
-    void setPicturePanel(int target, PicturePanel *panel);
+    // --- the card's pictures ---
     // The gallery page's rebuild flag: set whenever the tree changes or a file is read; the
     // gallery clears it when it builds.
     bool galleryNeedsRebuild() const;
     void clearGalleryFlag();
-    int currentPicture() const { return currentPicture_; }
-    QString pictureInfo() const { return pictureInfo_; }
+    int currentPicture() const;
+    QString pictureInfo() const;
     // Pictures are decoded off the window's thread; true while the panel waits for one.
     bool pictureBeingDecoded(PicturePanel *panel) const;
-    PictureLoader *pictureLoader() const { return pictureLoader_; }
-    // Adds a picture file to the current person, as the add button does with the file chosen.
-    void addPictureFile(const QString &file);
-
-    // Called after the card was emptied for the first person of an empty file.
-    std::function<void()> onPrepareFirstPerson;
+    PictureLoader *pictureLoader() const;
 
     // --- pages ---
     void showMainPage();
     void showAboutPage();
     // The card emptied for the first person of an empty file; the editing cycle takes over.
     void prepareFirstPerson();
-    CheckPanelLogic &checkPanel() { return panel_; }
+    ReportPanel &reportPanel() const { return *report_; }
 
     PersonCard *card() const { return card_; }
     TabSheet_TView *tviewPage() const { return tviewPage_; }
@@ -128,13 +121,11 @@ public:
     // The generation table and the pedigree page of the current person.
     void SB_TViewClick();
     void SB_TreeClick();
-    // A person button or a page's picture: the card of the person its hint names.
-    void SB_T_NewClick(const QString &hint);
     AboutPage *about() const { return about_; }
-    ImageListDialog *imageList() const { return imageList_; }
+    ImageListDialog *imageList() const;
     WindowKeys *keys() const { return keys_; }
     TabSheet_Images *images() const { return images_; }
-    TOptions_Form *optionsForm() const { return optionsForm_; }
+    TOptions_Form *optionsForm() const;
     PrintPage *printPage() const { return print_; }
     // Saves a page's visible table (the save buttons of the print list and the generation table).
     TableSaver &tableSaver() const { return *tableSaver_; }
@@ -156,48 +147,29 @@ protected:
 private:
     // The language chooser: the texts of the chosen language, everything shown again in it.
     void ComboBox_LangChange();
-    // The picture commands of the card.
-    void SB_ResimEkleClick();
-    void SB_ResimSilClick();
-    void SB_ResimPriorClick();
-    void SB_ResimNextClick();
-    void SB_ResimNoClick();
-    void Image_ResimClick();
-    // The structure check (a click on the title line) and its repair, shown in the report panel.
-    void ErrorCheckClick();
-    void SB_FixErrorsClick();
-    void SB_ErrorCloseClick();
 
     void buildPages();
     // The gallery, the picture report, the collection and the options dialog.
     void wirePicturePages();
     void SB_ResimListClick();
-    void Menu_ImgFullDataClick();
-    void ResimleriTopla(bool move);
-    void SB_OptionsClick();
     void wireAboutPage();
+    void wireFiles();
     void wireCard();
     void wireViewPages();
     void followViewButtons();
     void openCardOf(int32_t person);
+    // A person button or a page's picture: the card of the person its hint names.
+    void SB_T_NewClick(const QString &hint);
     void followDocument();
     void relabel();
     // The title of the open file (the program's title when none is open), its path shortened
     // in the middle when the title bar is too narrow for it.
     void updateTitle();
     void applyAccess();
-    void SB_GosterFromLabel(int32_t person);
-    void SB_GosterFromList(class RelativeList *list);
-    void ListBox_EsiClick();
-    void ListBox_CocuklariClick();
     // What follows the document: the title and the access of the commands (fileChanged), the
-    // save button (modifiedChanged, modeChanged), the card (treeChanged, currentPersonChanged,
-    // picturesChanged, and the end of an edit).
+    // save button (modifiedChanged, modeChanged).
     void followFile();
     void followSaveState();
-    void followCard();
-    bool pictureCommandsAllowed() const;
-    void showCardPicture();
 
     MainOptions options_;
     std::unique_ptr<Messenger> ownMessenger_;
@@ -206,27 +178,13 @@ private:
     FileDialogs *dialogs_;
 
     TreeDocument doc_;
-    LangTextList texts_;
+    LangTextList texts_;  // kept for the context, which alone changes them
+    std::unique_ptr<WindowContext> ctx_;
     QString loadedLanguage_;  // the chooser text the texts were loaded for
     QTranslator qtTexts_;     // Qt's own texts (file dialog, field menus) in that language
-    CheckPanelLogic panel_;
     bool firstActivation_ = true;
     QRect normalPlace_;  // the window's geometry before it was last maximised
     bool restoring_ = false;  // coming back from maximised, the size not yet given back
-    int currentPicture_ = 0;
-    QString pictureInfo_;
-    QString lastPictureFile_;
-    QStringList pictureFolders_;  // the folders the user chose pictures from (the collection's move list)
-    QMap<int, PicturePanel *> picturePanels_;
-    void pictureDecoded(quint64 ticket, const DecodedPicture &picture);
-    struct PendingPicture {
-        quint64 ticket = 0;
-        QString stored, path;
-        QPointer<PicturePanel> panel;  // a page's panel may go before its picture comes
-    };
-    PictureLoader *pictureLoader_;
-    QHash<PicturePanel *, PendingPicture> pendingPictures_;
-    quint64 infoTicket_ = 0;  // the decoding whose size the picture information tells
 
     TopBar *topBar_;
     UndoActions *undo_ = nullptr;
@@ -237,10 +195,10 @@ private:
     TabSheet_TView *tviewPage_;
     TabSheet_Tree *treePage_;
     AboutPage *about_;
-    ImageListDialog *imageList_;
+    ReportPanel *report_ = nullptr;
     WindowKeys *keys_;
     TabSheet_Images *images_ = nullptr;
-    TOptions_Form *optionsForm_ = nullptr;
+    OptionsController *optionsCtl_ = nullptr;
     std::unique_ptr<ExportDialog> ownExportDialog_;
     std::unique_ptr<TableSaver> tableSaver_;
     std::unique_ptr<PrintDialogs> ownPrintDialogs_;

@@ -1,4 +1,5 @@
 #include "marrdlg.h"
+#include "dialogtitle.h"
 
 #include "cardtext.h"
 #include "personlines.h"
@@ -57,6 +58,7 @@ TForm_MarrDlg::TForm_MarrDlg(Messenger &messenger, std::function<Language()> lan
                              std::function<bool()> readOnly, QWidget *parent)
     : QDialog(parent), messenger_(messenger)
 {
+    KeepTitleRoom(*this);
     setObjectName(QStringLiteral("TForm_MarrDlg"));
     setWindowTitle(QStringLiteral("Evlilik Yer ve Tarih Bilgileri"));
     setModal(true);

@@ -43,7 +43,7 @@ QString MessageTitle(const LangTextList &texts, int dlgType)
 {
     if (dlgType < 0 || dlgType > 4)
         return QString();
-    return langText(texts, LangRow::Attention) + QStringLiteral(" - ") + langText(texts, int(LangRow::WarningMessage) + dlgType) +
+    return langText(texts, LangRow::Attention) + QStringLiteral(" - ") + langText(texts, LangRow(int(LangRow::WarningMessage) + dlgType)) +
            QStringLiteral(" !");
 }
 

@@ -1,4 +1,5 @@
 #include "notesdlg.h"
+#include "dialogtitle.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@ namespace norvel {
 NotesDialog::NotesDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    KeepTitleRoom(*this);
     setObjectName(QStringLiteral("Form_BigNote"));
     setModal(true);
     Memo_BigNote = new QPlainTextEdit(this);

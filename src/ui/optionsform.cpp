@@ -1,4 +1,5 @@
 #include "optionsform.h"
+#include "dialogtitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +63,7 @@ T *named(T *w, const char *name)
 
 TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
 {
+    KeepTitleRoom(*this);
     setObjectName(QStringLiteral("TOptions_Form"));
     setModal(true);
     PageControl_Options = named(new QTabWidget, "PageControl_Options");
@@ -217,23 +219,23 @@ void TOptions_Form::selectFont(const QString &family)
 void TOptions_Form::prepare(const Opening &o, const LangTextList &t)
 {
     setWindowTitle(langText(t, LangRow::AppTitle) + QStringLiteral(" - ") + langText(t, LangRow::Settings));
-    Lb_FontPage->setText(u'\n' + langText(t, 128));
-    PageControl_Options->setTabText(0, langText(t, 167));
-    PageControl_Options->setTabText(1, langText(t, 180));
-    PageControl_Options->setTabText(2, langText(t, 60));
-    PageControl_Options->setTabText(3, langText(t, 182));
-    Lb_Code->setText(u'\n' + langText(t, 152));
-    CheckBox_BackUp->setText(langText(t, 181));
-    CheckBox_GED->setText(langText(t, 147));
-    CheckBox_RSil->setText(langText(t, 126));
-    Lb_Encoding->setText(langText(t, 165));
+    Lb_FontPage->setText(u'\n' + langText(t, LangRow::FontSelection));
+    PageControl_Options->setTabText(0, langText(t, LangRow::Font));
+    PageControl_Options->setTabText(1, langText(t, LangRow::DataFile));
+    PageControl_Options->setTabText(2, langText(t, LangRow::Images));
+    PageControl_Options->setTabText(3, langText(t, LangRow::Errors));
+    Lb_Code->setText(u'\n' + langText(t, LangRow::CodingStructure));
+    CheckBox_BackUp->setText(langText(t, LangRow::BackupBox));
+    CheckBox_GED->setText(langText(t, LangRow::AssociateGed));
+    CheckBox_RSil->setText(langText(t, LangRow::MoveOption));
+    Lb_Encoding->setText(langText(t, LangRow::FileEncoding));
     Lb_EncodingNote->setText(langText(t, LangRow::AnsiReadAsWestern));
-    Lb_Images->setText(HintText(u'\r' + langText(t, 124)));
-    BitBtn_Resim->setText(langText(t, 125) + QStringLiteral(" ...."));
+    Lb_Images->setText(HintText(u'\r' + langText(t, LangRow::CollectInfo)));
+    BitBtn_Resim->setText(langText(t, LangRow::CollectImages) + QStringLiteral(" ...."));
     OKBtn->setText(langText(t, LangRow::Ok));
     CancelBtn->setText(langText(t, LangRow::Cancel));
-    Lb_FontCount->setText(langText(t, 167) + QStringLiteral(" : ") + QString::number(fontCount()) + u' ' +
-                          langText(t, 168));
+    Lb_FontCount->setText(langText(t, LangRow::Font) + QStringLiteral(" : ") + QString::number(fontCount()) + u' ' +
+                          langText(t, LangRow::Piece));
     Lb_CurrentDir->setText(u'\n' + o.workingFolder);
 
     // The window's font, else Arial, else Tahoma, else the first listed.

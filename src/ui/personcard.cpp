@@ -37,6 +37,8 @@ PersonCard::PersonCard(QWidget *parent) : QWidget(parent)
     setSexGlyph(0);
 }
 
+PersonCard::~PersonCard() = default;
+
 void PersonCard::setBulletRule(std::function<bool(int32_t child, int32_t spouse)> rule)
 {
     bulletRule_ = std::move(rule);

@@ -15,17 +15,37 @@ class QToolButton;
 
 namespace norvel {
 
+class ButtonKeys;
+class CardEditor;
+class CardPictures;
 class PersonLabel;
 class PicturePanel;
 class RelativeList;
+class TopBar;
+class WindowContext;
 
 // The Main page: one person with own data, parents, spouses, children, siblings, notes and
-// picture. It shows what BuildCard computed and reports the user's gestures; the window
-// decides what they do.
+// picture. The card follows the document and the language itself: it shows the current person
+// as BuildCard computes it, moves to a relative on a double click, and owns the editing cycle
+// (CardEditor, with its CardCommands) and the picture box (CardPictures). The card's own
+// layout is personcardlayout.cpp; what it does is personcardrole.cpp.
 class PersonCard : public QWidget {
     Q_OBJECT
 public:
     explicit PersonCard(QWidget *parent = nullptr);
+    ~PersonCard() override;
+
+    // Takes up the card's role in the window: follows ctx's document and language and drives
+    // the top bar's edit commands.
+    void attach(WindowContext &ctx, TopBar &bar);
+    CardEditor *editor() const { return editor_; }
+    CardPictures *pictures() const { return pictures_; }
+    // Shows person n, the current person's parent links repaired first when out of range.
+    void showPerson(int32_t n);
+    // Empties the card for the first person of an empty file; the editing cycle takes over.
+    void prepareFirstPerson();
+    // The keys of the card's buttons.
+    void assignKeys(ButtonKeys &keys);
 
     // Fills every control from content (the lists fit their rows to their width).
     void showContent(const CardContent &content);
@@ -76,6 +96,8 @@ public:
 
 signals:
     void infoClicked();  // the title line: the structure check
+    void cardPageWanted();
+    void aboutPageWanted();
     // The user changed one of the five edit fields or the notes (never the card's own
     // filling): the editing cycle opens an edit from here.
     void fieldEdited(QWidget *field);
@@ -85,6 +107,14 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // What follows the document and the language (personcardrole.cpp).
+    void followDocument();
+    void followCurrent();
+    void relabelAll();
+    void goToRelative(int32_t person);
+    void goToListed(RelativeList *list);
+    void spouseRowClicked();
+    void childRowClicked();
     // The controls and their places (personcardlayout.cpp).
     void createOwnData();
     void createRelatives();
@@ -98,6 +128,10 @@ private:
     QList<CardRow> spouseRows_, childRows_, siblingRows_;
     bool writable_ = true;
     std::function<bool(int32_t, int32_t)> bulletRule_;
+    WindowContext *ctx_ = nullptr;
+    TopBar *bar_ = nullptr;
+    CardEditor *editor_ = nullptr;
+    CardPictures *pictures_ = nullptr;
 };
 
 }  // namespace norvel

@@ -1,5 +1,10 @@
 #include "printpage.h"
 
+#include "buttonkeys.h"
+#include "windowcontext.h"
+
+#include <QCoreApplication>
+
 #include "exportsources.h"
 #include "mainwindow_p.h"
 #include "reader.h"
@@ -118,7 +123,21 @@ PrintPage::PrintPage(TreeDocument &doc, const LangTextList &texts, TableSaver &s
     });
 }
 
+PrintPage::PrintPage(WindowContext &ctx, TableSaver &saver, QWidget *parent)
+    : PrintPage(ctx.document(), ctx.texts(), saver, parent)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+}
+
 PrintPage::~PrintPage() = default;
+
+void PrintPage::assignKeys(ButtonKeys &keys)
+{
+    keys.add(BitBtn_Yaz, CtrlShiftKey(Qt::Key_P));
+    keys.add(BitBtn_P_Preview, CtrlShiftKey(Qt::Key_O));
+    keys.add(BitBtn_P_Kaydet, CtrlShiftKey(Qt::Key_S));
+    keys.name(SB_P_Back, BackKey());
+}
 
 void PrintPage::build()
 {
@@ -281,26 +300,29 @@ QString plain(const QString &text)
 void PrintPage::relabel(const LangTextList &t)
 {
     const Language lang = doc_.tree().Lang;
-    BitBtn_Yaz->setText(plain(langText(t, 52)));
-    Lb_P_Liste->setText(langText(t, 53));
-    const QStringList scopes{langText(t, 54), NameLowerCase(langText(t, LangRow::Surname), lang),
-                             langText(t, 55), langText(t, 56), langText(t, 57)};
+    BitBtn_Yaz->setText(plain(langText(t, LangRow::PrintCaption)));
+    BitBtn_Yaz->setToolTip(HintText(langText(t, LangRow::PrintHint)));
+    BitBtn_P_Preview->setToolTip(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"));
+    BitBtn_P_Kaydet->setToolTip(HintText(langText(t, LangRow::Save)));
+    Lb_P_Liste->setText(langText(t, LangRow::ListFilter));
+    const QStringList scopes{langText(t, LangRow::ScopeFamily), NameLowerCase(langText(t, LangRow::Surname), lang),
+                             langText(t, LangRow::ScopeMales), langText(t, LangRow::ScopeFemales), langText(t, LangRow::ScopeAll)};
     for (int i = 0; i < scopes.size(); ++i)
         ComboBox_P_Liste->setItemText(i, scopes.at(i));
     model_->setTitles(PrintListTitles(t));
     CB_DogYer->setText(plain(langText(t, LangRow::BirthPlace)));
-    CB_DogOl->setText(plain(langText(t, 119)));
+    CB_DogOl->setText(plain(langText(t, LangRow::BirthAndDeath)));
     CB_Anne->setText(plain(langText(t, LangRow::Mother)));
     CB_Baba->setText(plain(langText(t, LangRow::Father)));
     CB_Esi->setText(plain(langText(t, LangRow::Spouses)));
     CB_Cocuk->setText(plain(langText(t, LangRow::Children)));
-    RG_P_Checks->setTitle(langText(t, 120));
-    const QStringList items = langText(t, 121).split(u'\r');
+    RG_P_Checks->setTitle(langText(t, LangRow::NoSelectedItems));
+    const QStringList items = langText(t, LangRow::HideShow).split(u'\r');
     RB_P_Gizle->setText(plain(items.value(0)));
     RB_P_Goster->setText(plain(items.value(1)));
-    Lb_P_Info->setText(HintText(langText(t, 122)));
-    Lb_P_Save->setText(HintText(langText(t, 123)));
-    BitBtn_P_Kaydet->setText(plain(langText(t, 116)) + QStringLiteral(" ...."));
+    Lb_P_Info->setText(HintText(langText(t, LangRow::PrintInfo)));
+    Lb_P_Save->setText(HintText(langText(t, LangRow::SaveInfo)));
+    BitBtn_P_Kaydet->setText(plain(langText(t, LangRow::Save)) + QStringLiteral(" ...."));
     showMarks();
     showPersonButton();
 }
@@ -421,9 +443,9 @@ void PrintPage::showMarks()
     const int64_t total = entered_ ? doc_.tree().personCount() : 0;
     const int64_t visible = list ? list->rowCount() : 0;
     const int64_t checked = list ? list->checkedCount() : 0;
-    Lb_P_Tplm->setText(HintText(PrintCounterText(langText(t, 131), total)));
-    Lb_P_Visible->setText(HintText(PrintCounterText(langText(t, 133), visible)));
-    Lb_P_Checked->setText(HintText(PrintCounterText(langText(t, 132), checked)));
+    Lb_P_Tplm->setText(HintText(PrintCounterText(langText(t, LangRow::CountAll), total)));
+    Lb_P_Visible->setText(HintText(PrintCounterText(langText(t, LangRow::CountVisible), visible)));
+    Lb_P_Checked->setText(HintText(PrintCounterText(langText(t, LangRow::CountSelected), checked)));
     Lb_P_Checked->setProperty("tag", qlonglong(checked));
     if (!list)
         return;

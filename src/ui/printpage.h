@@ -19,7 +19,9 @@ class QTreeView;
 
 namespace norvel {
 
+class ButtonKeys;
 class PrintListModel;
+class WindowContext;
 class TableSaver;
 class TreeDocument;
 class WindowPrinter;
@@ -34,6 +36,10 @@ class PrintPage : public QWidget {
     Q_OBJECT
 public:
     PrintPage(TreeDocument &doc, const LangTextList &texts, TableSaver &saver, QWidget *parent = nullptr);
+    // A page of the window: it follows the context's language.
+    PrintPage(WindowContext &ctx, TableSaver &saver, QWidget *parent = nullptr);
+    // The keys of the page's buttons.
+    void assignKeys(ButtonKeys &keys);
     ~PrintPage() override;
 
     void relabel(const LangTextList &t);

@@ -77,7 +77,7 @@ void PrintPage::BitBtn_YazClick()
     Messenger &messenger = printer_->messenger();
     const std::vector<int32_t> persons = checkedPersons();
     if (persons.empty()) {
-        messenger.MyMessageDialog(langText(texts_, 58), MsgInformation, BtnsOk);
+        messenger.MyMessageDialog(langText(texts_, LangRow::NoCheckedPerson), MsgInformation, BtnsOk);
         return;
     }
     QPrinter &printer = printer_->printer();
@@ -117,7 +117,7 @@ void PrintPage::BitBtn_YazClick()
     }
     if (r.cancelled)
         return;
-    messenger.MyMessageDialog(langText(texts_, 151), MsgInformation, BtnsOk);
+    messenger.MyMessageDialog(langText(texts_, LangRow::PrintingFinished), MsgInformation, BtnsOk);
 }
 
 void PrintPage::BitBtn_P_PreviewClick()
@@ -126,7 +126,7 @@ void PrintPage::BitBtn_P_PreviewClick()
         return;
     const std::vector<int32_t> persons = checkedPersons();
     if (persons.empty()) {
-        printer_->messenger().MyMessageDialog(langText(texts_, 58), MsgInformation, BtnsOk);
+        printer_->messenger().MyMessageDialog(langText(texts_, LangRow::NoCheckedPerson), MsgInformation, BtnsOk);
         return;
     }
     QPrinter &printer = printer_->printer();

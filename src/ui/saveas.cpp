@@ -2,7 +2,7 @@
 
 #include "datafilecontroller.h"
 #include "filedialogs.h"
-#include "mainwindow.h"
+#include "windowcontext.h"
 #include "mainwindow_p.h"
 #include "messenger.h"
 #include "recentlyused.h"
@@ -25,12 +25,12 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
     if (!doc_.isOpen() || doc_.editOpen())
         return SaveStatus::NotWritable;
     const QString start = suggested.isEmpty() ? doc_.fileName() : suggested;
-    const QString chosen = dialogs_.chooseSaveName(&w_, langText(w_.texts(), LangRow::SaveAsTitle), start);
+    const QString chosen = dialogs_.chooseSaveName(&ctx_.window(), langText(ctx_.texts(), LangRow::SaveAsTitle), start);
     if (chosen.isEmpty())
         return SaveStatus::Cancelled;
     const QString path = QFileInfo(chosen).absoluteFilePath();
     SaveContext ctx;
-    ctx.ansiCodePage = fileCodePage_;
+    ctx.ansiCodePage = file_.saveCodePage;
     SaveStatus status;
     {
         BusyCursor busy;
@@ -40,7 +40,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
             // A read-only tree never carries the mark; under its new name it is written all the same.
             const bool mark = t.Modified;
             t.Modified = true;
-            const SaveStatus saved = norvel::SaveDataFileAs(t, path, backup_, w_.texts(), messenger_, ctx, &guard_);
+            const SaveStatus saved = norvel::SaveDataFileAs(t, path, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard);
             if (saved != SaveStatus::Saved)
                 t.Modified = mark;
             return saved;
@@ -77,6 +77,13 @@ SaveAsCommand::SaveAsCommand(QWidget &window, TopBar &bar, TreeDocument &doc, Da
     connect(&doc_, &TreeDocument::modeChanged, this, &SaveAsCommand::follow);
     connect(&pages_, &QStackedWidget::currentChanged, this, &SaveAsCommand::follow);
     follow();
+}
+
+SaveAsCommand::SaveAsCommand(WindowContext &ctx, TopBar &bar, DataFileController &files, QStackedWidget &pages,
+                             QList<QWidget *> where)
+    : SaveAsCommand(ctx.window(), bar, ctx.document(), files, pages, std::move(where))
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
 }
 
 void SaveAsCommand::follow()

@@ -13,6 +13,7 @@ namespace norvel {
 class DataFileController;
 class TopBar;
 class TreeDocument;
+class WindowContext;
 
 // The "Save As" command of the window: Ctrl+Shift+S, and the save button's menu (Save, Save
 // As). It is there whenever a file is open and no edit is, a read-only one included, so a tree
@@ -23,6 +24,9 @@ public:
     // pages: the window's pages; the command (and its key) works on those listed in where, as
     // the table and print pages give Ctrl+Shift+S to their own save buttons.
     SaveAsCommand(QWidget &window, TopBar &bar, TreeDocument &doc, DataFileController &files, QStackedWidget &pages,
+                  QList<QWidget *> where);
+    // The window's command: it follows the context's language.
+    SaveAsCommand(WindowContext &ctx, TopBar &bar, DataFileController &files, QStackedWidget &pages,
                   QList<QWidget *> where);
     void relabel(const LangTextList &texts);
     QAction *action() const { return action_; }

@@ -1,4 +1,5 @@
 #include "topbar.h"
+#include "windowcontext.h"
 
 #include "buttonkeys.h"
 
@@ -90,6 +91,11 @@ void TopBar::setCardPageKeys(bool on)
 QList<QToolButton *> TopBar::captioned() const
 {
     return {SB_Duzelt, SB_Tamam, SB_Iptal, SB_Sil, SB_Liste, SB_Yaz};
+}
+
+TopBar::TopBar(WindowContext &ctx, QWidget *parent) : TopBar(parent)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
 }
 
 void TopBar::relabel(const LangTextList &t)

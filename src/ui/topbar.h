@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace norvel {
 
+class WindowContext;
+
 // The window's top bar: the commands of the card (with captions) and of the file, the pages and
 // the window (icons only). Each command is a QAction ("Action_" + its name) with its texts and
 // shortcut, shown by a speed button that keeps the command's name as its objectName and has the
@@ -20,6 +22,8 @@ class TopBar : public QWidget {
     Q_OBJECT
 public:
     explicit TopBar(QWidget *parent = nullptr);
+    // The window's top bar: it follows the context's language.
+    explicit TopBar(WindowContext &ctx, QWidget *parent = nullptr);
 
     void relabel(const LangTextList &t);
     // The captioned buttons drop their icons when the captions of a language need more room

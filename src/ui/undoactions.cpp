@@ -2,20 +2,25 @@
 
 #include "stephint.h"
 #include "treedocument.h"
+#include "windowcontext.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace norvel {
 
 namespace {
 
-// The card's fields take typing even while nothing is edited, and a line field claims Ctrl+Z
-// for its own undo. While no edit is open the keys are the window's: their claim is kept back
-// so that the actions receive them.
+// The card's fields take typing even while nothing is edited, and a text field claims Ctrl+Z
+// for its own undo. While no edit is open the keys are the window's: the filter on each of the
+// window's text fields keeps their claim back so that the actions receive them.
 class UndoKeys : public QObject {
 public:
     UndoKeys(QWidget &window, TreeDocument &doc, QList<QAction *> actions)
@@ -66,7 +71,23 @@ UndoActions::UndoActions(QWidget &window, TreeDocument &doc, QAction &save)
     connect(&doc, &TreeDocument::modeChanged, this, &UndoActions::follow);
     connect(&doc, &TreeDocument::fileChanged, this, &UndoActions::follow);
     follow();
-    QCoreApplication::instance()->installEventFilter(new UndoKeys(window, doc, {Action_Undo, Action_Redo}));
+    keys_ = new UndoKeys(window, doc, {Action_Undo, Action_Redo});
+}
+
+void UndoActions::watchFields(QWidget &root)
+{
+    // The controls that claim Ctrl+Z for themselves: line fields (an editable chooser's too),
+    // text fields and spin boxes.
+    for (QWidget *w : root.findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+            qobject_cast<QAbstractSpinBox *>(w))
+            w->installEventFilter(keys_);
+    }
+}
+
+UndoActions::UndoActions(WindowContext &ctx, QAction &save) : UndoActions(ctx.window(), ctx.document(), save)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
 }
 
 void UndoActions::relabel(const LangTextList &texts)

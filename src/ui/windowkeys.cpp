@@ -3,7 +3,6 @@
 #include "aboutpage.h"
 #include "buttonkeys.h"
 #include "datafilecontroller.h"
-#include "mainwindow.h"
 #include "relativelist.h"
 #include "topbar.h"
 
@@ -17,7 +16,7 @@
 
 namespace norvel {
 
-WindowKeys::WindowKeys(TForm_Main &window) : QObject(&window), w_(window)
+WindowKeys::WindowKeys(const Parts &parts) : QObject(&parts.window), p_(parts)
 {
     enter_ = make("Action_Enter", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     escape_ = make("Action_Escape", {QKeySequence(Qt::Key_Escape)});
@@ -28,20 +27,20 @@ WindowKeys::WindowKeys(TForm_Main &window) : QObject(&window), w_(window)
     connect(enter_, &QAction::triggered, this, &WindowKeys::onEnter);
     for (QAction *a : {open_, new_})
         connect(a, &QAction::triggered, this, [this] {
-            if (w_.about()->BitBtn_Dosya->isEnabled())
-                w_.files().YeniDosyaClick();
+            if (p_.about.BitBtn_Dosya->isEnabled())
+                p_.files.YeniDosyaClick();
         });
     // The About page's buttons act by their keys only while they can be seen and used.
     auto clickIfShown = [](QAbstractButton *b) {
         if (b->isVisible() && b->isEnabled())
             b->click();
     };
-    connect(continue_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(w_.about()->BitBtn_Devam); });
-    connect(repair_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(w_.about()->SB_FixErrors); });
+    connect(continue_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(p_.about.BitBtn_Devam); });
+    connect(repair_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(p_.about.SB_FixErrors); });
     connect(escape_, &QAction::triggered, this, &WindowKeys::onEscape);
-    connect(w_.PageControl_Main, &QStackedWidget::currentChanged, this,
-            [this] { w_.topBar()->setCardPageKeys(onCardPage()); });
-    w_.topBar()->setCardPageKeys(onCardPage());
+    connect(&p_.pages, &QStackedWidget::currentChanged, this,
+            [this] { p_.bar.setCardPageKeys(onCardPage()); });
+    p_.bar.setCardPageKeys(onCardPage());
     enter_->setEnabled(false);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
 }
@@ -49,38 +48,40 @@ WindowKeys::WindowKeys(TForm_Main &window) : QObject(&window), w_(window)
 void WindowKeys::relabel(const LangTextList &t)
 {
     auto named = [](QAction *a) { return ButtonKeys::tipSuffix(a->shortcut()); };
-    AboutPage *about = w_.about();
+    AboutPage *about = &p_.about;
     about->BitBtn_Dosya->setToolTip(HintText(langText(t, LangRow::OpenOrCreateFile)) + named(open_));
     about->BitBtn_Devam->setToolTip(HintText(langText(t, LangRow::Continue)) + named(continue_));
     about->SB_ErrorClose->setToolTip(HintText(langText(t, LangRow::Continue)) + named(escape_));
     about->SB_FixErrors->setToolTip(about->SB_FixErrors->text() + named(repair_));
-    relabelButtons(t);
+    // Every key's name in the language Qt now speaks.
+    if (buttons_)
+        buttons_->relabel();
 }
 
 QAction *WindowKeys::make(const char *name, const QList<QKeySequence> &keys)
 {
-    auto *a = new QAction(&w_);
+    auto *a = new QAction(&p_.window);
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcuts(keys);
     a->setShortcutContext(Qt::WindowShortcut);
-    w_.addAction(a);
+    p_.window.addAction(a);
     return a;
 }
 
 void WindowKeys::followFocus(QWidget *now)
 {
-    enter_->setEnabled(qobject_cast<QLineEdit *>(now) && now->window() == &w_);
+    enter_->setEnabled(qobject_cast<QLineEdit *>(now) && now->window() == &p_.window);
 }
 
 bool WindowKeys::onCardPage() const
 {
-    return w_.PageControl_Main->currentWidget() == w_.TabSheet_Main;
+    return p_.pages.currentWidget() == &p_.cardPage;
 }
 
 void WindowKeys::onEnter()
 {
     QWidget *focus = QApplication::focusWidget();
-    if (!qobject_cast<QLineEdit *>(focus) || focus->window() != &w_)
+    if (!qobject_cast<QLineEdit *>(focus) || focus->window() != &p_.window)
         return;
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(focus, &tab);
@@ -89,16 +90,16 @@ void WindowKeys::onEnter()
 void WindowKeys::onEscape()
 {
     auto *list = qobject_cast<RelativeList *>(QApplication::focusWidget());
-    if (list && !list->selectedItems().isEmpty() && !w_.Action_Iptal->isEnabled()) {
+    if (list && !list->selectedItems().isEmpty() && !p_.bar.Action_Iptal->isEnabled()) {
         list->dropSelection();
         return;
     }
-    if (w_.Action_Iptal->isEnabled())
-        w_.Action_Iptal->trigger();
-    else if (w_.about()->SB_ErrorClose->isVisible())
-        w_.about()->SB_ErrorClose->click();
-    else if (!onCardPage() && w_.PageControl_Main->currentWidget() != w_.TabSheet_About)
-        w_.PageControl_Main->setCurrentWidget(w_.TabSheet_Main);
+    if (p_.bar.Action_Iptal->isEnabled())
+        p_.bar.Action_Iptal->trigger();
+    else if (p_.about.SB_ErrorClose->isVisible())
+        p_.about.SB_ErrorClose->click();
+    else if (!onCardPage() && p_.pages.currentWidget() != static_cast<QWidget *>(&p_.about))
+        p_.pages.setCurrentWidget(&p_.cardPage);
 }
 
 }  // namespace norvel

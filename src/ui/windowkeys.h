@@ -5,12 +5,15 @@
 #include <QObject>
 
 class QAction;
+class QStackedWidget;
 class QWidget;
 
 namespace norvel {
 
+class AboutPage;
 class ButtonKeys;
-class TForm_Main;
+class DataFileController;
+class TopBar;
 
 // The window's keys as actions of the main window, so they act only while it is the active
 // window and a dialog keeps its own keys:
@@ -26,16 +29,25 @@ class TForm_Main;
 class WindowKeys : public QObject {
     Q_OBJECT
 public:
-    explicit WindowKeys(TForm_Main &window);
+    // What the keys act on: the window, its page stack with the card among the pages, the top
+    // bar, the About page and the data file commands.
+    struct Parts {
+        QWidget &window;
+        QStackedWidget &pages;
+        QWidget &cardPage;
+        TopBar &bar;
+        AboutPage &about;
+        DataFileController &files;
+    };
+    explicit WindowKeys(const Parts &parts);
 
     QAction *enter() const { return enter_; }
     QAction *escape() const { return escape_; }
     // The tooltips of the About page's buttons name their keys, as do those of the pages'
     // buttons.
     void relabel(const LangTextList &t);
-    // The keys of the card's and the other pages' buttons (pagebuttonkeys.cpp), once every page
-    // is built.
-    void keyButtons();
+    // The keys of the pages' buttons: each page gives its own (its assignKeys).
+    void setButtons(ButtonKeys *buttons) { buttons_ = buttons; }
     ButtonKeys *buttons() const { return buttons_; }
 
 private:
@@ -44,9 +56,8 @@ private:
     void onEnter();
     void onEscape();
     bool onCardPage() const;
-    void relabelButtons(const LangTextList &t);
 
-    TForm_Main &w_;
+    Parts p_;
     QAction *enter_, *escape_, *open_, *new_, *continue_, *repair_;
     ButtonKeys *buttons_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "windowprinter.h"
 
+#include "dialogtitle.h"
+
 #include "datafile.h"
 #include "messenger.h"
 #include "pedigreeprint.h"
@@ -19,6 +21,7 @@ bool QtPrintDialogs::printingAvailable()
 bool QtPrintDialogs::choosePrinter(QWidget *parent, QPrinter &printer, int minPage, int maxPage)
 {
     QPrintDialog dialog(&printer, parent);
+    KeepTitleRoom(dialog);
     QPrintDialog::PrintDialogOptions o = QPrintDialog::PrintToFile;
     if (maxPage > 0) {
         o |= QPrintDialog::PrintPageRange;
@@ -32,6 +35,7 @@ bool QtPrintDialogs::choosePrinter(QWidget *parent, QPrinter &printer, int minPa
 void QtPrintDialogs::preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint)
 {
     QPrintPreviewDialog dialog(&printer, parent);
+    KeepTitleRoom(dialog);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *p) { paint(p); });
     dialog.exec();
 }
@@ -69,7 +73,7 @@ bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck
         return false;
     }
     if (paperCheck && !PedigreePaperFits(*printer_)) {
-        QString text = langText(texts_, 70);
+        QString text = langText(texts_, LangRow::PaperTooSmall);
         text.replace(u'|', u'\n').replace(u'\r', u'\n');
         messenger_.ShowPlain(text);
     }

@@ -22,7 +22,7 @@ QString GenerationLimitCaption(int limit)
 
 QString GenerationCountText(const LangTextList &texts, uint64_t rows)
 {
-    return langText(texts, 130) + QString::number(rows);
+    return langText(texts, LangRow::TableCount) + QString::number(rows);
 }
 
 QString GenerationCountPlaceholder()

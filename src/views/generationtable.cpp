@@ -136,14 +136,14 @@ QStringList GenerationTitles(const QStringList &texts, Language lang)
         return {QStringLiteral("Ad Soyad"), QStringLiteral("Dogum Yeri"), QStringLiteral("Dogum Ölüm"),
                 QStringLiteral("Baba"),     QStringLiteral("Anne"),       QStringLiteral("Esleri"),
                 QStringLiteral("Rec No"),   QStringLiteral("Nesil")};
-    return {langText(texts, 35) + u' ' + langText(texts, 36),
-            langText(texts, 37),
-            langText(texts, 119),
-            NameLowerCase(langText(texts, 44), lang),
-            NameLowerCase(langText(texts, 43), lang),
-            NameLowerCase(langText(texts, 45), lang),
+    return {langText(texts, LangRow::Name) + u' ' + langText(texts, LangRow::Surname),
+            langText(texts, LangRow::BirthPlace),
+            langText(texts, LangRow::BirthAndDeath),
+            NameLowerCase(langText(texts, LangRow::Father), lang),
+            NameLowerCase(langText(texts, LangRow::Mother), lang),
+            NameLowerCase(langText(texts, LangRow::Spouses), lang),
             QStringLiteral("Rec No"),
-            langText(texts, 118)};
+            langText(texts, LangRow::Generation)};
 }
 
 GenerationTable::GenerationTable(const FamilyTree &tree, int32_t person, int limit)

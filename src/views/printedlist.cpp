@@ -1,6 +1,8 @@
 #include "printedlist.h"
 
 #include "dates.h"
+#include "parallelparts.h"
+#include "shapedtext.h"
 #include "textrules.h"
 
 #include <QFont>
@@ -87,6 +89,37 @@ std::unique_ptr<Geometry> geometryFor(QPagedPaintDevice &device, const QString &
     return g;
 }
 
+// The widest text of the columns that depend on the rows (number, name, place, parents) over
+// persons, in the device's pixels; the other columns are 0. The rows are measured in parts on
+// several threads, each with fonts of its own and the words it has measured, since names,
+// places and parents repeat.
+std::array<int, kPrintedListColumns> widestCells(QPagedPaintDevice &device, const QString &family,
+                                                 const FamilyTree &tree, const std::vector<int32_t> &persons)
+{
+    const int parts = PartsFor(int64_t(persons.size()), 5000);
+    std::vector<std::array<int, kPrintedListColumns>> widest{size_t(parts)};
+    RunInParts(int64_t(persons.size()), parts, [&](int k, int64_t from, int64_t to) {
+        ShapedTexts advances(sized(family, 8, false), &device);
+        std::array<int, kPrintedListColumns> &w = widest[size_t(k)];
+        w.fill(0);
+        for (int64_t i = from; i < to; ++i) {
+            const auto cells = PrintedListCells(tree, persons[size_t(i)]);
+            for (int c : {0, 2, 3, 6, 7}) {
+                const QString &text = cells[size_t(c)];
+                if (c == 3 && text == QLatin1String("---"))
+                    continue;
+                w[size_t(c)] = std::max(w[size_t(c)], advances.advance(text));
+            }
+        }
+    });
+    std::array<int, kPrintedListColumns> result{};
+    for (const auto &w : widest) {
+        for (int c = 0; c < kPrintedListColumns; ++c)
+            result[size_t(c)] = std::max(result[size_t(c)], w[size_t(c)]);
+    }
+    return result;
+}
+
 }  // namespace
 
 std::array<QString, kPrintedListColumns> PrintedListCells(const FamilyTree &tree, int32_t person)
@@ -142,17 +175,9 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
     r.pageCount = total;
 
     // Column widths: the widest text of each column over every printed row, plus 2 mm.
-    std::array<int, kPrintedListColumns> width{};
+    std::array<int, kPrintedListColumns> width = widestCells(device, options.fontFamily, tree, persons);
     width[1] = g.regularFm.horizontalAdvance(QStringLiteral("E"));
     width[4] = width[5] = g.regularFm.horizontalAdvance(QStringLiteral("00 00 0000"));
-    for (int32_t n : persons) {
-        const auto cells = PrintedListCells(tree, n);
-        for (int c : {0, 2, 3, 6, 7}) {
-            if (c == 3 && cells[3] == QLatin1String("---"))
-                continue;
-            width[size_t(c)] = std::max(width[size_t(c)], g.regularFm.horizontalAdvance(cells[size_t(c)]));
-        }
-    }
     // A column is never narrower than its title or the "---" of a missing place, so neither
     // runs into the next column when the texts below are short.
     const auto titles = PrintedListTitles();
@@ -204,8 +229,14 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
         painter.drawText(g.width - g.regularFm.horizontalAdvance(options.footer),
                          g.footerTop + g.regularFm.ascent(), options.footer);
     };
+    // Names, places and parents repeat from row to row: each distinct word is shaped once;
+    // numbers and dates are composed from their digits. The texts of a row that need no
+    // clipping are drawn as one line of glyphs.
+    ShapedTexts shaped(g.regular, &device);
+    GlyphLine glyphs;
     auto row = [&](int y, int32_t n) {
         const auto cells = PrintedListCells(tree, n);
+        const int baseline = y + g.regularFm.ascent();
         for (int c = 0; c < kPrintedListColumns; ++c) {
             QString text = cells[size_t(c)];
             if (text.isEmpty())
@@ -213,17 +244,18 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
             const int w = width[size_t(c)];
             // Only shared columns can hold a text wider than they are.
             const bool shrinkable = shrunk && (c == 2 || c == 3 || c == 6 || c == 7);
-            if (shrinkable && g.regularFm.horizontalAdvance(text) > w)
+            if (shrinkable && shaped.advance(text) > w)
                 text = ShortenedCell(text);
-            const bool clip = shrinkable && g.regularFm.horizontalAdvance(text) > w;
-            if (clip) {
+            if (shrinkable && shaped.advance(text) > w) {
                 painter.save();
                 painter.setClipRect(QRect(start[size_t(c)], y, w - g.mmX(1), g.step));
-            }
-            painter.drawText(start[size_t(c)], y + g.regularFm.ascent(), text);
-            if (clip)
+                shaped.draw(painter, start[size_t(c)], baseline, text);
                 painter.restore();
+            } else {
+                shaped.addTo(glyphs, text, start[size_t(c)]);
+            }
         }
+        glyphs.draw(painter, baseline);
     };
 
     const int from = options.pageRange ? std::max(1, options.pageRange->first) : 1;

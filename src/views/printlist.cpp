@@ -33,13 +33,14 @@ void joinTo(QString &out, const QString &part)
 
 QStringList PrintListTitles(const QStringList &texts)
 {
-    if (texts.size() <= 119)
+    if (texts.size() <= int(LangRow::BirthAndDeath))
         return {QStringLiteral("No"),         QStringLiteral("Ad"),   QStringLiteral("Soyad"),
                 QStringLiteral("Dogum Yeri"), QStringLiteral("Dogum Tarihi"), QStringLiteral("Anne"),
                 QStringLiteral("Baba"),       QStringLiteral("Esleri"), QStringLiteral("Cocuklar")};
     QStringList t{QStringLiteral("No")};
-    for (int n : {35, 36, 37, 119, 43, 44, 45, 46})
-        t << langText(texts, n);
+    for (LangRow row : {LangRow::Name, LangRow::Surname, LangRow::BirthPlace, LangRow::BirthAndDeath, LangRow::Mother,
+                        LangRow::Father, LangRow::Spouses, LangRow::Children})
+        t << langText(texts, row);
     return t;
 }
 

@@ -129,7 +129,7 @@ void TestAdding::newRelative()
     QCOMPARE(describe(tree), after);
     QCOMPARE(msg.plain, plain.isEmpty() ? QStringList() : QStringList{plain});
     QCOMPARE(tree.RecNoMain, current);
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
 }
 
 void TestAdding::preparationRefusals_data()
@@ -316,7 +316,7 @@ void TestAdding::pickedRelative()
                                             QStringLiteral("caption"), msg);
     QCOMPARE(describe(tree), after);
     QCOMPARE(changed, plain.isEmpty());
-    QCOMPARE(tree.Modified, plain.isEmpty());
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
     QCOMPARE(msg.plain, plain.isEmpty() ? QStringList() : QStringList{plain});
 }
 

@@ -1,6 +1,7 @@
 #include "cardcontent.h"
 #include "cardtext.h"
 #include "familylinks.h"
+#include "structurerepair.h"
 #include "personlines.h"
 #include "langtexts.h"
 #include "scriptedmessenger.h"
@@ -72,18 +73,18 @@ private slots:
         const CardContent c = BuildCard(t, 1, en_, m, kToday);
         QCOMPARE(texts(c.spouses), (QStringList{"Ayşe YILMAZ (05 05 1945 - İzmir)", "Fatma YILMAZ"}));
         QCOMPARE(people(c.children), (QList<int32_t>{4, 5, 6}));
-        QCOMPARE(c.headingEsi, langText(en_, 45) + " - 2");
-        QCOMPARE(c.headingCocuklari, langText(en_, 46) + " - 3");
-        QCOMPARE(c.headingKardesleri, langText(en_, 47));
+        QCOMPARE(c.headingEsi, langText(en_, LangRow::Spouses) + " - 2");
+        QCOMPARE(c.headingCocuklari, langText(en_, LangRow::Children) + " - 3");
+        QCOMPARE(c.headingKardesleri, langText(en_, LangRow::Siblings));
         QCOMPARE(c.baba.person, 7);
         QCOMPARE(c.anne.person, 0);
         QVERIFY(c.anneEkle && !c.anneSil && !c.babaEkle && c.babaSil);
         QVERIFY(c.esiSil && c.marr);
         QCOMPARE(c.info, QString("Ahmet YILMAZ"));
         QCOMPARE(c.infoHint, QString("Famc: 3 - Fams: 2 -> 1, 2"));
-        QCOMPARE(c.ageLine, langText(en_, 149) + " : 104");
+        QCOMPARE(c.ageLine, langText(en_, LangRow::Age) + " : 104");
         QCOMPARE(c.sexState, 1);
-        QCOMPARE(c.recAdet, langText(en_, 135) + "9");
+        QCOMPARE(c.recAdet, langText(en_, LangRow::TotalRecords) + "9");
         QVERIFY(m.plain.isEmpty());
     }
 
@@ -95,13 +96,13 @@ private slots:
         // Zeynep through the mother and again through the father: listed once; Hasan through
         // the father's second marriage comes last.
         QCOMPARE(people(c.siblings), (QList<int32_t>{5, 6}));
-        QCOMPARE(c.headingKardesleri, langText(en_, 47) + " - 2");
+        QCOMPARE(c.headingKardesleri, langText(en_, LangRow::Siblings) + " - 2");
         QCOMPARE(c.anne.caption, QString("Ayşe YILMAZ"));
         QCOMPARE(c.baba.caption, QString("Ahmet YILMAZ"));
         QVERIFY(!c.anneEkle && c.anneSil && !c.babaEkle && c.babaSil);
         QVERIFY(!c.esiSil);
         QCOMPARE(c.spouses.size(), 0);
-        QCOMPARE(c.headingEsi, langText(en_, 45));
+        QCOMPARE(c.headingEsi, langText(en_, LangRow::Spouses));
     }
 
     void oneSpouseAndOneChild()
@@ -110,10 +111,10 @@ private slots:
         t.RecNoMain = 2;
         ScriptedMessenger m;
         const CardContent c = BuildCard(t, 2, en_, m, kToday);
-        QCOMPARE(c.headingEsi, langText(en_, 45));
+        QCOMPARE(c.headingEsi, langText(en_, LangRow::Spouses));
         QCOMPARE(texts(c.spouses), QStringList{"Ahmet YILMAZ - 1920 & ---- (05 05 1945 - İzmir)"});
-        QCOMPARE(c.headingCocuklari, langText(en_, 46) + " - 2");
-        QCOMPARE(c.ageLine, langText(en_, 149) + " : ???");
+        QCOMPARE(c.headingCocuklari, langText(en_, LangRow::Children) + " - 2");
+        QCOMPARE(c.ageLine, langText(en_, LangRow::Age) + " : ???");
     }
 
     void undeterminedSexShowsChildrenButNoSpouse()

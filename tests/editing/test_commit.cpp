@@ -143,7 +143,7 @@ void TestCommit::validations()
         QCOMPARE(msg.questions[0].kind, int(MsgError));
         QCOMPARE(msg.questions[0].buttons, BtnsOk);
     }
-    QCOMPARE(tree.Modified, stored);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
     if (stored) {
         QCOMPARE(tree.IndiList[0].DogTarih, TextToSpDate(dogTarih));
         QCOMPARE(tree.IndiList[0].OlTarih, TextToSpDate(olTarih));
@@ -303,7 +303,7 @@ void TestCommit::firstPersonOfEmptyFile()
     QCOMPARE(tree.RecNoMain, 1);
     QCOMPARE(describe(tree), QStringLiteral("K0/ | "));
     QCOMPARE(tree.IndiList[0].Ad, QStringLiteral("AYŞE"));
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
 }
 
 void TestCommit::duplicateNameAsksOnce_data()

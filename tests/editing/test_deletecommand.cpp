@@ -50,7 +50,7 @@ void TestDeleteCommand::nextPerson()
     QCOMPARE(msg.questions[0].buttons, BtnsYesNo);
     QCOMPARE(tree.RecNoMain, shown);
     QCOMPARE(describe(tree), after);
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
 }
 
 void TestDeleteCommand::refusals()

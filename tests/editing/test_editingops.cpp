@@ -101,7 +101,7 @@ void TestEditingOps::parentLinkCommandAsks()
     QVERIFY(RemoveParentLinkCommand(tree, 2, ParentSide::Mother, QStringLiteral("Can"),
                                     QStringLiteral("Ayşe"), texts, msg));
     QCOMPARE(describe(tree), QStringLiteral("K0/ E0/ | "));
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
 }
 
 void TestEditingOps::spouseLink_data()
@@ -150,7 +150,7 @@ void TestEditingOps::spouseLinkCommand()
     QCOMPARE(msg.questions[0].msg, QStringLiteral("Ali T91 >> Zehra\n\nT97"));
     QCOMPARE(msg.questions[0].buttons, BtnsYesNo);
     QCOMPARE(describe(tree), QStringLiteral("E0/1 K0/1 K0/ | 2,1:"));
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
 
     // With common children the question names them and No is its default.
     FamilyTree withChildren = build("EKEK | 2,1:3,4");
@@ -212,7 +212,7 @@ void TestEditingOps::spouseGroup()
     QVERIFY(r.groupChanged);
     QCOMPARE(msg.questions.size(), 1);
     QCOMPARE(describe(tree), after);
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
     QVERIFY(r.enableSave);
     QVERIFY(!r.startEdit);
 }
@@ -264,7 +264,7 @@ void TestEditingOps::sexOfUndeterminedSpouse()
     QVERIFY(msg.questions.isEmpty());
     QCOMPARE(r.sexState, NextSexState(state, true));
     QCOMPARE(describe(tree), after);
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
 }
 
 void TestEditingOps::sexButtonCycle_data()
@@ -344,7 +344,7 @@ void TestEditingOps::moveSpouse()
     QCOMPARE(MoveSpouse(tree, 1, spouse, step, msg), moved);
     QCOMPARE(tree.IndiList[0].Fams, fams);
     QCOMPARE(msg.beeps, moved ? 0 : 1);
-    QCOMPARE(tree.Modified, moved);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
 }
 
 void TestEditingOps::moveChild_data()
@@ -404,7 +404,7 @@ void TestEditingOps::marriageStore()
     QCOMPARE(fam.MarTarih, (TSpDate{1970, 15, 6}));
     QCOMPARE(fam.DivPlace, QStringLiteral("İZMİR"));
     QCOMPARE(fam.DivTarih, (TSpDate{1980, 0, 0}));
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
     QCOMPARE(MarriageFieldsOf(fam), (MarriageFields{QStringLiteral("İSTANBUL"), QStringLiteral("15 06 1970"),
                                                     QStringLiteral("İZMİR"), QStringLiteral("1980")}));
     QCOMPARE(MarriageFieldsOf(NewFamily(1)), MarriageFields{});

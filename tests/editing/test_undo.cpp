@@ -220,6 +220,60 @@ private slots:
         QVERIFY(d.modified());
     }
 
+    // Steps by name: "edit" renames person 1, "save" stores the file, "encoding" takes an
+    // encoding the file must be saved for, "undo" and "redo"; marks holds the mark after each.
+    void markStaysOnWhileAChangeIsUnsaved_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<int>("kept");  // the steps undo and redo move between at the end
+        QTest::newRow("saved at step 2, undo, a new change, undo and redo")
+            << false << "edit edit save undo edit undo redo" << "1 1 0 1 1 1 1" << 2;
+        QTest::newRow("encoding change, then an edit and its undo")
+            << false << "encoding edit undo" << "1 1 1" << 1;
+        QTest::newRow("a change to a read-only file") << true << "edit" << "0" << 0;
+    }
+    void markStaysOnWhileAChangeIsUnsaved()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, steps);
+        QFETCH(QString, marks);
+        QFETCH(int, kept);
+        TreeDocument d;
+        openTree(d);
+        if (readOnly)
+            d.updateFile([](FamilyTree &t) {
+                t.FileAccessMode = 0;
+                return true;
+            });
+        int renames = 0;
+        QStringList seen;
+        for (const QString &step : steps.split(u' ')) {
+            if (step == "edit") {
+                const QString name = QStringLiteral("N%1").arg(++renames);
+                d.edit([&name](FamilyTree &t) {
+                    t.person(1)->Ad = name;
+                    return true;
+                });
+            } else if (step == "save") {
+                d.updateFile([](FamilyTree &t) {
+                    t.Modified = false;
+                    return true;
+                });
+            } else if (step == "encoding") {
+                d.setEncoding(EncodingChoice::UTF8, true);
+            } else if (step == "undo") {
+                QVERIFY(d.undo());
+            } else if (step == "redo") {
+                QVERIFY(d.redo());
+            }
+            seen << (d.modified() ? "1" : "0");
+        }
+        QCOMPARE(seen.join(u' '), marks);
+        QCOMPARE(d.stepCount(), kept);
+    }
+
     void noStepWhileAnEditIsOpenOrAfterAFileIsRead()
     {
         TreeDocument d;

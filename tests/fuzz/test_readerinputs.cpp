@@ -126,7 +126,7 @@ void TestReaderInputs::utf8Edges()
     QCOMPARE(r.ok, accepted);
     if (!accepted) {
         // The place line is line 9 of the file, counted from 1.
-        QCOMPARE(messenger.plain, QStringList{QStringLiteral("9") + langText(english_, 103)});
+        QCOMPARE(messenger.plain, QStringList{QStringLiteral("9") + langText(english_, LangRow::LineTooLong)});
         return;
     }
     QCOMPARE(tree.personCount(), 1);

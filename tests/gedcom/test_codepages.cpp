@@ -1,5 +1,6 @@
 #include "codepagepreview.h"
 #include "encodings.h"
+#include "openfile.h"
 #include "langtexts.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
@@ -26,6 +27,8 @@ private slots:
     void detector_data();
     void detector();
     void preview();
+    void saveCodePage_data();
+    void saveCodePage();
 
 private:
     LoadResult load(const QByteArray &bytes, std::optional<int> setting, int localeCodePage);
@@ -220,6 +223,37 @@ void TestCodePages::preview()
     const QByteArray ascii("0 HEAD\r\n0 @U1@ SUBM\r\n1 NAME Someone\r\n0 @I1@ INDI\r\n"
                            "1 NAME John /Smith/\r\n0 TRLR\r\n");
     QCOMPARE(CodePagePreview(ascii, 1254), (QStringList{u"Someone"_s, u"John Smith"_s}));
+}
+
+// The code page an ANSI save writes in, for the window (nothing asked) and the command line
+// (--ansi-codepage asked): the file's own code page survives the setting.
+void TestCodePages::saveCodePage_data()
+{
+    QTest::addColumn<int>("asked");   // 0: nothing asked
+    QTest::addColumn<int>("readIn");  // 0: no file read
+    QTest::addColumn<int>("setting");  // 0: no setting
+    QTest::addColumn<int>("saved");
+    QTest::newRow("read in 1251, setting 1254") << 0 << 1251 << 1254 << 1251;
+    QTest::newRow("nothing read: the setting") << 0 << 0 << 1250 << 1250;
+    QTest::newRow("nothing read, no setting: the default") << 0 << 0 << 0 << kDefaultAnsiCodePage;
+    QTest::newRow("asked on the command line") << 866 << 1251 << 1254 << 866;
+}
+
+void TestCodePages::saveCodePage()
+{
+    QFETCH(int, asked);
+    QFETCH(int, readIn);
+    QFETCH(int, setting);
+    QFETCH(int, saved);
+    auto given = [](int cp) { return cp ? std::optional<int>(cp) : std::nullopt; };
+    QCOMPARE(AnsiSaveCodePage(given(asked), given(readIn), given(setting)), saved);
+    if (!asked) {
+        // The window's open file keeps the same rule across a read.
+        OpenFileState file;
+        file.ansiCodePageSetting = given(setting);
+        file.fileRead(given(readIn));
+        QCOMPARE(file.saveCodePage, saved);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCodePages)

@@ -165,7 +165,7 @@ private slots:
         QVERIFY(!tree.Modified);
         QCOMPARE(QDir::currentPath(), QDir(dir_.path()).canonicalPath());
         QVERIFY(m.plain.isEmpty());
-        QCOMPARE(DataFileTitle(texts_, tree), langText(texts_, 1) + " - " + tree.GedFile);
+        QCOMPARE(DataFileTitle(texts_, tree), langText(texts_, LangRow::AppTitle) + " - " + tree.GedFile);
     }
 
     void openReadOnlyFile()
@@ -595,7 +595,7 @@ private slots:
         QCOMPARE(tree.Modified, status != SaveStatus::Saved);
         if (question) {
             QVERIFY(!m.questions.isEmpty());
-            QVERIFY2(m.questions.first().msg.contains(langText(texts_, question)), qPrintable(m.questions.first().msg));
+            QVERIFY2(m.questions.first().msg.contains(langText(texts_, LangRow(question))), qPrintable(m.questions.first().msg));
         } else if (status != SaveStatus::Failed) {
             QVERIFY(m.questions.isEmpty());
         }

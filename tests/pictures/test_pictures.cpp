@@ -112,9 +112,9 @@ private slots:
         QCOMPARE(m.questions[0].buttons, shownByOther ? BtnsOkCancel : BtnsYesNoCancel | BtnDefaultNo);
         QCOMPARE(m.questions[0].msg.contains(QStringLiteral("  = Ayse")), shownByOther);
         // The question, then the sentence that undo does not bring a deleted file back.
-        QCOMPARE(m.questions[0].msg.endsWith(langText(en_, 101) + u'\r' + PictureFileNotUndone(en_)), !shownByOther);
+        QCOMPARE(m.questions[0].msg.endsWith(langText(en_, LangRow::AskDeleteImageFile) + u'\r' + PictureFileNotUndone(en_)), !shownByOther);
         QVERIFY(m.questions[0].msg.contains(stored));
-        QVERIFY(m.questions[0].msg.startsWith("Ahmet - " + langText(en_, 100)));
+        QVERIFY(m.questions[0].msg.startsWith("Ahmet - " + langText(en_, LangRow::ImageFile)));
     }
 
     // The file one person shows is the file another shows under any spelling that reaches it:

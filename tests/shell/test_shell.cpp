@@ -244,7 +244,7 @@ void TestShell::knownTexts()
     QFETCH(Language, lang);
     QFETCH(int, number);
     QFETCH(QString, text);
-    QCOMPARE(langText(LoadLangTexts(lang), number), text);
+    QCOMPARE(LoadLangTexts(lang).value(number), text);  // the table read, row by row
 }
 
 void TestShell::loadGivesAllEntriesWithLineBreaks_data()

@@ -2,15 +2,15 @@
 #include "accessiblenames.h"
 #include "cardeditor.h"
 #include "fakedialogs.h"
-#include "imagespage.h"
+#include "gallerypage.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "personcard.h"
 #include "printpage.h"
 #include "relativelist.h"
 #include "scriptedmessenger.h"
-#include "treepage.h"
-#include "tviewpage.h"
+#include "pedigreepage.h"
+#include "generationtablepage.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -94,7 +94,6 @@ class TestAccessibility : public QObject {
         o.systemLanguage = QLocale::English;
         auto w = std::make_unique<TForm_Main>(o);
         w->setBackupOption(false);
-        new CardEditor(*w);
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))

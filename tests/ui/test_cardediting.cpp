@@ -5,7 +5,7 @@
 #include "dates.h"
 #include "fakedialogs.h"
 #include "langtexts.h"
-#include "listedlg.h"
+#include "personpickerdialog.h"
 #include "mainwindow.h"
 #include "marrdlg.h"
 #include "personcard.h"
@@ -89,12 +89,7 @@ class TestCardEditing : public QObject {
         return w;
     }
 
-    static CardEditor *editorOf(TForm_Main &w)
-    {
-        if (auto *e = w.findChild<CardEditor *>())
-            return e;
-        return new CardEditor(w);
-    }
+    static CardEditor *editorOf(TForm_Main &w) { return w.card()->editor(); }
 
     // A window showing tree as the open file, with the editor answering dialogs itself.
     std::unique_ptr<TForm_Main> windowWith(FamilyTree tree, const QString &file)
@@ -158,7 +153,7 @@ void TestCardEditing::typeFirstPersonIntoEmptyFile()
     QVERIFY(!w->SB_Duzelt->isEnabled() && !w->SB_Sil->isEnabled() && !w->SB_Save->isEnabled());
     QVERIFY(!c->SB_EsiEkle->isEnabled());
     QCOMPARE(c->Edit_Ad->palette().color(QPalette::Base), QColor(0xff, 0xff, 0x80));
-    QCOMPARE(c->Lb_RecNoMain->text(), langText(en_, 134) + QStringLiteral("1 (") + langText(en_, 136) + u')');
+    QCOMPARE(c->Lb_RecNoMain->text(), langText(en_, LangRow::RecNo) + QStringLiteral("1 (") + langText(en_, LangRow::New) + u')');
     QCOMPARE(QApplication::focusWidget(), c->Edit_Ad);
 
     typeText(c->Edit_Ad, QStringLiteral("  ahmet"));
@@ -196,7 +191,7 @@ void TestCardEditing::cancelFirstPersonShowsAbout()
     messenger_->answer(ResNo);
     QTest::keyClick(w->card()->Edit_Ad, Qt::Key_Escape);
     QCOMPARE(messenger_->questions.size(), 1);
-    QCOMPARE(messenger_->questions[0].msg, langText(en_, 5));
+    QCOMPARE(messenger_->questions[0].msg, langText(en_, LangRow::AskDiscardEdit));
     QCOMPARE(messenger_->questions[0].buttons, BtnsYesNo | BtnDefaultNo);
     QCOMPARE(w->document().mode(), EditMode::AddingFirst);
     QCOMPARE(w->card()->Edit_Ad->text(), QStringLiteral("X"));
@@ -223,7 +218,7 @@ void TestCardEditing::addChildWithOtherParentFromChooser()
     QCOMPARE(chooser->palette().color(QPalette::Text), QColor(255, 0, 0));  // it lists mothers
     QCOMPARE(c->Lb_Baba->personNumber(), 1);
     QCOMPARE(c->Edit_Soyad->text(), QStringLiteral("YILMAZ"));
-    QVERIFY(c->Lb_Info->text().endsWith(QStringLiteral(">> 2. ") + langText(en_, 113)));
+    QVERIFY(c->Lb_Info->text().endsWith(QStringLiteral(">> 2. ") + langText(en_, LangRow::ChildAdding)));
     QVERIFY(w->SB_Liste->isEnabled());
 
     // The chooser covers the mother's label, also after the window changed its size.
@@ -283,7 +278,7 @@ void TestCardEditing::cancelRestoresStatesAndSpouseSelection()
     c->Edit_DogYer->end(false);  // the user clicks behind the text (a card shows it from its start)
     typeText(c->Edit_DogYer, QStringLiteral("a"));  // typing while browsing opens the edit
     QCOMPARE(ed->mode(), EditMode::Editing);
-    QCOMPARE(c->Lb_Info->text(), QStringLiteral("AHMET YILMAZ ") + langText(en_, 110));
+    QCOMPARE(c->Lb_Info->text(), QStringLiteral("AHMET YILMAZ ") + langText(en_, LangRow::RecordEditing));
     QCOMPARE(c->Edit_DogYer->text(), QStringLiteral("IZMIRA"));
     for (const auto &[name, on] : enabledStates(*w).asKeyValueRange()) {
         const bool expected = name == "SB_Tamam" || name == "SB_Iptal" || name == "SB_Sex" || name == "SB_BigNote";
@@ -320,7 +315,7 @@ void TestCardEditing::addMotherShowsTheNewPersonsRelatives()
     c->SB_AnneEkle->click();
     QCOMPARE(editorOf(*w)->mode(), EditMode::AddingMother);
     QCOMPARE(c->Lb_Info->text(),
-             QStringLiteral("Ahmet YILMAZ >> ") + langText(en_, 89) + u' ' + langText(en_, 98));
+             QStringLiteral("Ahmet YILMAZ >> ") + langText(en_, LangRow::OfMother) + u' ' + langText(en_, LangRow::IsAdding));
     QCOMPARE(c->Lb_Info->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(c->sexGlyph(), 4);
     QCOMPARE(c->sexState(), 2);
@@ -462,9 +457,9 @@ void TestCardEditing::pickSpouseFromPicker()
     QTest::keyClick(c->Edit_Ad, Qt::Key_F6);
     // The typed person is gone after the question, only women not on his card were offered.
     QCOMPARE(offered, (QList<int32_t>{5}));
-    QCOMPARE(caption, QStringLiteral("Ahmet YILMAZ >> 3. ") + langText(en_, 112));
+    QCOMPARE(caption, QStringLiteral("Ahmet YILMAZ >> 3. ") + langText(en_, LangRow::SpouseAdding));
     QCOMPARE(messenger_->questions.size(), 2);
-    QCOMPARE(messenger_->questions[0].msg, langText(en_, 5));
+    QCOMPARE(messenger_->questions[0].msg, langText(en_, LangRow::AskDiscardEdit));
     QVERIFY(messenger_->questions[1].msg.startsWith(QStringLiteral("< ZEYNEP  >")));
     const FamilyTree &t = w->tree();
     QCOMPARE(t.personCount(), 6);
@@ -501,7 +496,7 @@ void TestCardEditing::sexChangeDuringEditKeepsTheMarkAfterCancel()
     // The wives are husbands now, drawn as such, and the typed data stay.
     QCOMPARE(c->ListBox_Esi->item(0)->data(RelativeList::SexRole).value<QChar>(), QChar(u'E'));
     QCOMPARE(c->Edit_DogYer->text(), QStringLiteral("BURSA"));
-    QCOMPARE(c->Lb_Info->text(), QStringLiteral("AHMET YILMAZ ") + langText(en_, 110));
+    QCOMPARE(c->Lb_Info->text(), QStringLiteral("AHMET YILMAZ ") + langText(en_, LangRow::RecordEditing));
     QVERIFY(!c->SB_ResimEkle->isEnabled());
     QCOMPARE(messenger_->questions.size(), 1);
     QCOMPARE(w->tree().IndiList[0].Cinsiyet, QChar(u'K'));
@@ -809,10 +804,12 @@ void TestCardEditing::readOnlyFileTakesNoEdit()
     QVERIFY(!c->SB_EsiEkle->isEnabled());
     QVERIFY(w->SB_Liste->isEnabled());
     QVERIFY(!w->tree().Modified);
-    ed->SB_EsiEkleClick();  // even when called: the read-only message, no edit
+    // Even a button left on by mistake: the read-only message, no edit.
+    c->SB_EsiEkle->setEnabled(true);
+    c->SB_EsiEkle->click();
     QCOMPARE(ed->mode(), EditMode::Browsing);
     QCOMPARE(messenger_->questions.size(), 1);
-    QCOMPARE(messenger_->questions[0].msg, langText(en_, 77));
+    QCOMPARE(messenger_->questions[0].msg, langText(en_, LangRow::ReadOnlyNoEdit));
 }
 
 void TestCardEditing::notesWindowWritesBackAndOpensEdit()
@@ -828,7 +825,7 @@ void TestCardEditing::notesWindowWritesBackAndOpensEdit()
         return int(QDialog::Accepted);
     };
     c->SB_BigNote->click();
-    QCOMPARE(title, QStringLiteral("Ahmet YILMAZ - ") + langText(en_, 59));
+    QCOMPARE(title, QStringLiteral("Ahmet YILMAZ - ") + langText(en_, LangRow::Notes));
     QCOMPARE(c->Memo_Notlar->toPlainText(), QStringLiteral("line one\nline two"));
     QCOMPARE(ed->mode(), EditMode::Editing);
     w->SB_Tamam->click();

@@ -109,7 +109,6 @@ class TestCardLayout : public QObject {
         o.systemLanguage = QLocale::English;
         auto w = std::make_unique<TForm_Main>(o);
         w->setBackupOption(false);
-        new CardEditor(*w);
         return w;
     }
 

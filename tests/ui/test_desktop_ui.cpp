@@ -4,7 +4,7 @@
 #include "mainwindow.h"
 #include "personcard.h"
 #include "picturepanel.h"
-#include "imagespage.h"
+#include "gallerypage.h"
 #include "scriptedmessenger.h"
 #include "sharedthumbnails.h"
 
@@ -70,7 +70,6 @@ class TestDesktopUi : public QObject {
         o.systemLanguage = QLocale::English;
         auto w = std::make_unique<TForm_Main>(o);
         w->setBackupOption(false);
-        new CardEditor(*w);
         w->show();
         dialogs_->dataFiles << file;
         w->about()->YeniDosya->trigger();

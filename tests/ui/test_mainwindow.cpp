@@ -1,4 +1,6 @@
 #include "aboutpage.h"
+#include "cardcommands.h"
+#include "cardeditor.h"
 #include "codepagedialog.h"
 #include "datafile.h"
 #include "datafilecontroller.h"
@@ -8,7 +10,11 @@
 #include "langtexts.h"
 #include "mainwindow.h"
 #include "mainwindow_p.h"
+#include "marrdlg.h"
 #include "namefit.h"
+#include "pagepicture.h"
+#include "pedigreepage.h"
+#include "personbuttonwidget.h"
 #include "personcard.h"
 #include "personlabel.h"
 #include "picturelogic.h"
@@ -186,8 +192,8 @@ private slots:
         w->about()->YeniDosya->trigger();
         if (w->about()->reportVisible())
             w->about()->SB_ErrorClose->click();
-        QCOMPARE(dialogs_->titles, QStringList{langText(en_, 3)});
-        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + file);
+        QCOMPARE(dialogs_->titles, QStringList{langText(en_, LangRow::OpenOrCreateFile)});
+        QCOMPARE(shownTitle(w), langText(en_, LangRow::AppTitle) + " - " + file);
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
         PersonCard *c = w->card();
         QVERIFY(w->SB_Duzelt->isEnabled());
@@ -196,7 +202,7 @@ private slots:
         QVERIFY(c->SB_EsiEkle->isEnabled());
         QVERIFY(!w->SB_Save->isEnabled());
         QCOMPARE(c->Edit_Ad->text(), QString("AHMET"));
-        QCOMPARE(c->Lb_RecNoMain->text(), langText(en_, 134) + "1");
+        QCOMPARE(c->Lb_RecNoMain->text(), langText(en_, LangRow::RecNo) + "1");
         QCOMPARE(w->recentFiles().top().path, file);
         QCOMPARE(QDir::currentPath(), QDir(dir_.path()).canonicalPath());
     }
@@ -236,9 +242,9 @@ private slots:
         w->about()->BitBtn_Dosya->click();  // no recent files yet: acts as "open or create"
         QVERIFY(QFileInfo::exists(path("new-tree.ged")));
         QCOMPARE(w->document().mode(), EditMode::AddingFirst);
-        QCOMPARE(w->card()->Lb_Info->text(), langText(en_, 109));
+        QCOMPARE(w->card()->Lb_Info->text(), langText(en_, LangRow::FirstRecordAdding));
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
-        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + path("new-tree.ged"));
+        QCOMPARE(shownTitle(w), langText(en_, LangRow::AppTitle) + " - " + path("new-tree.ged"));
 
         // A read-only empty file is refused with a plain message; the title stays.
         auto w2 = makeWindow();
@@ -415,15 +421,15 @@ private slots:
         open(*w, a, 4);
         QCOMPARE(menuCaptions(w->about()->LastFiles), (QStringList{a, b}));
         QCOMPARE(w->recentFiles().top().recNo, 4);
-        QCOMPARE(w->about()->LastFiles->title(), langText(en_, 194));
-        QCOMPARE(w->about()->YeniDosya->text(), langText(en_, 3));
+        QCOMPARE(w->about()->LastFiles->title(), langText(en_, LangRow::OldFilesList));
+        QCOMPARE(w->about()->YeniDosya->text(), langText(en_, LangRow::OpenOrCreateFile));
 
         // Unsaved changes: Cancel keeps the open file.
         w->document().setModified(true);
         messenger_->answer(ResCancel);
         triggerRecent(*w, b);
         QCOMPARE(w->tree().GedFile, a);
-        QCOMPARE(messenger_->questions.last().msg, langText(en_, 95));
+        QCOMPARE(messenger_->questions.last().msg, langText(en_, LangRow::AskSaveBeforeExit));
         QVERIFY(w->SB_Save->isEnabled());
 
         // A recent entry whose file was deleted is created again, opened empty and moved up.
@@ -448,7 +454,7 @@ private slots:
         w->document().setModified(true);
         messenger_->answer(ResCancel);
         w->about()->YeniDosya->trigger();
-        QCOMPARE(messenger_->questions.last().msg, a + "\r\r" + langText(en_, 79));
+        QCOMPARE(messenger_->questions.last().msg, a + "\r\r" + langText(en_, LangRow::AskSaveChanged));
         QVERIFY(dialogs_->titles.isEmpty());
     }
 
@@ -471,15 +477,15 @@ private slots:
         QCOMPARE(rowPeople(c->ListBox_Esi), (QList<int32_t>{2, 3}));
         QCOMPARE(c->ListBox_Esi->item(0)->text(), QString("Ayşe KAYA (05 05 1945 - İzmir)"));
         QCOMPARE(c->ListBox_Esi->item(1)->text(), QString("Fatma DEMİR"));
-        QCOMPARE(c->Lb_Esi->text(), langText(en_, 45) + " - 2");
+        QCOMPARE(c->Lb_Esi->text(), langText(en_, LangRow::Spouses) + " - 2");
         QCOMPARE(rowPeople(c->ListBox_Cocuklari), (QList<int32_t>{4, 5, 6}));
-        QCOMPARE(c->Lb_Cocuklari->text(), langText(en_, 46) + " - 3");
+        QCOMPARE(c->Lb_Cocuklari->text(), langText(en_, LangRow::Children) + " - 3");
         QCOMPARE(c->Lb_Baba->personNumber(), 7);
         QCOMPARE(c->Lb_Anne->personNumber(), 0);
         QVERIFY(c->SB_AnneEkle->isVisibleTo(c) && !c->SB_AnneSil->isVisibleTo(c));
         QVERIFY(!c->SB_BabaEkle->isVisibleTo(c) && c->SB_BabaSil->isVisibleTo(c));
         QVERIFY(c->ListBox_Esi->item(0)->toolTip().startsWith("2 - Ayşe Kaya"));
-        QCOMPARE(c->Lb_Age->text(), langText(en_, 149) + " : 104");
+        QCOMPARE(c->Lb_Age->text(), langText(en_, LangRow::Age) + " : 104");
         QCOMPARE(c->sexState(), 1);
         QVERIFY(c->Lb_Baba->toolTip().startsWith("7 - Mehmet Yilmaz"));
         QCOMPARE(c->Lb_Info->toolTip(), QString("Famc: 3 - Fams: 2 -> 1, 2"));
@@ -565,7 +571,7 @@ private slots:
         open(*w, copyFixture("ui_family.ged", path("sib.ged")), 4);
         PersonCard *c = w->card();
         QCOMPARE(rowPeople(c->ListBox_Kardesleri), (QList<int32_t>{5, 6}));
-        QCOMPARE(c->Lb_Kardesleri->text(), langText(en_, 47) + " - 2");
+        QCOMPARE(c->Lb_Kardesleri->text(), langText(en_, LangRow::Siblings) + " - 2");
         QCOMPARE(c->Lb_Anne->text(), QString("Ayşe KAYA"));
 
         // A family whose mother number points past the list is repaired while shown.
@@ -599,7 +605,7 @@ private slots:
         // A language chosen meanwhile is picked up at the next activation.
         w->about()->ComboBox_Lang->setCurrentText("German");
         activate(*w);
-        QCOMPARE(w->SB_Duzelt->text(), langText(LoadLangTexts(Language::German), 18));
+        QCOMPARE(w->SB_Duzelt->text(), langText(LoadLangTexts(Language::German), LangRow::Edit));
     }
 
     void rescaleWithTheWindow()
@@ -726,24 +732,29 @@ private slots:
         QCOMPARE(spy.last().at(0).value<QWidget *>(), static_cast<QWidget *>(c->Memo_Notlar));
     }
 
-    void pictureTargets()
+    // A page's picture is the page's own: the pedigree page of another person shows that
+    // person's picture and leaves the card's box and counter as they were; showing pictures
+    // asks for no new gallery, a picture added on the card does.
+    void pagePictureLeavesTheCardAlone()
     {
         QImage(60, 40, QImage::Format_RGB32).save(path("target.png"));
         auto w = makeWindow();
+        w->show();
         open(*w, copyFixture("ui_family.ged", path("target.ged")), 1);
-        PicturePanel other("Panel_T", "Image_T");
-        w->setPicturePanel(1, &other);
-        change(*w, [](FamilyTree &t) { t.person(2)->Obje = QStringList{"target.png"}; });
+        change(*w, [](FamilyTree &t) { t.person(7)->Obje = QStringList{"target.png"}; });
         w->clearGalleryFlag();
-        w->pictureTarget = 1;
-        w->ResimGoster(2);
-        QTRY_VERIFY(other.hasPicture());
-        QCOMPARE(other.image()->geometry(), QRect(25, 48, 60, 40));
-        // The card's box stays as it was; its counter speaks for the shown person.
+        const QString counter = w->card()->SB_ResimNo->text();
+        w->SB_Tree->click();
+        QTest::mouseClick(w->treePage()->slotLabel(2), Qt::LeftButton);  // centred on the father
+        QCOMPARE(w->treePage()->centre(), 7);
+        w->treePage()->picture()->waitForDone();
+        QTRY_VERIFY(w->treePage()->Panel_T->hasPicture());
+        QCOMPARE(w->treePage()->Panel_T->image()->size(), QSize(60, 40));
         QVERIFY(!w->card()->Panel_Resim->hasPicture());
-        QCOMPARE(w->card()->SB_ResimNo->text(), QString("1"));
+        QCOMPARE(w->card()->SB_ResimNo->text(), counter);
         QVERIFY(!w->galleryNeedsRebuild());
-        w->pictureTarget = 0;
+        QTest::mouseClick(w->treePage()->SB_T_Back, Qt::LeftButton);
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
         dialogs_->pictures << path("target.png");
         w->card()->SB_ResimEkle->click();
         QVERIFY(w->galleryNeedsRebuild());
@@ -765,23 +776,23 @@ private slots:
         chooseLanguage(*w, language);
         const LangTextList t = LoadLangTexts(language);
         PersonCard *c = w->card();
-        QCOMPARE(w->about()->BitBtn_Devam->text(), langText(t, 4));
-        QCOMPARE(w->about()->BitBtn_Dosya->text(), langText(t, 3));
-        QCOMPARE(w->about()->Lb_Lang->text(), langText(t, 17));
-        QCOMPARE(w->SB_Duzelt->text(), langText(t, 18));
-        QCOMPARE(w->SB_Save->toolTip(), QString(langText(t, 30)).replace('\r', '\n') + " <" +
+        QCOMPARE(w->about()->BitBtn_Devam->text(), langText(t, LangRow::Continue));
+        QCOMPARE(w->about()->BitBtn_Dosya->text(), langText(t, LangRow::OpenOrCreateFile));
+        QCOMPARE(w->about()->Lb_Lang->text(), langText(t, LangRow::LanguageName));
+        QCOMPARE(w->SB_Duzelt->text(), langText(t, LangRow::Edit));
+        QCOMPARE(w->SB_Save->toolTip(), QString(langText(t, LangRow::SaveHint)).replace('\r', '\n') + " <" +
                                             QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText) + ">");
-        QCOMPARE(c->Lb_Ad->text(), langText(t, 35));
-        QCOMPARE(c->Lb_AnneX->text(), langText(t, 43));
-        QCOMPARE(c->SB_EsiEkle->text(), langText(t, 49));
-        QCOMPARE(c->SB_ResimList->toolTip(), langText(t, 60) + " <Alt+I>");  // the gallery, with its key
+        QCOMPARE(c->Lb_Ad->text(), langText(t, LangRow::Name));
+        QCOMPARE(c->Lb_AnneX->text(), langText(t, LangRow::Mother));
+        QCOMPARE(c->SB_EsiEkle->text(), langText(t, LangRow::Add));
+        QCOMPARE(c->SB_ResimList->toolTip(), langText(t, LangRow::Images) + " <Alt+I>");  // the gallery, with its key
         // Texts the card builds are redone in the new language.
-        QCOMPARE(c->Lb_Esi->text(), langText(t, 45) + " - 2");
-        QCOMPARE(c->Lb_Age->text(), langText(t, 149) + " : 104");
-        QCOMPARE(c->Lb_RecAdet->text(), langText(t, 135) + "7");
-        QCOMPARE(shownTitle(w), langText(t, 1) + " - " + path("lang.ged"));
+        QCOMPARE(c->Lb_Esi->text(), langText(t, LangRow::Spouses) + " - 2");
+        QCOMPARE(c->Lb_Age->text(), langText(t, LangRow::Age) + " : 104");
+        QCOMPARE(c->Lb_RecAdet->text(), langText(t, LangRow::TotalRecords) + "7");
+        QCOMPARE(shownTitle(w), langText(t, LangRow::AppTitle) + " - " + path("lang.ged"));
         QCOMPARE(w->tree().Lang, *languageFromName(language));
-        QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, 6)));
+        QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, LangRow::AboutNotesTitle)));
     }
 
     // Qt's own texts (the file dialog, the fields' context menus) speak the interface language
@@ -827,7 +838,7 @@ private slots:
         }
         chooseLanguage(*w, language);
         const LangTextList t = LoadLangTexts(language);
-        const QString head = langText(t, 1) + " - ";
+        const QString head = langText(t, LangRow::AppTitle) + " - ";
         const QString full = head + file + " - Read Only !!!!!";
         const QFontMetrics fm(detail::TitleBarFont());
         w->resize(fm.horizontalAdvance(full) + detail::kMainTitleButtons + 40, w->height());
@@ -863,12 +874,14 @@ private slots:
         });
         w->Action_Options->trigger();
         QVERIFY(seen);
-        // A small dialog with a long title, as the marriage dialog has.
-        QDialog small(w.get());
-        small.setWindowTitle(langText(LoadLangTexts(language), 169) + " - " + langText(LoadLangTexts(language), 1));
+        // A small dialog with a long title: the marriage dialog made small.
+        QDialog &small = *w->card()->editor()->commands()->marriageDialog();
+        small.setWindowTitle(langText(LoadLangTexts(language), LangRow::MarriagePlaceAndDate) + " - " + langText(LoadLangTexts(language), LangRow::AppTitle));
+        small.setMinimumSize(0, 0);
         small.resize(160, 100);
         small.show();
         QVERIFY2(fits(&small), qPrintable(small.windowTitle()));
+        small.close();
     }
 
     // ------------------------------------------------------------ saving
@@ -1015,7 +1028,7 @@ private slots:
         QCOMPARE(w->tree().GedFile, a);
         QCOMPARE(w->tree().RecNoMain, 5);
         QCOMPARE(w->about()->ComboBox_Lang->currentText(), QString("German"));
-        QCOMPARE(w->about()->BitBtn_Devam->text(), langText(LoadLangTexts(Language::German), 4));
+        QCOMPARE(w->about()->BitBtn_Devam->text(), langText(LoadLangTexts(Language::German), LangRow::Continue));
         QVERIFY(!w->SB_Save->isEnabled());
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
         activate(*w);
@@ -1146,14 +1159,14 @@ private slots:
         // An open edit keeps the window open.
         w->document().setMode(EditMode::Editing);
         QVERIFY(!w->close());
-        QCOMPARE(messenger_->questions.last().msg, langText(en_, 94));
+        QCOMPARE(messenger_->questions.last().msg, langText(en_, LangRow::EditNotFinished));
         QCOMPARE(messenger_->questions.last().kind, int(MsgInformation));
         w->document().setMode(EditMode::Browsing);
         // Unsaved changes and Cancel: still open, nothing written.
         w->document().setModified(true);
         messenger_->answer(ResCancel);
         QVERIFY(!w->close());
-        QCOMPARE(messenger_->questions.last().msg, langText(en_, 95));
+        QCOMPARE(messenger_->questions.last().msg, langText(en_, LangRow::AskSaveBeforeExit));
         QCOMPARE(messenger_->questions.last().buttons, BtnsYesNoCancel);
         QVERIFY(!QFileInfo::exists(settingsFile_) ||
                 !QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
@@ -1201,7 +1214,7 @@ private slots:
         QFile kept(file);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), theirs);
-        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + other);
+        QCOMPARE(shownTitle(w), langText(en_, LangRow::AppTitle) + " - " + other);
         QCOMPARE(w->recentFiles().top().path, other);
     }
 
@@ -1286,7 +1299,7 @@ private slots:
         QCOMPARE(w->tree().IndiList[0].Ad, QString("EDITED"));
         QVERIFY(w->tree().Modified);
         QVERIFY(w->SB_Save->isEnabled());
-        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + file);
+        QCOMPARE(shownTitle(w), langText(en_, LangRow::AppTitle) + " - " + file);
         QVERIFY(messenger_->questions.last().msg.startsWith(langText(en_, kTextSaveFailed)));
         QVERIFY(!QFileInfo::exists(path("leave-new.ged")));
         QVERIFY(!QSettings(settingsFile_, QSettings::IniFormat).contains("Last Values/Lang"));
@@ -1308,11 +1321,11 @@ private slots:
         w->document().setMode(EditMode::Browsing);
         QVERIFY(w->SB_Save->isEnabled());
         w->document().setCurrentPerson(4);
-        QCOMPARE(w->card()->Lb_RecNoMain->text(), langText(en_, 134) + "4");
+        QCOMPARE(w->card()->Lb_RecNoMain->text(), langText(en_, LangRow::RecNo) + "4");
         w->SB_Save->click();
         QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(!w->tree().Modified);
-        QCOMPARE(shownTitle(w), langText(en_, 1) + " - " + file);
+        QCOMPARE(shownTitle(w), langText(en_, LangRow::AppTitle) + " - " + file);
     }
 
     // ------------------------------------------------------------ pictures
@@ -1328,7 +1341,7 @@ private slots:
         w->show();
         open(*w, copyFixture("ui_family.ged", path("pic.ged")), 1);
         PersonCard *c = w->card();
-        QCOMPARE(c->Panel_Resim->caption(), langText(en_, 42));
+        QCOMPARE(c->Panel_Resim->caption(), langText(en_, LangRow::ImageCaption));
         QVERIFY(!c->SB_ResimNo->isEnabled());
 
         // Nothing while an edit is open.
@@ -1340,7 +1353,7 @@ private slots:
         // A click on the empty box adds a picture.
         dialogs_->pictures << p1;
         QTest::mouseClick(w->card()->Panel_Resim->image(), Qt::LeftButton);
-        QCOMPARE(dialogs_->titles.last(), langText(en_, 2));
+        QCOMPARE(dialogs_->titles.last(), langText(en_, LangRow::SelectImageFile));
         QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"Resimler/wide.png"});
         QVERIFY(w->SB_Save->isEnabled());
         QCOMPARE(c->SB_ResimNo->text(), QString("1"));
@@ -1369,7 +1382,7 @@ private slots:
             ImageListDialog *d = w->imageList();
             QCOMPARE(d->SrcList->count(), 2);
             QCOMPARE(d->SrcList->currentRow(), 0);
-            QCOMPARE(d->windowTitle(), langText(LoadLangTexts(Language::English), 166));
+            QCOMPARE(d->windowTitle(), langText(LoadLangTexts(Language::English), LangRow::ImageList));
             QVERIFY(d->Memo_Info->toPlainText().contains("216 x 100"));
             QTest::mouseClick(d->SrcList->viewport(), Qt::LeftButton, {},
                               d->SrcList->visualItemRect(d->SrcList->item(1)).center());
@@ -1402,7 +1415,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(p1));
         QVERIFY(w->tree().IndiList[0].Obje.isEmpty());
         QVERIFY(!c->SB_ResimNo->isEnabled());
-        QCOMPARE(c->Panel_Resim->caption(), langText(en_, 42));
+        QCOMPARE(c->Panel_Resim->caption(), langText(en_, LangRow::ImageCaption));
     }
 
     // A picture path naming a pipe and a 49-megapixel photo: neither stops the window. The pipe

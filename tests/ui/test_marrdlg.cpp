@@ -89,7 +89,7 @@ void TestMarrDlg::storesWhatWasTyped()
         return dlg.result();
     });
     QVERIFY(changed);
-    QVERIFY(tree.Modified);
+    QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's
     const TFamData &f = tree.FamList[0];
     QCOMPARE(f.MarPlace, storedMarPlace);
     QCOMPARE(f.MarTarih, storedMar);
@@ -179,9 +179,9 @@ void TestMarrDlg::showsTheCoupleAndTheStoredData()
     QVERIFY(dlg.Lb_BabaName->toolTip().startsWith(QStringLiteral("1 - Ahmet Yılmaz")));
     QCOMPARE(dlg.fields(), (MarriageFields{QStringLiteral("İSTANBUL"), QStringLiteral("15 06 1970"),
                                            longPlace, QString()}));
-    QCOMPARE(dlg.OKBtn->text(), langText(english, 19));
-    QCOMPARE(dlg.Lb_MarTarih->text(), langText(english, 197));
-    QCOMPARE(dlg.windowTitle(), langText(english, 169));
+    QCOMPARE(dlg.OKBtn->text(), langText(english, LangRow::Ok));
+    QCOMPARE(dlg.Lb_MarTarih->text(), langText(english, LangRow::MarriageDate));
+    QCOMPARE(dlg.windowTitle(), langText(english, LangRow::MarriagePlaceAndDate));
     QVERIFY(dlg.OKBtn->isDefault());
 }
 
@@ -242,16 +242,17 @@ void TestMarrDlg::textsFollowTheLanguageAndFit()
     dlg.relabel(t);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QCOMPARE(dlg.windowTitle(), langText(t, 169));
-    const QList<std::pair<QLabel *, int>> labels = {{dlg.Lb_Anne, 43}, {dlg.Lb_Baba, 44},
-        {dlg.Lb_MarPlace, 196}, {dlg.Lb_MarTarih, 197}, {dlg.Lb_DivPlace, 198}, {dlg.Lb_DivTarih, 199}};
+    QCOMPARE(dlg.windowTitle(), langText(t, LangRow::MarriagePlaceAndDate));
+    const QList<std::pair<QLabel *, LangRow>> labels = {{dlg.Lb_Anne, LangRow::Mother}, {dlg.Lb_Baba, LangRow::Father},
+        {dlg.Lb_MarPlace, LangRow::MarriagePlace}, {dlg.Lb_MarTarih, LangRow::MarriageDate},
+        {dlg.Lb_DivPlace, LangRow::DivorcePlace}, {dlg.Lb_DivTarih, LangRow::DivorceDate}};
     for (const auto &[label, row] : labels) {
         QCOMPARE(label->text(), langText(t, row));
         QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
                  qPrintable(label->objectName()));
     }
-    QCOMPARE(dlg.OKBtn->text(), langText(t, 19));
-    QCOMPARE(dlg.CancelBtn->text(), langText(t, 20));
+    QCOMPARE(dlg.OKBtn->text(), langText(t, LangRow::Ok));
+    QCOMPARE(dlg.CancelBtn->text(), langText(t, LangRow::Cancel));
     QVERIFY(dlg.width() > dlg.fontMetrics().horizontalAdvance(dlg.windowTitle()));
 }
 

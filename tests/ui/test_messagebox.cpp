@@ -76,12 +76,16 @@ private slots:
         QFETCH(Language, lang);
         const LangTextList t = LoadLangTexts(lang);
         auto box = BuildMessageBox(t, "text", MsgWarning, BtnsYesNoCancel);
-        QCOMPARE(box->windowTitle(), langText(t, 186) + " - " + langText(t, 187) + " !");
-        QCOMPARE(box->button(QMessageBox::Yes)->text(), langText(t, 157));
-        QCOMPARE(box->button(QMessageBox::No)->text(), langText(t, 158));
-        QCOMPARE(box->button(QMessageBox::Cancel)->text(), langText(t, 20));
-        for (int n : {19, 20, 157, 158, 186, 187, 188, 189, 190})
-            QVERIFY2(!langText(t, n).isEmpty(), qPrintable(QString::number(n)));
+        QCOMPARE(box->windowTitle(), langText(t, LangRow::Attention) + " - " + langText(t, LangRow::WarningMessage) + " !");
+        QCOMPARE(box->button(QMessageBox::Yes)->text(), langText(t, LangRow::Yes));
+        QCOMPARE(box->button(QMessageBox::No)->text(), langText(t, LangRow::No));
+        QCOMPARE(box->button(QMessageBox::Cancel)->text(), langText(t, LangRow::Cancel));
+        // The buttons' texts and every kind of box's title (the titles follow the warning's row).
+        QList<LangRow> rows{LangRow::Ok, LangRow::Cancel, LangRow::Yes, LangRow::No, LangRow::Attention};
+        for (int kind = 0; kind < 4; ++kind)
+            rows << LangRow(int(LangRow::WarningMessage) + kind);
+        for (LangRow row : rows)
+            QVERIFY2(!langText(t, row).isEmpty(), qPrintable(QString::number(int(row))));
     }
 
     void buttonsDefaultsAndIcons_data()

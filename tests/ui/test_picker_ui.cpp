@@ -1,5 +1,5 @@
 #include "langtexts.h"
-#include "listedlg.h"
+#include "personpickerdialog.h"
 #include "personpickermodel.h"
 #include "testtrees.h"
 
@@ -23,6 +23,14 @@ FamilyTree flatTree(int n)
     for (int i = 1; i <= n; ++i)
         b.person(QStringLiteral("P%1").arg(i), i % 2 ? u'E' : u'K');
     return b.tree;
+}
+
+// Clicks the grid's header on column's section, as the user sorts by it.
+void clickHeader(TForm_ListeDlg &d, int column)
+{
+    QHeaderView *h = d.VST_Liste->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 QList<int32_t> shownPersons(const TForm_ListeDlg &d)
@@ -80,9 +88,9 @@ void TestPickerUi::browsingOffersEveryoneWithCurrentFocused()
     // The focused row stands as the tenth row from the top.
     QCOMPARE(d.VST_Liste->rowAt(0), 40);
     QCOMPARE(d.VST_Liste->verticalScrollBar()->value(), 40);
-    QCOMPARE(d.Lb_Dikkat->text(), langText(texts_, 114) + QStringLiteral("100"));
-    QCOMPARE(d.Lb_Ara->text(), langText(texts_, 153) + QStringLiteral(" (100)"));
-    QCOMPARE(d.model()->headerData(1, Qt::Horizontal).toString(), langText(texts_, 35));
+    QCOMPARE(d.Lb_Dikkat->text(), langText(texts_, LangRow::SelectableCount) + QStringLiteral("100"));
+    QCOMPARE(d.Lb_Ara->text(), langText(texts_, LangRow::Search) + QStringLiteral(" (100)"));
+    QCOMPARE(d.model()->headerData(1, Qt::Horizontal).toString(), langText(texts_, LangRow::Name));
     // Near the top nothing scrolls above the first row.
     d.hide();
     d.setSource(&tree, EditMode::Browsing, 3);
@@ -142,8 +150,8 @@ void TestPickerUi::addingModeOffersOnlyPossibleRelatives()
     d.show();
     QCOMPARE(shownPersons(d), (QList<int32_t>{4, 6}));
     QCOMPARE(d.chosenPerson(), 0);  // nobody preselected while adding
-    QCOMPARE(d.Lb_Dikkat->text(), langText(texts_, 114) + QStringLiteral("6"));
-    QCOMPARE(d.Lb_Ara->text(), langText(texts_, 153) + QStringLiteral(" (2)"));
+    QCOMPARE(d.Lb_Dikkat->text(), langText(texts_, LangRow::SelectableCount) + QStringLiteral("6"));
+    QCOMPARE(d.Lb_Ara->text(), langText(texts_, LangRow::Search) + QStringLiteral(" (2)"));
     d.hide();
     d.setSource(&b.tree, EditMode::AddingMother, 3);
     d.show();
@@ -164,18 +172,18 @@ void TestPickerUi::searchFollowsEveryKey()
     QCOMPARE(shownPersons(d), (QList<int32_t>{1, 2, 3}));
     typeSearch(d.Edit_Find, QStringLiteral("i"));  // Turkish rules: i searches İ
     QCOMPARE(shownPersons(d), (QList<int32_t>{1, 2}));
-    QCOMPARE(d.Lb_Ara->text(), langText(texts_, 153) + QStringLiteral(" (2)"));
+    QCOMPARE(d.Lb_Ara->text(), langText(texts_, LangRow::Search) + QStringLiteral(" (2)"));
     d.Edit_Find->clear();
     typeSearch(d.Edit_Find, QStringLiteral("li a"));  // across given name and surname
     QCOMPARE(shownPersons(d), (QList<int32_t>{2}));
     typeSearch(d.Edit_Find, QStringLiteral("x"));
     QCOMPARE(d.offeredCount(), 0);
-    QCOMPARE(d.Lb_Ara->text(), langText(texts_, 153) + QStringLiteral(" (0)"));
+    QCOMPARE(d.Lb_Ara->text(), langText(texts_, LangRow::Search) + QStringLiteral(" (0)"));
     QCOMPARE(d.chosenPerson(), 0);
     // A keystroke after a header sort goes back to number order.
     d.Edit_Find->clear();
     QTest::keyClick(d.Edit_Find, Qt::Key_Backspace);
-    d.VST_ListeHeaderClick(1);
+    clickHeader(d, 1);
     QCOMPARE(shownPersons(d), (QList<int32_t>{3, 1, 2}));
     QTest::keyClick(d.Edit_Find, Qt::Key_End);
     QCOMPARE(shownPersons(d), (QList<int32_t>{1, 2, 3}));
@@ -207,20 +215,20 @@ void TestPickerUi::headerSortsAndReverses()
     d.relabel(texts_);
     d.setSource(&b.tree, EditMode::Browsing, 1);
     d.show();
-    d.VST_ListeHeaderClick(1);
+    clickHeader(d, 1);
     QCOMPARE(shownPersons(d), byAd);
     QCOMPARE(d.model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(247, 247, 247));
     QVERIFY(!d.model()->index(0, 0).data(Qt::BackgroundRole).isValid());
     QCOMPARE(d.VST_Liste->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
-    d.VST_ListeHeaderClick(1);
+    clickHeader(d, 1);
     QList<int32_t> reversed(byAd.rbegin(), byAd.rend());
     QCOMPARE(shownPersons(d), reversed);
     QCOMPARE(d.VST_Liste->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    d.VST_ListeHeaderClick(2);
+    clickHeader(d, 2);
     QCOMPARE(shownPersons(d), (QList<int32_t>{6, 5, 4, 3, 2, 1}));
-    d.VST_ListeHeaderClick(0);
+    clickHeader(d, 0);
     QCOMPARE(shownPersons(d), (QList<int32_t>{1, 2, 3, 4, 5, 6}));
-    d.VST_ListeHeaderClick(0);
+    clickHeader(d, 0);
     QCOMPARE(shownPersons(d), (QList<int32_t>{6, 5, 4, 3, 2, 1}));
 }
 
@@ -235,7 +243,7 @@ void TestPickerUi::sortKeepsTheSelectedPerson()
     d.setSource(&tree, EditMode::Browsing, 100);
     d.show();
     QCOMPARE(d.chosenPerson(), 100);
-    d.VST_ListeHeaderClick(2);  // surnames run backwards: person 100 moves to row 200
+    clickHeader(d, 2);  // surnames run backwards: person 100 moves to row 200
     QCOMPARE(d.chosenPerson(), 100);
     QCOMPARE(d.VST_Liste->currentIndex().row(), 200);
     QCOMPARE(d.VST_Liste->verticalScrollBar()->value(), 191);

@@ -3,7 +3,7 @@
 #include "aboutpage.h"
 #include "fakedialogs.h"
 #include "fixturefile.h"
-#include "imagespage.h"
+#include "gallerypage.h"
 #include "langtexts.h"
 #include "mainwindow.h"
 #include "optionsform.h"

@@ -8,7 +8,7 @@
 #include "printpage.h"
 #include "scriptedmessenger.h"
 #include "personbuttonwidget.h"
-#include "treepage.h"
+#include "pedigreepage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(prints_->dialogs, 1);
         QCOMPARE(prints_->offered, std::pair(1, offered));
         QCOMPARE(messenger_->questions.size(), 1);
-        QCOMPARE(messenger_->questions.at(0).msg, langText(en_, 151));
+        QCOMPARE(messenger_->questions.at(0).msg, langText(en_, LangRow::PrintingFinished));
         QCOMPARE(messenger_->questions.at(0).kind, int(MsgInformation));
         QCOMPARE(w->printPage()->findChild<QPushButton *>(QStringLiteral("BitBtn_Yaz")), yaz);
         QCOMPARE(pdfPages(prints_->pdf), sheets);
@@ -250,7 +250,7 @@ private slots:
         QTest::addColumn<int>("dialogs");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<int>("question");
-        QTest::newRow("nobody checked") << true << true << false << 0 << "" << 58;
+        QTest::newRow("nobody checked") << true << true << false << 0 << "" << int(LangRow::NoCheckedPerson);
         QTest::newRow("nowhere to print") << false << false << false << 0 << "Not Find Installed Printer !!!" << 0;
         QTest::newRow("dialog cancelled") << false << true << true << 1 << "" << 0;
     }
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(messenger_->plain, plain.isEmpty() ? QStringList() : QStringList{plain});
         QCOMPARE(messenger_->questions.size(), question ? 1 : 0);
         if (question)
-            QCOMPARE(messenger_->questions.at(0).msg, langText(en_, question));
+            QCOMPARE(messenger_->questions.at(0).msg, langText(en_, LangRow(question)));
         QVERIFY(!QFile::exists(prints_->pdf));
     }
 
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(messenger_->questions.size(), 2);
         for (const auto &q : messenger_->questions) {
             QCOMPARE(q.kind, int(MsgError));
-            QVERIFY(q.msg != langText(en_, 151));
+            QVERIFY(q.msg != langText(en_, LangRow::PrintingFinished));
         }
         QCOMPARE(prints_->last->pageLayout().orientation(), QPageLayout::Portrait);
     }
@@ -466,7 +466,7 @@ private slots:
         QCOMPARE(w->treePage()->SB_T_New->property("tag").toInt(), cancel ? 0 : 4);
         QStringList plain;
         if (warned)
-            plain << langText(en_, 70).replace(u'|', u'\n').replace(u'\r', u'\n');
+            plain << langText(en_, LangRow::PaperTooSmall).replace(u'|', u'\n').replace(u'\r', u'\n');
         QCOMPARE(messenger_->plain, plain);
         QVERIFY(messenger_->questions.isEmpty());
         QCOMPARE(QFile::exists(prints_->pdf), !cancel);

@@ -7,7 +7,7 @@
 #include "printlistmodel.h"
 #include "printpage.h"
 #include "scriptedmessenger.h"
-#include "tviewpage.h"
+#include "generationtablepage.h"
 #include "testtrees.h"
 #include "viewroles.h"
 
@@ -129,7 +129,7 @@ class TestPrintPage : public QObject {
         return w;
     }
 
-    QString counter(int row, int n) const
+    QString counter(LangRow row, int n) const
     {
         return langText(en_, row) + u'\n' + QString::number(n) + QStringLiteral(" Kişi");
     }
@@ -159,15 +159,15 @@ private slots:
         QCOMPARE(checkedRows(*p), (QList<int32_t>{1, 2, 4}));
         QCOMPARE(p->ComboBox_P_Liste->currentIndex(), int(PrintScope::Ailesi));
         QVERIFY(p->RB_P_Goster->isChecked() && !p->RB_P_Gizle->isChecked());
-        QCOMPARE(p->Lb_P_Tplm->text(), counter(131, 7));
-        QCOMPARE(p->Lb_P_Visible->text(), counter(133, 7));
-        QCOMPARE(p->Lb_P_Checked->text(), counter(132, 3));
+        QCOMPARE(p->Lb_P_Tplm->text(), counter(LangRow::CountAll, 7));
+        QCOMPARE(p->Lb_P_Visible->text(), counter(LangRow::CountVisible, 7));
+        QCOMPARE(p->Lb_P_Checked->text(), counter(LangRow::CountSelected, 3));
         QCOMPARE(p->VST_Print->currentIndex().row(), kAli - 1);
         QVERIFY(p->SB_P_Back->text().contains(QStringLiteral("Ali")));
         // Columns at start: No, Ad, Soyad, Dogum Yeri, Dogum Tarihi.
         for (int c = 0; c < 9; ++c)
             QCOMPARE(p->VST_Print->isColumnHidden(c), c >= 5);
-        QCOMPARE(p->BitBtn_P_Kaydet->text(), langText(en_, 116) + QStringLiteral(" ...."));
+        QCOMPARE(p->BitBtn_P_Kaydet->text(), langText(en_, LangRow::Save) + QStringLiteral(" ...."));
     }
 
     void scopes_data()
@@ -188,13 +188,13 @@ private slots:
         PrintPage *p = w->printPage();
         chooseScope(*p, PrintScope(scope));
         QCOMPARE(checkedRows(*p), checked);
-        QCOMPARE(p->Lb_P_Checked->text(), counter(132, int(checked.size())));
+        QCOMPARE(p->Lb_P_Checked->text(), counter(LangRow::CountSelected, int(checked.size())));
         QCOMPARE(p->Lb_P_Checked->property("tag").toInt(), int(checked.size()));
         // "Gizle" keeps the marked rows only, "Göster" brings the others back unmarked.
         p->RB_P_Gizle->click();
         QCOMPARE(shownRows(*p), checked);
-        QCOMPARE(p->Lb_P_Visible->text(), counter(133, int(checked.size())));
-        QCOMPARE(p->Lb_P_Checked->text(), counter(132, int(checked.size())));
+        QCOMPARE(p->Lb_P_Visible->text(), counter(LangRow::CountVisible, int(checked.size())));
+        QCOMPARE(p->Lb_P_Checked->text(), counter(LangRow::CountSelected, int(checked.size())));
         p->RB_P_Goster->click();
         QCOMPARE(p->model()->rowCount(), 7);
         QCOMPARE(checkedRows(*p), checked);
@@ -208,7 +208,7 @@ private slots:
         clickCheck(p->VST_Print, 4);
         QCOMPARE(checkedRows(*p), (QList<int32_t>{1, 2, 4, 5}));
         QCOMPARE(p->ComboBox_P_Liste->currentIndex(), -1);
-        QCOMPARE(p->Lb_P_Checked->text(), counter(132, 4));
+        QCOMPARE(p->Lb_P_Checked->text(), counter(LangRow::CountSelected, 4));
         // Unticking in a reduced list: the row stays, unticked, and neither item is marked.
         p->RB_P_Gizle->click();
         QCOMPARE(shownRows(*p), (QList<int32_t>{1, 2, 4, 5}));
@@ -216,10 +216,10 @@ private slots:
         QCOMPARE(shownRows(*p), (QList<int32_t>{1, 2, 4, 5}));
         QCOMPARE(checkedRows(*p), (QList<int32_t>{2, 4, 5}));
         QVERIFY(!p->RB_P_Gizle->isChecked() && !p->RB_P_Goster->isChecked());
-        QCOMPARE(p->Lb_P_Checked->text(), counter(132, 3));
+        QCOMPARE(p->Lb_P_Checked->text(), counter(LangRow::CountSelected, 3));
         // A scope afterwards counts each row once and shows every person again.
         chooseScope(*p, PrintScope::Bayanlar);
-        QCOMPARE(p->Lb_P_Checked->text(), counter(132, 3));
+        QCOMPARE(p->Lb_P_Checked->text(), counter(LangRow::CountSelected, 3));
         QCOMPARE(p->model()->rowCount(), 7);
         QVERIFY(p->RB_P_Goster->isChecked());
     }
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(p->model()->rowCount(), 0);
         w->SB_Yaz->click();
         QCOMPARE(p->model()->rowCount(), 6);
-        QCOMPARE(p->Lb_P_Tplm->text(), counter(131, 6));
+        QCOMPARE(p->Lb_P_Tplm->text(), counter(LangRow::CountAll, 6));
     }
 
     // A click on a header sorts (equal keys in record order), a second click reverses; the
@@ -323,7 +323,7 @@ private slots:
         const QByteArray txt = readAll(path(QStringLiteral("list.txt")));
         const QList<QByteArray> lines = txt.split('\n');
         QCOMPARE(lines.size(), 5);  // title, three rows, and the empty rest after the last CR LF
-        QCOMPARE(lines.at(0), "No\t" + langText(en_, 44).toLatin1() + "\tName\tSurname\tBirth Place\r");
+        QCOMPARE(lines.at(0), "No\t" + langText(en_, LangRow::Father).toLatin1() + "\tName\tSurname\tBirth Place\r");
         QVERIFY(lines.at(3).startsWith("4\tAhmet (1)\tAli\tYILMAZ"));
         QVERIFY(messenger_->questions.isEmpty());
     }
@@ -337,7 +337,7 @@ private slots:
         TabSheet_TView *t = w->tviewPage();
         auto *save = w->findChild<QPushButton *>(QStringLiteral("BitBtn_Nesil_Save"));
         QVERIFY(save && save->isEnabled());
-        QCOMPARE(save->text(), langText(en_, 116));
+        QCOMPARE(save->text(), langText(en_, LangRow::Save));
         auto visibleRows = [t] {
             int n = 0;
             for (QModelIndex i = t->VST->model()->index(0, 0); i.isValid(); i = t->VST->indexBelow(i))
@@ -373,7 +373,7 @@ private slots:
         saves_->choices << ExportChoice{path(QStringLiteral("no-such-folder/table")), ExportFormat::Txt};
         save->click();
         QCOMPARE(messenger_->questions.size(), 2);
-        QCOMPARE(messenger_->questions.last().msg, langText(en_, 71) + "The file's folder does not exist.");
+        QCOMPARE(messenger_->questions.last().msg, langText(en_, LangRow::SaveFailed) + "The file's folder does not exist.");
     }
 
     // The save dialog's answers: the name rule first, then the targets refused, the existing
@@ -540,11 +540,11 @@ private slots:
         emit box->activated(box->currentIndex());
         const LangTextList de = LoadLangTexts(Language::German);
         PrintPage *p = w->printPage();
-        QCOMPARE(p->BitBtn_Yaz->text(), langText(de, 52));
-        QCOMPARE(p->ComboBox_P_Liste->itemText(4), langText(de, 57));
-        QCOMPARE(p->RB_P_Gizle->text() + u'\r' + p->RB_P_Goster->text(), langText(de, 121));
-        QCOMPARE(p->CB_DogOl->text(), langText(de, 119).replace(u'&', QStringLiteral("&&")));
-        QCOMPARE(p->model()->headerData(1, Qt::Horizontal).toString(), langText(de, 35));
+        QCOMPARE(p->BitBtn_Yaz->text(), langText(de, LangRow::PrintCaption));
+        QCOMPARE(p->ComboBox_P_Liste->itemText(4), langText(de, LangRow::ScopeAll));
+        QCOMPARE(p->RB_P_Gizle->text() + u'\r' + p->RB_P_Goster->text(), langText(de, LangRow::HideShow));
+        QCOMPARE(p->CB_DogOl->text(), langText(de, LangRow::BirthAndDeath).replace(u'&', QStringLiteral("&&")));
+        QCOMPARE(p->model()->headerData(1, Qt::Horizontal).toString(), langText(de, LangRow::Name));
         QCOMPARE(p->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No"));
         QVERIFY(p->Lb_P_Checked->text().endsWith(QStringLiteral(" Kişi")));
         if (qEnvironmentVariableIsSet("NORVEL_SHOT_DIR")) {

@@ -290,6 +290,13 @@ private slots:
         QVERIFY(w->document().modified());
         QVERIFY(w->windowTitle().contains(file));
         QCOMPARE(DataFileLock::holderOf(file), qint64(::getpid()));
+        // The next save writes the old file.
+        w->SB_Save->click();
+        QVERIFY(!w->document().modified());
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("KALIR"));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("no-such-folder/x.ged"))));
     }
 };
 

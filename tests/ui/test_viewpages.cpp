@@ -11,8 +11,8 @@
 #include "picturepanel.h"
 #include "relativelist.h"
 #include "scriptedmessenger.h"
-#include "treepage.h"
-#include "tviewpage.h"
+#include "pedigreepage.h"
+#include "generationtablepage.h"
 #include "viewroles.h"
 #include "viewtrees.h"
 
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(p->VST->isExpanded(self));
         QVERIFY(!p->VST->isExpanded(p->model()->index(0, 0)));
         QCOMPARE(rowPeople(p->model(), self), (QList<int>{5, 6, 15}));
-        QCOMPARE(p->Lb_VST_Count->text(), langText(en_, 130) + QString::number(p->model()->table()->totalRows()));
+        QCOMPARE(p->Lb_VST_Count->text(), langText(en_, LangRow::TableCount) + QString::number(p->model()->table()->totalRows()));
         // Columns in display order, generation first; the record number hidden; the tree in the name column.
         QHeaderView *h = p->VST->header();
         QCOMPARE(h->logicalIndex(0), int(GenColumn::Nesil));
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(p->limit(), limit);
         QCOMPARE(messenger_->questions.size(), refused ? 1 : 0);
         if (refused)
-            QCOMPARE(messenger_->questions[0].msg, langText(en_, 102));
+            QCOMPARE(messenger_->questions[0].msg, langText(en_, LangRow::GenerationNumberRange));
         QCOMPARE(p->model()->table() != before, rebuilt);
         if (!rebuilt)
             return;
@@ -297,7 +297,7 @@ private slots:
         p->BitBtn_Nesil->click();
         const uint64_t total = p->model()->table()->totalRows();
         QVERIFY(total > uint64_t(kExpandAllBound));
-        QCOMPARE(p->Lb_VST_Count->text(), langText(en_, 130) + QString::number(total));
+        QCOMPARE(p->Lb_VST_Count->text(), langText(en_, LangRow::TableCount) + QString::number(total));
         QVERIFY(p->model()->table()->createdRows() < 10);  // counted, not made
         p->HepsiniA1->trigger();
         QCOMPARE(messenger_->plain.size(), 1);
@@ -367,8 +367,10 @@ private slots:
     {
         auto w = makeWindow();
         w->SB_Tree->click();
+        // The page's button announces the hint it shows; one left from before a deletion names
+        // nobody any more.
         for (const QString &hint : {QString("99 GONE"), QString("0 X"), QString("abc"), QString()})
-            w->SB_T_NewClick(hint);
+            emit w->treePage()->SB_T_New->jumpRequested(hint);
         QCOMPARE(page(*w), w->treePage());
         QCOMPARE(w->tree().RecNoMain, 1);
     }
@@ -424,7 +426,7 @@ private slots:
         QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B22")->geometry().left(), 321);
         QCOMPARE(listPeople(p->ListBox_T_Esi), (QList<int32_t>{2}));
         QCOMPARE(listPeople(p->ListBox_T_Cocuklari), (QList<int32_t>{5, 6, 15}));
-        QCOMPARE(p->Lb_T_Esi->text(), langText(en_, 45) + " :");
+        QCOMPARE(p->Lb_T_Esi->text(), langText(en_, LangRow::Spouses) + " :");
         QCOMPARE(p->SB_T_New->person(), 1);
         QCOMPARE(p->SB_T_Back->person(), 1);
     }
@@ -443,7 +445,7 @@ private slots:
         // An empty slot tells so and changes nothing.
         QTest::mouseClick(p->findChild<PersonLabel *>("Lb_T_A11"), Qt::LeftButton);
         QCOMPARE(messenger_->questions.size(), 1);
-        QCOMPARE(messenger_->questions[0].msg, langText(en_, 99));
+        QCOMPARE(messenger_->questions[0].msg, langText(en_, LangRow::RecordNotFilled));
         QCOMPARE(p->centre(), 7);
         // A double click on a child centres on the child.
         RelativeList *children = p->ListBox_T_Cocuklari;

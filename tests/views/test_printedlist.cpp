@@ -1,6 +1,7 @@
 #include "printedlist.h"
 #include "viewtrees.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPdfWriter>
 #include <QProcess>
@@ -195,6 +196,43 @@ private slots:
         QVERIFY(placeInk > 100);
         if (qEnvironmentVariableIsSet("NORVEL_SHOT_DIR"))
             QFile::copy(png + QStringLiteral(".png"), qEnvironmentVariable("NORVEL_SHOT_DIR") + "/long.png");
+    }
+
+    // A list long enough to be measured on several threads: each column as wide as its widest
+    // text (as QFontMetrics measures it) plus 2 mm, whichever part of the list holds it.
+    void columnWidthsOfManyRows()
+    {
+        FamilyTree t = ManyPersons(12000);
+        // The widest name early in the list, in the first part measured.
+        t.IndiList[40].Ad = QStringLiteral("WWWWWWWW");
+        const QString pdf = dir_.filePath(QStringLiteral("many.pdf"));
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        PrintedListOptions o;
+        o.pageRange = std::pair{1, 1};
+        const PrintedListResult r = PrintPersonList(writer, t, firstPersons(12000), o);
+        QVERIFY(r.ok);
+        QFont font;
+        font.setPointSize(8);
+        const QFontMetrics fm(font, &writer);
+        std::array<int, kPrintedListColumns> widest{};
+        for (int32_t n = 1; n <= 12000; ++n) {
+            const auto cells = PrintedListCells(t, n);
+            for (int c : {0, 2, 6, 7})
+                widest[size_t(c)] = std::max(widest[size_t(c)], fm.horizontalAdvance(cells[size_t(c)]));
+        }
+        QFont bold = font;
+        bold.setBold(true);
+        const QFontMetrics boldFm(bold, &writer);
+        const auto titles = PrintedListTitles();
+        const int twoMm = int(std::lround(300 * 2 / 25.4));
+        QVERIFY(widest[2] > fm.horizontalAdvance(PrintedListCells(t, 12000)[2]));
+        for (int c : {0, 2, 6, 7}) {
+            QCOMPARE(r.columnWidth[size_t(c)],
+                     std::max(widest[size_t(c)], boldFm.horizontalAdvance(titles[size_t(c)])) + twoMm);
+        }
     }
 
     void nobodyChecked()

@@ -1,4 +1,5 @@
-#include "listedlg.h"
+#include "personpickerdialog.h"
+#include "dialogtitle.h"
 
 #include "mainwindow_p.h"
 #include "personpickermodel.h"
@@ -35,6 +36,7 @@ using detail::BusyCursor;
 
 TForm_ListeDlg::TForm_ListeDlg(QWidget *parent) : QDialog(parent)
 {
+    KeepTitleRoom(*this);
     setObjectName(QStringLiteral("TForm_ListeDlg"));
     setModal(true);
     setAutoFillBackground(true);

@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace norvel {
 
+class ButtonKeys;
+
 class TreeDocument;
 
 // TabSheet_Images: every picture of the open file as sorted, paged thumbnails. The collected
@@ -55,6 +57,8 @@ public:
     QLabel *Label2, *Lb_ImagesPage, *Lb_ImagesSize, *Label1, *Lb_SelectAll, *Lb_SelectedImages;
     QComboBox *ComboBox_ImgSort, *ComboBox_Images, *ComboBox_ImgSize;
     QFrame *Panel_SelectImages;
+    // The keys of the page's buttons.
+    void assignKeys(ButtonKeys &keys);
     QToolButton *SB_Img_Back;
     QScrollArea *ScrollBox_Images;
     QMenu *Menu_Images;

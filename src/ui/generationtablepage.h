@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace norvel {
 
+class ButtonKeys;
 class GenerationTableModel;
 class Messenger;
 class PagePicture;
@@ -21,6 +22,7 @@ class PersonButton;
 class PicturePanel;
 class TableSaver;
 class TreeDocument;
+class WindowContext;
 struct ExportSource;
 
 // The message when "expand all" stops at its bound: opened rows of total.
@@ -53,6 +55,10 @@ class TabSheet_TView : public QWidget {
     Q_OBJECT
 public:
     TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Messenger &messenger, QWidget *parent = nullptr);
+    // A page of the window: it follows the context's language.
+    explicit TabSheet_TView(WindowContext &ctx, QWidget *parent = nullptr);
+    // The keys of the page's buttons.
+    void assignKeys(ButtonKeys &keys);
     ~TabSheet_TView() override;
 
     // Builds the table of the current person (SB_TViewClick without the page switch).

@@ -12,6 +12,7 @@ class QToolButton;
 
 namespace norvel {
 
+class ButtonKeys;
 class Messenger;
 class PagePicture;
 class PersonButton;
@@ -19,6 +20,7 @@ class PersonLabel;
 class PicturePanel;
 class RelativeList;
 class TreeDocument;
+class WindowContext;
 class WindowPrinter;
 
 // The arrows behind the pedigree's slots, drawn from the slots' places: a blue one from each
@@ -44,6 +46,10 @@ class TabSheet_Tree : public QWidget {
     Q_OBJECT
 public:
     TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messenger &messenger, QWidget *parent = nullptr);
+    // A page of the window: it follows the context's language.
+    explicit TabSheet_Tree(WindowContext &ctx, QWidget *parent = nullptr);
+    // The keys of the page's buttons.
+    void assignKeys(ButtonKeys &keys);
 
     // Entering the page (SB_TreeClick without the page switch): centred on the current person.
     void enter();

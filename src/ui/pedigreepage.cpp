@@ -1,4 +1,9 @@
-#include "treepage.h"
+#include "pedigreepage.h"
+
+#include "buttonkeys.h"
+#include "windowcontext.h"
+
+#include <QCoreApplication>
 
 #include "mainwindow_p.h"
 #include "messenger.h"
@@ -247,7 +252,7 @@ void TabSheet_Tree::Lb_T_Click(int slot)
 {
     const SlotClick c = PedigreeSlotClick(doc_.tree(), slots_[size_t(slot)]->personNumber());
     if (c.notFilled) {
-        messenger_.MyMessageDialog(langText(texts_, 99), MsgInformation, BtnsOk);
+        messenger_.MyMessageDialog(langText(texts_, LangRow::RecordNotFilled), MsgInformation, BtnsOk);
         return;
     }
     ShowPedigree(c.centre);
@@ -260,8 +265,26 @@ void TabSheet_Tree::ListBox_T_DblClick(RelativeList *list)
         ShowPedigree(n);
 }
 
+TabSheet_Tree::TabSheet_Tree(WindowContext &ctx, QWidget *parent)
+    : TabSheet_Tree(ctx.document(), ctx.texts(), ctx.messenger(), parent)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+}
+
+void TabSheet_Tree::assignKeys(ButtonKeys &keys)
+{
+    keys.add(SB_T_New, AltKey(Qt::Key_Return));
+    keys.add(SB_T_Yazdir, CtrlShiftKey(Qt::Key_P));
+    keys.add(SB_T_Preview, CtrlShiftKey(Qt::Key_O));
+    keys.name(SB_T_Back, BackKey());
+}
+
 void TabSheet_Tree::relabel(const LangTextList &t)
 {
+    SB_T_Yazdir->setToolTip(HintText(langText(t, LangRow::PrintHint)));
+    // The preview has no text of its own in the tables; Qt's preview window has its title in
+    // the interface language.
+    SB_T_Preview->setToolTip(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"));
     picture_->setCaption(langText(t, LangRow::ImageCaption));
     if (centre_) {
         Lb_T_Esi->setText(langText(t, LangRow::Spouses) + QStringLiteral(" :"));
@@ -377,7 +400,7 @@ void TabSheet_Tree::SB_T_PreviewClick()
     // The paper is checked once, before the preview opens: the preview draws again whenever its
     // page setup changes, and a message box inside its drawing would interrupt it.
     if (!PedigreePaperFits(printer))
-        messenger_.ShowPlain(langText(texts_, 70).replace(u'|', u'\n').replace(u'\r', u'\n'));
+        messenger_.ShowPlain(langText(texts_, LangRow::PaperTooSmall).replace(u'|', u'\n').replace(u'\r', u'\n'));
     const PedigreePrintOptions options = chartOptions(texts_, window());
     printer_->dialogs().preview(window(), printer, [&](QPrinter *p) {
         detail::BusyCursor busy;

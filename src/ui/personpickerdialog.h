@@ -40,8 +40,6 @@ public:
     void FormActivate();
     // Rebuilds the grid from the person list for the mode and the search text.
     void Filtrele();
-    // A header click: the sort column and direction, then the selected row to the tenth row.
-    void VST_ListeHeaderClick(int column);
     // The person of the focused (and selected) row, 0 when there is none.
     int32_t chosenPerson() const;
     int offeredCount() const;
@@ -57,6 +55,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // A header click: the sort column and direction, then the selected row to the tenth row.
+    void VST_ListeHeaderClick(int column);
     void resetLook();
     void scrollToTenth(int row);
 

@@ -1,4 +1,8 @@
-#include "tviewpage.h"
+#include "generationtablepage.h"
+
+#include "buttonkeys.h"
+#include "dialogtitle.h"
+#include "windowcontext.h"
 
 #include "exportsources.h"
 #include "generationlimit.h"
@@ -267,9 +271,13 @@ TabSheet_TView::TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Mes
     buildMenu();
 
     askText = [this](const QString &title, const QString &prompt, const QString &preset) {
-        bool ok = false;
-        const QString answer = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, preset, &ok);
-        return ok ? answer : preset;
+        QInputDialog dialog(this);
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(prompt);
+        dialog.setTextEchoMode(QLineEdit::Normal);
+        dialog.setTextValue(preset);
+        KeepTitleRoom(dialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : preset;
     };
     connect(BitBtn_Nesil, &QPushButton::clicked, this, &TabSheet_TView::BitBtn_NesilClick);
     connect(BitBtn_Nesil_Save, &QPushButton::clicked, this, &TabSheet_TView::BitBtn_Nesil_SaveClick);
@@ -293,7 +301,21 @@ TabSheet_TView::TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Mes
     });
 }
 
+TabSheet_TView::TabSheet_TView(WindowContext &ctx, QWidget *parent)
+    : TabSheet_TView(ctx.document(), ctx.texts(), ctx.messenger(), parent)
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+}
+
 TabSheet_TView::~TabSheet_TView() = default;
+
+void TabSheet_TView::assignKeys(ButtonKeys &keys)
+{
+    keys.add(SB_T1_New, AltKey(Qt::Key_Return));
+    keys.add(BitBtn_Nesil_Save, CtrlShiftKey(Qt::Key_S));
+    keys.add(BitBtn_Nesil, AltKey(Qt::Key_G));
+    keys.name(SB_T1_Back, BackKey());
+}
 
 void TabSheet_TView::buildMenu()
 {
@@ -407,13 +429,15 @@ void TabSheet_TView::relabel(const LangTextList &t)
     VST->fitColumns();
     picture_->setCaption(langText(t, LangRow::ImageCaption));
     // The language's caption carries the start limit; a limit the user chose stays shown.
-    QString caption = langText(t, 117);
+    QString caption = langText(t, LangRow::GenerationLimit);
     if (caption.isEmpty())
         caption = GenerationLimitCaption(limit_);
     else if (limit_ != kGenLimitStart)
         caption.replace(QString::number(kGenLimitStart), QString::number(limit_));
     BitBtn_Nesil->setText(caption);
-    BitBtn_Nesil_Save->setText(QString(langText(t, 116)).replace(u'&', QStringLiteral("&&")));
+    BitBtn_Nesil_Save->setText(QString(langText(t, LangRow::Save)).replace(u'&', QStringLiteral("&&")));
+    BitBtn_Nesil_Save->setToolTip(HintText(langText(t, LangRow::Save)));
+    BitBtn_Nesil->setToolTip(HintText(langText(t, LangRow::Generation)));
     if (built_) {
         const GenerationTable *tb = model_->table();
         Lb_VST_Count->setText(GenerationCountText(t, tb ? tb->totalRows() : 0));
@@ -470,7 +494,7 @@ void TabSheet_TView::BitBtn_NesilClick()
                                    QString::number(limit_));
     const LimitAnswer a = ReadGenerationLimit(answer, limit_);
     if (a.kind == LimitAnswer::Refused) {
-        messenger_.MyMessageDialog(langText(texts_, 102), MsgInformation, BtnsOk);
+        messenger_.MyMessageDialog(langText(texts_, LangRow::GenerationNumberRange), MsgInformation, BtnsOk);
         return;
     }
     if (a.kind == LimitAnswer::Unchanged)

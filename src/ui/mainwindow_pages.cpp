@@ -1,17 +1,26 @@
+// The window's side of its pages: the commands that show the generation table, the pedigree
+// page and the gallery, the jumps from those pages to the card, and the options command.
 #include "mainwindow.h"
 
+#include "aboutpage.h"
+#include "cardpictures.h"
+#include "cardtext.h"
+#include "datafilecontroller.h"
+#include "gallerypage.h"
+#include "generationtablepage.h"
+#include "mainwindow_p.h"
+#include "optionscontroller.h"
+#include "optionsform.h"
+#include "pedigreepage.h"
 #include "personbutton.h"
 #include "personcard.h"
 #include "relativelist.h"
-#include "treepage.h"
-#include "tviewpage.h"
+#include "reportpanel.h"
 
 #include <QAction>
 #include <QStackedWidget>
 #include <QToolButton>
-
-// The window's side of the generation table and the pedigree page: the two toolbar buttons
-// and the jumps from the pages to the card.
+#include <QToolTip>
 
 namespace norvel {
 
@@ -68,6 +77,55 @@ void TForm_Main::openCardOf(int32_t person)
         return;
     showMainPage();
     doc_.setCurrentPerson(person);
+}
+
+
+void TForm_Main::wirePicturePages()
+{
+    images_ = new TabSheet_Images(doc_);
+    PageControl_Main->addWidget(images_);
+
+    // The options are there with or without an open file.
+    Action_Options->setEnabled(true);
+    connect(card_->SB_ResimList, &QToolButton::clicked, this, &TForm_Main::SB_ResimListClick);
+    connect(images_, &TabSheet_Images::backRequested, this, &TForm_Main::showMainPage);
+    connect(images_, &TabSheet_Images::personRequested, this, [this](int32_t person) {
+        if (editOpen())
+            return;
+        showMainPage();
+        doc_.setCurrentPerson(person);
+    });
+    connect(images_, &TabSheet_Images::reportRequested, this, [this] { report_->showPictureReport(images_->order()); });
+    optionsCtl_ = new OptionsController(*ctx_, *files_, *card_->pictures(), *images_,
+                                    [this](const QString &family) { ApplyScreenFont(family); }, this);
+    connect(Action_Options, &QAction::triggered, optionsCtl_, [this] {
+        if (!editOpen())
+            optionsCtl_->open();
+    });
+}
+
+TOptions_Form *TForm_Main::optionsForm() const
+{
+    return &optionsCtl_->form();
+}
+
+bool TForm_Main::galleryNeedsRebuild() const
+{
+    return images_->needsRebuild();
+}
+
+void TForm_Main::clearGalleryFlag()
+{
+    images_->clearRebuild();
+}
+
+void TForm_Main::SB_ResimListClick()
+{
+    if (editOpen() || !doc_.isOpen())
+        return;
+    PageControl_Main->setCurrentWidget(images_);
+    const TTreeData *p = tree().person(tree().RecNoMain);
+    images_->BitBtn_ImagesClick(TabSheet_Images::Sender::ResimList, p ? FillHint(tree(), *p) : QString());
 }
 
 }  // namespace norvel

@@ -1,4 +1,7 @@
-#include "imagespage.h"
+#include "gallerypage.h"
+
+#include "buttonkeys.h"
+#include "windowcontext.h"
 
 #include "sharedthumbnails.h"
 #include "mainwindow_p.h"
@@ -526,6 +529,11 @@ void TabSheet_Images::waitForThumbnails()
         pool_.waitForDone(50);
         QCoreApplication::processEvents();
     }
+}
+
+void TabSheet_Images::assignKeys(ButtonKeys &keys)
+{
+    keys.name(SB_Img_Back, BackKey());
 }
 
 }  // namespace norvel
