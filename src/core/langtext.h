@@ -220,6 +220,23 @@ enum class LangRow : int {
     DupSexDiffers = 239,  // different sex
     DupRelativesDiffer = 240,  // different spouses or children
     MergeKeptNote = 241,  // Merged from %1
+    DuplicatesTitle = 242,  // Duplicates
+    DupSearch = 243,  // Search
+    DupMerge = 244,  // Merge
+    DupNotSame = 245,  // Not the same person
+    DupSearching = 246,  // Searching...
+    DupNone = 247,  // No duplicates found.
+    DupCount = 248,  // %1 pairs
+    DupScore = 249,  // Score
+    DupReasons = 250,  // Reasons
+    DupSex = 251,  // Sex
+    DupPictures = 252,  // Pictures
+    DupOtherLines = 253,  // Other lines
+    DupRefusedSpouses = 254,  // A person cannot be merged with their spouse.
+    DupRefusedParent = 255,  // A person cannot be merged with their parent or child.
+    DupRefusedAncestor = 256,  // A person cannot be merged with their ancestor or descendant.
+    DupSameCouple = 257,  // Two families now hold the same couple: %1.|Merge them too?
+    DupChooseHint = 258,  // Tick the value the merged person keeps; the other is kept beside it.
 };
 
 // The text of a row, or an empty text when the table does not hold it.
