@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class QStackedWidget;
+
+namespace norvel {
+
+class DuplicatesPage;
+class TopBar;
+class WindowContext;
+
+// The duplicates command of the window: the page in the page stack, and its action
+// (Action_Duplicates, Ctrl+D) with its button SB_Duplicates in the top bar beside the
+// generation table's. The command works while a file with persons is open and no edit runs;
+// the page's "back" shows the card.
+DuplicatesPage *InstallDuplicatesPage(WindowContext &ctx, QStackedWidget &pages, TopBar &bar,
+                                      std::function<void()> showCard);
+
+}  // namespace norvel
