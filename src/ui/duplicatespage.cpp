@@ -31,6 +31,9 @@ DuplicatesPage::DuplicatesPage(WindowContext &ctx, QWidget *parent)
     List_Pairs->setColumnCount(4);
     List_Pairs->setRootIsDecorated(false);
     List_Pairs->setUniformRowHeights(true);
+    List_Pairs->header()->resizeSection(0, 60);
+    List_Pairs->header()->resizeSection(1, 240);
+    List_Pairs->header()->resizeSection(2, 240);
     Table_Compare = new QTableWidget(this);
     Table_Compare->setObjectName(QStringLiteral("Table_Compare"));
     Table_Compare->setColumnCount(2);

@@ -14,6 +14,8 @@
 #include "writer.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -100,6 +102,21 @@ void TestDuplicatesUi::findCompareMerge()
     QCOMPARE(table->item(2, 1)->checkState(), Qt::Checked);     // birth date
     QCOMPARE(table->item(3, 1)->checkState(), Qt::Checked);     // birth place
     QVERIFY(table->item(2, 0)->font().bold());                  // the dates differ
+    // Screenshots of the page in English and Turkish (the language chosen on the About page).
+    {
+        const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(shots);
+        w.resize(1000, 700);
+        QVERIFY(w.grab().save(shots + QStringLiteral("/duplicates-English.png")));
+        QComboBox *languages = w.about()->ComboBox_Lang;
+        languages->setCurrentIndex(int(Language::Turkish));
+        emit languages->activated(languages->currentIndex());
+        QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Merge"))->text(), QStringLiteral("Birleştir"));
+        QVERIFY(w.grab().save(shots + QStringLiteral("/duplicates-Turkish.png")));
+        languages->setCurrentIndex(int(Language::English));
+        emit languages->activated(languages->currentIndex());
+        QVERIFY(finished.count() >= 1);
+    }
     // The user keeps the second's name instead.
     table->item(0, 1)->setCheckState(Qt::Checked);
     QCOMPARE(table->item(0, 0)->checkState(), Qt::Unchecked);
