@@ -552,6 +552,19 @@ MergeResult MergePersons(FamilyTree &tree, int32_t first, int32_t second, const 
             w.Baba = first;
         replaceOnce(w.Cocuklari, second, first);
     }
+    // A family where the joined person now sits in the place of the other sex (the sex chosen
+    // was the other record's) has its parents exchanged, as a change of sex does, unless the
+    // spouse there has the joined person's sex too.
+    for (const int32_t f : std::as_const(m.Fams)) {
+        const TFamData *fam = std::as_const(tree).family(f);
+        if (!fam || !((m.isMale() && fam->Anne == first) || (m.isFemale() && fam->Baba == first)))
+            continue;
+        const TTreeData *spouse = std::as_const(tree).person(fam->Anne == first ? fam->Baba : fam->Anne);
+        if (!spouse || spouse->Cinsiyet != m.Cinsiyet) {
+            TFamData &w = *tree.family(f);
+            std::swap(w.Anne, w.Baba);
+        }
+    }
     // Kept lines that named the second person name the joined one; a "not the same" mark
     // between the two means nothing any more.
     int32_t keptId = a.KeptId;

@@ -120,6 +120,13 @@ void TestMerge::mergeCases_data()
                       "0 @I3@ INDI\n1 NAME Ayşe /Kaya/\n1 SEX M\n"
                       "0 @S1@ SOUR\n1 TITL Census\n")
         << 2 << 1 << false << QStringList{"1 SEX F", "2 SOUR @S1@", "2 SEX U", "3 NOTE unsure"} << QStringList{};
+    QTest::newRow("the other sex chosen, with a spouse")
+        << QByteArray("0 @I1@ INDI\n1 NAME Sam /Lee/\n1 SEX U\n1 FAMS @F1@\n"
+                      "0 @I2@ INDI\n1 NAME Sam /Lee/\n1 SEX F\n1 BIRT\n2 DATE 1950\n"
+                      "0 @I3@ INDI\n1 NAME Jo /Lee/\n1 SEX M\n1 FAMS @F1@\n"
+                      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n")
+        << 1 << 2 << true << QStringList{"1 SEX F", "2 SEX U", "2 DATE 1950", "file:1 WIFE @J@", "file:1 HUSB @I2@"}
+        << QStringList{};
     QTest::newRow("both with parents that agree")
         << QByteArray("0 @I1@ INDI\n1 NAME Ali /Demir/\n1 FAMC @F1@\n2 PEDI birth\n"
                       "0 @I2@ INDI\n1 NAME Ali /Demir/\n1 FAMC @F2@\n"
@@ -156,7 +163,8 @@ void TestMerge::mergeCases_data()
                       "0 @I3@ INDI\n1 NAME Olga /Petrova/\n1 ASSO @I2@\n2 RELA godmother\n"
                       "0 @S1@ SOUR\n1 TITL Letters\n1 _LINK @I2@\n")
         << 1 << 2 << false
-        << QStringList{"1 _UID 111", "1 _UID 222", "1 RESI", "2 PLAC Kiev", "1 OCCU smith", "2 SOUR @S1@"}
+        << QStringList{"1 _UID 111", "1 _UID 222", "1 RESI", "2 PLAC Kiev", "1 OCCU smith", "2 SOUR @S1@",
+                       "file:1 ASSO @J@", "file:1 _LINK @J@"}
         << QStringList{};
     QTest::newRow("pictures, one file once")
         << QByteArray("0 @I1@ INDI\n1 NAME Eva /Novak/\n1 OBJE\n2 FILE photos/eva.jpg\n2 TITL Eva young\n"
@@ -198,9 +206,15 @@ void TestMerge::mergeCases()
     const QSet<QString> now = comparableLines(after);
     for (const QString &line : comparableLines(before))
         QVERIFY2(now.contains(line) || line.startsWith(QLatin1String("DATE 01 MAY 2026")), qPrintable(line));
+    // A line given as "file:" is looked for in the whole file, "@J@" being the joined person.
     const QString joined = personRecord(after, r.person);
-    for (const QString &line : expected)
-        QVERIFY2(joined.contains(line + QStringLiteral("\r\n")), qPrintable(line + QStringLiteral(" in\n") + joined));
+    for (QString line : expected) {
+        line.replace(QStringLiteral("@J@"), QStringLiteral("@I%1@").arg(r.person));
+        const bool whole = line.startsWith(QLatin1String("file:"));
+        const QString where = whole ? after : joined;
+        line = whole ? line.mid(5) : line;
+        QVERIFY2(where.contains(line + QStringLiteral("\r\n")), qPrintable(line + QStringLiteral(" in\n") + where));
+    }
     for (const QString &line : absent)
         QVERIFY2(!after.contains(line), qPrintable(line));
     // The links hold as before, and the saved file reads back to the same records.
