@@ -37,9 +37,17 @@ DuplicatesPage *InstallDuplicatesPage(WindowContext &ctx, QStackedWidget &pages,
     };
     relabel();
     QObject::connect(&ctx, &WindowContext::languageChanged, action, relabel);
+    // The card's command: the same page, with the current person's pairs only.
+    auto *ofPerson = new QAction(&bar);
+    ofPerson->setObjectName(QStringLiteral("Action_DuplicatesOfPerson"));
+    ofPerson->setShortcutContext(Qt::WindowShortcut);
+    ofPerson->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    bar.window()->addAction(ofPerson);
     TreeDocument &doc = ctx.document();
-    auto follow = [&doc, action] {
-        action->setEnabled(doc.isOpen() && !doc.editOpen() && doc.tree().personCount() > 1);
+    auto follow = [&doc, action, ofPerson] {
+        const bool on = doc.isOpen() && !doc.editOpen() && doc.tree().personCount() > 1;
+        action->setEnabled(on);
+        ofPerson->setEnabled(on && doc.tree().validPerson(doc.currentPerson()));
     };
     follow();
     for (auto signal : {&TreeDocument::fileChanged, &TreeDocument::treeChanged})
@@ -50,6 +58,12 @@ DuplicatesPage *InstallDuplicatesPage(WindowContext &ctx, QStackedWidget &pages,
             return;
         pages.setCurrentWidget(page);
         page->enter();
+    });
+    QObject::connect(ofPerson, &QAction::triggered, page, [&pages, page, ofPerson, &doc] {
+        if (!ofPerson->isEnabled())
+            return;
+        pages.setCurrentWidget(page);
+        page->enter(doc.currentPerson());
     });
     QObject::connect(page, &DuplicatesPage::backRequested, page, showCard);
     return page;

@@ -113,13 +113,16 @@ void DuplicatesPage::relabel()
     List_Pairs->setHeaderLabels({langText(t, LangRow::DupScore), langText(t, LangRow::Name),
                                  langText(t, LangRow::Name), langText(t, LangRow::DupReasons)});
     if (!searching() && searched_ == generation_)
-        showPairs(pairs_, generation_);
+        showPairs(found_, generation_);
 }
 
-void DuplicatesPage::enter()
+void DuplicatesPage::enter(int32_t person)
 {
+    person_ = person;
     if (searched_ != generation_)
         search();
+    else
+        showPairs(found_, generation_);
 }
 
 void DuplicatesPage::search()
@@ -156,8 +159,12 @@ void DuplicatesPage::showPairs(std::vector<DuplicatePair> pairs, uint64_t genera
             search();
         return;
     }
-    pairs_ = std::move(pairs);
+    found_ = std::move(pairs);
     searched_ = generation;
+    pairs_.clear();
+    for (const DuplicatePair &p : found_)
+        if (person_ == 0 || p.first == person_ || p.second == person_)
+            pairs_.push_back(p);
     const FamilyTree &tree = ctx_.tree();
     const LangTextList &t = ctx_.texts();
     filling_ = true;

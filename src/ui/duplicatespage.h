@@ -29,8 +29,9 @@ public:
     explicit DuplicatesPage(WindowContext &ctx, QWidget *parent = nullptr);
     ~DuplicatesPage() override;
 
-    // Shows the page's pairs, searching first when the tree changed since the last search.
-    void enter();
+    // Shows the page's pairs, searching first when the tree changed since the last search:
+    // every pair, or only those of one person (from the card).
+    void enter(int32_t person = 0);
     void relabel();
     // The pairs shown, and whether a search is running.
     const std::vector<DuplicatePair> &pairs() const { return pairs_; }
@@ -55,7 +56,9 @@ private:
     const DuplicatePair *currentPair() const;
 
     WindowContext &ctx_;
-    std::vector<DuplicatePair> pairs_;
+    std::vector<DuplicatePair> found_;  // every pair of the last search
+    std::vector<DuplicatePair> pairs_;  // those shown
+    int32_t person_ = 0;                // 0: every pair; else only this person's
     std::vector<CompareRow> rows_;
     uint64_t generation_ = 0;   // counts the changes of the tree
     uint64_t searched_ = ~0ull;  // the generation the pairs belong to

@@ -144,6 +144,18 @@ void TestDuplicatesUi::findCompareMerge()
     QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(saved(w.document().tree()), before);
 
+    // From the card: only the current person's pairs (none for Karl, one for Hans).
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Back")), Qt::LeftButton);
+    w.document().setCurrentPerson(4);
+    QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(!page->searching());
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Back")), Qt::LeftButton);
+    w.document().setCurrentPerson(3);
+    QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(!page->searching());
+    QCOMPARE(list->topLevelItemCount(), 1);
+
     // Back to the card.
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Back")), Qt::LeftButton);
     QVERIFY(w.findChild<QStackedWidget *>(QStringLiteral("PageControl_Main"))->currentWidget() != page);
