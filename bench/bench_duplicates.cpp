@@ -9,7 +9,9 @@
 #include "benchutil.h"
 #include "duplicatefinder.h"
 #include "duplicatetrees.h"
+#include "merge.h"
 #include "messenger.h"
+#include "treedocument.h"
 #include "reader.h"
 
 #include <QCoreApplication>
@@ -96,6 +98,27 @@ void measure(const char *label, DuplicateTree &d, int threads)
                 ++shown;
             }
         std::printf("  score at K: %d\n", k > 0 && k <= pairs.size() ? pairs[k - 1].score : -1);
+    }
+    // What the window does around a search and a merge: the copy of the tree the search reads,
+    // and the merge of the top pair through the document with its undo.
+    {
+        Stopwatch copy;
+        const FamilyTree snapshot = d.tree;
+        const double copySeconds = copy.seconds();
+        if (!pairs.empty()) {
+            TreeDocument doc;
+            doc.adopt(std::move(d.tree));
+            Stopwatch merge;
+            const MergeResult r = MergePersonsIn(doc, pairs[0].first, pairs[0].second,
+                                                 PreselectedChoice(doc.tree(), pairs[0].first, pairs[0].second));
+            const double mergeSeconds = merge.seconds();
+            Stopwatch undo;
+            doc.undo();
+            const double undoSeconds = undo.seconds();
+            std::printf("  tree copy for the search %.3f s, merge %.3f s (%s), undo %.3f s\n", copySeconds,
+                        mergeSeconds, r.merged ? "done" : "refused", undoSeconds);
+            d.tree = doc.tree();
+        }
     }
     std::set<uint64_t> all;
     for (int v = 0; v < int(Variation::Count); ++v) {

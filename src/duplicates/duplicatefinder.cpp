@@ -692,7 +692,7 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
         i = j;
     }
     constexpr size_t kSmall = 24;
-    constexpr size_t kWindow = 12;
+    constexpr size_t kWindow = 8;
     const int threads = options.threads > 0 ? options.threads : d.threads;
     std::vector<std::vector<DuplicatePair>> found(static_cast<size_t>(threads));
     parallelFor(int64_t(blocks.size()), threads, 64, [&](int t, int64_t k) {
