@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
-#include <unordered_set>
 
 namespace norvel {
 
@@ -500,7 +499,6 @@ bool CloseRelatives(const FamilyTree &tree, int32_t a, int32_t b)
 namespace {
 
 struct Scorer {
-    const FamilyTree &tree;
     const std::vector<Keys> &keys;
     const std::vector<NumberList> &spouses;
     const std::vector<NumberList> &children;
@@ -671,14 +669,14 @@ DuplicatePair DuplicateIndex::score(const FamilyTree &tree, int32_t a, int32_t b
     if (!tree.validPerson(a) || !tree.validPerson(b) || a > personCount() || b > personCount() ||
         d_->notSame.contains(a, b) || CloseRelatives(tree, a, b))
         return {std::min(a, b), std::max(a, b), 0, 0};
-    const Scorer s{tree, d_->keys, d_->spouses, d_->children};
+    const Scorer s{d_->keys, d_->spouses, d_->children};
     return s.score(a, b);
 }
 
 std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const DuplicateOptions &options) const
 {
     const Data &d = *d_;
-    const Scorer scorer{tree, d.keys, d.spouses, d.children};
+    const Scorer scorer{d.keys, d.spouses, d.children};
     // The blocks: runs of one key. A small block gives all its pairs; a big one (a common name)
     // gives each member's neighbours when sorted by birth year and when sorted by the whole name,
     // so the pairs stay in proportion to the persons.

@@ -65,7 +65,7 @@ bool keyedByFamily(KeptAnchor a)
     return a == KeptAnchor::SpouseFamily || a == KeptAnchor::ParentFamily;
 }
 
-// The highest kept identity of that kind any kept line names.
+// Calls fn with the kept lines of every person, every family and the kept records.
 template <class Fn>
 void forEachData(const FamilyTree &tree, Fn fn)
 {
@@ -78,6 +78,7 @@ void forEachData(const FamilyTree &tree, Fn fn)
     fn(QByteArrayView(tree.Kept.records));
 }
 
+// The highest kept identity of that kind any kept line names.
 int32_t highestNamed(const FamilyTree &tree, KeptPointer kind)
 {
     int32_t most = 0;
