@@ -37,6 +37,33 @@ int resultOf(QMessageBox::StandardButton b)
     }
 }
 
+// Gives each button a letter of its caption that no other button of the box uses, so the box
+// answers to that letter (and Alt with it) where the platform's style shows mnemonics; a caption
+// that names its own letter keeps it.
+void giveLetters(const QList<QPushButton *> &buttons)
+{
+    QString taken;
+    for (QPushButton *b : buttons) {
+        const QString text = b->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp >= 0 && amp + 1 < text.size() && text.at(amp + 1) != u'&')
+            taken += text.at(amp + 1).toUpper();
+    }
+    for (QPushButton *b : buttons) {
+        const QString text = b->text();
+        if (text.contains(u'&'))
+            continue;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i).toUpper();
+            if (!text.at(i).isLetterOrNumber() || taken.contains(c))
+                continue;
+            taken += c;
+            b->setText(text.left(i) + u'&' + text.mid(i));
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 QString MessageTitle(const LangTextList &texts, int dlgType)
@@ -69,6 +96,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
         box->setWindowTitle(MessageTitle(texts, dlgType));
 
     int k = 0;
+    QList<QPushButton *> added;
     QPushButton *ok = nullptr, *yes = nullptr, *retry = nullptr, *cancel = nullptr, *no = nullptr;
     for (int bit = 0; bit < 12; ++bit) {
         if (!(buttons & (1 << bit)))
@@ -93,6 +121,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
             }
         }
         ++k;
+        added << b;
         if (sb == QMessageBox::Ok)
             ok = b;
         if (sb == QMessageBox::Yes)
@@ -104,6 +133,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
         if (sb == QMessageBox::No)
             no = b;
     }
+    giveLetters(added);
     if (QPushButton *def = (buttons & BtnDefaultNo) && no ? no : ok ? ok : (yes ? yes : retry))
         box->setDefaultButton(def);
     if (QPushButton *esc = cancel ? cancel : (no ? no : ok))

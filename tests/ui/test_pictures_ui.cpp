@@ -397,6 +397,10 @@ private slots:
             open(*w, file);
         }
         QVERIFY(w->tree().readOnly());
+        // The open said why the file cannot be saved where it is.
+        QCOMPARE(messenger_->questions.size(), 1);
+        QVERIFY(messenger_->questions[0].msg.contains(langText(en_, LangRow::FileNotWritable)));
+        messenger_->questions.clear();
         w->document().edit(
             [](FamilyTree &t) {
                 t.person(1)->Obje = QStringList{"../Foto/kedi.png"};
@@ -681,7 +685,7 @@ private slots:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
             asked = box->text();
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(u'&') : QString();
             QTest::keyClick(box, Qt::Key_Return);
         });
         w.card()->SB_ResimSil->click();
