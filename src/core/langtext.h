@@ -243,6 +243,7 @@ enum class LangRow : int {
     DupRefusedAncestor = 262,  // A person cannot be merged with their ancestor or descendant.
     DupSameCouple = 263,  // Two families now hold the same couple: %1.|Merge them too?
     DupChooseHint = 264,  // Tick the value the merged person keeps; the other is kept beside it.
+    DupMale = 265,  // Male
 };
 
 // The text of a row, or an empty text when the table does not hold it.

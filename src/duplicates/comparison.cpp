@@ -59,7 +59,7 @@ QString sexText(const TTreeData &p, const LangTextList &texts)
 {
     if (p.isFemale())
         return langText(texts, LangRow::Female);
-    return p.isMale() ? langText(texts, LangRow::ScopeMales) : QStringLiteral("?");
+    return p.isMale() ? langText(texts, LangRow::DupMale) : QStringLiteral("?");
 }
 
 }  // namespace

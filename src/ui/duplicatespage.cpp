@@ -39,6 +39,7 @@ DuplicatesPage::DuplicatesPage(WindowContext &ctx, QWidget *parent)
     Table_Compare->setColumnCount(2);
     Table_Compare->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Table_Compare->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table_Compare->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto button = [this](const char *name) {
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
@@ -110,6 +111,9 @@ void DuplicatesPage::relabel()
     BitBtn_NotSame->setText(langText(t, LangRow::DupNotSame));
     BitBtn_Back->setText(langText(t, LangRow::Cancel));
     Lb_Hint->setText(langText(t, LangRow::DupChooseHint));
+    // The buttons keep room for their captions in every language.
+    for (QPushButton *b : {BitBtn_Search, BitBtn_Merge, BitBtn_NotSame, BitBtn_Back})
+        b->setMinimumWidth(b->sizeHint().width());
     List_Pairs->setHeaderLabels({langText(t, LangRow::DupScore), langText(t, LangRow::Name),
                                  langText(t, LangRow::Name), langText(t, LangRow::DupReasons)});
     if (!searching() && searched_ == generation_)
@@ -228,7 +232,6 @@ void DuplicatesPage::showComparison()
         }
     }
     Table_Compare->setVerticalHeaderLabels(captions);
-    Table_Compare->resizeRowsToContents();
     filling_ = false;
     const bool usable = p && fresh && !ctx_.document().readOnly();
     BitBtn_Merge->setEnabled(usable);

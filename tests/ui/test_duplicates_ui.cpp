@@ -107,11 +107,13 @@ void TestDuplicatesUi::findCompareMerge()
         const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(shots);
         w.resize(1000, 700);
+        QTest::qWait(50);
         QVERIFY(w.grab().save(shots + QStringLiteral("/duplicates-English.png")));
         QComboBox *languages = w.about()->ComboBox_Lang;
         languages->setCurrentIndex(int(Language::Turkish));
         emit languages->activated(languages->currentIndex());
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Merge"))->text(), QStringLiteral("Birleştir"));
+        QTest::qWait(50);
         QVERIFY(w.grab().save(shots + QStringLiteral("/duplicates-Turkish.png")));
         languages->setCurrentIndex(int(Language::English));
         emit languages->activated(languages->currentIndex());
