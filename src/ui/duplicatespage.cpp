@@ -23,7 +23,7 @@
 namespace norvel {
 
 DuplicatesPage::DuplicatesPage(WindowContext &ctx, QWidget *parent)
-    : QWidget(parent), ctx_(ctx), alive_(std::make_shared<bool>(true))
+    : QWidget(parent), ctx_(ctx), alive_(std::make_shared<std::atomic<bool>>(true))
 {
     setObjectName(QStringLiteral("TabSheet_Duplicates"));
     List_Pairs = new QTreeWidget(this);
@@ -142,11 +142,14 @@ void DuplicatesPage::search()
     BitBtn_Merge->setEnabled(false);
     BitBtn_NotSame->setEnabled(false);
     QPointer<DuplicatesPage> self(this);
-    std::shared_ptr<bool> alive = alive_;
+    std::shared_ptr<std::atomic<bool>> alive = alive_;
     std::thread([tree, generation, self, alive] {
         std::vector<DuplicatePair> found = FindDuplicates(*tree, DuplicateOptions());
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!*alive || !app)
+            return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [self, alive, generation, found = std::move(found)]() mutable {
+            app, [self, alive, generation, found = std::move(found)]() mutable {
                 if (!*alive || !self)
                     return;
                 --self->running_;

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -64,7 +65,8 @@ private:
     uint64_t searched_ = ~0ull;  // the generation the pairs belong to
     int running_ = 0;
     bool filling_ = false;
-    std::shared_ptr<bool> alive_;
+    // Cleared when the page goes, so a search still running drops its result.
+    std::shared_ptr<std::atomic<bool>> alive_;
 };
 
 }  // namespace norvel
