@@ -30,7 +30,7 @@ DuplicatesPage *InstallDuplicatesPage(WindowContext &ctx, QStackedWidget &pages,
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (auto *row = qobject_cast<QBoxLayout *>(bar.layout()))
-        row->insertWidget(row->indexOf(bar.SB_TView) + 1, button);
+        row->insertWidget(row->indexOf(bar.SB_Find) + 1, button);
     auto relabel = [&ctx, action] {
         action->setToolTip(langText(ctx.texts(), LangRow::DuplicatesTitle) +
                            ButtonKeys::tipSuffix(action->shortcut()));
