@@ -177,6 +177,10 @@ public:
     uint32_t familySlot(int32_t keptId) const { return families_.slot(keptId); }
     void setPersonSlot(int32_t keptId, uint32_t slot) { persons_.setSlot(keptId, slot); }
     void setFamilySlot(int32_t keptId, uint32_t slot) { families_.setSlot(keptId, slot); }
+    // The highest kept identity that ever had lines here, so that an identity above it never
+    // named the lines of a record now gone.
+    int32_t personIdLimit() const { return int32_t(persons_.offsets.size()); }
+    int32_t familyIdLimit() const { return int32_t(families_.offsets.size()); }
 
     QByteArray records;      // the kept top-level records, as one block of lines
     // The header's lines that do not describe the writing program, the file, its date, GEDCOM
