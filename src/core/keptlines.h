@@ -265,7 +265,8 @@ struct TTreeData;
 struct TFamData;
 // A fingerprint of what the program holds of a record: its texts, dates, sex, pictures, notes
 // and its links by the kept identities of the records they name, so that renumbering leaves it
-// as it is and any change of the record (or of its links) changes it.
+// as it is and any change of the record (or of its links) changes it; and its kept lines, which
+// an operation may change without a field (a merge).
 uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p);
 uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f);
 

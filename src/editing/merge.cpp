@@ -78,7 +78,15 @@ struct EventSide {
     const KeptEditBlocks *blocks;
     TSpDate date;
     QString place;
+    // The DATE line as read (KeptDateLine): from the side's kept lines, or for a record kept
+    // whole from its own text, which holds no date-text block.
+    QByteArray dateRead;
 };
+
+QByteArray dateRead(const FamilyTree &tree, int32_t keptId, bool person, KeptAnchor event)
+{
+    return keptId ? KeptDateLine(tree.Kept, keptId, person, event).toByteArray() : QByteArray();
+}
 
 void mergeEvent(const EventKind &k, const EventSide side[2], int dateWinner, int placeWinner,
                 const QString &note, Language lang, KeptEditBlocks &main, Lines &record)
@@ -89,7 +97,7 @@ void mergeEvent(const EventKind &k, const EventSide side[2], int dateWinner, int
     // The DATE line a side's record is written with: the text read while it still says the
     // date kept, else the date in the program's form.
     auto dateLine = [&](int s) {
-        const QByteArray text = firstText(*side[s].blocks, k.dateText);
+        const QByteArray &text = side[s].dateRead;
         if (!text.isEmpty() && TextToSpDate(QString::fromUtf8(text.mid(7)).trimmed()) == side[s].date)
             return text;
         return SpDateDolu(side[s].date) ? "2 DATE " + SpDateToText(side[s].date, false).toUtf8() : QByteArray();
@@ -100,7 +108,7 @@ void mergeEvent(const EventKind &k, const EventSide side[2], int dateWinner, int
     for (int s : {dateWinner, 1 - dateWinner}) {
         const KeptEditBlocks &b = *side[s].blocks;
         const bool winner = s == dateWinner;
-        const QByteArray text = firstText(b, k.dateText);
+        const QByteArray &text = side[s].dateRead;
         const QByteArray line = firstText(b, KeptAnchor::EventLine, eventKey);
         const QByteArray written = dateLine(s);
         const bool dateLost = !winner && !written.isEmpty() && written != winnerDate;
@@ -335,8 +343,12 @@ int32_t MergeFamilies(FamilyTree &tree, int32_t first, int32_t second, const QSt
 
     KeptEditBlocks blocks;
     Lines record;
-    const EventSide marr[2] = {{&ka, a.MarTarih, a.MarPlace}, {&kb, b.MarTarih, b.MarPlace}};
-    const EventSide div[2] = {{&ka, a.DivTarih, a.DivPlace}, {&kb, b.DivTarih, b.DivPlace}};
+    const EventSide marr[2] = {
+        {&ka, a.MarTarih, a.MarPlace, dateRead(tree, a.KeptId, false, KeptAnchor::Marriage)},
+        {&kb, b.MarTarih, b.MarPlace, dateRead(tree, b.KeptId, false, KeptAnchor::Marriage)}};
+    const EventSide div[2] = {
+        {&ka, a.DivTarih, a.DivPlace, dateRead(tree, a.KeptId, false, KeptAnchor::Divorce)},
+        {&kb, b.DivTarih, b.DivPlace, dateRead(tree, b.KeptId, false, KeptAnchor::Divorce)}};
     mergeEvent(kMarriage, marr, marrWinner, marrPlaceWinner, note, tree.Lang, blocks, record);
     mergeEvent(kDivorce, div, divWinner, divPlaceWinner, note, tree.Lang, blocks, record);
     for (const KeptEditBlocks *side : {&ka, &kb})
@@ -482,8 +494,10 @@ MergeResult MergePersons(FamilyTree &tree, int32_t first, int32_t second, const 
         }
     }
     {
-        const EventSide birth[2] = {{&ka, a.DogTarih, a.DogYer}, {&kb, b.DogTarih, b.DogYer}};
-        const EventSide death[2] = {{&ka, a.OlTarih, QString()}, {&kb, b.OlTarih, QString()}};
+        const EventSide birth[2] = {{&ka, a.DogTarih, a.DogYer, dateRead(tree, a.KeptId, true, KeptAnchor::Birth)},
+                                    {&kb, b.DogTarih, b.DogYer, dateRead(tree, b.KeptId, true, KeptAnchor::Birth)}};
+        const EventSide death[2] = {{&ka, a.OlTarih, QString(), dateRead(tree, a.KeptId, true, KeptAnchor::Death)},
+                                    {&kb, b.OlTarih, QString(), dateRead(tree, b.KeptId, true, KeptAnchor::Death)}};
         mergeEvent(kBirth, birth, pick(choice.birthDate), pick(choice.birthPlace), note, tree.Lang, blocks, record);
         mergeEvent(kDeath, death, pick(choice.deathDate), 0, note, tree.Lang, blocks, record);
     }
