@@ -91,6 +91,7 @@ private slots:
     void refused();
     void sameCoupleOffered();
     void programFileWithoutKeptLines();
+    void othersStayAsRead();
     void randomMergesTakenBack();
 };
 
@@ -364,6 +365,35 @@ void TestMerge::programFileWithoutKeptLines()
     QVERIFY(joined.contains(QStringLiteral("2 DATE 1900\r\n")));
     QVERIFY(doc.undo());
     QCOMPARE(saved(doc.tree()), before);
+}
+
+void TestMerge::othersStayAsRead()
+{
+    // Another program's file, its records written as read: the joined record, whose fields may
+    // be those of the first as read, is written anew with the merge's lines; a record that names
+    // the second by a pointer names the joined one; a record the merge did not touch keeps its
+    // text line for line (here a lowercase date and spacing the writer would not write).
+    const QByteArray untouched = "1 NAME  Olga  /Petrova/\n1 BIRT\n2 DATE abt 1900\n2 PLAC  Kiev\n1 _FOO bar\n";
+    TreeDocument doc;
+    openText(doc, "0 @I1@ INDI\n1 NAME Ivan /Petrov/\n1 SEX M\n"
+                  "0 @I2@ INDI\n1 NAME Ivan /Petrov/\n1 SEX M\n1 OCCU smith\n"
+                  "0 @I3@ INDI\n1 NAME Anna /Petrova/\n1 ASSO @I2@\n2 RELA godmother\n"
+                  "0 @I4@ INDI\n" + untouched);
+    const QString before = saved(doc.tree());
+    QVERIFY(before.contains(QString::fromUtf8(untouched).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+    const MergeResult r = MergePersonsIn(doc, 1, 2, MergeChoice());
+    QVERIFY(r.merged);
+    const QString after = saved(doc.tree());
+    const QString joined = personRecord(after, r.person);
+    QVERIFY2(joined.contains(QStringLiteral("1 OCCU smith\r\n")), qPrintable(joined));
+    QVERIFY2(joined.contains(QStringLiteral("1 _MERGED I2\r\n")), qPrintable(joined));
+    QVERIFY2(after.contains(QStringLiteral("1 ASSO @I%1@\r\n2 RELA godmother\r\n").arg(r.person)), qPrintable(after));
+    QVERIFY2(after.contains(QString::fromUtf8(untouched).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))),
+             qPrintable(after));
+    QVERIFY(doc.undo());
+    QCOMPARE(saved(doc.tree()), before);
+    QVERIFY(doc.redo());
+    QCOMPARE(saved(doc.tree()), after);
 }
 
 void TestMerge::randomMergesTakenBack()
