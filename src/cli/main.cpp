@@ -221,7 +221,7 @@ int main(int argc, char **argv)
     if (o.command == "convert")
         return runConvert(o, s);
     if (o.command == "check")
-        return runCheck(s.tree, out()) ? ExitOk : ExitCheckFound;
+        return runCheck(s.tree, s.texts, out()) ? ExitOk : ExitCheckFound;
     if (o.command == "export")
         return RunExport(o, s.tree, s.texts, saveCodePage(o, s), err());
     if (o.command == "print-list")
@@ -231,7 +231,7 @@ int main(int argc, char **argv)
     if (o.command == "find")
         return RunFind(o, s.tree, out());
     if (o.command == "repair") {
-        runRepair(s.tree, out());
+        runRepair(s.tree, s.texts, out());
         return writeFile(s, o.output, saveCodePage(o, s));
     }
     return ExitUsage;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "familytree.h"
+#include "langtext.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,8 @@ struct CheckFinding {
     int32_t person = 0;
     int32_t position = -1;
 
-    // The report line, always in Turkish.
-    QString text() const;
+    // The report line in the language of texts.
+    QString text(const LangTextList &texts) const;
     friend bool operator==(const CheckFinding &, const CheckFinding &) = default;
 };
 
@@ -52,7 +53,7 @@ struct CheckFinding {
 // numbers out of range are reported, never followed.
 std::vector<CheckFinding> CheckStructure(const FamilyTree &tree);
 
-// The report lines of the findings, in order.
-QStringList ReportLines(const std::vector<CheckFinding> &findings);
+// The report lines of the findings, in order, in the language of texts.
+QStringList ReportLines(const std::vector<CheckFinding> &findings, const LangTextList &texts);
 
 }  // namespace norvel

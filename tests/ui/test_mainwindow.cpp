@@ -388,7 +388,7 @@ private slots:
         QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(a->reportVisible());
         QVERIFY(a->SB_FixErrors->isVisibleTo(a));
-        QVERIFY(a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
+        QVERIFY(a->Memo_Errors->toPlainText().contains("has no family link at all."));  // in the window's English
         QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), QColor(0xff, 0xff, 0xe1));
 
         // A repair that changed something marks it.
@@ -1440,7 +1440,7 @@ private slots:
         PersonCard *c = w->card();
         QVERIFY(!c->Panel_Resim->hasPicture());
         QVERIFY(!w->pictureBeingDecoded(c->Panel_Resim));
-        QCOMPARE(w->pictureInfo(), PictureInvitation());
+        QCOMPARE(w->pictureInfo(), PictureInvitation(en_));
         QCOMPARE(c->SB_ResimNo->text(), QString("1"));
 
         w->document().setCurrentPerson(2);
