@@ -164,6 +164,8 @@ TabSheet_Images::TabSheet_Images(WindowContext &ctx, QWidget *parent)
 void TabSheet_Images::relabel()
 {
     const LangTextList &t = texts_;
+    if (t.isEmpty())
+        return;  // before the first language is loaded
     Label2->setText(langText(t, LangRow::PictureOrder));
     Lb_ImagesPage->setText(langText(t, LangRow::PicturePages));
     Lb_ImagesSize->setText(langText(t, LangRow::PictureSize));

@@ -136,8 +136,17 @@ void TopBar::fitInto(int width)
     layout()->invalidate();
     if (sizeHint().width() <= width)
         return;
+    // Too narrow for every icon: the captions stay whole, and the icons come back one by one
+    // as long as they fit, Edit and Delete first.
     for (QToolButton *b : captioned())
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QToolButton *b : {SB_Duzelt, SB_Sil, SB_Tamam, SB_Iptal, SB_Liste, SB_Yaz}) {
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        layout()->invalidate();
+        if (sizeHint().width() > width)
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+    layout()->invalidate();
 }
 
 }  // namespace norvel

@@ -26,8 +26,8 @@ public:
     explicit TopBar(WindowContext &ctx, QWidget *parent = nullptr);
 
     void relabel(const LangTextList &t);
-    // The captioned buttons drop their icons when the captions of a language need more room
-    // than width.
+    // The captioned buttons drop icons when the captions of a language need more room than
+    // width: as few as that room asks, Edit's and Delete's last.
     void fitInto(int width);
 
     // F6 ("Liste") and F9 ("Options") act only on the card page; the window says when it shows it.

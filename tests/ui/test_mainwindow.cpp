@@ -6,6 +6,8 @@
 #include "datafilecontroller.h"
 #include "fakedialogs.h"
 #include "fixturefile.h"
+#include "gallerypage.h"
+#include "generationtablepage.h"
 #include "imagelistdialog.h"
 #include "langtexts.h"
 #include "mainwindow.h"
@@ -22,6 +24,7 @@
 #include "relativelist.h"
 #include "topbar.h"
 #include "scriptedmessenger.h"
+#include "startup.h"
 #include "testtrees.h"
 #include "unprivileged.h"
 
@@ -393,7 +396,7 @@ private slots:
 
         // A repair that changed something marks it.
         a->SB_FixErrors->click();
-        QVERIFY(messenger_->plain.last().endsWith("adet HATA Düzeltme işlemi tamamlandı."));
+        QVERIFY(messenger_->plain.last().endsWith("errors repaired."));
         QVERIFY(w->document().modified());
         QVERIFY(w->SB_Save->isEnabled());
         QVERIFY(!a->reportVisible());
@@ -793,6 +796,23 @@ private slots:
         QCOMPARE(shownTitle(w), langText(t, LangRow::AppTitle) + " - " + path("lang.ged"));
         QCOMPARE(w->tree().Lang, *languageFromName(language));
         QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, LangRow::AboutNotesTitle)));
+        // The top bar keeps the icons of Edit and Delete at the smallest size, and fits.
+        for (QToolButton *b : {w->SB_Duzelt, w->SB_Sil})
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QVERIFY(w->topBar()->sizeHint().width() <= w->width());
+        // The pages' own texts follow too.
+        QVERIFY(w->about()->Lb_Version->text().startsWith(langText(t, LangRow::Version) + " 3."));
+        QCOMPARE(w->about()->SB_FixErrors->text(), langText(t, LangRow::FixErrors));
+        QCOMPARE(w->tviewPage()->HepsiniA1->text(), langText(t, LangRow::ExpandAll));
+        QCOMPARE(w->tviewPage()->M_Baba->text(), langText(t, LangRow::ParentFather));
+        QCOMPARE(w->tviewPage()->Lb_VST_Count->text(), langText(t, LangRow::TableCount) + "----");
+        const TabSheet_Images *g = w->findChild<TabSheet_Images *>();
+        QCOMPARE(g->Label2->text(), langText(t, LangRow::PictureOrder));
+        QCOMPARE(g->Label1->text(), langText(t, LangRow::SelectAll));
+        QCOMPARE(g->ComboBox_ImgSort->itemText(3), langText(t, LangRow::OrderFileSize));
+        QCOMPARE(g->Menu_ImgFullData->text(), langText(t, LangRow::FilesInformation));
+        // Qt's default locale is the language's: sizes and kinds Qt writes read in it.
+        QCOMPARE(QLocale().language(), InterfaceLocale(*languageFromName(language)).language());
     }
 
     // Qt's own texts (the file dialog, the fields' context menus) speak the interface language
