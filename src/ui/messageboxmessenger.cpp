@@ -47,6 +47,40 @@ QString MessageTitle(const LangTextList &texts, int dlgType)
            QStringLiteral(" !");
 }
 
+void GiveMnemonics(const QList<QAbstractButton *> &buttons)
+{
+    // Letters of a Latin keyboard first (every layout types them), then any letter (a Cyrillic
+    // caption on a Cyrillic keyboard); a caption that already has one, or has no free letter,
+    // stays as it is.
+    QString used;
+    for (const QAbstractButton *b : buttons) {
+        const qsizetype amp = b->text().indexOf(u'&');
+        if (amp >= 0 && amp + 1 < b->text().size())
+            used += b->text().at(amp + 1).toUpper();
+    }
+    for (QAbstractButton *b : buttons) {
+        const QString text = b->text();
+        if (text.contains(u'&'))
+            continue;
+        for (const bool latinOnly : {true, false}) {
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < text.size() && at < 0; ++i) {
+                const QChar c = text.at(i);
+                const bool fits = latinOnly ? (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z') ||
+                                                  (c.toLatin1() >= 'a' && c.toLatin1() <= 'z')
+                                            : c.isLetter();
+                if (fits && !used.contains(c.toUpper()))
+                    at = i;
+            }
+            if (at >= 0) {
+                used += text.at(at).toUpper();
+                b->setText(text.left(at) + u'&' + text.mid(at));
+                break;
+            }
+        }
+    }
+}
+
 std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QString &msg,
                                              int dlgType, int buttons, const QStringList &captions,
                                              const QString &dialogCaption, QWidget *parent)
@@ -104,6 +138,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
         if (sb == QMessageBox::No)
             no = b;
     }
+    GiveMnemonics(box->buttons());
     if (QPushButton *def = (buttons & BtnDefaultNo) && no ? no : ok ? ok : (yes ? yes : retry))
         box->setDefaultButton(def);
     if (QPushButton *esc = cancel ? cancel : (no ? no : ok))

@@ -30,8 +30,6 @@ public:
     // width: as few as that room asks, Edit's and Delete's last.
     void fitInto(int width);
 
-    // F6 ("Liste") and F9 ("Options") act only on the card page; the window says when it shows it.
-    void setCardPageKeys(bool on);
     // The key a command's tooltip names (Escape for "Iptal", which the window's keys handle).
     QKeySequence key(QAction *a) const { return keys_.value(a); }
 

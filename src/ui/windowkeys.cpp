@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,11 +39,37 @@ WindowKeys::WindowKeys(const Parts &parts) : QObject(&parts.window), p_(parts)
     connect(continue_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(p_.about.BitBtn_Devam); });
     connect(repair_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(p_.about.SB_FixErrors); });
     connect(escape_, &QAction::triggered, this, &WindowKeys::onEscape);
-    connect(&p_.pages, &QStackedWidget::currentChanged, this,
-            [this] { p_.bar.setCardPageKeys(onCardPage()); });
-    p_.bar.setCardPageKeys(onCardPage());
     enter_->setEnabled(false);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+    // Enter follows what the About page shows: its report and its buttons coming and going.
+    connect(&p_.pages, &QStackedWidget::currentChanged, this, [this] { followFocus(QApplication::focusWidget()); });
+    for (QWidget *w : std::initializer_list<QWidget *>{p_.about.Panel_Report, p_.about.SB_ErrorClose, p_.about.BitBtn_Devam})
+        w->installEventFilter(this);
+}
+
+bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::EnabledChange: followFocus(QApplication::focusWidget()); break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QAbstractButton *WindowKeys::continueTarget(QWidget *focus) const
+{
+    if (p_.pages.currentWidget() != static_cast<QWidget *>(&p_.about))
+        return nullptr;
+    // A focused button or chooser keeps Enter for itself.
+    if (focus && focus->window() == &p_.window && (qobject_cast<QAbstractButton *>(focus) || qobject_cast<QComboBox *>(focus)))
+        return nullptr;
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(p_.about.SB_ErrorClose),
+                               static_cast<QAbstractButton *>(p_.about.BitBtn_Devam)})
+        if (b->isVisible() && b->isEnabled())
+            return b;
+    return nullptr;
 }
 
 void WindowKeys::relabel(const LangTextList &t)
@@ -70,7 +97,7 @@ QAction *WindowKeys::make(const char *name, const QList<QKeySequence> &keys)
 
 void WindowKeys::followFocus(QWidget *now)
 {
-    enter_->setEnabled(qobject_cast<QLineEdit *>(now) && now->window() == &p_.window);
+    enter_->setEnabled((qobject_cast<QLineEdit *>(now) && now->window() == &p_.window) || continueTarget(now));
 }
 
 bool WindowKeys::onCardPage() const
@@ -81,8 +108,11 @@ bool WindowKeys::onCardPage() const
 void WindowKeys::onEnter()
 {
     QWidget *focus = QApplication::focusWidget();
-    if (!qobject_cast<QLineEdit *>(focus) || focus->window() != &p_.window)
+    if (!qobject_cast<QLineEdit *>(focus) || focus->window() != &p_.window) {
+        if (QAbstractButton *b = continueTarget(focus))
+            b->click();
         return;
+    }
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(focus, &tab);
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class QAbstractButton;
 class QAction;
 class QStackedWidget;
 class QWidget;
@@ -22,10 +23,11 @@ class TopBar;
 //   Escape  cancels an open edit, else closes the report panel, else goes back to the card;
 //           a selected spouse or child row just drops its selection
 //   Ctrl+O, Ctrl+N  open another data file or create a new one ("Eski Dosya Aç veya Yeni Oluştur")
-//   F5      "DEVAM" on the About page; Ctrl+R repairs what the structure check found
-// F6 ("Liste") and F9 ("Options") are the top bar's actions' own shortcuts; this switches them
-// on while the card page is shown and off on the other pages. The top bar's other commands have
-// their keys on their own actions.
+//   F5      "DEVAM" on the About page; Ctrl+R repairs what the structure check found; Enter
+//           presses the About page's "CONTINUE" (the report's while a report is shown) unless
+//           a button or a chooser has the focus
+// The top bar's commands have their keys on their own actions, so each key works on every page
+// where its button can be used.
 class WindowKeys : public QObject {
     Q_OBJECT
 public:
@@ -50,9 +52,14 @@ public:
     void setButtons(ButtonKeys *buttons) { buttons_ = buttons; }
     ButtonKeys *buttons() const { return buttons_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QAction *make(const char *name, const QList<QKeySequence> &keys);
     void followFocus(QWidget *now);
+    // The About page's "CONTINUE" that Enter presses with focus where it is, or none.
+    QAbstractButton *continueTarget(QWidget *focus) const;
     void onEnter();
     void onEscape();
     bool onCardPage() const;

@@ -662,11 +662,10 @@ private slots:
         QCOMPARE(w->Action_Liste->shortcut(), QKeySequence(Qt::Key_F6));
         QCOMPARE(w->Action_Options->shortcut(), QKeySequence(Qt::Key_F9));
         QCOMPARE(w->SB_Liste->toolTip(), w->Action_Liste->toolTip());
-        // Away from the card F6 and F9 are free; back on it they act again.
+        // The keys stay with their buttons on every page, as the buttons are shown there.
         w->PageControl_Main->setCurrentWidget(w->TabSheet_About);
-        QVERIFY(w->Action_Liste->shortcut().isEmpty() && w->Action_Options->shortcut().isEmpty());
-        w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
         QCOMPARE(w->Action_Liste->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(w->Action_Options->shortcut(), QKeySequence(Qt::Key_F9));
     }
 
     // Every command of the top bar and the file commands have a key, and the tooltip names it.

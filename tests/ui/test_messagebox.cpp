@@ -77,9 +77,9 @@ private slots:
         const LangTextList t = LoadLangTexts(lang);
         auto box = BuildMessageBox(t, "text", MsgWarning, BtnsYesNoCancel);
         QCOMPARE(box->windowTitle(), langText(t, LangRow::Attention) + " - " + langText(t, LangRow::WarningMessage) + " !");
-        QCOMPARE(box->button(QMessageBox::Yes)->text(), langText(t, LangRow::Yes));
-        QCOMPARE(box->button(QMessageBox::No)->text(), langText(t, LangRow::No));
-        QCOMPARE(box->button(QMessageBox::Cancel)->text(), langText(t, LangRow::Cancel));
+        QCOMPARE(box->button(QMessageBox::Yes)->text().remove(u'&'), langText(t, LangRow::Yes));
+        QCOMPARE(box->button(QMessageBox::No)->text().remove(u'&'), langText(t, LangRow::No));
+        QCOMPARE(box->button(QMessageBox::Cancel)->text().remove(u'&'), langText(t, LangRow::Cancel));
         // The buttons' texts and every kind of box's title (the titles follow the warning's row).
         QList<LangRow> rows{LangRow::Ok, LangRow::Cancel, LangRow::Yes, LangRow::No, LangRow::Attention};
         for (int kind = 0; kind < 4; ++kind)
@@ -128,19 +128,19 @@ private slots:
         QFETCH(QString, escapeText);
         QFETCH(int, icon);
         auto box = BuildMessageBox(LoadLangTexts(Language::English), "m", kind, buttons);
-        QStringList got = captions(*box);
+        QStringList got = captions(*box).replaceInStrings(QStringLiteral("&"), QString());
         got.sort();
         texts.sort();
         QCOMPARE(got, texts);
-        QCOMPARE(box->defaultButton()->text(), defaultText);
-        QCOMPARE(box->escapeButton()->text(), escapeText);
+        QCOMPARE(box->defaultButton()->text().remove(u'&'), defaultText);
+        QCOMPARE(box->escapeButton()->text().remove(u'&'), escapeText);
         QCOMPARE(int(box->icon()), icon);
     }
 
     void turkishOkButton()
     {
         auto box = BuildMessageBox(LoadLangTexts(Language::Turkish), "m", MsgError, BtnsOk);
-        QCOMPARE(box->button(QMessageBox::Ok)->text(), QString("Tamam"));
+        QCOMPARE(box->button(QMessageBox::Ok)->text(), QString("&Tamam"));
     }
 
     void givenCaptionsAndTitle()
@@ -148,11 +148,11 @@ private slots:
         const LangTextList t = LoadLangTexts(Language::English);
         auto box = BuildMessageBox(t, "m", MsgWarning, BtnsYesNoCancel, {"A", "B"}, "Own title");
         QCOMPARE(box->windowTitle(), QString("Own title"));
-        QCOMPARE(box->button(QMessageBox::Yes)->text(), QString("A"));
-        QCOMPARE(box->button(QMessageBox::No)->text(), QString("B"));
-        // the third button keeps the platform's caption
+        QCOMPARE(box->button(QMessageBox::Yes)->text(), QString("&A"));
+        QCOMPARE(box->button(QMessageBox::No)->text(), QString("&B"));
+        // the third button keeps the platform's caption (and its mnemonic, if it has one)
         QMessageBox plain;
-        QCOMPARE(box->button(QMessageBox::Cancel)->text(), plain.addButton(QMessageBox::Cancel)->text());
+        QCOMPARE(box->button(QMessageBox::Cancel)->text().remove(u'&'), plain.addButton(QMessageBox::Cancel)->text().remove(u'&'));
     }
 
     void lineBreaks()
@@ -187,6 +187,35 @@ private slots:
                 box->button(QMessageBox::StandardButton(press))->click();
         });
         QCOMPARE(messenger.MyMessageDialog("question", MsgWarning, buttons), result);
+    }
+
+    // A letter of each button answers the box, in every language; no two buttons share one.
+    void letterAnswers_data() { everyLanguageHasTitlesAndCaptions_data(); }
+    void letterAnswers()
+    {
+        QFETCH(Language, lang);
+        const LangTextList t = LoadLangTexts(lang);
+        MessageBoxMessenger messenger(t, nullptr);
+        for (const QMessageBox::StandardButton target : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+            QString letters;
+            answerNextBox([&letters, target](QMessageBox *box) {
+                for (QAbstractButton *b : box->buttons()) {
+                    const QString text = b->text();
+                    const qsizetype amp = text.indexOf(u'&');
+                    QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+                    QVERIFY2(!letters.contains(text.at(amp + 1).toUpper()), qPrintable(text));
+                    letters += text.at(amp + 1).toUpper();
+                }
+                const QKeySequence key = box->button(target)->shortcut();
+                QVERIFY(!key.isEmpty());
+                // The plain letter, as the keyboard of the language types it.
+                const int code = int(key[0].key());
+                QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(QChar(code)).toLower());
+                QApplication::sendEvent(box, &press);
+            });
+            const int expected = target == QMessageBox::Yes ? ResYes : target == QMessageBox::No ? ResNo : ResCancel;
+            QCOMPARE(messenger.MyMessageDialog("question", MsgWarning, BtnsYesNoCancel), expected);
+        }
     }
 
     void plainBoxShowsTextAsIs()

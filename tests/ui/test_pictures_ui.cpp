@@ -718,7 +718,7 @@ private slots:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
             asked = box->text();
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(u'&') : QString();
             QTest::keyClick(box, Qt::Key_Return);
         });
         w.card()->SB_ResimSil->click();
