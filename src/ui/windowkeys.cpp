@@ -62,14 +62,17 @@ QAbstractButton *WindowKeys::continueTarget(QWidget *focus) const
 {
     if (p_.pages.currentWidget() != static_cast<QWidget *>(&p_.about))
         return nullptr;
-    // A focused button or chooser keeps Enter for itself.
-    if (focus && focus->window() == &p_.window && (qobject_cast<QAbstractButton *>(focus) || qobject_cast<QComboBox *>(focus)))
+    const bool own = focus && focus->window() == &p_.window;
+    // A report's CONTINUE is its default: the file button that opened it may still hold the
+    // focus. Only the report's other buttons keep Enter.
+    QAbstractButton *report = p_.about.SB_ErrorClose;
+    if (report->isVisible() && report->isEnabled())
+        return own && (focus == p_.about.SB_FixErrors || focus == p_.about.SB_CodePage) ? nullptr : report;
+    // Without a report a focused button or chooser keeps Enter for itself.
+    if (own && (qobject_cast<QAbstractButton *>(focus) || qobject_cast<QComboBox *>(focus)))
         return nullptr;
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(p_.about.SB_ErrorClose),
-                               static_cast<QAbstractButton *>(p_.about.BitBtn_Devam)})
-        if (b->isVisible() && b->isEnabled())
-            return b;
-    return nullptr;
+    QAbstractButton *devam = p_.about.BitBtn_Devam;
+    return devam->isVisible() && devam->isEnabled() ? devam : nullptr;
 }
 
 void WindowKeys::relabel(const LangTextList &t)

@@ -558,6 +558,105 @@ private slots:
         QCOMPARE(w->tree().RecNoMain, 1);
     }
 
+    // The parents and the relative lists are Tab stops with a visible focus; Enter goes to the
+    // person, as a double click does.
+    void navigationByKeyboard()
+    {
+        auto w = makeWindow();
+        w->resize(900, 620);
+        activate(*w);
+        open(*w, copyFixture("ui_family.ged", path("keys-nav.ged")), 1);
+        PersonCard *c = w->card();
+        QCOMPARE(c->Lb_Anne->focusPolicy(), Qt::NoFocus);  // no mother shown: no stop
+        QVERIFY(c->Lb_Baba->focusPolicy() & Qt::TabFocus);
+        const QImage unfocused = c->Lb_Baba->grab().toImage();
+        c->Lb_Baba->setFocus(Qt::TabFocusReason);
+        QVERIFY(c->Lb_Baba->hasFocus());
+        QVERIFY(c->Lb_Baba->grab().toImage() != unfocused);
+        // Tab goes on to the lists, each showing where the keyboard stands.
+        QList<QWidget *> stops;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << QApplication::focusWidget();
+        }
+        QCOMPARE(stops, (QList<QWidget *>{c->ListBox_Kardesleri, c->ListBox_Esi, c->ListBox_Cocuklari}));
+        const QImage focusedList = c->ListBox_Cocuklari->grab().toImage();
+        QCOMPARE(c->ListBox_Cocuklari->currentRow(), 0);
+        c->Lb_Baba->setFocus(Qt::TabFocusReason);
+        QVERIFY(c->ListBox_Cocuklari->grab().toImage() != focusedList);
+        // Enter on the father's label: his card.
+        QTest::keyClick(c->Lb_Baba, Qt::Key_Return);
+        QCOMPARE(w->tree().RecNoMain, 7);
+        // Enter on his children's list: the row the keyboard stands on.
+        c->ListBox_Cocuklari->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c->ListBox_Cocuklari, Qt::Key_Return);
+        QVERIFY(c->ListBox_Cocuklari->count() > 0);
+        QCOMPARE(w->tree().RecNoMain, 1);
+    }
+
+    // Enter presses the CONTINUE of the load report and of the check report, with the focus
+    // still on the file button that opened the file; without a report, the About page's.
+    void enterContinues()
+    {
+        auto w = makeWindow();
+        activate(*w);
+        AboutPage *a = w->about();
+        a->BitBtn_Dosya->setFocus();
+        choose(*w, copyFixture("ui_report.ged", path("enter.ged")));
+        QVERIFY(a->reportVisible());
+        QVERIFY(!a->SB_FixErrors->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Return);
+        // The load report's CONTINUE ran the check, whose report now shows.
+        QVERIFY(a->reportVisible());
+        QVERIFY(a->SB_FixErrors->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Return);
+        QVERIFY(!a->reportVisible());
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+        // On the About page without a report Enter is CONTINUE too, unless a button has the focus.
+        w->Action_About->trigger();
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
+        a->BitBtn_Dosya->setFocus();
+        QTest::keyClick(a->BitBtn_Dosya, Qt::Key_Return);
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
+        a->RichEdit_About->setFocus();
+        w->setFocus();
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+    }
+
+    // The top bar's keys work on every page where their buttons do: F8 deletes the current
+    // person from the generation table and the pedigree as the Delete button does.
+    void topBarKeysOnEveryPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("card") << "TabSheet_Main";
+        QTest::newRow("generation table") << "TabSheet_TView";
+        QTest::newRow("pedigree") << "TabSheet_Tree";
+    }
+    void topBarKeysOnEveryPage()
+    {
+        QFETCH(QString, page);
+        auto w = makeWindow();
+        activate(*w);
+        open(*w, copyFixture("ui_family.ged", path("f8.ged")), 3);
+        if (page == "TabSheet_TView")
+            w->SB_TView->click();
+        else if (page == "TabSheet_Tree")
+            w->SB_Tree->click();
+        QCOMPARE(w->PageControl_Main->currentWidget()->objectName(), page);
+        QVERIFY(w->SB_Sil->isEnabled());
+        const int before = w->tree().personCount();
+        messenger_->answer(ResNo);
+        QTest::keyClick(w.get(), Qt::Key_F8);
+        QCOMPARE(messenger_->questions.size(), 1);
+        QCOMPARE(w->tree().personCount(), before);
+        // The button asks the same question.
+        messenger_->answer(ResNo);
+        w->SB_Sil->click();
+        QCOMPARE(messenger_->questions.size(), 2);
+        QCOMPARE(messenger_->questions[0].msg, messenger_->questions[1].msg);
+    }
+
     // The card's rows shorten the first given name to fit their list.
     void namesFitTheirList()
     {
