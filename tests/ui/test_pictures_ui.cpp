@@ -497,6 +497,33 @@ private slots:
                      .contains("Last Values/BackupFile"));
     }
 
+    // The options dialog chooses the interface language as the About page does; its font
+    // facts and sample speak the language.
+    void optionsChooseTheLanguage()
+    {
+        auto w = windowWithPictures({});
+        withOptions(*w, [&](TOptions_Form &d, QPushButton *&press) {
+            QCOMPARE(d.ComboBox_Language->currentText(), QString("English"));
+            QCOMPARE(d.Lb_Language->text(), langText(en_, LangRow::InterfaceLanguage) + " :");
+            QVERIFY(d.Memo_Font->toPlainText().startsWith(langText(en_, LangRow::SampleText)));
+            QVERIFY(!d.Lb_Font->text().contains("QFont"));
+            activate(d.ComboBox_Language, d.ComboBox_Language->findText("German"));
+            QVERIFY(d.OKBtn->isEnabled());
+            press = d.OKBtn;
+        });
+        const LangTextList de = LoadLangTexts(Language::German);
+        QCOMPARE(w->about()->ComboBox_Lang->currentText(), QString("German"));
+        QCOMPARE(w->SB_Duzelt->text(), langText(de, LangRow::Edit));
+        QCOMPARE(w->tree().Lang, Language::German);
+        withOptions(*w, [&](TOptions_Form &d, QPushButton *&press) {
+            QCOMPARE(d.ComboBox_Language->currentText(), QString("German"));
+            QVERIFY(d.Lb_Font->text().startsWith("Schriftname : "));
+            activate(d.ComboBox_Language, d.ComboBox_Language->findText("Russian"));
+            press = d.CancelBtn;  // a cancelled dialog changes no language
+        });
+        QCOMPARE(w->tree().Lang, Language::German);
+    }
+
     void okStoresBackupAndFont()
     {
         auto w = windowWithPictures({});
