@@ -1,5 +1,9 @@
 #include "keptlines.h"
 
+#include "familytree.h"
+
+#include <QHashFunctions>
+
 namespace norvel {
 
 int KeptLine::level() const
@@ -106,6 +110,157 @@ QByteArray KeptBuilder::take()
     data_ = QByteArray();
     out.squeeze();
     return out;
+}
+
+namespace {
+
+// Each part hashed with the hash before it as its seed, its length in front, so that two fields
+// that swap their texts do not give the same print.
+struct Print {
+    size_t h = 0x9e3779b97f4a7c15ull;
+    void bytes(const void *p, size_t n) { h = qHashBits(p, n, h); }
+    void number(int64_t v) { h = qHash(v, h); }
+    void text(const QString &s)
+    {
+        number(s.size());
+        if (!s.isEmpty())
+            bytes(s.constData(), size_t(s.size()) * sizeof(QChar));
+    }
+    void date(TSpDate d) { number(int64_t(d.Year) << 16 | d.Month << 8 | d.Day); }
+};
+
+// A link by the kept identity of the record it names; a record without one (added since) by its
+// number, marked apart.
+template <typename Record>
+int64_t linkOf(const Record *r, int32_t n)
+{
+    if (!r)
+        return int64_t(n) - (int64_t(1) << 40);
+    return r->KeptId != 0 ? int64_t(r->KeptId) : (int64_t(1) << 40) + n;
+}
+
+}  // namespace
+
+namespace {
+
+KeptAnchor dateTextOf(KeptAnchor event)
+{
+    switch (event) {
+    case KeptAnchor::Birth: return KeptAnchor::BirthDateText;
+    case KeptAnchor::Death: return KeptAnchor::DeathDateText;
+    case KeptAnchor::Marriage: return KeptAnchor::MarriageDateText;
+    default: return KeptAnchor::DivorceDateText;
+    }
+}
+
+QByteArrayView trimmed(QByteArrayView l)
+{
+    while (!l.isEmpty() && uchar(l.front()) < 33)
+        l = l.sliced(1);
+    while (!l.isEmpty() && uchar(l.back()) < 33)
+        l.chop(1);
+    return l;
+}
+
+// Whether a level-1 line starts the event as the reader takes it.
+bool startsEvent(QByteArrayView l, KeptAnchor event)
+{
+    switch (event) {
+    case KeptAnchor::Birth: return l.startsWith("1 BIRT");
+    case KeptAnchor::Death: return l.startsWith("1 DEAT");
+    case KeptAnchor::Marriage: return l.size() >= 6 && l.startsWith("1 ") && l.sliced(2, 4) == QByteArrayView("MARR");
+    default: return l == QByteArrayView("1 DIV");
+    }
+}
+
+QByteArrayView wholeDateLine(const KeptLines &k, const KeptLines::WholeRecord &w, KeptAnchor event)
+{
+    const char *b = k.source.constData();
+    const bool withPlace = event != KeptAnchor::Death;
+    auto hasValue = [](QByteArrayView l) { return trimmed(l.sliced(std::min<qsizetype>(7, l.size()))).size() > 0; };
+    bool inEvent = false, place = false, first = true;
+    QByteArrayView date;
+    for (qsizetype at = w.begin; at < qsizetype(w.end);) {
+        qsizetype e = at;
+        while (e < qsizetype(w.end) && b[e] != '\r' && b[e] != '\n')
+            ++e;
+        const QByteArrayView l = trimmed(QByteArrayView(b + at, e - at));
+        at = e + 1;
+        if (l.isEmpty() || std::exchange(first, false))
+            continue;
+        if (l[0] == '0' || l[0] == '1') {
+            // The end of an event block: the reader took it when it showed a date or a place.
+            if (inEvent && (!date.isEmpty() || place))
+                return date;
+            inEvent = startsEvent(l, event);
+            date = {};
+            place = false;
+            continue;
+        }
+        if (!inEvent || l.size() < 6 || l[0] != '2' || l[1] != ' ')
+            continue;
+        const QByteArrayView tag = l.sliced(2, 4);
+        if (date.isEmpty() && tag == QByteArrayView("DATE") && hasValue(l))
+            date = l;
+        else if (withPlace && tag == QByteArrayView("PLAC") && hasValue(l))
+            place = true;
+    }
+    return inEvent && (!date.isEmpty() || place) ? date : QByteArrayView();
+}
+
+}  // namespace
+
+QByteArrayView KeptDateLine(const KeptLines &kept, int32_t keptId, bool person, KeptAnchor event)
+{
+    const QByteArrayView data = person ? kept.person(keptId) : kept.family(keptId);
+    const KeptAnchor anchor = dateTextOf(event);
+    QByteArrayView found;
+    forEachKeptBlock(data, [&](const KeptBlock &b) {
+        if (found.isEmpty() && b.anchor == anchor)
+            forEachKeptLine(b.lines, [&](const KeptLine &l) {
+                if (found.isEmpty())
+                    found = l.text;
+            });
+    });
+    if (!found.isEmpty() || !kept.dateTextInWhole)
+        return found;
+    const KeptLines::WholeRecord *w = person ? kept.wholePerson(keptId) : kept.wholeFamily(keptId);
+    return w ? wholeDateLine(kept, *w, event) : QByteArrayView();
+}
+
+uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p)
+{
+    Print h;
+    h.text(p.Ad);
+    h.text(p.Soyad);
+    h.text(p.DogYer);
+    h.date(p.DogTarih);
+    h.date(p.OlTarih);
+    h.number(p.Cinsiyet.unicode());
+    h.number(linkOf(tree.family(p.Famc), p.Famc));
+    h.number(p.Fams.size());
+    for (const int32_t f : p.Fams)
+        h.number(linkOf(tree.family(f), f));
+    h.number(p.Obje.size());
+    for (const QString &o : p.Obje)
+        h.text(o);
+    h.text(p.Notlar);
+    return uint64_t(h.h) & ~KeptLines::kReferenceOnly;
+}
+
+uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f)
+{
+    Print h;
+    h.number(linkOf(tree.person(f.Anne), f.Anne));
+    h.number(linkOf(tree.person(f.Baba), f.Baba));
+    h.number(f.Cocuklari.size());
+    for (const int32_t c : f.Cocuklari)
+        h.number(linkOf(tree.person(c), c));
+    h.date(f.MarTarih);
+    h.date(f.DivTarih);
+    h.text(f.MarPlace);
+    h.text(f.DivPlace);
+    return uint64_t(h.h) & ~KeptLines::kReferenceOnly;
 }
 
 }  // namespace norvel

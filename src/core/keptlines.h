@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 
 #include <cstdint>
 #include <cstring>
@@ -40,8 +41,9 @@ enum class KeptAnchor : uint8_t {
     Husband,
     Wife,
     Child,           // under "1 CHIL" of the person whose kept identity is the key
-    // The date's text as read, when it says more than the date the program keeps ("ABT 1950",
-    // "BET 1900 AND 1910"): written instead of the date while the date is the one read.
+    // The DATE line as read, when the writer would not write it so: a qualified date ("ABT
+    // 1950"), a text the card holds no date for ("09 JUN"), another spelling of the date ("3 mar
+    // 2001"). Written instead of the date while the date is the one the card took from it.
     BirthDateText,
     DeathDateText,
     MarriageDateText,
@@ -58,6 +60,15 @@ enum class KeptAnchor : uint8_t {
     // Lines between the record's first line and its first level-1 line, written right after
     // the record's first line.
     RecordStart,
+    // Every sub-line of a NAME line kept as read (NameLine), in the file's order, its own GIVN
+    // and SURN lines among them: written under it while it is written.
+    NameLineParts,
+    // The CONC and CONT lines right under the NAME line, written right under it.
+    NameContinued,
+    // An event block of the tag of a read event, kept whole because it showed nothing, that
+    // stood before the read one (a first "1 DIV" without date or place): written before it,
+    // so that lines of one tag keep their order. The key is the event's anchor.
+    EventBefore,
 };
 
 enum class KeptPointer : uint8_t { None = 0, Person = 'P', Family = 'F' };
@@ -147,7 +158,11 @@ void forEachKeptLine(QByteArrayView lines, Fn fn)
 // of this program.
 class KeptLines {
 public:
-    bool empty() const { return persons_.empty() && families_.empty() && records.isEmpty(); }
+    bool empty() const
+    {
+        return persons_.empty() && families_.empty() && records.isEmpty() && source.isEmpty() &&
+               header.isEmpty();
+    }
     QByteArrayView person(int32_t keptId) const { return persons_.at(keptId); }
     QByteArrayView family(int32_t keptId) const { return families_.at(keptId); }
     void setPerson(int32_t keptId, size_t count, QByteArrayView data) { persons_.set(keptId, count, data); }
@@ -164,9 +179,44 @@ public:
     void setFamilySlot(int32_t keptId, uint32_t slot) { families_.setSlot(keptId, slot); }
 
     QByteArray records;      // the kept top-level records, as one block of lines
+    // The header's lines that do not describe the writing program, the file, its date, GEDCOM
+    // version or character set (the submitter, COPR, NOTE, PLAC, other programs' own tags).
+    QByteArray header;
     qsizetype lineCount = 0; // lines kept when the file was read
 
+    // Whole person and family records of a file of another program, written back line for line
+    // for as long as the record is the one read. The records are ranges of the file's text,
+    // which is kept as read (in UTF-8); print is the fingerprint of the record's fields when it
+    // was read (RecordPrint), so a record whose fields are what they were, also after an edit
+    // taken back, is still the one read. Empty for a file of this program, which is in the
+    // writer's form already.
+    // A record in the writer's form keeps no lines, only what finds it by the reference the
+    // file gave it (pointers of other records' lines name it so): kReferenceOnly in print, and
+    // begin..end its first line, or end 0 when its reference is the writer's own (I12, F3).
+    struct WholeRecord {
+        uint32_t begin = 0, end = 0;  // bytes of source; end 0 when the record has none
+        uint64_t print = 0;
+        bool referenceOnly() const { return (print & kReferenceOnly) != 0; }
+    };
+    static constexpr uint64_t kReferenceOnly = uint64_t(1) << 63;
+    QByteArray source;
+    std::vector<WholeRecord> wholePersons, wholeFamilies;  // by kept identity - 1
+    // The date texts of whole records are found in their lines, not kept beside them (a file
+    // of another program, whose records are all kept whole).
+    bool dateTextInWhole = false;
+    // References of kept records that the reader renamed (a clash with the writer's own forms).
+    QHash<QByteArray, QByteArray> renamed;
+    const WholeRecord *wholePerson(int32_t keptId) const { return whole(wholePersons, keptId); }
+    const WholeRecord *wholeFamily(int32_t keptId) const { return whole(wholeFamilies, keptId); }
+
 private:
+    static const WholeRecord *whole(const std::vector<WholeRecord> &list, int32_t id)
+    {
+        if (id < 1 || size_t(id) > list.size() || list[size_t(id - 1)].end == 0 ||
+            list[size_t(id - 1)].referenceOnly())
+            return nullptr;
+        return &list[size_t(id - 1)];
+    }
     struct Store {
         QByteArray data;             // each record's lines: a 4-byte size, then the lines
         std::vector<uint32_t> offsets;  // by kept identity - 1: offset + 1 into data, 0 for none
@@ -199,5 +249,20 @@ private:
     };
     Store persons_, families_;
 };
+
+// The DATE line as read (trimmed) of an event of the record of that kept identity, when the
+// file's text of it is kept: the event's date-text block, or for a record kept whole, the DATE
+// line the reader took (the first one with a value, in the first event block of that tag with
+// a date or a place). event is Birth, Death, Marriage or Divorce. Empty when there is none.
+QByteArrayView KeptDateLine(const KeptLines &kept, int32_t keptId, bool person, KeptAnchor event);
+
+struct FamilyTree;
+struct TTreeData;
+struct TFamData;
+// A fingerprint of what the program holds of a record: its texts, dates, sex, pictures, notes
+// and its links by the kept identities of the records they name, so that renumbering leaves it
+// as it is and any change of the record (or of its links) changes it.
+uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p);
+uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f);
 
 }  // namespace norvel

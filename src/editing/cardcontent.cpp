@@ -2,6 +2,7 @@
 
 #include "cardrelatives.h"
 #include "cardtext.h"
+#include "dates.h"
 #include "messenger.h"
 #include "personlines.h"
 #include "textrules.h"
@@ -58,6 +59,15 @@ CardContent BuildCard(const FamilyTree &tree, int32_t n, const LangTextList &tex
     c.dogYer = p.DogYer;
     c.dogTarih = SpDateDolu(p.DogTarih) ? SpDateToText(p.DogTarih, true) : QString();
     c.olTarih = SpDateDolu(p.OlTarih) ? SpDateToText(p.OlTarih, true) : QString();
+    auto asRead = [&](TSpDate d, KeptAnchor event, QString *text, QString *hint) {
+        const QByteArrayView line = SpDateDolu(d) || p.KeptId == 0
+                                        ? QByteArrayView()
+                                        : KeptDateLine(tree.Kept, p.KeptId, true, event);
+        *text = line.size() > 7 ? QString::fromUtf8(line.sliced(7)).trimmed() : QString();
+        *hint = HintText(langText(texts, text->isEmpty() ? LangRow::DateFormat : LangRow::DateKeptAsWritten));
+    };
+    asRead(p.DogTarih, KeptAnchor::Birth, &c.dogTarihAsRead, &c.dogTarihHint);
+    asRead(p.OlTarih, KeptAnchor::Death, &c.olTarihAsRead, &c.olTarihHint);
     c.ageLine = AgeLine(p, langText(texts, LangRow::Age), today);
     c.sex = p.Cinsiyet;
     c.sexState = p.isMale() ? 1 : (p.isFemale() ? 2 : 0);

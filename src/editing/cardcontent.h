@@ -31,6 +31,10 @@ struct CardParent {
 struct CardContent {
     int32_t person = 0;
     QString ad, soyad, dogYer, dogTarih, olTarih, notes;
+    // A date the file gives as a text the card holds no date for ("09 JUN", "JUNE 1944"): the
+    // text, shown in the empty field, and the fields' hints (the date format otherwise).
+    QString dogTarihAsRead, olTarihAsRead;
+    QString dogTarihHint, olTarihHint;
     QString ageLine;
     int sexState = 0;  // 0 undetermined, 1 male, 2 female
     QChar sex = u'-';

@@ -36,7 +36,8 @@ bool DeleteCurrentPerson(FamilyTree &tree, const QString &info, const LangTextLi
         return false;
     }
     const QString question = QStringLiteral("< ") + info + QStringLiteral(" > ") + langText(texts, LangRow::AskDeletePerson);
-    if (messenger.MyMessageDialog(question, MsgConfirmation, BtnsYesNo) != ResYes)
+    // No is the default: a quick Enter must not delete a person.
+    if (messenger.MyMessageDialog(question, MsgConfirmation, BtnsYesNo | BtnDefaultNo) != ResYes)
         return false;
     int32_t next = PersonShownAfterDeleting(tree, c);
     const int32_t last = tree.personCount();

@@ -54,7 +54,8 @@ bool RemoveParentLinkCommand(FamilyTree &tree, int32_t c, ParentSide side, const
     const QString question = info + u' ' + langText(texts, side == ParentSide::Mother ? LangRow::OfMother : LangRow::OfFather) +
                              QStringLiteral(" >> ") + parentCaption + QStringLiteral("\n\n") +
                              langText(texts, LangRow::AskDeleteRelationship);
-    if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo) != ResYes)
+    // No is the default, so that a quick Enter cannot take a parent from the person.
+    if (messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes)
         return false;
     if (!RemoveParentLink(tree, c, side))
         return false;

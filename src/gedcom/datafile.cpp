@@ -68,8 +68,10 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
         out.status = OpenStatus::Inaccessible;
         return out;
     }
-    if (probe == ProbeResult::ReadOnly)
+    if (probe == ProbeResult::ReadOnly) {
         tree.FileAccessMode = 0;
+        out.fileNotWritable = true;
+    }
     // Another window holds the file: its changes and ours would overwrite each other, so this
     // one only reads it, unless the user insists.
     if (guard && !tree.readOnly()) {
@@ -173,8 +175,11 @@ QString SaveFailureReason(const LangTextList &texts, WriteProblem problem, const
 }
 
 SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts,
-                        Messenger &messenger, const SaveContext &ctx, DataFileGuard *guard)
+                        Messenger &messenger, const SaveContext &ctx, DataFileGuard *guard,
+                        bool *lettersReplaced)
 {
+    if (lettersReplaced)
+        *lettersReplaced = false;
     if (tree.readOnly())
         return SaveStatus::NotWritable;
 
@@ -188,6 +193,7 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
             return SaveStatus::Cancelled;
     }
 
+    bool substituted = false;
     if (!TreeFitsEncoding(tree, tree.Encoding, ctx.ansiCodePage)) {
         const int answer = messenger.MyMessageDialog(langText(texts, kTextSaveAsUtf8), MsgWarning,
                                                      BtnsYesNoCancel);
@@ -195,6 +201,7 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
             tree.Encoding = EncodingChoice::UTF8;
         else if (answer != ResNo)
             return SaveStatus::Cancelled;
+        substituted = answer == ResNo;
     }
 
     QString why;
@@ -203,10 +210,11 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
     const QString backupPath = backup ? BackupPathFor(tree.GedFile) : QString();
     bool saved = SaveGedcomFile(tree, tree.GedFile, ctx, backupPath, &why, &failure, &problem);
     if (!saved && failure == SaveFailure::Backup) {
-        // The previous content could not be kept: nothing is written unless the user agrees.
+        // The previous content could not be kept: nothing is written unless the user agrees, and
+        // Enter keeps the old file as it is.
         const int answer = messenger.MyMessageDialog(
             langText(texts, kTextSaveWithoutBackup) + SaveFailureReason(texts, problem, why), MsgWarning,
-            BtnsYesNo);
+            BtnsYesNo | BtnDefaultNo);
         if (answer != ResYes)
             return SaveStatus::Cancelled;
         saved = SaveGedcomFile(tree, tree.GedFile, ctx, QString(), &why, &failure, &problem);
@@ -225,12 +233,17 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
     tree.Modified = false;
     if (guard)
         guard->remember(tree.GedFile);
+    if (lettersReplaced)
+        *lettersReplaced = substituted;
     return SaveStatus::Saved;
 }
 
 SaveStatus SaveDataFileAs(FamilyTree &tree, const QString &path, bool backup, const LangTextList &texts,
-                          Messenger &messenger, const SaveContext &ctx, DataFileGuard *guard)
+                          Messenger &messenger, const SaveContext &ctx, DataFileGuard *guard,
+                          bool *lettersReplaced)
 {
+    if (lettersReplaced)
+        *lettersReplaced = false;
     if (path.isEmpty())
         return SaveStatus::Cancelled;
     // The new name's lock is taken while the old one is still held, so that neither file is
@@ -248,7 +261,7 @@ SaveStatus SaveDataFileAs(FamilyTree &tree, const QString &path, bool backup, co
     tree.GedFile = path;
     tree.FileAccessMode = 2;  // a file opened read-only may be saved under a name that can be written
     // The guard knows nothing of the new name yet: no outside change is asked about.
-    const SaveStatus saved = SaveDataFile(tree, backup, texts, messenger, ctx, nullptr);
+    const SaveStatus saved = SaveDataFile(tree, backup, texts, messenger, ctx, nullptr, lettersReplaced);
     if (saved != SaveStatus::Saved) {
         tree.GedFile = old;
         tree.FileAccessMode = oldAccess;
@@ -259,6 +272,42 @@ SaveStatus SaveDataFileAs(FamilyTree &tree, const QString &path, bool backup, co
         guard->remember(path);
     }
     return saved;
+}
+
+std::optional<LangRow> ReadOnlyReason(const OpenOutcome &out)
+{
+    if (out.status != OpenStatus::Opened)
+        return std::nullopt;
+    if (out.lockProblem == LockProblem::FolderNotWritable)
+        return LangRow::FolderNotWritable;
+    if (out.fileNotWritable)
+        return LangRow::FileNotWritable;
+    return std::nullopt;
+}
+
+bool AskToReloadChangedFile(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,
+                            DataFileGuard &guard, const QString &keepAs)
+{
+    if (!guard.takeNewOutsideChange(tree.GedFile))
+        return false;
+    QString question = tree.GedFile + QStringLiteral("\r\r") + langText(texts, kTextChangedOutside) + QStringLiteral("\r\r");
+    if (!keepAs.isEmpty())
+        question += langText(texts, LangRow::ReloadKeepsChanges).arg(keepAs) + QStringLiteral("\r\r");
+    question += langText(texts, LangRow::ReloadChangedFile);
+    // No keeps what the window shows; nothing is read over it by a quick Enter.
+    return messenger.MyMessageDialog(question, MsgWarning, BtnsYesNo | BtnDefaultNo) == ResYes;
+}
+
+bool DataFileReadsAsTree(const QString &path, const LoadContext &ctx)
+{
+    if (SaveTargetKind(path) == TargetKind::NotRegular || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        return false;
+    FamilyTree scratch;
+    scratch.GedFile = path;
+    LoadContext quietCtx = ctx;
+    quietCtx.progress = nullptr;
+    SilentMessenger quiet;
+    return LoadGedcom(scratch, quietCtx, quiet).ok && scratch.personCount() > 0;
 }
 
 bool TellOutsideChange(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,

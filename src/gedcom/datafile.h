@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace norvel {
 
@@ -71,6 +72,8 @@ struct OpenOutcome {
     // Why no lock could be made for a writable file (with a guard only): the file then opens
     // read-only, and saving it needs another name (the window says so at open).
     LockProblem lockProblem = LockProblem::None;
+    // The file itself cannot be written (its permissions, a read-only disk): it opens read-only.
+    bool fileNotWritable = false;
 };
 
 // Opens tree.GedFile: empties the lists, probes the access, makes the file's folder the
@@ -115,9 +118,11 @@ QString SaveFailureReason(const LangTextList &texts, WriteProblem problem, const
 // the previous content as the .bak copy; when that copy cannot be made the user is asked
 // whether to save without it (text 76). Success switches the unsaved-changes mark off and
 // lets the guard remember the file; a failure keeps the mark on and tells the user why.
+// lettersReplaced, when given, says whether the file written holds "?" for letters the
+// encoding cannot hold (the user chose so): the tree then holds more than the file.
 SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts,
                         Messenger &messenger, const SaveContext &ctx = SaveContext(),
-                        DataFileGuard *guard = nullptr);
+                        DataFileGuard *guard = nullptr, bool *lettersReplaced = nullptr);
 
 // Saves the tree under another name, which becomes its file when the save succeeds ("save
 // under another name" after an outside change, or the Save As command). The lock of path is
@@ -126,7 +131,23 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
 // saved under path; on any other outcome the tree keeps its old name and the old lock.
 SaveStatus SaveDataFileAs(FamilyTree &tree, const QString &path, bool backup, const LangTextList &texts,
                           Messenger &messenger, const SaveContext &ctx = SaveContext(),
-                          DataFileGuard *guard = nullptr);
+                          DataFileGuard *guard = nullptr, bool *lettersReplaced = nullptr);
+
+// The reason to tell at open why a file opened read-only needs another name to be saved (the
+// folder or the file cannot be written); none for a file that can be saved where it is, or
+// that the user chose to open read-only.
+std::optional<LangRow> ReadOnlyReason(const OpenOutcome &out);
+
+// On activation of the window, once for each change made to the open file from outside: asks
+// whether to show the file as it is on disk now (text 164, then text 214; No, the default,
+// keeps the data shown). keepAs, when not empty, is where the unsaved changes are saved first,
+// named in the question (text 215). True when the user wants the file read again.
+bool AskToReloadChangedFile(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,
+                            DataFileGuard &guard, const QString &keepAs);
+
+// Whether the data file on disk would open with persons in it now (a file another program wrote
+// may be gone, empty or no GEDCOM at all): read into a tree of its own, nothing shown.
+bool DataFileReadsAsTree(const QString &path, const LoadContext &ctx);
 
 // On activation of the window: tells the user once about each change made to the open file
 // from outside (text 164). Returns true when it did.

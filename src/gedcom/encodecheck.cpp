@@ -82,12 +82,36 @@ static bool keptLinesFit(Fitter &fitter, const FamilyTree &tree)
             });
         });
     };
-    for (const TTreeData &p : tree.IndiList)
+    // A record written as read (unchanged since) brings its own letters, whatever its fields
+    // hold now.
+    auto checkWhole = [&](const KeptLines::WholeRecord *w) {
+        const QByteArray &source = tree.Kept.source;
+        qsizetype start = w->begin;
+        for (qsizetype k = w->begin; k < qsizetype(w->end) && fits; ++k) {
+            const char c = source[k];
+            if (c == '\r' || c == '\n') {
+                start = k + 1;
+            } else if (uchar(c) >= 0x80) {
+                qsizetype e = k;
+                while (e < qsizetype(w->end) && source[e] != '\r' && source[e] != '\n')
+                    ++e;
+                fits = fitter.fits(QString::fromUtf8(source.constData() + start, e - start));
+                k = e - 1;
+            }
+        }
+    };
+    for (const TTreeData &p : tree.IndiList) {
         if (fits && p.KeptId > 0)
             check(tree.Kept.person(p.KeptId));
-    for (const TFamData &f : tree.FamList)
+        if (const auto *w = tree.Kept.wholePerson(p.KeptId); fits && w && w->print == RecordPrint(tree, p))
+            checkWhole(w);
+    }
+    for (const TFamData &f : tree.FamList) {
         if (fits && f.KeptId > 0)
             check(tree.Kept.family(f.KeptId));
+        if (const auto *w = tree.Kept.wholeFamily(f.KeptId); fits && w && w->print == RecordPrint(tree, f))
+            checkWhole(w);
+    }
     if (fits)
         check(tree.Kept.records);
     return fits;

@@ -1,5 +1,11 @@
 #include "encodingcheck.h"
 
+#include "textrules.h"
+
+#include <QStringList>
+
+#include <vector>
+
 namespace norvel {
 
 namespace {
@@ -18,6 +24,33 @@ int32_t personAt(const QString &text, qsizetype pos)
         return 0;
     const qsizetype end = text.indexOf(u'@', start + 6);
     return end < 0 ? 0 : text.mid(start + 6, end - start - 6).toInt();
+}
+
+// The person records of the written text, each with the note records that follow it: where it
+// starts and ends and whose it is.
+struct PersonRange {
+    qsizetype start, end;
+    int32_t person;
+};
+
+std::vector<PersonRange> personRanges(const QString &text)
+{
+    const QString recordStart = QStringLiteral("\r\n0 @");
+    std::vector<PersonRange> out;
+    bool inPerson = false;
+    for (qsizetype at = text.indexOf(recordStart); at >= 0; at = text.indexOf(recordStart, at + 1)) {
+        const QStringView kind = QStringView(text).mid(at + 5, 2);
+        if (kind == QStringLiteral("NI") && inPerson)
+            continue;  // the person's note belongs to the person's range
+        if (inPerson)
+            out.back().end = at;
+        inPerson = !kind.isEmpty() && kind.at(0) == u'I';
+        if (inPerson) {
+            const qsizetype close = text.indexOf(u'@', at + 6);
+            out.push_back({at, text.size(), close < 0 ? 0 : text.mid(at + 6, close - at - 6).toInt()});
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -63,7 +96,47 @@ EncodingCheck CheckEncoding(const FamilyTree &tree, EncodingChoice choice, const
     while (diff < text.size() && diff < back.size() && text.at(diff) == back.at(diff))
         ++diff;
     r.firstPerson = personAt(text, diff);
+    // Each person whose own text changes. A code page the reader takes as it was written keeps
+    // one character for one byte, so the texts compare place by place; a file read as another
+    // encoding is decoded person by person the same way.
+    const bool samePlaces = back.size() == text.size();
+    for (const PersonRange &p : personRanges(text)) {
+        const QStringView own = QStringView(text).mid(p.start, p.end - p.start);
+        bool lost;
+        if (samePlaces) {
+            lost = own != QStringView(back).mid(p.start, p.end - p.start);
+        } else {
+            const QString piece = own.toString();
+            lost = decodeText(encodeText(piece, choice, ctx.ansiCodePage), enc.codec, enc.codePage) != piece;
+        }
+        if (lost && p.person > 0)
+            r.persons.append(p.person);
+    }
     return r;
+}
+
+QString EncodingLossText(const LangTextList &texts, const FamilyTree &tree, const EncodingCheck &check,
+                         EncodingChoice choice, int ansiCodePage, int personsNamed)
+{
+    QString out = choice == EncodingChoice::ANSI ? QStringLiteral("Windows-%1").arg(ansiCodePage) : encodingName(choice);
+    if (!check.lostCharacters.isEmpty()) {
+        QStringList letters;
+        for (const QChar c : check.lostCharacters)
+            letters << QString(c);
+        out += QStringLiteral(": ") + letters.join(u' ');
+    }
+    if (check.persons.isEmpty())
+        return out;
+    out += u'\r' + langText(texts, LangRow::EncodingLossPersons).arg(check.persons.size());
+    for (qsizetype i = 0; i < check.persons.size() && i < personsNamed; ++i) {
+        const int32_t n = check.persons.at(i);
+        out += QStringLiteral("\r  ") + QString::number(n);
+        if (const TTreeData *p = tree.person(n))
+            out += QStringLiteral(" - ") + (ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad).trimmed();
+    }
+    if (check.persons.size() > personsNamed)
+        out += QStringLiteral("\r  ...");
+    return out;
 }
 
 QString PeerMisreadLetters(const FamilyTree &tree, EncodingChoice choice, const SaveContext &ctx)

@@ -2,6 +2,7 @@
 
 #include "encodings.h"
 #include "familytree.h"
+#include "langtext.h"
 #include "writer.h"
 
 namespace norvel {
@@ -13,6 +14,9 @@ struct EncodingCheck {
     QString lostCharacters;  // characters the encoding cannot hold, in order of first use
     int32_t firstPerson = 0; // the first person whose lines would change; 0 when none is known
     EncodingChoice readAs = EncodingChoice::UTF8;  // what the reader would take the file for
+    // Every person whose record (with the person's note) would not read back unchanged, in the
+    // order of the file.
+    QList<int32_t> persons;
 };
 
 // Encodes the text the writer makes for choice, lets the reader's detection choose how to
@@ -22,6 +26,12 @@ struct EncodingCheck {
 // every character and carry a byte-order mark, so they are not written out to be checked.
 EncodingCheck CheckEncoding(const FamilyTree &tree, EncodingChoice choice, const SaveContext &ctx,
                             const EncodingHints &hints = {});
+
+// What the question before a lossy encoding names: the code page (or encoding) with the letters
+// it cannot hold, then the number of persons whose letters would be lost and the first
+// personsNamed of them by number and name, "..." when there are more.
+QString EncodingLossText(const LangTextList &texts, const FamilyTree &tree, const EncodingCheck &check,
+                         EncodingChoice choice, int ansiCodePage, int personsNamed = 10);
 
 // The letters of the tree that other programs would show wrong in a file written in choice:
 // most of them take any file without a byte-order mark for Western European (Windows-1252),

@@ -35,6 +35,22 @@ public:
             return QByteArrayView(" ", 1);
         return QByteArrayView(data_.constData() + r.start, r.len);
     }
+    // Line i with what follows it up to its line end: the blanks at its end are part of its
+    // value (a CONC piece that ends a word before the next piece).
+    QByteArrayView rawAt(qsizetype i) const
+    {
+        const Ref &r = refs_[size_t(i)];
+        if (r.len == 0)
+            return at(i);
+        qsizetype end = qsizetype(r.start) + r.len;
+        while (end < data_.size() && data_[end] != '\r' && data_[end] != '\n')
+            ++end;
+        return QByteArrayView(data_.constData() + r.start, end - r.start);
+    }
+    // Where line i starts in buffer().
+    uint32_t startOf(qsizetype i) const { return refs_[size_t(i)].start; }
+    // The text the lines are views of.
+    const QByteArray &buffer() const { return data_; }
     // Removes lines from the end while they are empty after trimming.
     void dropTrailingBlankLines();
     // The lines that start with '0', the first lines of records, in ascending order.

@@ -16,10 +16,17 @@ struct PointerValue {
 };
 std::optional<PointerValue> pointerValue(QByteArrayView line);
 
-// True when a DATE value says more than the date read from it: a qualifier (ABT, BEF, BET …
-// AND, FROM … TO, EST, CAL, INT), a calendar escape, a phrase in parentheses, or a text that
-// gives no date at all.
-bool dateTextSaysMore(QByteArrayView value, TSpDate parsed);
+// What a DATE value gives: the date the card holds, and whether the text is kept to be written
+// as read while the date stays that one. Only "[[DD] MON] YYYY" (GEDCOM's form, blanks inside it
+// counted as one), the numeric form "DD MM YYYY" of this program's files and the qualified forms
+// (ABT, BEF, AFT, BET … AND, FROM … TO, EST, CAL, INT, a phrase in brackets) give a date; any
+// other text ("09 JUN", "JUNE 1944", "CA 1730", "12.03.1950") gives the empty date and is kept,
+// so that it is never written back as another date.
+struct DateRead {
+    TSpDate date;
+    bool keepText = false;
+};
+DateRead readDateValue(QByteArrayView value);
 
 // True for references of the forms the writer gives its own records and notes (I12, F3, NI4,
 // S0): a kept record carrying one is renamed so that the two never meet.

@@ -6,6 +6,7 @@
 #include "picturepaths.h"
 #include "keptsyntax.h"
 #include "refindex.h"
+#include "writer.h"
 #include "prefault.h"
 #include "textrules.h"
 #include "dates.h"
@@ -38,10 +39,11 @@ QString mailAddress()
 
 namespace {
 
-constexpr qsizetype kMaxLineLength = kMaxGedcomLine;
+// The longest line GEDCOM allows; the load report names a longer one.
+constexpr qsizetype kLongLine = 255;
 
 // Language texts of the load report.
-constexpr LangRow TextLineTooLong = LangRow::LineTooLong;
+constexpr LangRow TextLongestLine = LangRow::LongestLine;
 constexpr LangRow TextBadFormat = LangRow::BadFileFormat;
 constexpr LangRow TextOtherProgram = LangRow::OtherProgram;
 constexpr LangRow TextObjeKind = LangRow::ObjeKindNotAccepted;
@@ -83,24 +85,6 @@ bool isNoteStart(QByteArrayView line)
 bool isPersonStart(QByteArrayView line)
 {
     return beginsWith(line, "0 @") && endsWithUpper(line, "@ INDI");
-}
-
-// The date of a DATE line's value. Dates are short and nearly always ASCII; those are read from
-// a buffer on the stack instead of a string of their own.
-TSpDate dateValue(QByteArrayView line)
-{
-    constexpr qsizetype kBuffer = 64;
-    const QByteArrayView v = midv(line, 7);
-    if (line.size() <= 7 || v.size() > kBuffer)
-        return TextToSpDate(valueFrom8th(line));
-    char16_t buf[kBuffer];
-    for (qsizetype k = 0; k < line.size(); ++k) {
-        if (uchar(line[k]) >= 0x80)
-            return TextToSpDate(valueFrom8th(line));
-    }
-    for (qsizetype k = 0; k < v.size(); ++k)
-        buf[k] = char16_t(uchar(v[k]));
-    return TextToSpDate(QString::fromRawData(reinterpret_cast<const QChar *>(buf), v.size()));
 }
 
 // The order in which records are numbered: ascending by the number their reference gives,
@@ -149,7 +133,7 @@ private:
     void noteEncoding(const DetectedEncoding &enc);
     void reportEncoding();
     bool frameOk();
-    bool normalise();
+    void findLongestLine();
     void scanHeader();
     // Finds every family and person record by its reference and gives each its number.
     void indexRecords();
@@ -161,9 +145,15 @@ private:
     void readPersons();
     qsizetype readPerson(qsizetype i, TTreeData &p, bool linked, int32_t number);
     void readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
+    void keepNameSubLines(qsizetype j, qsizetype end, qsizetype givn, qsizetype surn, KeptBuilder &kept);
     void readPictureBlock(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
     bool readPicture(qsizetype i, QString *stored);
     void keepRecords();
+    void keepHeader();
+    // Note records that no person takes, and further records of a note's number, are kept as
+    // records of other kinds.
+    void findUntakenNotes();
+    void keepWholeRecords();
     void reportDuplicate(qsizetype i, QByteArrayView text);
     // The number of the person or family a link line names, 0 when it names none.
     int32_t personOf(QByteArrayView line) const;
@@ -218,6 +208,7 @@ private:
     std::vector<char> familyLinked_, personLinked_;
     std::vector<int32_t> familyNumber_, personNumber_;
     bool personsRenumbered_ = false;
+    bool wholeRecord_ = false;  // the record being read is kept whole (a file of another program)
     qsizetype personFormatError_ = -1;
     QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
     qsizetype keptCount_ = 0;
@@ -230,6 +221,9 @@ private:
     int lastPermille_ = -1;
     QString encodingLine_;         // the load report's encoding line, when it has one
     qsizetype badUtf8Line_ = -1;  // the first line with bytes that are not UTF-8
+    qsizetype longestLine_ = -1;  // the longest line of more than kLongLine characters
+    qsizetype longestLength_ = kLongLine;
+    std::vector<uint32_t> personEnds_, familyEnds_;  // by record in file order: the line after it
 };
 
 // The report tells the code page of 8-bit text where it matters and the user may need to know
@@ -277,15 +271,20 @@ bool Reader::frameOk()
     return false;
 }
 
-bool Reader::normalise()
+void Reader::findLongestLine()
 {
+    // Lines of any length are read; the report names the longest one beyond what GEDCOM allows,
+    // since other programs may cut it. Bytes are never fewer than characters, so only lines of
+    // more bytes than that are counted in characters.
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        if (lines_.at(i).size() > kMaxLineLength && lines_.charLength(i) > kMaxLineLength) {
-            messenger_.ShowPlain(QString::number(i + 1) + text(TextLineTooLong));
-            return false;
+        if (lines_.at(i).size() <= kLongLine)
+            continue;
+        const qsizetype chars = lines_.charLength(i);
+        if (chars > longestLength_) {
+            longestLength_ = chars;
+            longestLine_ = i;
         }
     }
-    return true;
 }
 
 void Reader::scanHeader()
@@ -391,12 +390,13 @@ void Reader::readNotes()
             const QByteArrayView l = lines_.at(j);
             if (l[0] != '1')
                 messenger_.ShowPlain(QStringLiteral("ERROR_8"));
+            // A piece keeps the blanks at its end: the next piece goes on after them.
             const QByteArrayView tag = tagOf(l);
             if (equals(tag, "CONC")) {
-                appendValueFrom8th(note, l);
+                appendValueFrom8th(note, lines_.rawAt(j));
             } else if (equals(tag, "CONT")) {
                 note += QLatin1String("\r\n");
-                appendValueFrom8th(note, l);
+                appendValueFrom8th(note, lines_.rawAt(j));
             }
         }
         if (j >= n)
@@ -452,6 +452,7 @@ void Reader::indexRecords()
     // a text that is taken is read without links, since every reference to the text means the
     // first one.
     classifyStarts();
+    findUntakenNotes();
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     const size_t familyRecords = kindCounts_[size_t(StartKind::Family)];
     families_ = RefIndex(&lines_, familyRecords);
@@ -578,7 +579,7 @@ void Reader::keepLine(KeptBuilder &kept, qsizetype k)
             return;
         }
     }
-    kept.line(l);
+    kept.line(lines_.rawAt(k));  // with the blanks that end its value
 }
 
 void Reader::keepLines(KeptBuilder &kept, qsizetype from, qsizetype to)
@@ -597,7 +598,8 @@ void Reader::keepEvent(KeptBuilder &kept, const EventLines &e, KeptAnchor event)
     // The anchors of an event follow one another: the event, its date, its place.
     const auto date = KeptAnchor(uint8_t(event) + 1);
     const auto place = KeptAnchor(uint8_t(event) + 2);
-    if (e.dateText >= 0) {
+    // A record kept whole finds its date's text in its own lines.
+    if (e.dateText >= 0 && !wholeRecord_) {
         kept.begin(dateTextAnchor(event));
         kept.line(lines_.at(e.dateText));
     }
@@ -639,12 +641,11 @@ Reader::EventLines Reader::readEvent(qsizetype i, TSpDate &date, QString *place)
         // A DATE or PLAC line counts as read only when it gives something the writer writes
         // back; an empty one is kept as it stands, so the saved file reads the same.
         if (e.date < 0 && equals(st, "DATE")) {
-            const TSpDate d = dateValue(s);
-            const bool more = dateTextSaysMore(midv(s, 7), d);
-            if (SpDateDolu(d) || more) {
+            const DateRead d = readDateValue(midv(s, 7));
+            if (SpDateDolu(d.date) || d.keepText) {
                 e.date = k;
-                date = d;
-                if (more)
+                date = d.date;
+                if (d.keepText)
                     e.dateText = k;
             }
         } else if (place && e.place < 0 && equals(st, "PLAC")) {
@@ -675,10 +676,12 @@ void Reader::readFamilies()
     tree_.FamList.clear();
     const size_t records = familyStarts_.size();
     tree_.FamList.resize(records);
+    familyEnds_.assign(records, 0);
     for (size_t r = 0; r < records; ++r) {
         TFamData &f = tree_.FamList[size_t(familyNumber_[r] - 1)];
         const qsizetype last = readFamily(qsizetype(familyStarts_[r]), f, familyLinked_[r] != 0,
                                           familyNumber_[r]);
+        familyEnds_[r] = uint32_t(last);
         if (last >= lines_.size())
             lineError(lines_.size() - 1, "<File Last Line Code is Wrong>");
     }
@@ -691,6 +694,7 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
     childSetOwner_ = nullptr;
+    wholeRecord_ = !ownFile_ && linked;
     bool marriage = false, divorce = false, husband = false, wife = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
@@ -702,8 +706,9 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
             EventLines e = marr ? readEvent(j, f.MarTarih, &f.MarPlace)
                                 : readEvent(j, f.DivTarih, &f.DivPlace);
             if (e.date < 0 && e.place < 0) {
-                // Nothing of it is shown: the whole event is kept as it stands.
-                kept.begin(KeptAnchor::Record);
+                // Nothing of it is shown: the whole event is kept as it stands, before the
+                // event of its tag read later.
+                kept.begin(KeptAnchor::EventBefore, int32_t(marr ? KeptAnchor::Marriage : KeptAnchor::Divorce));
                 keepLines(kept, j, end);
             } else {
                 (marr ? marriage : divorce) = true;
@@ -805,9 +810,23 @@ bool Reader::readPicture(qsizetype i, QString *stored)
     }
     *stored = storedPicturePath(path, dataFolder_);
     // A relative form that would not fit on a line keeps the form it was read in.
-    if (stored->size() + 7 > kMaxLineLength)
+    if (stored->size() + 7 > kMaxGedcomLine)
         *stored = path;
     return true;
+}
+
+void Reader::keepNameSubLines(qsizetype j, qsizetype end, qsizetype givn, qsizetype surn, KeptBuilder &kept)
+{
+    // The NAME line's CONC and CONT lines stay right under it; the other sub-lines follow the
+    // GIVN and SURN lines the writer writes (whose own sub-lines they keep).
+    for (qsizetype k = j + 1; k < end;) {
+        const qsizetype subEnd = subBlockEnd(k);
+        const QByteArrayView s = lines_.at(k);
+        const bool continued = s[0] == '2' && (equals(tagOf(s), "CONC") || equals(tagOf(s), "CONT"));
+        kept.begin(continued ? KeptAnchor::NameContinued : KeptAnchor::Name);
+        keepLines(kept, (k == givn || k == surn) ? k + 1 : k, subEnd);
+        k = subEnd;
+    }
 }
 
 void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept)
@@ -838,12 +857,7 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
             v.sliced(g.size() + 2, f.size()) == f) {
             p.Ad = sharedValue(lines_.at(givn));
             p.Soyad = sharedValue(lines_.at(surn));
-            for (qsizetype k = j + 1; k < end;) {
-                const qsizetype subEnd = subBlockEnd(k);
-                kept.begin(KeptAnchor::Name);
-                keepLines(kept, (k == givn || k == surn) ? k + 1 : k, subEnd);
-                k = subEnd;
-            }
+            keepNameSubLines(j, end, givn, surn, kept);
             return;
         }
     }
@@ -886,23 +900,24 @@ void Reader::readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kep
         written += u' ' + suffix;
     if (value.simplified() != written.simplified()) {
         kept.begin(KeptAnchor::NameLine);
-        kept.line(l);
+        kept.line(lines_.rawAt(j));
         kept.line(p.Ad.toUtf8());
         kept.line(p.Soyad.toUtf8());
+        // Under the NAME line as read go its own sub-lines, GIVN and SURN as the file had them
+        // (or none): the writer's own would contradict it.
+        if (end > j + 1) {
+            kept.begin(KeptAnchor::NameLineParts);
+            keepLines(kept, j + 1, end);
+        }
     }
-    for (qsizetype k = j + 1; k < end;) {
-        const qsizetype subEnd = subBlockEnd(k);
-        kept.begin(KeptAnchor::Name);
-        keepLines(kept, (k == givn || k == surn) ? k + 1 : k, subEnd);
-        k = subEnd;
-    }
+    keepNameSubLines(j, end, givn, surn, kept);
 }
 
 qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t number)
 {
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
-    NumberList unsexedFams;
+    wholeRecord_ = !ownFile_ && linked;
     bool name = false, sex = false, birth = false, death = false, famc = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
@@ -939,20 +954,19 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
             const EventLines e = isBirth ? readEvent(j, p.DogTarih, &p.DogYer)
                                          : readEvent(j, p.OlTarih, nullptr);
             if (e.date < 0 && e.place < 0) {
-                keepWhole();  // nothing of it is shown
+                // Nothing of it is shown: kept whole, before the event of its tag read later.
+                kept.begin(KeptAnchor::EventBefore, int32_t(isBirth ? KeptAnchor::Birth : KeptAnchor::Death));
+                keepLines(kept, j, end);
             } else {
                 (isBirth ? birth : death) = true;
                 keepEvent(kept, e, isBirth ? KeptAnchor::Birth : KeptAnchor::Death);
             }
         } else if (beginsWith(l, "1 FAMS @")) {
-            // The sex decides whether the person is the family's father or mother; a spouse
-            // family named before the sex line is dropped. A person who never gets a sex keeps
-            // them all, since this program writes such persons without a sex line. A reference
+            // Spouse families in file order, also those named before the sex line; a reference
             // that names no family is dropped.
             const int32_t f = linked ? familyOf(l) : 0;
-            NumberList &list = (p.isMale() || p.isFemale()) ? p.Fams : unsexedFams;
-            if (f != 0 && !list.contains(f)) {
-                list.append(f);
+            if (f != 0 && !p.Fams.contains(f)) {
+                p.Fams.append(f);
                 kept.begin(KeptAnchor::SpouseFamily, f);
                 keepLines(kept, j + 1, end);
             }
@@ -982,8 +996,6 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
         }
         j = end;
     }
-    if (!p.isMale() && !p.isFemale())
-        p.Fams = unsexedFams;
     storeKept(kept, true, number);
     return j;
 }
@@ -1038,13 +1050,14 @@ void Reader::readPersons()
     // again and again while it grows.
     const size_t records = personStarts_.size();
     tree_.IndiList.resize(records);
+    personEnds_.assign(records, 0);
     for (size_t r = 0; r < records; ++r) {
         const qsizetype i = qsizetype(personStarts_[r]);
         progress(i + 1);
         if (referenceText(lines_.at(i)).isEmpty())
             messenger_.ShowPlain(QStringLiteral("ERROR_9"));
-        readPerson(i, tree_.IndiList[size_t(personNumber_[r] - 1)], personLinked_[r] != 0,
-                   personNumber_[r]);
+        personEnds_[r] = uint32_t(readPerson(i, tree_.IndiList[size_t(personNumber_[r] - 1)],
+                                             personLinked_[r] != 0, personNumber_[r]));
     }
     if (personFormatError_ >= 0)
         lineError(personFormatError_, "<Person INDI Record Format is Wrong>");
@@ -1053,6 +1066,75 @@ void Reader::readPersons()
         tree_.IndiList[k].ID = int32_t(k + 1);
     if (personsRenumbered_)
         report(QStringLiteral("Unsorted Individual Person List Resorted and FamList Revised."));
+}
+
+void Reader::findUntakenNotes()
+{
+    if (kindCounts_[size_t(StartKind::Note)] == 0)
+        return;
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    // The numbers persons take, from their "1 NOTE @NI…@" lines.
+    std::vector<char> taken;
+    QSet<int32_t> takenFar;
+    constexpr int32_t kNear = 1 << 24;
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Person)
+            continue;
+        const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
+        for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
+            const QByteArrayView l = lines_.at(k);
+            if (!beginsWith(l, "1 NOTE @NI"))
+                continue;
+            const int32_t n = noteNumber(l);
+            if (n <= 0 || n >= kNear) {
+                takenFar.insert(n);
+                continue;
+            }
+            if (size_t(n) >= taken.size())
+                taken.resize(std::max(size_t(n) + 1, taken.size() * 2), 0);
+            taken[size_t(n)] = 1;
+        }
+    }
+    QSet<int32_t> seen;
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Note)
+            continue;
+        const QByteArrayView line = lines_.at(qsizetype(starts[s]));
+        if (line.indexOf('@', 5) < 0)
+            continue;  // reported by the note pass
+        const int32_t n = noteNumber(line);
+        const bool isTaken = n > 0 && (n < kNear ? size_t(n) < taken.size() && taken[size_t(n)] != 0
+                                                 : takenFar.contains(n));
+        if (!isTaken || seen.contains(n)) {
+            startKinds_[s] = StartKind::Other;
+            --kindCounts_[size_t(StartKind::Note)];
+            ++kindCounts_[size_t(StartKind::Other)];
+        } else {
+            seen.insert(n);
+        }
+    }
+}
+
+void Reader::keepHeader()
+{
+    // The header ends at the first record; this program writes its own lines for the program,
+    // the destination, the date, the file, GEDCOM's version and form, the character set and the
+    // language. A file of this program has nothing else but the pointer at its own submitter.
+    KeptBuilder kept;
+    const qsizetype end = lines_.recordStarts().size() > 1 ? qsizetype(lines_.recordStarts()[1]) : lines_.size();
+    for (qsizetype i = 1; i < end;) {
+        const qsizetype blockEnd = subBlockEnd(i);
+        const QByteArrayView l = lines_.at(i);
+        const QByteArrayView tag = tagOf(l);
+        const bool own = l.size() < 2 || l[0] != '1' || equals(tag, "SOUR") || equals(tag, "DEST") ||
+                         equals(tag, "DATE") || equals(tag, "FILE") || equals(tag, "GEDC") ||
+                         equals(tag, "CHAR") || equals(tag, "LANG") ||
+                         (ownFile_ && equals(l, "1 SUBM @S0@"));
+        if (!own)
+            keepLines(kept, i, blockEnd);
+        i = blockEnd;
+    }
+    tree_.Kept.header = kept.take();
 }
 
 void Reader::keepRecords()
@@ -1074,13 +1156,63 @@ void Reader::keepRecords()
     }
     keptCount_ += kept.lines();
     tree_.Kept.records = kept.take();
-    if (keptCount_ > 0) {
+    const bool whole = !personStarts_.empty() || !familyStarts_.empty();
+    if (keptCount_ > 0 || whole) {
         for (TTreeData &p : tree_.IndiList)
             p.KeptId = p.ID;
         for (TFamData &f : tree_.FamList)
             f.KeptId = f.ID;
+    }
+    if (keptCount_ > 0) {
         tree_.Kept.lineCount = keptCount_;
         report(text(TextKeptLines) + QString::number(keptCount_));
+    }
+    if (whole)
+        keepWholeRecords();
+}
+
+void Reader::keepWholeRecords()
+{
+    // The file's text stays in memory as read, and each person and family record is the range
+    // of it that the record's lines take. The buffer is the one the lines are views of, or the
+    // bytes behind it when the lines are a view of them.
+    KeptLines &k = tree_.Kept;
+    k.source = storage_.isEmpty() ? lines_.buffer() : storage_;
+    const qsizetype delta = lines_.buffer().constData() - k.source.constData();
+    auto byteAt = [&](qsizetype line) {
+        return uint32_t(line < lines_.size() ? delta + lines_.startOf(line) : k.source.size());
+    };
+    auto fill = [&](std::vector<KeptLines::WholeRecord> &list, const std::vector<uint32_t> &starts,
+                    const std::vector<uint32_t> &ends, const std::vector<char> &linked,
+                    const std::vector<int32_t> &numbers) {
+        list.assign(starts.size(), {});
+        for (size_t r = 0; r < starts.size(); ++r) {
+            // A record whose reference another record took first is read without its links: it
+            // is written in the program's form, without them, as the load read it.
+            if (!linked[r])
+                continue;
+            KeptLines::WholeRecord &w = list[size_t(numbers[r] - 1)];
+            w.begin = byteAt(qsizetype(starts[r]));
+            w.end = byteAt(qsizetype(ends[r]));
+        }
+    };
+    fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_);
+    fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_);
+    for (size_t n = 0; n < k.wholePersons.size(); ++n)
+        k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
+    for (size_t n = 0; n < k.wholeFamilies.size(); ++n)
+        k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
+    k.renamed = renamed_;
+    k.dateTextInWhole = !ownFile_;
+    // A file of this program is in the writer's form but for records it took over whole from
+    // another program's file.
+    if (ownFile_)
+        DropWholeInWriterForm(tree_);
+    if (k.source.isEmpty() && keptCount_ == 0) {
+        for (TTreeData &p : tree_.IndiList)
+            p.KeptId = 0;
+        for (TFamData &f : tree_.FamList)
+            f.KeptId = 0;
     }
 }
 
@@ -1125,9 +1257,13 @@ LoadResult Reader::run(QByteArray bytes)
     }
     lines_.dropTrailingBlankLines();
 
-    if (!frameOk() || !normalise())
+    if (!frameOk())
         return result_;
+    findLongestLine();
     report(text(TextFileName) + tree_.GedFile);
+    if (longestLine_ >= 0)
+        report(text(TextLongestLine) + QString::number(longestLine_ + 1) + QStringLiteral(" - ") +
+               QString::number(longestLength_));
     if (lines_.size() > 0 && (lines_.size() < 6 || lines_.at(0) != "0 HEAD")) {
         messenger_.ShowPlain(text(TextBadFormat));
         return result_;
@@ -1135,6 +1271,7 @@ LoadResult Reader::run(QByteArray bytes)
     scanHeader();
     reportEncoding();
     indexRecords();
+    keepHeader();
     readFamilies();
     readNotes();
     readPersons();

@@ -5,7 +5,10 @@
 #include "gedcomlines.h"
 #include "datafile.h"
 #include "filesafety.h"
+#include "keptsyntax.h"
+#include "parallelparts.h"
 #include "reader.h"
+#include "refindex.h"
 #include "textrules.h"
 
 #include <QFile>
@@ -91,6 +94,15 @@ public:
         return ok_;
     }
     QByteArray takeUtf8() { return std::move(all_); }
+    // Without a device: the lines not yet handed on, and forgetting them.
+    QByteArrayView pending() const { return QByteArrayView(base_, used_); }
+    // False when a piece was handed on since the last clearPending().
+    bool allPending() const { return all_.isEmpty(); }
+    void clearPending()
+    {
+        used_ = 0;
+        all_.clear();
+    }
 
 private:
     void append(QLatin1String s) { appendBytes(s.data(), s.size()); }
@@ -360,28 +372,264 @@ private:
                         n, QLatin1String("@"));
         });
     }
-    // A line longer than the reader takes goes on in CONC lines one level deeper.
-    static void writeText(LineSink &out, QByteArrayView text, int level)
-    {
-        if (text.size() <= kMaxLineLength || QString::fromUtf8(text).size() <= kMaxLineLength) {
-            out.rawLine(text);
-            return;
-        }
-        const QString conc = QString::number(std::max(level, 0) + 1) + QStringLiteral(" CONC ");
-        QString s = QString::fromUtf8(text);
-        qsizetype limit = kNoteLineLength;
-        while (s.size() > kMaxLineLength) {
-            qsizetype cut = limit;
-            while (cut > conc.size() + 1 && (isBlank(s.at(cut - 1)) || isBlank(s.at(cut)) || s.at(cut - 1).isHighSurrogate()))
-                --cut;
-            out.line(QStringView(s).first(cut));
-            s = conc + s.mid(cut);
-        }
-        out.line(s);
-    }
+    // A kept line is written as read, whatever its length: the reader takes lines of any
+    // length, and so do other programs; cut into CONC lines it would read differently under a
+    // tag that takes none.
+    static void writeText(LineSink &out, QByteArrayView text, int) { out.rawLine(text); }
 
+public:
+    // The number now of the person (family) of that kept identity, 0 when it is gone.
+    int32_t personNow(int32_t keptId) const
+    {
+        return keptId > 0 && size_t(keptId) < persons_.size() ? persons_[size_t(keptId)] : 0;
+    }
+    int32_t familyNow(int32_t keptId) const
+    {
+        return keptId > 0 && size_t(keptId) < families_.size() ? families_[size_t(keptId)] : 0;
+    }
+    const KeptLines &lines() const { return kept_; }
+
+private:
     const KeptLines &kept_;
     std::vector<int32_t> persons_, families_;  // number now, by kept identity
+};
+
+// The lines of source from begin to end as the reader splits them: at CR LF, LF CR, LF or CR;
+// fn(line) gets each line without the blanks before its level and without its line end, the
+// record's first line included.
+template <typename Fn>
+void forEachSourceLine(const QByteArray &source, uint32_t begin, uint32_t end, Fn fn)
+{
+    const char *b = source.constData();
+    qsizetype at = begin;
+    const qsizetype stop = end;
+    while (at < stop) {
+        qsizetype e = at;
+        while (e < stop && b[e] != '\r' && b[e] != '\n')
+            ++e;
+        qsizetype s = at;
+        while (s < e && uchar(b[s]) < 33)
+            ++s;
+        if (s < e)
+            fn(QByteArrayView(b + s, e - s));
+        at = e;
+        if (at < stop) {
+            const char c = b[at++];
+            if (at < stop && (b[at] == '\r' || b[at] == '\n') && b[at] != c)
+                ++at;
+        }
+    }
+}
+
+QByteArrayView trimmedEnd(QByteArrayView l)
+{
+    while (!l.isEmpty() && uchar(l.back()) < 33)
+        l.chop(1);
+    return l;
+}
+
+// Writes person and family records as the file held them: each pointer at a person or a
+// family through the record's number now (a line that points at a record deleted since goes,
+// with its sub-lines), the references of renamed kept records renamed, the links the reader
+// dropped as broken dropped again, and the note the program writes for the person in place of
+// the file's note pointers.
+class WholeWriter {
+public:
+    explicit WholeWriter(const KeptWriter &kept, bool use = true) : kept_(kept), k_(kept.lines()), use_(use)
+    {
+        if (empty())
+            return;
+        index(k_.wholePersons, persons_);
+        index(k_.wholeFamilies, families_);
+    }
+    bool empty() const { return !use_ || k_.source.isEmpty(); }
+
+    // The record as read, when there is one and the fields are still those read.
+    const KeptLines::WholeRecord *unchanged(const FamilyTree &tree, const TTreeData &p) const
+    {
+        const KeptLines::WholeRecord *w = empty() ? nullptr : k_.wholePerson(p.KeptId);
+        return w && w->print == RecordPrint(tree, p) ? w : nullptr;
+    }
+    const KeptLines::WholeRecord *unchanged(const FamilyTree &tree, const TFamData &f) const
+    {
+        const KeptLines::WholeRecord *w = empty() ? nullptr : k_.wholeFamily(f.KeptId);
+        return w && w->print == RecordPrint(tree, f) ? w : nullptr;
+    }
+
+    // The lines after the record's first line. noteNumber: the number of the note record the
+    // writer writes for the person, 0 when none.
+    void write(LineSink &out, const KeptLines::WholeRecord &w, int32_t noteNumber) const
+    {
+        bool first = true;
+        bool noteDone = noteNumber == 0;
+        int dropBelow = -1;
+        forEachSourceLine(k_.source, w.begin, w.end, [&](QByteArrayView raw) {
+            if (std::exchange(first, false))
+                return;
+            const QByteArrayView l = trimmedEnd(raw);
+            int level = -1;
+            if (!l.isEmpty() && l[0] >= '0' && l[0] <= '9')
+                level = l.size() > 1 && l[1] >= '0' && l[1] <= '9' ? (l[0] - '0') * 10 + (l[1] - '0') : l[0] - '0';
+            if (dropBelow >= 0 && level > dropBelow)
+                return;
+            dropBelow = -1;
+            if (level == 1 && l.startsWith("1 NOTE @NI")) {
+                // The person's notes are one note record of the writer's numbering.
+                if (noteDone) {
+                    dropBelow = 1;
+                } else {
+                    out.rawLine(QByteArrayView(), QLatin1String("1 NOTE @NI"), noteNumber, QLatin1String("@"));
+                    noteDone = true;
+                }
+                return;
+            }
+            const auto ptr = pointerValue(l);
+            if (!ptr) {
+                out.rawLine(raw);
+                return;
+            }
+            const QByteArrayView tag = tagOf(l);
+            const bool familyFirst = tag == QByteArrayView("FAMC") || tag == QByteArrayView("FAMS") ||
+                                     tag == QByteArrayView("FAM");
+            // A text that names both a person and a family means the family under the tags
+            // of family links, else the person (as the reader took it).
+            int32_t person = 0, family = 0;
+            if (familyFirst) {
+                family = find(families_, k_.wholeFamilies, ptr->text, 'F');
+                if (family == 0)
+                    person = find(persons_, k_.wholePersons, ptr->text, 'I');
+            } else {
+                person = find(persons_, k_.wholePersons, ptr->text, 'I');
+                if (person == 0)
+                    family = find(families_, k_.wholeFamilies, ptr->text, 'F');
+            }
+            if (person > 0) {
+                if (const int32_t n = kept_.personNow(person))
+                    out.rawLine(l.first(ptr->at), QLatin1String("@I"), n, QLatin1String("@"));
+                else
+                    dropBelow = std::max(level, 0);
+                return;
+            }
+            if (family > 0) {
+                if (const int32_t n = kept_.familyNow(family))
+                    out.rawLine(l.first(ptr->at), QLatin1String("@F"), n, QLatin1String("@"));
+                else
+                    dropBelow = std::max(level, 0);
+                return;
+            }
+            if (const auto it = k_.renamed.constFind(ptr->text.toByteArray()); it != k_.renamed.constEnd()) {
+                out.rawLine(l.first(ptr->at).toByteArray() + '@' + *it + '@');
+                return;
+            }
+            // A link that named no record was not read, and is not written.
+            if (level == 1 && (tag == QByteArrayView("FAMS") || tag == QByteArrayView("FAMC") ||
+                               tag == QByteArrayView("HUSB") || tag == QByteArrayView("WIFE") ||
+                               tag == QByteArrayView("CHIL"))) {
+                dropBelow = 1;
+                return;
+            }
+            out.rawLine(raw);
+        });
+        if (!noteDone)
+            out.rawLine(QByteArrayView(), QLatin1String("1 NOTE @NI"), noteNumber, QLatin1String("@"));
+    }
+
+private:
+    struct Entry {
+        uint64_t hash;
+        int32_t keptId;
+        bool operator<(const Entry &o) const { return hash < o.hash || (hash == o.hash && keptId < o.keptId); }
+    };
+    // By the number a reference ends in (I12 and P12 both 12): the first record whose reference
+    // ends in it, with a part of the hash of its text, so that a pointer at a record of another
+    // kind (S12) is told apart without reading the record. Nearly every lookup ends there; the
+    // others search the sorted hashes.
+    struct Numbered {
+        int32_t keptId = 0;
+        uint32_t hash = 0;
+    };
+    struct Index {
+        std::vector<Numbered> byNumber;
+        std::vector<Entry> rest;
+    };
+    static uint64_t hashOf(QByteArrayView text)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (const char c : text) {
+            h ^= uchar(c);
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+    QByteArrayView referenceOf(const KeptLines::WholeRecord &w) const
+    {
+        qsizetype e = w.begin;
+        while (e < qsizetype(w.end) && k_.source[e] != '\r' && k_.source[e] != '\n')
+            ++e;
+        return referenceText(QByteArrayView(k_.source.constData() + w.begin, e - w.begin));
+    }
+    // The trailing number of a reference text, 0 when it has none or it is beyond limit.
+    static size_t numberOf(QByteArrayView text, size_t limit)
+    {
+        size_t n = 0;
+        qsizetype k = text.size();
+        while (k > 0 && text[k - 1] >= '0' && text[k - 1] <= '9')
+            --k;
+        if (k == text.size() || text.size() - k > 9)
+            return 0;
+        for (; k < text.size(); ++k)
+            n = n * 10 + size_t(text[k] - '0');
+        return n < limit ? n : 0;
+    }
+    // The references of the file's records. The first record of a text (the one the reader
+    // linked) is the one found: records are added in the order of their kept identity, which
+    // is the reader's order of them.
+    void index(const std::vector<KeptLines::WholeRecord> &list, Index &out) const
+    {
+        out.byNumber.assign(list.size() * 2 + 16, Numbered{});
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (list[k].end == 0)
+                continue;
+            const QByteArrayView ref = referenceOf(list[k]);
+            const size_t n = numberOf(ref, out.byNumber.size());
+            const uint64_t h = hashOf(ref);
+            if (n != 0 && out.byNumber[n].keptId == 0)
+                out.byNumber[n] = {int32_t(k + 1), uint32_t(h)};
+            else
+                out.rest.push_back({h, int32_t(k + 1)});
+        }
+        std::sort(out.rest.begin(), out.rest.end());
+    }
+    int32_t find(const Index &index, const std::vector<KeptLines::WholeRecord> &list,
+                 QByteArrayView text, char letter) const
+    {
+        const uint64_t h = hashOf(text);
+        if (const size_t n = numberOf(text, index.byNumber.size()); n != 0) {
+            const Numbered &e = index.byNumber[n];
+            if (e.keptId != 0 && e.hash == uint32_t(h) && referenceOf(list[size_t(e.keptId - 1)]) == text)
+                return e.keptId;
+        }
+        auto it = std::lower_bound(index.rest.begin(), index.rest.end(), Entry{h, 0});
+        for (; it != index.rest.end() && it->hash == h; ++it) {
+            if (referenceOf(list[size_t(it->keptId - 1)]) == text)
+                return it->keptId;
+        }
+        // A record whose reference was the writer's own form of its number keeps no text.
+        if (text.size() > 1 && text[0] == letter && text[1] != '0') {
+            const auto n = parseDecimal(text.sliced(1));
+            if (n && *n > 0 && size_t(*n) <= list.size()) {
+                const KeptLines::WholeRecord &w = list[size_t(*n - 1)];
+                if (w.end == 0 && w.referenceOnly())
+                    return *n;
+            }
+        }
+        return 0;
+    }
+
+    const KeptWriter &kept_;
+    const KeptLines &k_;
+    bool use_;
+    Index persons_, families_;
 };
 
 // The kind of a picture file as its FORM line names it, from the path's extension.
@@ -401,10 +649,13 @@ QLatin1String pictureForm(const QString &path)
 // is written instead of the date when it said more ("ABT 1950") and the date is still the one
 // read from it.
 void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &place,
-                const KeptWriter &kept, QByteArrayView data, KeptAnchor event, KeptAnchor dateText)
+                const KeptWriter &kept, QByteArrayView data, KeptAnchor event, QByteArrayView readDate)
 {
-    QByteArrayView readDate = KeptWriter::first(data, dateText);
-    if (!readDate.isEmpty() && !(TextToSpDate(valueFrom8th(readDate)) == date))
+    // Blocks of the event's tag that stood before it and showed nothing.
+    kept.write(out, data, KeptAnchor::EventBefore, int32_t(event));
+    // The text as read while the date is the one the card took from it; a date the user
+    // changed is written in the program's form.
+    if (!readDate.isEmpty() && !(readDateValue(midv(readDate, 7)).date == date))
         readDate = {};
     if (!SpDateDolu(date) && place.isEmpty() && readDate.isEmpty())
         return;
@@ -421,13 +672,27 @@ void writeEvent(LineSink &out, QLatin1String tag, TSpDate date, const QString &p
         kept.write(out, data, KeptAnchor(uint8_t(event) + 1));
     }
     if (!place.isEmpty()) {
-        out.line(QLatin1String("2 PLAC "), fitted(place, kMaxLineLength - 7));
+        out.line(QLatin1String("2 PLAC "), place);
         kept.write(out, data, KeptAnchor(uint8_t(event) + 2));
     }
     kept.write(out, data, event);
 }
 
-void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
+// True when the kept lines hold a level-1 line of that tag.
+bool hasLevelOne(QByteArrayView data, QByteArrayView tag)
+{
+    bool found = false;
+    forEachKeptBlock(data, [&](const KeptBlock &b) {
+        forEachKeptLine(b.lines, [&](const KeptLine &l) {
+            found = found || (l.text.startsWith("1 ") && l.text.size() >= 2 + tag.size() &&
+                              l.text.sliced(2, tag.size()) == tag &&
+                              (l.text.size() == 2 + tag.size() || l.text[2 + tag.size()] == ' '));
+        });
+    });
+    return found;
+}
+
+void writeHeader(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const SaveContext &ctx)
 {
     out.line(QLatin1String("0 HEAD"));
     out.line(QLatin1String("1 SOUR Norvel"));
@@ -450,10 +715,16 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
     // look up too, so it reads right on any machine and in any program that knows the name.
     out.line(QLatin1String("1 CHAR "), QLatin1String(charsetLabel(tree.Encoding, ctx.ansiCodePage)));
     out.line(QLatin1String("1 LANG "), languageName(tree.Lang));
-    out.line(QLatin1String("0 @S0@ SUBM"));
-    out.line(QLatin1String("1 NAME Not Given"));
-    out.line(QLatin1String("1 ADDR Not Supplied"));
-    out.line(QLatin1String("2 CONT"));
+    // The file's own header lines, and its submitter where it names one; else the submitter
+    // this program writes.
+    kept.writeAll(out, tree.Kept.header);
+    if (!hasLevelOne(tree.Kept.header, "SUBM")) {
+        out.line(QLatin1String("1 SUBM @S0@"));
+        out.line(QLatin1String("0 @S0@ SUBM"));
+        out.line(QLatin1String("1 NAME Not Given"));
+        out.line(QLatin1String("1 ADDR Not Supplied"));
+        out.line(QLatin1String("2 CONT"));
+    }
 }
 
 // Calls fn for each number of the list the first time it occurs. The reader keeps a spouse
@@ -490,36 +761,45 @@ int32_t keptIdOfPerson(const FamilyTree &tree, int32_t person)
     return p ? p->KeptId : 0;
 }
 
-void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const TTreeData &p,
-                 int32_t n, int &noteCounter)
+void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
+                 const TTreeData &p, int32_t n, int &noteCounter)
 {
     const QByteArrayView data = kept.person(p.KeptId);
     out.line(QLatin1String("0 @I"), n, QLatin1String("@ INDI"));
+    if (const KeptLines::WholeRecord *w = whole.unchanged(tree, p)) {
+        const bool note = !TrimBlanks(p.Notlar).isEmpty();
+        whole.write(out, *w, note ? ++noteCounter : 0);
+        if (note) {
+            out.line(QLatin1String("0 @NI"), noteCounter, QLatin1String("@ NOTE"));
+            writeNote(out, p.Notlar);
+        }
+        return;
+    }
     kept.write(out, data, KeptAnchor::RecordStart);
-    // The GIVN and SURN lines carry the names whole; the NAME line may be shortened. A line
-    // that fits is written in its pieces, without building it first. What the name line held
-    // after the surname when it was read follows it again.
+    // Names are written whole, however long (the reader takes lines of any length, and NAME
+    // takes no CONC in GEDCOM 5.5), in their pieces without building the line first. What the
+    // name line held after the surname when it was read follows it again.
     const QByteArrayView suffix = KeptWriter::first(data, KeptAnchor::NameSuffix);
-    const qsizetype nameLength = 7 + p.Ad.size() + (p.Soyad.isEmpty() ? 0 : p.Soyad.size() + 3);
-    if (const QByteArrayView read = KeptWriter::nameLine(data, p); !read.isEmpty()) {
+    const QByteArrayView read = KeptWriter::nameLine(data, p);
+    if (!read.isEmpty()) {
         out.rawLine(read);
     } else if (!suffix.isEmpty()) {
-        const QString name = QStringLiteral("1 NAME ") + p.Ad + QStringLiteral(" /") + p.Soyad +
-                             QStringLiteral("/ ") + QString::fromUtf8(suffix);
-        out.line(fitted(name, kMaxLineLength));
-    } else if (nameLength <= kMaxLineLength && p.Soyad.isEmpty()) {
+        out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/ "),
+                   QString::fromUtf8(suffix));
+    } else if (p.Soyad.isEmpty()) {
         out.lineOf(QLatin1String("1 NAME "), p.Ad);
-    } else if (nameLength <= kMaxLineLength) {
-        out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/"));
     } else {
-        QString name = QStringLiteral("1 NAME ") + p.Ad;
-        if (!p.Soyad.isEmpty())
-            name += QStringLiteral(" /") + p.Soyad + u'/';
-        out.line(fitted(name, kMaxLineLength));
+        out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/"));
     }
-    out.line(QLatin1String("2 GIVN "), fitted(p.Ad, kMaxLineLength - 7));
-    out.line(QLatin1String("2 SURN "), fitted(p.Soyad, kMaxLineLength - 7));
-    kept.write(out, data, KeptAnchor::Name);
+    if (!read.isEmpty()) {
+        kept.write(out, data, KeptAnchor::NameLineParts);
+    } else {
+        kept.write(out, data, KeptAnchor::NameContinued);
+        out.line(QLatin1String("2 GIVN "), p.Ad);
+        if (!p.Soyad.isEmpty())
+            out.line(QLatin1String("2 SURN "), p.Soyad);
+        kept.write(out, data, KeptAnchor::Name);
+    }
     if (p.isMale() || p.isFemale()) {
         out.line(p.isMale() ? QLatin1String("1 SEX M") : QLatin1String("1 SEX F"));
         kept.write(out, data, KeptAnchor::Sex, 1);
@@ -527,9 +807,9 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         kept.write(out, data, KeptAnchor::Sex);
     }
     writeEvent(out, QLatin1String("1 BIRT"), p.DogTarih, p.DogYer, kept, data, KeptAnchor::Birth,
-               KeptAnchor::BirthDateText);
+               KeptDateLine(kept.lines(), p.KeptId, true, KeptAnchor::Birth));
     writeEvent(out, QLatin1String("1 DEAT"), p.OlTarih, QString(), kept, data, KeptAnchor::Death,
-               KeptAnchor::DeathDateText);
+               KeptDateLine(kept.lines(), p.KeptId, true, KeptAnchor::Death));
     for (const QString &path : p.Obje) {
         // A path that does not fit on a line would make the file unreadable; such paths are
         // refused when a picture is added, and the reader never produces one.
@@ -567,15 +847,20 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     }
 }
 
-void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const TFamData &f)
+void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
+                 const TFamData &f)
 {
     const QByteArrayView data = kept.family(f.KeptId);
     out.line(QLatin1String("0 @F"), f.ID, QLatin1String("@ FAM"));
+    if (const KeptLines::WholeRecord *w = whole.unchanged(tree, f)) {
+        whole.write(out, *w, 0);
+        return;
+    }
     kept.write(out, data, KeptAnchor::RecordStart);
     writeEvent(out, QLatin1String("1 MARR"), f.MarTarih, f.MarPlace, kept, data,
-               KeptAnchor::Marriage, KeptAnchor::MarriageDateText);
+               KeptAnchor::Marriage, KeptDateLine(kept.lines(), f.KeptId, false, KeptAnchor::Marriage));
     writeEvent(out, QLatin1String("1 DIV"), f.DivTarih, f.DivPlace, kept, data,
-               KeptAnchor::Divorce, KeptAnchor::DivorceDateText);
+               KeptAnchor::Divorce, KeptDateLine(kept.lines(), f.KeptId, false, KeptAnchor::Divorce));
     if (tree.validPerson(f.Baba)) {
         out.line(QLatin1String("1 HUSB @I"), f.Baba, QLatin1String("@"));
         kept.write(out, data, KeptAnchor::Husband, keptIdOfPerson(tree, f.Baba));
@@ -593,15 +878,32 @@ void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     kept.write(out, data, KeptAnchor::Record);
 }
 
+// True when the lines of source from w are the first lines of written, up to a record start or
+// its end.
+bool sameLines(const QByteArray &source, const KeptLines::WholeRecord &w, QByteArrayView written)
+{
+    bool same = true;
+    qsizetype at = 0;
+    forEachSourceLine(source, w.begin, w.end, [&](QByteArrayView l) {
+        if (!same)
+            return;
+        const qsizetype e = written.indexOf("\r\n", at);
+        same = e >= 0 && written.sliced(at, e - at) == l;
+        at = e + 2;
+    });
+    return same && (at >= written.size() || written[at] == '0');
+}
+
 bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 {
     const KeptWriter kept(tree);
-    writeHeader(out, tree, ctx);
+    const WholeWriter whole(kept);
+    writeHeader(out, tree, kept, ctx);
     int notes = 0;
     for (size_t k = 0; k < tree.IndiList.size(); ++k)
-        writePerson(out, tree, kept, tree.IndiList[k], int32_t(k + 1), notes);
+        writePerson(out, tree, kept, whole, tree.IndiList[k], int32_t(k + 1), notes);
     for (const TFamData &f : tree.FamList)
-        writeFamily(out, tree, kept, f);
+        writeFamily(out, tree, kept, whole, f);
     // The records of other kinds the file held (sources, repositories, media, notes of other
     // programs), as they were read.
     kept.writeAll(out, kept.records());
@@ -610,6 +912,107 @@ bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 }
 
 }  // namespace
+
+void DropWholeInWriterForm(FamilyTree &tree)
+{
+    KeptLines &k = tree.Kept;
+    if (k.source.isEmpty())
+        return;
+    {
+        // Each record written in the writer's form and compared with its lines as read, on up
+        // to four threads, each over its own part of the records with a sink of its own. The
+        // writer numbers the persons' notes in person order: each part starts from the count of
+        // notes before it.
+        const KeptWriter kept(tree);
+        const WholeWriter none(kept, false);
+        constexpr int64_t kPerThread = 1 << 16;
+        const int64_t persons = int64_t(std::min(tree.IndiList.size(), k.wholePersons.size()));
+        const int personParts = PartsFor(persons, kPerThread);
+        std::vector<int> notesBefore(size_t(personParts) + 1, 0);
+        for (int part = 0; part < personParts; ++part) {
+            int notes = notesBefore[size_t(part)];
+            for (int64_t n = persons * part / personParts; n < persons * (part + 1) / personParts; ++n) {
+                const QString &text = tree.IndiList[size_t(n)].Notlar;
+                notes += std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 33; });
+            }
+            notesBefore[size_t(part) + 1] = notes;
+        }
+        RunInParts(persons, personParts, [&](int part, int64_t from, int64_t to) {
+            LineSink sink(EncodingChoice::UTF8, kDefaultAnsiCodePage, nullptr);
+            int notes = notesBefore[size_t(part)];
+            for (int64_t n = from; n < to; ++n) {
+                KeptLines::WholeRecord &w = k.wholePersons[size_t(n)];
+                writePerson(sink, tree, kept, none, tree.IndiList[size_t(n)], int32_t(n + 1), notes);
+                if (w.end != 0 && sink.allPending() && sameLines(k.source, w, sink.pending()))
+                    w.print = KeptLines::kReferenceOnly;
+                sink.clearPending();
+            }
+        });
+        const int64_t families = int64_t(std::min(tree.FamList.size(), k.wholeFamilies.size()));
+        RunInParts(families, PartsFor(families, kPerThread), [&](int, int64_t from, int64_t to) {
+            LineSink sink(EncodingChoice::UTF8, kDefaultAnsiCodePage, nullptr);
+            for (int64_t n = from; n < to; ++n) {
+                KeptLines::WholeRecord &w = k.wholeFamilies[size_t(n)];
+                writeFamily(sink, tree, kept, none, tree.FamList[size_t(n)]);
+                if (w.end != 0 && sink.allPending() && sameLines(k.source, w, sink.pending()))
+                    w.print = KeptLines::kReferenceOnly;
+                sink.clearPending();
+            }
+        });
+    }
+    // What is left of the text: the records that remain, and the first line of a record in the
+    // writer's form whose reference is not the writer's form of its number.
+    bool whole = false;
+    qsizetype left = 0;
+    const char letters[] = {'I', 'F'};
+    int which = 0;
+    for (auto *list : {&k.wholePersons, &k.wholeFamilies}) {
+        const char letter = letters[which++];
+        for (size_t id = 1; id <= list->size(); ++id) {
+            KeptLines::WholeRecord &w = (*list)[id - 1];
+            if (w.end == 0)
+                continue;
+            if (w.referenceOnly()) {
+                uint32_t e = w.begin;
+                while (e < w.end && k.source.constData()[e] != '\r' && k.source.constData()[e] != '\n')
+                    ++e;
+                const QByteArrayView ref = referenceText(QByteArrayView(k.source.constData() + w.begin, e - w.begin));
+                const QByteArray own = letter + QByteArray::number(qlonglong(id));
+                if (ref == QByteArrayView(own)) {
+                    w.begin = w.end = 0;
+                    continue;
+                }
+                w.end = e;
+            } else {
+                whole = true;
+            }
+            left += w.end - w.begin;
+        }
+    }
+    if (!whole) {
+        k.source.clear();
+        k.wholePersons.clear();
+        k.wholeFamilies.clear();
+        return;
+    }
+    // Copied into a text of their own only when that frees most of the file's text: a copy of
+    // nearly all of it would only cost the memory twice while it is made.
+    if (left > k.source.size() / 2)
+        return;
+    QByteArray kept;
+    kept.reserve(left);
+    for (auto *list : {&k.wholePersons, &k.wholeFamilies}) {
+        for (KeptLines::WholeRecord &w : *list) {
+            if (w.end == 0)
+                continue;
+            const uint32_t at = uint32_t(kept.size());
+            kept.append(k.source.constData() + w.begin, qsizetype(w.end - w.begin));
+            w.end = at + (w.end - w.begin);
+            w.begin = at;
+        }
+    }
+    k.source = std::move(kept);
+}
 
 QString GedcomText(const FamilyTree &tree, const SaveContext &ctx)
 {

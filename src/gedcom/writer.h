@@ -24,6 +24,11 @@ QString GedcomText(const FamilyTree &tree, const SaveContext &ctx);
 // in pieces from a helper thread while the next piece is formatted, so out must not be used
 // elsewhere until the call returns.
 bool SaveGedcom(const FamilyTree &tree, QIODevice &out, const SaveContext &ctx);
+// Forgets the whole records as read (KeptLines::source) that the writer's own form gives line
+// for line, and keeps of the file's text only the records that remain: a file of this program
+// costs no memory for them, and a record it once took over from another program's file stays
+// as it was.
+void DropWholeInWriterForm(FamilyTree &tree);
 // Why writing a data file failed.
 enum class SaveFailure {
     None,

@@ -212,18 +212,9 @@ QByteArrayView KeptDateLine(const FamilyTree &tree, const TTreeData &p, bool bir
 {
     if (p.KeptId == 0)
         return {};
-    const QByteArrayView data = tree.Kept.person(p.KeptId);
-    if (data.isEmpty())
-        return {};
-    const KeptAnchor want = birth ? KeptAnchor::BirthDateText : KeptAnchor::DeathDateText;
-    QByteArrayView line;
-    forEachKeptBlock(data, [&](const KeptBlock &b) {
-        if (line.isEmpty() && b.anchor == want)
-            forEachKeptLine(b.lines, [&](const KeptLine &l) {
-                if (line.isEmpty())
-                    line = l.text;
-            });
-    });
+    // Kept beside the record, or in its own lines where the record is kept whole.
+    const QByteArrayView line =
+        norvel::KeptDateLine(tree.Kept, p.KeptId, true, birth ? KeptAnchor::Birth : KeptAnchor::Death);
     if (line.isEmpty())
         return {};
     // The line stands for the date only while the date is the one read from it (the writer
@@ -356,12 +347,11 @@ FindIndex::Entry FindIndex::makeEntry(const FamilyTree &tree, int32_t n, std::u1
     QByteArrayView bornLine, diedLine;
     if (p.KeptId != 0) {
         const QByteArrayView data = tree.Kept.person(p.KeptId);
-        if (!data.isEmpty()) {
-            if (hasUnshownLines(data))
-                e.flags |= HasKept;
-            bornLine = KeptDateLine(tree, p, true);
-            diedLine = KeptDateLine(tree, p, false);
-        }
+        if (!data.isEmpty() && hasUnshownLines(data))
+            e.flags |= HasKept;
+        // Also of a record kept whole, which keeps its date texts in its own lines.
+        bornLine = KeptDateLine(tree, p, true);
+        diedLine = KeptDateLine(tree, p, false);
     }
     e.born = DateYearSpan(p.DogTarih, bornLine);
     e.died = DateYearSpan(p.OlTarih, diedLine);

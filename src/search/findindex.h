@@ -25,6 +25,7 @@ struct YearRange {
     bool active() const { return from != 0 || to != 0; }
     // "1880", "1875-1885", "1875-", "-1885"; nullopt for any other text, an empty range for "".
     static std::optional<YearRange> parse(const QString &text);
+    friend bool operator==(const YearRange &, const YearRange &) = default;
 };
 
 enum class SexFilter : uint8_t { Any, Male, Female, Unknown };

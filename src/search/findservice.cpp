@@ -51,9 +51,12 @@ FindService::~FindService()
 
 void FindService::recordsChanged(const TreeStep &step)
 {
+    told_ = true;
+    // Keys that are to be made anew from the whole tree need no list of changed persons.
+    if (stale_)
+        return;
     const std::vector<int32_t> touched = PersonsTouchedBy(step);
     dirty_.insert(dirty_.end(), touched.begin(), touched.end());
-    told_ = true;
 }
 
 void FindService::treeChanged()

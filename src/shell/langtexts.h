@@ -10,7 +10,7 @@ namespace norvel {
 
 // Number of rows in every language table; loaded as lines a table gives one entry more (the
 // empty line after the last row).
-inline constexpr int kLangTableRows = 280;
+inline constexpr int kLangTableRows = 311;
 
 // Resource path of the table whose name matches name (compared without regard to case), or an
 // empty string when the program carries no such table.
@@ -23,7 +23,7 @@ LangTextList parseLangTable(const QByteArray &data);
 
 // Loads the table named by the language chooser's text. Empty when no table has that name.
 LangTextList LoadLangTexts(const QString &chooserText);
-// Loads the table of lang: 201 entries, entry N is text number N.
+// Loads the table of lang: 250 entries, entry N is text number N.
 LangTextList LoadLangTexts(Language lang);
 
 // The About page's content as rich text (HTML for a QTextEdit): the heading T6 centred, T7 and

@@ -1,6 +1,7 @@
 #include "datafilecontroller.h"
 
 #include "codepagedialog.h"
+#include "encodecheck.h"
 #include "recentlyused.h"
 
 #include "aboutpage.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace norvel {
@@ -177,6 +179,14 @@ void DataFileController::OpenDataFile()
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
     RecentlyUsed().add(doc_.fileName());
     recovery_->offer();
+    // A file that opened read-only because it cannot be written where it is: said now, with
+    // the way to keep a copy, not only at the first save.
+    if (const std::optional<LangRow> why = ReadOnlyReason(out)) {
+        const QString msg = doc_.fileName() + QStringLiteral("\r\r") + langText(ctx_.texts(), *why) + QStringLiteral("\r\r") +
+                            langText(ctx_.texts(), LangRow::SaveAsNow);
+        if (messenger_.MyMessageDialog(msg, MsgWarning, BtnsYesNo | BtnDefaultNo) == ResYes)
+            SaveAs();
+    }
     if (doc_.tree().personCount() == 0)
         emit emptyFileOpened();
 }
@@ -236,27 +246,105 @@ SaveStatus DataFileController::Save()
 {
     if (!doc_.isOpen())
         return SaveStatus::NotWritable;
+    // A change from outside not told yet (made while this window was in use) is offered to be
+    // read first, as on coming back to the window; read again, nothing is saved over it.
+    if (!doc_.readOnly() && offerReading())
+        return SaveStatus::Cancelled;
     SaveContext ctx;
     ctx.ansiCodePage = file_.saveCodePage;
     ctx.offerSaveAs = true;
     SaveStatus status;
+    bool replaced = false;
     {
         BusyCursor busy;
         status = doc_.updateFile([&](FamilyTree &t) {
-            return norvel::SaveDataFile(t, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard);
+            return norvel::SaveDataFile(t, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard, &replaced);
         });
     }
     // The file changed on disk and the user keeps that change, or this name cannot be written:
     // the tree goes under another name, which becomes the open file.
     if (status == SaveStatus::SaveAsWanted)
         return SaveAs();
+    // The file holds "?" where the tree has letters: the window shows what the file holds, on
+    // the page it was on (the file was just written here: its load report tells nothing new).
+    if (status == SaveStatus::Saved && replaced)
+        readAgain(true);
     return status;
+}
+
+void DataFileController::readAgain(bool toCard)
+{
+    doc_.setFile(doc_.fileName(), doc_.currentPerson());
+    OpenDataFile();
+    if (toCard && doc_.isOpen())
+        emit cardPageWanted();
+}
+
+bool DataFileController::saveCopy(const QString &path)
+{
+    SaveContext ctx;
+    ctx.ansiCodePage = file_.saveCodePage;
+    QString why;
+    WriteProblem problem = WriteProblem::Other;
+    bool saved;
+    {
+        BusyCursor busy;
+        saved = doc_.updateFile([&](FamilyTree &t) {
+            // The copy keeps every letter: an encoding that cannot hold them all gives way to UTF-8.
+            const EncodingChoice own = t.Encoding;
+            if (!TreeFitsEncoding(t, own, ctx.ansiCodePage))
+                t.Encoding = EncodingChoice::UTF8;
+            const bool ok = SaveGedcomFile(t, path, ctx, QString(), &why, nullptr, &problem);
+            t.Encoding = own;
+            return ok;
+        });
+    }
+    if (!saved)
+        messenger_.MyMessageDialog(path + QStringLiteral("\r\r") + langText(ctx_.texts(), LangRow::SaveFailed) +
+                                       SaveFailureReason(ctx_.texts(), problem, why),
+                                   MsgError, BtnsOk);
+    return saved;
 }
 
 void DataFileController::tellOutsideChange()
 {
-    if (doc_.isOpen() && !loading_)
+    if (!doc_.isOpen() || loading_)
+        return;
+    // An open edit is not read over: the change is told, and saving asks before overwriting it.
+    if (doc_.editOpen()) {
         TellOutsideChange(doc_.tree(), ctx_.texts(), messenger_, file_.guard);
+        return;
+    }
+    offerReading();
+}
+
+bool DataFileController::offerReading()
+{
+    // Unsaved changes are never read over: they go to a copy beside the file first.
+    const QString keepAs = doc_.modified() ? RecoveryCopyName(doc_.fileName()) : QString();
+    if (!AskToReloadChangedFile(doc_.tree(), ctx_.texts(), messenger_, file_.guard, keepAs))
+        return false;
+    if (!keepAs.isEmpty() && !saveCopy(keepAs))
+        return false;
+    // Without a copy the window holds the only tree left when the file on disk is gone or
+    // cannot be read: it stays, and saving writes it again.
+    if (keepAs.isEmpty()) {
+        LoadContext ctx;
+        ctx.texts = &ctx_.texts();
+        ctx.ansiCodePage = file_.ansiCodePageSetting;
+        bool readable;
+        {
+            BusyCursor busy;
+            readable = DataFileReadsAsTree(doc_.fileName(), ctx);
+        }
+        if (!readable) {
+            messenger_.MyMessageDialog(doc_.fileName() + QStringLiteral("\r\r") + langText(ctx_.texts(), kTextChangedOutside),
+                                       MsgWarning, BtnsOk);
+            return false;
+        }
+    }
+    readAgain();
+    return true;
 }
 
 void DataFileController::BitBtn_DosyaClick()

@@ -40,7 +40,8 @@ public:
     // next save as ANSI writes in.
     std::optional<int> ansiCodePage() const { return file_.ansiCodePageSetting; }
     int fileCodePage() const { return file_.saveCodePage; }
-    // Tells, once, of a change another program made to the open file on disk.
+    // Tells, once, of a change another program made to the open file on disk, and offers to
+    // read the file again (unsaved changes are first saved as a copy beside it).
     void tellOutsideChange();
     // A file is being read; the window does not close under the reader.
     bool loading() const { return loading_; }
@@ -81,6 +82,16 @@ signals:
 
 private:
     void rebuildRecentMenu();
+    // Reads the open file again from the disk, at the person shown now; toCard: the card comes
+    // into view also where the file has a load report (a file just written here: its report
+    // tells nothing new).
+    void readAgain(bool toCard = false);
+    // Once for each change from outside: offers to read the file again (unsaved changes saved
+    // as a copy first). True when it was read again.
+    bool offerReading();
+    // Writes the tree as it is to path without making it the open file (in UTF-8 when its
+    // encoding cannot hold every letter); tells the user when that fails.
+    bool saveCopy(const QString &path);
 
     WindowContext &ctx_;
     AboutPage &about_;

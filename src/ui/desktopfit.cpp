@@ -56,6 +56,8 @@ constexpr ThemeIcon kThemeIcons[] = {
     {"SB_Save", {"document-save", nullptr}},
     {"SB_Tree", {"view-list-tree", nullptr}},
     {"SB_TView", {"view-list-details", nullptr}},
+    {"SB_Find", {"system-search", "edit-find"}},
+    {"SB_F_Back", {"go-previous", nullptr}},
     {"SB_Options", {"preferences-system", "configure"}},
     {"SB_About", {"help-about", nullptr}},
     {"SB_Exit", {"application-exit", nullptr}},

@@ -8,6 +8,7 @@
 #include "buttonkeys.h"
 #include "datafilecontroller.h"
 #include "filedialogs.h"
+#include "findpage.h"
 #include "gallerypage.h"
 #include "langtexts.h"
 #include "layoutscaler.h"
@@ -82,6 +83,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     wireFiles();
     wireCard();
     wireViewPages();
+    wireFindPage();
     followDocument();
     undo_ = new UndoActions(*ctx_, *Action_Save);
     saveAs_ = new SaveAsCommand(*ctx_, *topBar_, *files_, *PageControl_Main, {about_, TabSheet_Main});
@@ -93,6 +95,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     tviewPage_->assignKeys(*buttons);
     print_->assignKeys(*buttons);
     images_->assignKeys(*buttons);
+    find_->assignKeys(*buttons);
     keys_->setButtons(buttons);
     undo_->watchFields(*this);
     // The window's own texts follow the parts': the title, the top bar's fit, the keys' names.
@@ -145,6 +148,8 @@ void TForm_Main::buildPages()
     tviewPage_->setTableSaver(tableSaver_.get());
     TabSheet_Print = print_;
     PageControl_Main->addWidget(print_);
+    find_ = new FindPage(*ctx_);
+    PageControl_Main->addWidget(find_);
 
     topBar_ = new TopBar(*ctx_);
     SB_Duzelt = topBar_->SB_Duzelt;

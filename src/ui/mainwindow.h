@@ -25,6 +25,7 @@ namespace norvel {
 class AboutPage;
 class DataFileController;
 class ExportDialog;
+class FindPage;
 class OptionsController;
 class PrintPage;
 class ReportPanel;
@@ -127,6 +128,7 @@ public:
     TabSheet_Images *images() const { return images_; }
     TOptions_Form *optionsForm() const;
     PrintPage *printPage() const { return print_; }
+    FindPage *findPage() const { return find_; }
     // Saves a page's visible table (the save buttons of the print list and the generation table).
     TableSaver &tableSaver() const { return *tableSaver_; }
 
@@ -156,6 +158,8 @@ private:
     void wireFiles();
     void wireCard();
     void wireViewPages();
+    // The find page: its command, the cards it opens and the way back to it.
+    void wireFindPage();
     void followViewButtons();
     void openCardOf(int32_t person);
     // A person button or a page's picture: the card of the person its hint names.
@@ -204,6 +208,7 @@ private:
     std::unique_ptr<PrintDialogs> ownPrintDialogs_;
     std::unique_ptr<WindowPrinter> printer_;
     PrintPage *print_;
+    FindPage *find_;
 };
 
 }  // namespace norvel

@@ -6,6 +6,7 @@
 #include "cardpictures.h"
 #include "cardtext.h"
 #include "datafilecontroller.h"
+#include "findpage.h"
 #include "gallerypage.h"
 #include "generationtablepage.h"
 #include "mainwindow_p.h"
@@ -16,6 +17,8 @@
 #include "personcard.h"
 #include "relativelist.h"
 #include "reportpanel.h"
+#include "topbar.h"
+#include "windowkeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,6 +50,32 @@ void TForm_Main::followViewButtons()
     const bool on = doc_.isOpen() && tree().validPerson(tree().RecNoMain);
     Action_TView->setEnabled(on);
     Action_Tree->setEnabled(on);
+    topBar_->Action_Find->setEnabled(doc_.isOpen() && tree().personCount() > 0);
+}
+
+void TForm_Main::wireFindPage()
+{
+    // Ctrl+F from every page while no edit runs; the enabled state follows followViewButtons.
+    connect(topBar_->Action_Find, &QAction::triggered, this, [this] {
+        if (!topBar_->Action_Find->isEnabled() || editOpen())
+            return;
+        PageControl_Main->setCurrentWidget(find_);
+        find_->enter();
+    });
+    connect(find_, &FindPage::cardRequested, this, &TForm_Main::openCardOf);
+    connect(find_, &FindPage::backRequested, this, &TForm_Main::showMainPage);
+    // The back key on a card the page opened returns to the persons found, as they were.
+    connect(keys_, &WindowKeys::backFromCard, this, [this] {
+        if (!find_->openedTheCard() || editOpen())
+            return;
+        PageControl_Main->setCurrentWidget(find_);
+        find_->comeBack();
+    });
+    connect(PageControl_Main, &QStackedWidget::currentChanged, this, [this] {
+        QWidget *now = PageControl_Main->currentWidget();
+        if (now != card_ && now != find_)
+            find_->forgetOpenedCard();
+    });
 }
 
 void TForm_Main::SB_TViewClick()

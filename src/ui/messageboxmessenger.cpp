@@ -37,6 +37,33 @@ int resultOf(QMessageBox::StandardButton b)
     }
 }
 
+// Gives each button a letter of its caption that no other button of the box uses, so the box
+// answers to that letter (and Alt with it) where the platform's style shows mnemonics; a caption
+// that names its own letter keeps it.
+void giveLetters(const QList<QPushButton *> &buttons)
+{
+    QString taken;
+    for (QPushButton *b : buttons) {
+        const QString text = b->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp >= 0 && amp + 1 < text.size() && text.at(amp + 1) != u'&')
+            taken += text.at(amp + 1).toUpper();
+    }
+    for (QPushButton *b : buttons) {
+        const QString text = b->text();
+        if (text.contains(u'&'))
+            continue;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i).toUpper();
+            if (!text.at(i).isLetterOrNumber() || taken.contains(c))
+                continue;
+            taken += c;
+            b->setText(text.left(i) + u'&' + text.mid(i));
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 QString MessageTitle(const LangTextList &texts, int dlgType)
@@ -45,40 +72,6 @@ QString MessageTitle(const LangTextList &texts, int dlgType)
         return QString();
     return langText(texts, LangRow::Attention) + QStringLiteral(" - ") + langText(texts, LangRow(int(LangRow::WarningMessage) + dlgType)) +
            QStringLiteral(" !");
-}
-
-void GiveMnemonics(const QList<QAbstractButton *> &buttons)
-{
-    // Letters of a Latin keyboard first (every layout types them), then any letter (a Cyrillic
-    // caption on a Cyrillic keyboard); a caption that already has one, or has no free letter,
-    // stays as it is.
-    QString used;
-    for (const QAbstractButton *b : buttons) {
-        const qsizetype amp = b->text().indexOf(u'&');
-        if (amp >= 0 && amp + 1 < b->text().size())
-            used += b->text().at(amp + 1).toUpper();
-    }
-    for (QAbstractButton *b : buttons) {
-        const QString text = b->text();
-        if (text.contains(u'&'))
-            continue;
-        for (const bool latinOnly : {true, false}) {
-            qsizetype at = -1;
-            for (qsizetype i = 0; i < text.size() && at < 0; ++i) {
-                const QChar c = text.at(i);
-                const bool fits = latinOnly ? (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z') ||
-                                                  (c.toLatin1() >= 'a' && c.toLatin1() <= 'z')
-                                            : c.isLetter();
-                if (fits && !used.contains(c.toUpper()))
-                    at = i;
-            }
-            if (at >= 0) {
-                used += text.at(at).toUpper();
-                b->setText(text.left(at) + u'&' + text.mid(at));
-                break;
-            }
-        }
-    }
 }
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QString &msg,
@@ -103,6 +96,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
         box->setWindowTitle(MessageTitle(texts, dlgType));
 
     int k = 0;
+    QList<QPushButton *> added;
     QPushButton *ok = nullptr, *yes = nullptr, *retry = nullptr, *cancel = nullptr, *no = nullptr;
     for (int bit = 0; bit < 12; ++bit) {
         if (!(buttons & (1 << bit)))
@@ -127,6 +121,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
             }
         }
         ++k;
+        added << b;
         if (sb == QMessageBox::Ok)
             ok = b;
         if (sb == QMessageBox::Yes)
@@ -138,7 +133,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
         if (sb == QMessageBox::No)
             no = b;
     }
-    GiveMnemonics(box->buttons());
+    giveLetters(added);
     if (QPushButton *def = (buttons & BtnDefaultNo) && no ? no : ok ? ok : (yes ? yes : retry))
         box->setDefaultButton(def);
     if (QPushButton *esc = cancel ? cancel : (no ? no : ok))

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class QAbstractButton;
 class QMessageBox;
 class QWidget;
 
@@ -15,10 +14,6 @@ namespace norvel {
 
 // The title of a question box: text 186 + " - " + the kind's title text + " !".
 QString MessageTitle(const LangTextList &texts, int dlgType);
-
-// Gives each button a letter of its caption as its mnemonic ("&Yes", "&No"), no two alike, so
-// that a message box takes the letter as the answer (and Alt with it).
-void GiveMnemonics(const QList<QAbstractButton *> &buttons);
 
 // Builds the message box of MyMessageDialog without showing it: icon by kind, buttons in the
 // fixed order, default and escape buttons, title and captions from the language table

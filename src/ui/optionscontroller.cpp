@@ -57,7 +57,8 @@ void OptionsController::collect(bool move)
             question += QStringLiteral("\r\r") + langText(ctx_.texts(), LangRow::FilesToMove) + u'\r' +
                         FilesToMoveText(files, langText(ctx_.texts(), LangRow::OutsideChosenFolders));
     }
-    if (ctx_.messenger().MyMessageDialog(question, MsgInformation, BtnsYesNo) != ResYes)
+    // With the move option Yes removes the originals: Enter must not.
+    if (ctx_.messenger().MyMessageDialog(question, MsgInformation, move ? BtnsYesNo | BtnDefaultNo : BtnsYesNo) != ResYes)
         return;
 
     CollectionResult r;
@@ -129,8 +130,7 @@ void OptionsController::open()
         const EncodingCheck check = CheckEncoding(doc.tree(), chosen, ctx, hints);
         if (!check.readsBack) {
             QString msg = langText(ctx_.texts(), LangRow::EncodingLosesLetters);
-            msg.replace(QStringLiteral("%1"), check.lostCharacters.isEmpty() ? encodingName(check.readAs)
-                                                                             : check.lostCharacters);
+            msg.replace(QStringLiteral("%1"), EncodingLossText(ctx_.texts(), doc.tree(), check, chosen, ctx.ansiCodePage));
             // Yes loses letters: No is the default.
             if (ctx_.messenger().MyMessageDialog(msg, MsgWarning, BtnsYesNo | BtnDefaultNo) != ResYes) {
                 chosen = o.encoding;

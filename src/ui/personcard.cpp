@@ -100,6 +100,12 @@ void PersonCard::showContent(const CardContent &c)
     SetFieldText(Edit_DogYer, c.dogYer);
     Edit_DogTarih->setText(c.dogTarih);
     Edit_OlTarih->setText(c.olTarih);
+    Edit_DogTarih->setPlaceholderText(c.dogTarihAsRead);
+    Edit_OlTarih->setPlaceholderText(c.olTarihAsRead);
+    if (!c.dogTarihHint.isEmpty())
+        Edit_DogTarih->setToolTip(c.dogTarihHint);
+    if (!c.olTarihHint.isEmpty())
+        Edit_OlTarih->setToolTip(c.olTarihHint);
     // A text longer than its field shows from its start (setText leaves the cursor at the end).
     for (QLineEdit *e : {Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih})
         e->setCursorPosition(0);
@@ -147,6 +153,10 @@ void PersonCard::clearForNewPerson(const LangTextList &texts)
     const QScopedValueRollback<bool> fill(filling_, true);
     for (QLineEdit *e : {Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih})
         e->clear();
+    for (QLineEdit *e : {Edit_DogTarih, Edit_OlTarih}) {
+        e->setPlaceholderText(QString());
+        e->setToolTip(HintText(langText(texts, LangRow::DateFormat)));
+    }
     Lb_Anne->clearPerson();
     Lb_Baba->clearPerson();
     Lb_Age->clear();

@@ -1,5 +1,7 @@
 #include "recoveryoffer.h"
 
+#include "language.h"
+
 #include "datafilecontroller.h"
 #include "messenger.h"
 #include "treedocument.h"
@@ -9,6 +11,19 @@
 #include <QLocale>
 
 namespace norvel {
+
+QLocale TextsLocale(const LangTextList &texts)
+{
+    // A table names its language in its first row.
+    switch (languageFromName(langText(texts, LangRow::TableName)).value_or(Language::English)) {
+    case Language::Turkish: return QLocale(QLocale::Turkish, QLocale::Turkey);
+    case Language::Russian: return QLocale(QLocale::Russian, QLocale::Russia);
+    case Language::Ukrainian: return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
+    case Language::German: return QLocale(QLocale::German, QLocale::Germany);
+    case Language::English: break;
+    }
+    return QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
 
 RecoveryOffer::RecoveryOffer(DataFileController &files, TreeDocument &doc, Messenger &messenger,
                              const LangTextList &texts, QObject *parent)
@@ -49,7 +64,7 @@ void RecoveryOffer::offerOne(const QString &journal)
         return;
     }
     const bool changed = !(c.header.stamp == JournalStampOf(file));
-    const QString when = QLocale().toString(c.header.started, QLocale::ShortFormat);
+    const QString when = TextsLocale(texts_).toString(c.header.started, QLocale::ShortFormat);
     const QString question = langText(texts_, LangRow::RecoveryFound).arg(file, when).arg(c.entries.size()) +
                              QStringLiteral("\r\r") +
                              langText(texts_, changed ? LangRow::RecoveryFileChanged : LangRow::RecoveryChoices);

@@ -3,6 +3,7 @@
 #include "langtext.h"
 #include "recoverykeeper.h"
 
+#include <QLocale>
 #include <QObject>
 
 namespace norvel {
@@ -34,6 +35,9 @@ private:
     const LangTextList &texts_;
     RecoveryKeeper keeper_;
 };
+
+// The locale of the language a text table speaks, for dates and times shown with its texts.
+QLocale TextsLocale(const LangTextList &texts);
 
 // A free name beside the data file for recovered changes: "<name>-recovered.ged", numbered
 // when taken.

@@ -32,6 +32,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
     SaveContext ctx;
     ctx.ansiCodePage = file_.saveCodePage;
     SaveStatus status;
+    bool replaced = false;
     {
         BusyCursor busy;
         // The tree takes the new name, its lock and the write access a new file gives only when
@@ -40,7 +41,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
             // A read-only tree never carries the mark; under its new name it is written all the same.
             const bool mark = t.Modified;
             t.Modified = true;
-            const SaveStatus saved = norvel::SaveDataFileAs(t, path, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard);
+            const SaveStatus saved = norvel::SaveDataFileAs(t, path, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard, &replaced);
             if (saved != SaveStatus::Saved)
                 t.Modified = mark;
             return saved;
@@ -50,6 +51,9 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
         AddRecentFile(path, doc_.currentPerson());
         RecentlyUsed().add(path);
         QDir::setCurrent(QFileInfo(path).absolutePath());
+        // The file holds "?" where the tree has letters: the window shows what the file holds.
+        if (replaced)
+            readAgain(true);
     }
     return status;
 }

@@ -105,7 +105,7 @@ bool TableSaver::save(QWidget *parent, const FamilyTree &tree, const ExportSourc
     if (QFileInfo::exists(path) &&
         messenger_.MyMessageDialog(QDir::toNativeSeparators(path) + QStringLiteral("\r\r") +
                                        langText(texts_, LangRow::ExportReplaceFile),
-                                   MsgConfirmation, BtnsYesNo) != ResYes)
+                                   MsgConfirmation, BtnsYesNo | BtnDefaultNo) != ResYes)
         return false;
 
     ExportOptions options;

@@ -6,10 +6,31 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
 
 namespace norvel {
+
+namespace {
+
+// A magnifying glass for the find command (the style has none; a theme's icon replaces it).
+QIcon findIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(QColor(200, 225, 250));
+    p.drawEllipse(QRectF(4, 4, 17, 17));
+    p.setPen(QPen(QColor(40, 40, 40), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19.5, 19.5), QPointF(27, 27));
+    return QIcon(pm);
+}
+
+}  // namespace
 
 TopBar::TopBar(QWidget *parent) : QWidget(parent)
 {
@@ -50,6 +71,8 @@ TopBar::TopBar(QWidget *parent) : QWidget(parent)
     SB_Save = make("SB_Save", Action_Save, QStyle::SP_DialogSaveButton, false);
     SB_Tree = make("SB_Tree", Action_Tree, QStyle::SP_DirLinkIcon, false);
     SB_TView = make("SB_TView", Action_TView, QStyle::SP_FileDialogInfoView, false);
+    SB_Find = make("SB_Find", Action_Find, QStyle::SP_FileDialogContentsView, false);
+    Action_Find->setIcon(findIcon());
     SB_Options = make("SB_Options", Action_Options, QStyle::SP_ComputerIcon, false);
     h->addStretch();
     SB_About = make("SB_About", Action_About, QStyle::SP_MessageBoxInformation, false);
@@ -65,12 +88,13 @@ TopBar::TopBar(QWidget *parent) : QWidget(parent)
     setKey(Action_Save, {QKeySequence(QKeySequence::Save)});
     setKey(Action_Tree, {QKeySequence(Qt::CTRL | Qt::Key_G)});
     setKey(Action_TView, {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    setKey(Action_Find, {QKeySequence(QKeySequence::Find)});
     setKey(Action_Options, {QKeySequence(Qt::Key_F9)});
     setKey(Action_About, {QKeySequence(Qt::Key_F1)});
     setKey(Action_Exit, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     // Browsing: commit and cancel are off; the pages of later commands are not built yet.
     for (QAction *a : {Action_Tamam, Action_Iptal, Action_Liste, Action_Yaz, Action_Tree, Action_TView,
-                       Action_Options})
+                       Action_Find, Action_Options})
         a->setEnabled(false);
 }
 
@@ -118,6 +142,7 @@ void TopBar::relabel(const LangTextList &t)
     tip(Action_Options, langText(t, LangRow::Settings));
     tip(Action_Tree, langText(t, LangRow::TreeGraphHint));
     tip(Action_TView, langText(t, LangRow::TreeTableHint));
+    tip(Action_Find, langText(t, LangRow::FindHint));
     tip(Action_About, langText(t, LangRow::AboutHint));
     tip(Action_Exit, langText(t, LangRow::ExitHint));
 }

@@ -34,9 +34,9 @@ public:
     QKeySequence key(QAction *a) const { return keys_.value(a); }
 
     QToolButton *SB_Duzelt, *SB_Tamam, *SB_Iptal, *SB_Sil, *SB_Liste, *SB_Yaz, *SB_Save,
-        *SB_Options, *SB_Tree, *SB_TView, *SB_About, *SB_Exit;
+        *SB_Options, *SB_Tree, *SB_TView, *SB_Find, *SB_About, *SB_Exit;
     QAction *Action_Duzelt, *Action_Tamam, *Action_Iptal, *Action_Sil, *Action_Liste, *Action_Yaz,
-        *Action_Save, *Action_Options, *Action_Tree, *Action_TView, *Action_About, *Action_Exit;
+        *Action_Save, *Action_Options, *Action_Tree, *Action_TView, *Action_Find, *Action_About, *Action_Exit;
 
 private:
     QList<QToolButton *> captioned() const;

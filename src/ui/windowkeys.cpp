@@ -133,6 +133,8 @@ void WindowKeys::onEscape()
         p_.about.SB_ErrorClose->click();
     else if (!onCardPage() && p_.pages.currentWidget() != static_cast<QWidget *>(&p_.about))
         p_.pages.setCurrentWidget(&p_.cardPage);
+    else if (onCardPage())
+        emit backFromCard();
 }
 
 }  // namespace norvel

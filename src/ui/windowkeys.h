@@ -21,7 +21,8 @@ class TopBar;
 //   Enter   in a one-line field moves on to the next control, like Tab (Action_Enter is on only
 //           while such a field has the focus, so the notes and the lists get Enter as usual)
 //   Escape  cancels an open edit, else closes the report panel, else goes back to the card;
-//           a selected spouse or child row just drops its selection
+//           a selected spouse or child row just drops its selection; on the card itself it
+//           asks to go back to where the card was opened from (backFromCard)
 //   Ctrl+O, Ctrl+N  open another data file or create a new one ("Eski Dosya Aç veya Yeni Oluştur")
 //   F5      "DEVAM" on the About page; Ctrl+R repairs what the structure check found; Enter
 //           presses the About page's "CONTINUE" (the report's while a report is shown) unless
@@ -51,6 +52,10 @@ public:
     // The keys of the pages' buttons: each page gives its own (its assignKeys).
     void setButtons(ButtonKeys *buttons) { buttons_ = buttons; }
     ButtonKeys *buttons() const { return buttons_; }
+
+signals:
+    // Escape on the card with nothing else to do.
+    void backFromCard();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -3,6 +3,7 @@
 #include "familylinks.h"
 #include "structurerepair.h"
 #include "personlines.h"
+#include "reader.h"
 #include "langtexts.h"
 #include "scriptedmessenger.h"
 #include "testtrees.h"
@@ -65,6 +66,29 @@ class TestCardContent : public QObject {
     LangTextList en_ = LoadLangTexts(Language::English);
 
 private slots:
+    // A date the file gives as a text the card holds no date for is shown in its empty field,
+    // with a hint that says so; a date the card holds shows as ever, with the format hint.
+    void dateKeptAsWritten()
+    {
+        const LangTextList english = LoadLangTexts(Language::English);
+        FamilyTree tree;
+        tree.GedFile = "/tmp/card.ged";
+        ScriptedMessenger messenger;
+        LoadContext ctx;
+        ctx.texts = &english;
+        const QByteArray file = "0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 BIRT\r\n"
+                                "2 DATE 09 JUN\r\n1 DEAT\r\n2 DATE ABT 1990\r\n0 @I2@ INDI\r\n"
+                                "1 NAME A /B/\r\n0 TRLR\r\n";
+        QVERIFY(LoadGedcomBytes(tree, file, ctx, messenger).ok);
+        const CardContent c = BuildCard(tree, 1, english, messenger, kToday);
+        QCOMPARE(c.dogTarih, QString());
+        QCOMPARE(c.dogTarihAsRead, "09 JUN");
+        QCOMPARE(c.dogTarihHint, HintText(langText(english, LangRow::DateKeptAsWritten)));
+        QCOMPARE(c.olTarih, "1990");
+        QCOMPARE(c.olTarihAsRead, QString());
+        QCOMPARE(c.olTarihHint, HintText(langText(english, LangRow::DateFormat)));
+        QCOMPARE(BuildCard(tree, 2, english, messenger, kToday).dogTarihAsRead, QString());
+    }
     void personWithTwoSpouses()
     {
         FamilyTree t = family();

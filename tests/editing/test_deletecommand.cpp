@@ -47,7 +47,7 @@ void TestDeleteCommand::nextPerson()
     QCOMPARE(msg.questions.size(), 1);
     QCOMPARE(msg.questions[0].msg, QStringLiteral("< Ali > T86"));
     QCOMPARE(msg.questions[0].kind, int(MsgConfirmation));
-    QCOMPARE(msg.questions[0].buttons, BtnsYesNo);
+    QCOMPARE(msg.questions[0].buttons, BtnsYesNo | BtnDefaultNo);
     QCOMPARE(tree.RecNoMain, shown);
     QCOMPARE(describe(tree), after);
     QVERIFY(!tree.Modified);  // a change is the caller's document's to mark, never the function's

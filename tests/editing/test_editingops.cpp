@@ -93,7 +93,7 @@ void TestEditingOps::parentLinkCommandAsks()
     QCOMPARE(msg.questions.size(), 1);
     QCOMPARE(msg.questions[0].msg, QStringLiteral("Can T89 >> Ayşe\n\nT97"));
     QCOMPARE(msg.questions[0].kind, int(MsgWarning));
-    QCOMPARE(msg.questions[0].buttons, BtnsYesNo);
+    QCOMPARE(msg.questions[0].buttons, BtnsYesNo | BtnDefaultNo);
     QCOMPARE(describe(tree), QStringLiteral("K0/1 E1/ | 1,0:2"));
     QVERIFY(!tree.Modified);
 

@@ -93,13 +93,13 @@ void TestReaderInputs::utf8Edges_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("place");
 
-    // 200 ASCII characters and 70 or 71 stray continuation bytes: each stray byte is one replacement
-    // character, so the lines hold 270 and 271 characters in fewer bytes than that.
+    // 200 ASCII characters and stray continuation bytes: each stray byte is one replacement
+    // character, and the value keeps every one of them, however long the line.
     const QByteArray letters(193, 'a');
     QTest::newRow("270 characters") << "2 PLAC " + letters + QByteArray(70, '\x80') << true
                                     << QString(QString(193, u'a') + QString(70, QChar(0xFFFD)));
-    QTest::newRow("271 characters") << "2 PLAC " + letters + QByteArray(71, '\x80') << false
-                                    << QString();
+    QTest::newRow("571 characters") << "2 PLAC " + letters + QByteArray(371, '\x80') << true
+                                    << QString(QString(193, u'a') + QString(371, QChar(0xFFFD)));
     // A lone lead byte between level and tag is one character; the value starts after it.
     QTest::newRow("lead byte in the prefix") << QByteArray("2\xC3PLAC K\xC3\xB6ln") << true
                                              << QStringLiteral("Köln");
@@ -177,11 +177,12 @@ void TestReaderInputs::generatedFiles()
     QCOMPARE(tree.personCount(), info.persons);
     QCOMPARE(tree.familyCount(), info.families);
 
-    int withNotes = 0, born = 0, dayMonthYear = 0, yearOnly = 0, children = 0;
+    int withNotes = 0, born = 0, dayMonthYear = 0, yearOnly = 0, children = 0, asText = 0;
     bool cyrillic = false, turkish = false, german = false;
     for (const TTreeData &p : tree.IndiList) {
         withNotes += !p.Notlar.isEmpty();
         born += p.DogTarih.Year != 0;
+        asText += p.DogTarih.Year == 0 && !KeptDateLine(tree.Kept, p.KeptId, true, KeptAnchor::Birth).isEmpty();
         dayMonthYear += p.DogTarih.Day != 0;
         yearOnly += p.DogTarih.Year != 0 && p.DogTarih.Month == 0;
         const QString text = p.Ad + p.Soyad + p.DogYer + p.Notlar;
@@ -193,8 +194,11 @@ void TestReaderInputs::generatedFiles()
     for (const TFamData &f : tree.FamList)
         children += int(f.Cocuklari.size());
     QCOMPARE(withNotes, info.notes);
-    // Dates come as full, partial and approximate forms; every one of them must be read.
-    QVERIFY2(born > 1500 * 80 / 100, qPrintable(QString::number(born)));
+    // Dates come as full, partial and approximate forms: GEDCOM's forms give the date, the
+    // others ("12.03.1950", "12/3/1950") are kept as their text; none of them is lost.
+    QVERIFY2(born + asText > 1500 * 80 / 100, qPrintable(QString::number(born + asText)));
+    QVERIFY(born > 1500 / 2);
+    QVERIFY(asText > 1500 / 5);
     QVERIFY(dayMonthYear > born / 3);
     QVERIFY(yearOnly > born / 10);
     QVERIFY(children > 0);

@@ -103,8 +103,8 @@ void TestCli::exitCodes_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("stderrHas");
-    QTest::newRow("refused") << QStringList{"info", sample("g4j_superlongline-ansel.ged"), "--lang", "English"}
-                             << 1 << "10Line is too long. File could not open.";
+    QTest::newRow("refused") << QStringList{"info", QStringLiteral(NORVEL_TEST_DATA "/not_gedcom.ged"), "--lang", "English"}
+                             << 1 << "This data file is not a gedcom file.";
     QTest::newRow("missing file") << QStringList{"info", "/nonexistent/x.ged"} << 2 << "x.ged";
     QTest::newRow("no command") << QStringList{} << 2 << "Usage";
     QTest::newRow("bad language") << QStringList{"info", sample("gk_empty.ged"), "--lang", "Klingon"} << 2 << "Klingon";
@@ -241,6 +241,7 @@ void TestCli::narrowConvertRefuses_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("stderrHas");
     QTest::addColumn<QByteArray>("written");  // a part of the written name line
+    // The record is written as read: its own letters are the ones that must fit.
     QTest::newRow("ascii refuses") << "ASCII" << QStringList() << 1 << "Ş Ü ç ş" << QByteArray();
     QTest::newRow("ascii substitutes") << "ASCII" << QStringList{"--substitute"} << 0 << ""
                                        << QByteArray("1 NAME ?ULE /G?L/");

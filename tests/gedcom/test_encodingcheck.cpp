@@ -57,6 +57,7 @@ private slots:
     void agreesWithSaveAndLoad_data();
     void agreesWithSaveAndLoad();
     void changeMarksOnlyAnOpenWritableFile();
+    void lossTextNamesCodePageAndPersons();
 };
 
 void TestEncodingCheck::agreesWithSaveAndLoad_data()
@@ -67,21 +68,23 @@ void TestEncodingCheck::agreesWithSaveAndLoad_data()
     QTest::addColumn<int>("codePage");
     QTest::addColumn<bool>("readsBack");
     QTest::addColumn<QString>("lost");
+    QTest::addColumn<QList<int32_t>>("persons");  // whose letters would be lost
+    const QList<int32_t> none;
     const QStringList turkish{"AYŞE", "İSMAİL"};
     const QStringList cyrillic{"ЖАННА"};
     const int ascii = int(EncodingChoice::ASCII), ansi = int(EncodingChoice::ANSI);
-    QTest::newRow("ASCII, plain letters") << QStringList{"ALI"} << "" << ascii << 1254 << true << "";
-    QTest::newRow("ASCII, Turkish letters") << turkish << "" << ascii << 1254 << false << "Şİ";
-    QTest::newRow("ANSI 1254, Turkish") << turkish << "" << ansi << 1254 << true << "";
-    QTest::newRow("ANSI 1252, Turkish") << turkish << "" << ansi << 1252 << false << "Şİ";
-    QTest::newRow("ANSI 1254, Cyrillic") << cyrillic << "" << ansi << 1254 << false << "ЖАН";
-    QTest::newRow("ANSI 1251, Cyrillic") << cyrillic << "" << ansi << 1251 << true << "";
+    QTest::newRow("ASCII, plain letters") << QStringList{"ALI"} << "" << ascii << 1254 << true << "" << none;
+    QTest::newRow("ASCII, Turkish letters") << turkish << "" << ascii << 1254 << false << "Şİ" << QList<int32_t>{2, 3};
+    QTest::newRow("ANSI 1254, Turkish") << turkish << "" << ansi << 1254 << true << "" << none;
+    QTest::newRow("ANSI 1252, Turkish") << turkish << "" << ansi << 1252 << false << "Şİ" << QList<int32_t>{2, 3};
+    QTest::newRow("ANSI 1254, Cyrillic") << cyrillic << "" << ansi << 1254 << false << "ЖАН" << QList<int32_t>{2};
+    QTest::newRow("ANSI 1251, Cyrillic") << cyrillic << "" << ansi << 1251 << true << "" << none;
     QTest::newRow("UTF-7, Turkish and Cyrillic")
-        << QStringList{"AYŞE", "ЖАННА"} << "" << int(EncodingChoice::UTF7) << 1254 << true << "";
-    QTest::newRow("UTF-16 BE") << cyrillic << "" << int(EncodingChoice::BigEndianUnicode) << 1254 << true << "";
+        << QStringList{"AYŞE", "ЖАННА"} << "" << int(EncodingChoice::UTF7) << 1254 << true << "" << none;
+    QTest::newRow("UTF-16 BE") << cyrillic << "" << int(EncodingChoice::BigEndianUnicode) << 1254 << true << "" << none;
     // Every letter fits, yet its bytes in 1252 form UTF-8 ("Ã¼" is C3 BC).
     QTest::newRow("ANSI 1252 that reads as UTF-8")
-        << QStringList{"MARIA"} << "MÃ¼nchen" << ansi << 1252 << false << "";
+        << QStringList{"MARIA"} << "MÃ¼nchen" << ansi << 1252 << false << "" << QList<int32_t>{2};
 }
 
 void TestEncodingCheck::agreesWithSaveAndLoad()
@@ -92,6 +95,7 @@ void TestEncodingCheck::agreesWithSaveAndLoad()
     QFETCH(int, codePage);
     QFETCH(bool, readsBack);
     QFETCH(QString, lost);
+    QFETCH(QList<int32_t>, persons);
     const FamilyTree tree = treeOf(names, note);
     SaveContext ctx;
     ctx.ansiCodePage = codePage;
@@ -100,6 +104,41 @@ void TestEncodingCheck::agreesWithSaveAndLoad()
     QCOMPARE(c.readsBack, readsBack);
     QCOMPARE(c.lostCharacters, lost);
     QCOMPARE(c.firstPerson, readsBack ? 0 : 2);
+    QCOMPARE(c.persons, persons);
+}
+
+// The question names the code page, the letters, the number of persons who would lose letters
+// and the first ten of them, in file order; a person whose only such letters are in the note
+// counts, one with plain letters does not.
+void TestEncodingCheck::lossTextNamesCodePageAndPersons()
+{
+    QStringList names;
+    for (int i = 0; i < 12; ++i)
+        names << (i == 4 ? QStringLiteral("ALI") : QStringLiteral("ŞULE%1").arg(i));
+    names << QStringLiteral("MARIA");
+    FamilyTree tree = treeOf(names, QStringLiteral("Doğdu"));  // the note of person 14
+    SaveContext ctx;
+    ctx.ansiCodePage = 1252;
+    const EncodingCheck c = CheckEncoding(tree, EncodingChoice::ANSI, ctx);
+    QList<int32_t> expected;
+    for (int32_t n = 2; n <= 13; ++n)
+        if (n != 6)
+            expected << n;
+    expected << 14;
+    QCOMPARE(c.persons, expected);
+    const LangTextList en = LoadLangTexts(Language::English);
+    const QStringList lines = EncodingLossText(en, tree, c, EncodingChoice::ANSI, 1252).split(u'\r');
+    QCOMPARE(lines.value(0), QStringLiteral("Windows-1252: Ş ğ"));
+    QCOMPARE(lines.value(1), langText(en, LangRow::EncodingLossPersons).arg(12));
+    QCOMPARE(lines.size(), 2 + 10 + 1);
+    QCOMPARE(lines.value(2), QStringLiteral("  2 - Şule0"));
+    QCOMPARE(lines.value(6), QStringLiteral("  7 - Şule5"));  // person 6 keeps its letters
+    QCOMPARE(lines.value(12), QStringLiteral("  ..."));
+    // ASCII names itself; ten persons or fewer need no "...".
+    tree = treeOf({QStringLiteral("AYŞE")});
+    const EncodingCheck a = CheckEncoding(tree, EncodingChoice::ASCII, ctx);
+    QCOMPARE(EncodingLossText(en, tree, a, EncodingChoice::ASCII, 1252).split(u'\r'),
+             (QStringList{"ASCII: Ş", langText(en, LangRow::EncodingLossPersons).arg(1), "  2 - Ayşe"}));
 }
 
 void TestEncodingCheck::changeMarksOnlyAnOpenWritableFile()

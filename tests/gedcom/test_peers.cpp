@@ -1,5 +1,7 @@
 #include "encodingcheck.h"
 #include "encodings.h"
+#include "messenger.h"
+#include "reader.h"
 #include "writer.h"
 
 #include <QDir>
@@ -14,16 +16,23 @@ using namespace Qt::StringLiterals;
 
 // Files written here in every encoding offered, imported by another genealogy program (Gramps'
 // command line, where installed): the names arrive with their Turkish, Cyrillic and German
-// letters, or this program warns before writing that encoding.
+// letters, or this program warns before writing that encoding. And real files of other programs,
+// read and saved without an edit: Gramps imports the saved file with the same names, places,
+// dates and notes as the original.
 class TestPeers : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void grampsReadsOurFiles_data();
     void grampsReadsOurFiles();
+    void grampsSeesTheSameFileSaved_data();
+    void grampsSeesTheSameFileSaved();
 
 private:
     QStringList grampsNames(const QString &file, QString *why);
+    // What Gramps imports of a file's values: names, places, dates, note texts.
+    QStringList grampsValues(const QString &file, QString *why);
+    QByteArray grampsExport(const QString &file, QString *why);
     QTemporaryDir dir_;
     QString gramps_;
     int run_ = 0;
@@ -68,8 +77,8 @@ void TestPeers::initTestCase()
     gramps_ = QStandardPaths::findExecutable(QStringLiteral("gramps"));
 }
 
-// The names Gramps imports from file, "GIVEN SURNAME" each, sorted; empty with why on failure.
-QStringList TestPeers::grampsNames(const QString &file, QString *why)
+// Gramps' XML export of its import of file; empty with why on failure.
+QByteArray TestPeers::grampsExport(const QString &file, QString *why)
 {
     // Each import gets a home of its own, so no family tree database of the user is touched.
     const QString home = dir_.filePath(QStringLiteral("home%1").arg(++run_));
@@ -94,7 +103,16 @@ QStringList TestPeers::grampsNames(const QString &file, QString *why)
     QProcess unzip;
     unzip.start(QStringLiteral("gzip"), {"-dc", out});
     unzip.waitForFinished();
-    QXmlStreamReader xml(unzip.readAllStandardOutput());
+    return unzip.readAllStandardOutput();
+}
+
+// The names Gramps imports from file, "GIVEN SURNAME" each, sorted; empty with why on failure.
+QStringList TestPeers::grampsNames(const QString &file, QString *why)
+{
+    const QByteArray exported = grampsExport(file, why);
+    if (exported.isEmpty())
+        return {};
+    QXmlStreamReader xml(exported);
     QStringList names;
     QString first, surname;
     while (!xml.atEnd()) {
@@ -113,6 +131,69 @@ QStringList TestPeers::grampsNames(const QString &file, QString *why)
     if (names.isEmpty())
         *why = QStringLiteral("no names in the export");
     return names;
+}
+
+QStringList TestPeers::grampsValues(const QString &file, QString *why)
+{
+    const QByteArray exported = grampsExport(file, why);
+    QXmlStreamReader xml(exported);
+    QStringList values;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QStringView tag = xml.name();
+        if (tag == u"first" || tag == u"surname" || tag == u"suffix" || tag == u"title" ||
+            tag == u"pname" || tag == u"text") {
+            // Letters composed or not are the same letters (ANSEL gives them either way).
+            const QString v = xml.readElementText().normalized(QString::NormalizationForm_C);
+            // Gramps' own notes on what it skipped name lines and import times.
+            if (!v.trimmed().isEmpty() && !v.startsWith(u"Records not imported into") &&
+                !v.startsWith(u"Objects referenced by this note were missing"))
+                values << tag.toString() + u": "_s + v;
+        } else if (tag == u"dateval" || tag == u"daterange" || tag == u"datespan" || tag == u"datestr") {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                attributes << a.name().toString() + u"="_s + a.value().toString();
+            attributes.sort();
+            values << tag.toString() + u": "_s + attributes.join(u' ');
+        }
+    }
+    values.sort();
+    return values;
+}
+
+void TestPeers::grampsSeesTheSameFileSaved_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("bourbon") << "djs_bourbon.ged";
+    QTest::newRow("551sample") << "g4j_551sample1.ged";
+    QTest::newRow("gramps sample") << "gramps_sample.ged";
+    QTest::newRow("ansel") << "gw_ANSEL.ged";
+    QTest::newRow("torture") << "mdf_TGC551.ged";
+    QTest::newRow("washington") << "rg_washington.ged";
+}
+
+void TestPeers::grampsSeesTheSameFileSaved()
+{
+    QFETCH(QString, file);
+    if (gramps_.isEmpty())
+        QSKIP("Gramps is not installed (apt-get install gramps): its import of saved files is not checked");
+    const QString original = QStringLiteral(NORVEL_SAMPLES) + u'/' + file;
+    FamilyTree tree;
+    tree.GedFile = original;
+    tree.Lang = Language::English;
+    LoadContext ctx;
+    SilentMessenger silent;
+    QVERIFY(LoadGedcom(tree, ctx, silent).ok);
+    tree.Encoding = EncodingChoice::UTF8;
+    const QString saved = dir_.filePath(u"saved-"_s + file);
+    QVERIFY(SaveGedcomFile(tree, saved, SaveContext()));
+    QString why;
+    const QStringList before = grampsValues(original, &why);
+    QVERIFY2(!before.isEmpty(), qPrintable(why));
+    const QStringList after = grampsValues(saved, &why);
+    QCOMPARE(after, before);
 }
 
 void TestPeers::grampsReadsOurFiles_data()

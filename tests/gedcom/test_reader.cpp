@@ -59,7 +59,7 @@ private slots:
     void otherProgramAndVersion();
     void names_data();
     void names();
-    void spouseFamilyNeedsSexFirst();
+    void spouseFamiliesInFileOrder();
     void renumbersPersonsAndFamilies();
     void referencesByText_data();
     void referencesByText();
@@ -125,12 +125,6 @@ void TestReader::refusals_data()
     QTest::newRow("small head")
         << crlf({"0 head", "1 SOUR X", "2 VERS 1", "1 CHAR ANSI", "0 @I1@ INDI", "0 TRLR"})
         << "File format is not right. File could not open.";
-    QStringList longLines = framed({});
-    while (longLines.size() < 60)
-        longLines.insert(1, "1 NOTE x");
-    longLines[56] = "1 NOTE " + QString(264, u'ş');
-    QTest::newRow("line 57 too long") << crlf(longLines)
-                                      << "57Line is too long. File could not open.";
 }
 
 void TestReader::refusals()
@@ -150,24 +144,34 @@ void TestReader::acceptedFrames_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("persons");
-    QTest::newRow("empty") << QByteArray() << 0;
-    QTest::newRow("blank lines only") << QByteArray(" \r\n\r\n\t\n") << 0;
+    QTest::addColumn<QString>("longest");  // the report's line on the longest line, if any
+    QTest::newRow("empty") << QByteArray() << 0 << QString();
+    QTest::newRow("blank lines only") << QByteArray(" \r\n\r\n\t\n") << 0 << QString();
     QStringList trailing = framed({"0 @I1@ INDI"});
     trailing << "" << "   ";
-    QTest::newRow("blank lines after trailer") << crlf(trailing) << 1;
-    QStringList exact = framed({"0 @I1@ INDI", "1 NOTE " + QString(263, u'x')});
-    QTest::newRow("line of 270") << crlf(exact) << 1;
+    QTest::newRow("blank lines after trailer") << crlf(trailing) << 1 << QString();
+    QStringList exact = framed({"0 @I1@ INDI", "1 NOTE " + QString(248, u'x')});
+    QTest::newRow("line of 255") << crlf(exact) << 1 << QString();
+    // Lines of any length are read; the longest one beyond 255 characters is named (line 8,
+    // counted in characters, not in bytes).
+    QStringList longLines = framed({"0 @I1@ INDI", "1 NOTE " + QString(264, u'ş'),
+                                    "1 NOTE " + QString(21216, u'ş'), "1 NOTE " + QString(300, u'x')});
+    QTest::newRow("lines longer than 270") << crlf(longLines) << 1
+        << "Longest line, longer than GEDCOM's 255 characters (line - characters): 9 - 21223";
 }
 
 void TestReader::acceptedFrames()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, persons);
+    QFETCH(QString, longest);
     const LoadResult r = load(bytes);
     QVERIFY(r.ok);
     QCOMPARE(tree_.personCount(), persons);
     QVERIFY(messenger_.plain.isEmpty());
     QCOMPARE(r.report.first(), "File Name : /tmp/norvel-test.ged");
+    const QStringList named = r.report.filter("Longest line");
+    QCOMPARE(named, longest.isEmpty() ? QStringList() : QStringList{longest});
 }
 
 void TestReader::ownFileReportStaysHidden()
@@ -232,14 +236,16 @@ void TestReader::names()
     QCOMPARE(tree_.IndiList.at(0).Soyad, soyad);
 }
 
-void TestReader::spouseFamilyNeedsSexFirst()
+void TestReader::spouseFamiliesInFileOrder()
 {
     QVERIFY(load(crlf(framed({"0 @F1@ FAM", "0 @F2@ FAM", "0 @I1@ INDI", "1 FAMS @F2@",
                               "1 SEX M", "1 FAMS @F1@", "1 FAMS @F1@", "0 @I2@ INDI", "1 SEX X",
                               "1 FAMS @F1@"})))
                 .ok);
-    QCOMPARE(tree_.IndiList.at(0).Fams, NumberList({1}));
+    // A spouse family named before the sex line is read like the others, each family once.
+    QCOMPARE(tree_.IndiList.at(0).Fams, NumberList({2, 1}));
     QCOMPARE(tree_.IndiList.at(0).Cinsiyet, QChar(u'E'));
+    QVERIFY(messenger_.plain.isEmpty());
     // Without any sex the spouse families stay, as this program writes them.
     QCOMPARE(tree_.IndiList.at(1).Fams, NumberList({1}));
     QCOMPARE(tree_.IndiList.at(1).Cinsiyet, QChar(u'-'));
@@ -281,6 +287,12 @@ void TestReader::referencesByText_data()
         << QStringList{"0 @F1@ FAM", "1 HUSB @I1@", "0 @F1@ FAM", "1 HUSB @I2@",
                        "0 @I1@ INDI", "1 SEX M", "1 FAMS @F1@", "0 @I2@ INDI", "1 SEX M"}
         << "E0/1 E0/ | 0,1: 0,0:" << "" << "Line => 8 - @F1@";
+    // The whole text is the reference: @I7@ and @I07@ are two persons.
+    QTest::newRow("same number, other text")
+        << QStringList{"0 @F1@ FAM", "1 HUSB @I07@", "1 WIFE @I7@", "0 @I7@ INDI", "1 NAME A /X/",
+                       "1 SEX F", "1 FAMS @F1@", "0 @I07@ INDI", "1 NAME B /X/", "1 SEX M",
+                       "1 FAMS @F1@"}
+        << "K0/1 E0/1 | 1,2:" << "A B" << "";
     // Programs that count from 0: person and family 0 are records like any other.
     QTest::newRow("numbered from 0")
         << QStringList{"0 @F0@ FAM", "1 HUSB @I0@", "1 WIFE @I1@", "1 CHIL @I2@",
@@ -530,12 +542,21 @@ void TestReader::letters_data()
     QTest::newRow("ansel that is ansel")
         << onePerson({other, "1 CHAR ANSEL"}, "1 NAME JOS\xE2""E /M\xE8ULLER/") << 0 << 0
         << "JOSÉ MÜLLER" << "UTF8" << "";
+    QTest::newRow("ansel sharp s")
+        << onePerson({other, "1 CHAR ANSEL"}, "1 NAME JOS\xE2""E /STRA\xCF""E/") << 0 << 0
+        << "JOSÉ STRAßE" << "UTF8" << "";
     QTest::newRow("1251 labelled ansel")
         << onePerson({other, "1 CHAR ANSEL", "1 LANG Russian"}, russian) << 0 << 0 << ivan
         << "ANSI (1251)" << "Encoding : ANSI (1251), not ANSEL as the header says";
     QTest::newRow("1252 labelled ascii")
         << onePerson({other, "1 CHAR ASCII"}, icelandic) << 0 << 1252 << thor << "ANSI (1252)"
         << "Encoding : ANSI (1252), not ASCII as the header says";
+    QTest::newRow("iso-8859-5")
+        << onePerson({other, "1 CHAR ISO-8859-5"}, "1 NAME \xB8\xB2\xB0\xBD /\xBF\xB5\xC2\xC0\xBE\xB2/")
+        << 0 << 0 << ivan << "ANSI (28595)" << "Encoding : ANSI (28595)";
+    QTest::newRow("ansi with vers before gedc")
+        << onePerson({other, "1 CHAR ANSI", "2 VERS 1251", "1 GEDC", "2 VERS 5.5"}, russian) << 0 << 0
+        << ivan << "ANSI (1251)" << "Encoding : ANSI (1251)";
     QTest::newRow("ansi with vers")
         << onePerson({other, "1 CHAR ANSI", "2 VERS 1251"}, russian) << 0 << 0 << ivan
         << "ANSI (1251)" << "Encoding : ANSI (1251)";
@@ -667,7 +688,7 @@ void TestReader::samplesLoad_data()
     QTest::newRow("bourbon") << "djs_bourbon.ged" << true << 303;
     QTest::newRow("royal92") << "djs_royal92.ged" << true << 3010;
     QTest::newRow("551sample") << "g4j_551sample1.ged" << true << 845;
-    QTest::newRow("super long line") << "g4j_superlongline-ansel.ged" << false << 0;
+    QTest::newRow("super long line") << "g4j_superlongline-ansel.ged" << true << 0;
     QTest::newRow("russia") << "gk_Sample_Russia.ged" << true << 524;
     QTest::newRow("empty") << "gk_empty.ged" << true << 0;
     QTest::newRow("bad lines") << "gk_geni_badlines.ged" << true << 1;

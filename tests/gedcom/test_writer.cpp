@@ -98,7 +98,7 @@ void TestWriter::emptyTree()
     t.Encoding = EncodingChoice::UTF8;
     t.Lang = Language::Turkish;
     const QStringList l = linesOf(t);
-    QCOMPARE(l.size(), 20);
+    QCOMPARE(l.size(), 21);
     QCOMPARE(l.at(0), "0 HEAD");
     QCOMPARE(l.at(2), "2 VERS 3.12 b016 - 01.09.2024");
     // The version text and the build's version are the same number.
@@ -109,8 +109,11 @@ void TestWriter::emptyTree()
     QCOMPARE(l.at(12), "2 FORM LINEAGE-LINKED");
     QCOMPARE(l.at(13), "1 CHAR UTF-8");
     QCOMPARE(l.at(14), "1 LANG Turkish");
-    QCOMPARE(l.at(18), "2 CONT");
-    QCOMPARE(l.at(19), "0 TRLR");
+    // GEDCOM 5.5 asks the header to name the submitter record.
+    QCOMPARE(l.at(15), "1 SUBM @S0@");
+    QCOMPARE(l.at(16), "0 @S0@ SUBM");
+    QCOMPARE(l.at(19), "2 CONT");
+    QCOMPARE(l.at(20), "0 TRLR");
 }
 
 void TestWriter::personLinesWritten()
@@ -127,7 +130,7 @@ void TestWriter::personLinesWritten()
     b.tree.IndiList[1].DogTarih = {1950, 5, 3};
     b.family(0, 0).family(0, 1).family(0, 1);
     QCOMPARE(personLines(b.tree),
-             QStringList({"0 @I1@ INDI", "1 NAME ALİ", "2 GIVN ALİ", "2 SURN ", "1 SEX M",
+             QStringList({"0 @I1@ INDI", "1 NAME ALİ", "2 GIVN ALİ", "1 SEX M",
                           "1 BIRT", "2 PLAC İZMİR", "1 DEAT", "2 DATE APR 2001", "1 OBJE",
                           "2 FORM jpeg", "2 FILE a.jpg", "1 OBJE", "2 FORM png", "2 FILE Resimler/b.PNG",
                           "1 OBJE", "2 FORM tiff", "2 FILE ../Foto/c.tif", "1 FAMS @F2@", "1 FAMS @F3@",
@@ -181,8 +184,9 @@ void TestWriter::notesSplit()
 
 void TestWriter::longLinesStayReadable()
 {
-    // Long names, notes with blanks at the cut and long places must come back unchanged
-    // and no line may pass the reader's limit.
+    // Long names, notes with blanks at the cut and long places must come back unchanged:
+    // notes go on in CONC lines of GEDCOM's length, names and places (which take no CONC) are
+    // written whole, nothing cut.
     TreeBuilder b;
     b.person(QString(200, u'A'), 'E');
     TTreeData &p = b.tree.IndiList[0];
@@ -191,9 +195,14 @@ void TestWriter::longLinesStayReadable()
     while (words.size() < 900)
         words += "kelime ";
     p.Notlar = words.trimmed() + "\r\n" + QString(255, u'y') + " z";
-    p.DogYer = QString(220, u'Ç');
-    for (const QString &line : linesOf(b.tree))
-        QVERIFY2(line.size() <= 270, qPrintable(line.left(20)));
+    p.DogYer = QString(300, u'Ç');
+    const QStringList lines = linesOf(b.tree);
+    for (const QString &line : lines) {
+        if (line.startsWith("1 CONC") || line.startsWith("1 CONT"))
+            QVERIFY2(line.size() <= 256, qPrintable(line.left(20)));
+    }
+    QVERIFY(lines.contains("1 NAME " + p.Ad + " /" + p.Soyad + "/"));
+    QVERIFY(lines.contains("2 PLAC " + p.DogYer));
     ScriptedMessenger m;
     FamilyTree back;
     back.Lang = Language::English;

@@ -111,6 +111,7 @@ private slots:
     void dateSpans();
     void keysFollowEditsAndUndo();
     void serviceAnswersLatest();
+    void spansOfAnotherProgramsFile();
 };
 
 void TestFind::queries_data()
@@ -312,6 +313,30 @@ void TestFind::dateSpans()
     const YearSpan s = DateYearSpan(d, line);
     QCOMPARE(int(s.lo), lo);
     QCOMPARE(int(s.hi), hi);
+}
+
+// A file of another program keeps its records whole and the date texts in their lines: the
+// qualified dates give the same spans as in the program's own file.
+void TestFind::spansOfAnotherProgramsFile()
+{
+    QFile f(fixture().path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    QVERIFY(bytes.contains("1 SOUR Norvel"));
+    bytes.replace("1 SOUR Norvel", "1 SOUR OTHER");
+    static const LangTextList texts = LoadLangTexts(Language::English);
+    FamilyTree tree;
+    tree.Lang = Language::Turkish;
+    tree.GedFile = fixture().path;
+    LoadContext ctx;
+    ctx.texts = &texts;
+    SilentMessenger messenger;
+    QVERIFY(LoadGedcomBytes(tree, bytes, ctx, messenger).ok);
+    const FamilyTree own = loadFixture();
+    for (const QStringList &args : {QStringList{"--born", "1878-1882"}, QStringList{"--born", "1902"},
+                                    QStringList{"--born", "1893-1894"}})
+        QCOMPARE(find(tree, queryOf(args)), find(own, queryOf(args)));
+    QCOMPARE(find(tree, queryOf({"--born", "1902"})), std::vector<int32_t>({4, 11}));
 }
 
 void TestFind::keysFollowEditsAndUndo()

@@ -2,12 +2,14 @@
 #include "accessiblenames.h"
 #include "cardeditor.h"
 #include "fakedialogs.h"
+#include "findpage.h"
 #include "gallerypage.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "personcard.h"
 #include "printpage.h"
 #include "relativelist.h"
+#include "topbar.h"
 #include "scriptedmessenger.h"
 #include "pedigreepage.h"
 #include "generationtablepage.h"
@@ -174,6 +176,8 @@ private slots:
         w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
         w->card()->SB_ResimList->click();
         page(w->images(), "gallery");
+        w->topBar()->Action_Find->trigger();
+        page(w->findPage(), "find");
         w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
         missing << unnamedInDialog([&] { w->SB_Options->click(); });
         missing << unnamedInDialog([&] { w->card()->SB_BigNote->click(); });

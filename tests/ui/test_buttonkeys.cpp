@@ -2,7 +2,9 @@
 #include "buttonkeys.h"
 #include "cardeditor.h"
 #include "fakedialogs.h"
+#include "findpage.h"
 #include "gallerypage.h"
+#include "topbar.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "personcard.h"
@@ -46,7 +48,7 @@ void press(TForm_Main &w, const QKeySequence &key)
 }
 
 // The page a button lives on, shown as the user brings it up.
-enum class Page { Card, Tree, Table, Print, Gallery };
+enum class Page { Card, Tree, Table, Print, Gallery, Find };
 
 void show(TForm_Main &w, Page page)
 {
@@ -56,6 +58,7 @@ void show(TForm_Main &w, Page page)
     case Page::Table: w.Action_TView->trigger(); break;
     case Page::Print: w.Action_Yaz->trigger(); break;
     case Page::Gallery: w.card()->SB_ResimList->click(); break;
+    case Page::Find: w.topBar()->Action_Find->trigger(); break;
     }
 }
 
@@ -67,6 +70,7 @@ QWidget *pageWidget(TForm_Main &w, Page page)
     case Page::Table: return w.tviewPage();
     case Page::Print: return w.printPage();
     case Page::Gallery: return w.images();
+    case Page::Find: return w.findPage();
     }
     return nullptr;
 }
@@ -164,6 +168,7 @@ private slots:
         row("SB_T1_Back", Page::Table, esc);
         row("SB_P_Back", Page::Print, esc);
         row("SB_Img_Back", Page::Gallery, esc);
+        row("SB_F_Back", Page::Find, esc);
     }
     void keyClicksItsButton()
     {

@@ -782,6 +782,7 @@ private slots:
         row("Action_Save", QKeySequence(Qt::CTRL | Qt::Key_S));
         row("Action_Tree", QKeySequence(Qt::CTRL | Qt::Key_G));
         row("Action_TView", QKeySequence(Qt::CTRL | Qt::Key_T));
+        row("Action_Find", QKeySequence(Qt::CTRL | Qt::Key_F));
         row("Action_Options", QKeySequence(Qt::Key_F9));
         row("Action_About", QKeySequence(Qt::Key_F1));
         row("Action_Exit", QKeySequence(Qt::CTRL | Qt::Key_Q));

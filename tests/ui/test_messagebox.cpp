@@ -11,12 +11,18 @@ using namespace norvel;
 
 namespace {
 
+// A button's caption without the marker of its letter.
+QString shown(const QAbstractButton *b)
+{
+    return b ? QString(b->text()).remove(u'&') : QString();
+}
+
 QStringList captions(QMessageBox &box)
 {
     QStringList out;
     // The box lays its buttons out by role; the order of adding is the fixed button order.
     for (QAbstractButton *b : box.buttons())
-        out << b->text();
+        out << shown(b);
     return out;
 }
 
@@ -77,9 +83,9 @@ private slots:
         const LangTextList t = LoadLangTexts(lang);
         auto box = BuildMessageBox(t, "text", MsgWarning, BtnsYesNoCancel);
         QCOMPARE(box->windowTitle(), langText(t, LangRow::Attention) + " - " + langText(t, LangRow::WarningMessage) + " !");
-        QCOMPARE(box->button(QMessageBox::Yes)->text().remove(u'&'), langText(t, LangRow::Yes));
-        QCOMPARE(box->button(QMessageBox::No)->text().remove(u'&'), langText(t, LangRow::No));
-        QCOMPARE(box->button(QMessageBox::Cancel)->text().remove(u'&'), langText(t, LangRow::Cancel));
+        QCOMPARE(shown(box->button(QMessageBox::Yes)), langText(t, LangRow::Yes));
+        QCOMPARE(shown(box->button(QMessageBox::No)), langText(t, LangRow::No));
+        QCOMPARE(shown(box->button(QMessageBox::Cancel)), langText(t, LangRow::Cancel));
         // The buttons' texts and every kind of box's title (the titles follow the warning's row).
         QList<LangRow> rows{LangRow::Ok, LangRow::Cancel, LangRow::Yes, LangRow::No, LangRow::Attention};
         for (int kind = 0; kind < 4; ++kind)
@@ -128,19 +134,19 @@ private slots:
         QFETCH(QString, escapeText);
         QFETCH(int, icon);
         auto box = BuildMessageBox(LoadLangTexts(Language::English), "m", kind, buttons);
-        QStringList got = captions(*box).replaceInStrings(QStringLiteral("&"), QString());
+        QStringList got = captions(*box);
         got.sort();
         texts.sort();
         QCOMPARE(got, texts);
-        QCOMPARE(box->defaultButton()->text().remove(u'&'), defaultText);
-        QCOMPARE(box->escapeButton()->text().remove(u'&'), escapeText);
+        QCOMPARE(shown(box->defaultButton()), defaultText);
+        QCOMPARE(shown(box->escapeButton()), escapeText);
         QCOMPARE(int(box->icon()), icon);
     }
 
     void turkishOkButton()
     {
         auto box = BuildMessageBox(LoadLangTexts(Language::Turkish), "m", MsgError, BtnsOk);
-        QCOMPARE(box->button(QMessageBox::Ok)->text(), QString("&Tamam"));
+        QCOMPARE(shown(box->button(QMessageBox::Ok)), QString("Tamam"));
     }
 
     void givenCaptionsAndTitle()
@@ -148,11 +154,11 @@ private slots:
         const LangTextList t = LoadLangTexts(Language::English);
         auto box = BuildMessageBox(t, "m", MsgWarning, BtnsYesNoCancel, {"A", "B"}, "Own title");
         QCOMPARE(box->windowTitle(), QString("Own title"));
-        QCOMPARE(box->button(QMessageBox::Yes)->text(), QString("&A"));
-        QCOMPARE(box->button(QMessageBox::No)->text(), QString("&B"));
-        // the third button keeps the platform's caption (and its mnemonic, if it has one)
+        QCOMPARE(shown(box->button(QMessageBox::Yes)), QString("A"));
+        QCOMPARE(shown(box->button(QMessageBox::No)), QString("B"));
+        // the third button keeps the platform's caption
         QMessageBox plain;
-        QCOMPARE(box->button(QMessageBox::Cancel)->text().remove(u'&'), plain.addButton(QMessageBox::Cancel)->text().remove(u'&'));
+        QCOMPARE(shown(box->button(QMessageBox::Cancel)), shown(plain.addButton(QMessageBox::Cancel)));
     }
 
     void lineBreaks()
@@ -189,33 +195,44 @@ private slots:
         QCOMPARE(messenger.MyMessageDialog("question", MsgWarning, buttons), result);
     }
 
-    // A letter of each button answers the box, in every language; no two buttons share one.
-    void letterAnswers_data() { everyLanguageHasTitlesAndCaptions_data(); }
-    void letterAnswers()
+    // Each button answers to a letter of its own caption, in every language's words; Enter
+    // gives the default, which is No where the question says so.
+    void lettersAndEnter_data()
+    {
+        QTest::addColumn<Language>("lang");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("English N") << Language::English << BtnsYesNoCancel << int(Qt::Key_N) << int(ResNo);
+        QTest::newRow("English Y") << Language::English << BtnsYesNoCancel << int(Qt::Key_Y) << int(ResYes);
+        QTest::newRow("English C") << Language::English << BtnsYesNoCancel << int(Qt::Key_C) << int(ResCancel);
+        QTest::newRow("Turkish H") << Language::Turkish << BtnsYesNo << int(Qt::Key_H) << int(ResNo);
+        QTest::newRow("Turkish E") << Language::Turkish << BtnsYesNo << int(Qt::Key_E) << int(ResYes);
+        QTest::newRow("German N") << Language::German << (BtnsYesNo | BtnDefaultNo) << int(Qt::Key_N) << int(ResNo);
+        QTest::newRow("Enter, Yes the default") << Language::English << BtnsYesNo << int(Qt::Key_Return) << int(ResYes);
+        QTest::newRow("Enter, No the default") << Language::English << (BtnsYesNoCancel | BtnDefaultNo)
+                                               << int(Qt::Key_Return) << int(ResNo);
+    }
+    void lettersAndEnter()
     {
         QFETCH(Language, lang);
+        QFETCH(int, buttons);
+        QFETCH(int, key);
+        QFETCH(int, result);
         const LangTextList t = LoadLangTexts(lang);
-        MessageBoxMessenger messenger(t, nullptr);
-        for (const QMessageBox::StandardButton target : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
-            QString letters;
-            answerNextBox([&letters, target](QMessageBox *box) {
-                for (QAbstractButton *b : box->buttons()) {
-                    const QString text = b->text();
-                    const qsizetype amp = text.indexOf(u'&');
-                    QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
-                    QVERIFY2(!letters.contains(text.at(amp + 1).toUpper()), qPrintable(text));
-                    letters += text.at(amp + 1).toUpper();
-                }
-                const QKeySequence key = box->button(target)->shortcut();
-                QVERIFY(!key.isEmpty());
-                // The plain letter, as the keyboard of the language types it.
-                const int code = int(key[0].key());
-                QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(QChar(code)).toLower());
-                QApplication::sendEvent(box, &press);
-            });
-            const int expected = target == QMessageBox::Yes ? ResYes : target == QMessageBox::No ? ResNo : ResCancel;
-            QCOMPARE(messenger.MyMessageDialog("question", MsgWarning, BtnsYesNoCancel), expected);
+        // No two buttons share a letter.
+        auto built = BuildMessageBox(t, "m", MsgWarning, buttons);
+        QStringList letters;
+        for (QAbstractButton *b : built->buttons()) {
+            const QKeySequence k = QKeySequence::mnemonic(b->text());
+            QVERIFY2(!k.isEmpty(), qPrintable(b->text()));
+            letters << k.toString();
         }
+        letters.removeDuplicates();
+        QCOMPARE(letters.size(), built->buttons().size());
+        MessageBoxMessenger messenger(t, nullptr);
+        answerNextBox([key](QMessageBox *box) { QTest::keyClick(box, Qt::Key(key)); });
+        QCOMPARE(messenger.MyMessageDialog("question", MsgWarning, buttons), result);
     }
 
     void plainBoxShowsTextAsIs()

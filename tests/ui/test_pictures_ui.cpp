@@ -434,6 +434,10 @@ private slots:
             open(*w, file);
         }
         QVERIFY(w->tree().readOnly());
+        // The open said why the file cannot be saved where it is.
+        QCOMPARE(messenger_->questions.size(), 1);
+        QVERIFY(messenger_->questions[0].msg.contains(langText(en_, LangRow::FileNotWritable)));
+        messenger_->questions.clear();
         w->document().edit(
             [](FamilyTree &t) {
                 t.person(1)->Obje = QStringList{"../Foto/kedi.png"};
