@@ -147,14 +147,28 @@ QString FileSizeText(int64_t bytes, const QLocale &locale)
     return twoDecimals(double(bytes) / 1024.0, plain) + QStringLiteral(" Kb");
 }
 
+namespace {
+
+// FileSizeText with its byte count in the language's words ("0 bytes", "0 байт").
+QString sizeInLanguage(const LangTextList &texts, int64_t bytes, const QLocale &locale)
+{
+    const QString size = FileSizeText(bytes, locale);
+    const QString unit = QStringLiteral(" bytes");
+    if (!size.endsWith(unit) || langText(texts, LangRow::ByteCount).isEmpty())
+        return size;
+    return langText(texts, LangRow::ByteCount).arg(size.chopped(unit.size()));
+}
+
+}  // namespace
+
 QString PageTotalText(const LangTextList &texts, int count, int64_t bytes, const QLocale &locale)
 {
-    return langText(texts, LangRow::PicturesTotal).arg(count).arg(FileSizeText(bytes, locale));
+    return langText(texts, LangRow::PicturesTotal).arg(count).arg(sizeInLanguage(texts, bytes, locale));
 }
 
 QString SelectedTotalText(const LangTextList &texts, int count, int64_t bytes, const QLocale &locale)
 {
-    return langText(texts, LangRow::PicturesSelected).arg(count).arg(FileSizeText(bytes, locale));
+    return langText(texts, LangRow::PicturesSelected).arg(count).arg(sizeInLanguage(texts, bytes, locale));
 }
 
 QString NoSelectionText(const LangTextList &texts, const QLocale &locale)

@@ -147,10 +147,11 @@ void TestGallery::selectionTotalsAre64Bit()
     const SelectionTotal t = SumSelection(entries, all);
     QCOMPARE(t.count, 1000);
     QCOMPARE(t.bytes, 3'000'000'000LL);
-    QStringList texts(int(LangRow::PicturesTotal) + 1);
+    QStringList texts(int(LangRow::ByteCount) + 1);
     texts[int(LangRow::PicturesTotal)] = QStringLiteral("%1 Pictures ( %2 )");
+    texts[int(LangRow::ByteCount)] = QStringLiteral("%1 байт");
     QCOMPARE(PageTotalText(texts, t.count, t.bytes, kEnglish), QStringLiteral("1000 Pictures ( 2861.02 Mb )"));
-    QCOMPARE(PageTotalText(texts, 0, 0, kEnglish), QStringLiteral("0 Pictures ( 0 bytes )"));
+    QCOMPARE(PageTotalText(texts, 0, 0, kEnglish), QStringLiteral("0 Pictures ( 0 байт )"));
     QCOMPARE(SelectAllState(0, 5), SelectAllMark::None);
     QCOMPARE(SelectAllState(3, 5), SelectAllMark::Some);
     QCOMPARE(SelectAllState(5, 5), SelectAllMark::All);

@@ -43,6 +43,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -912,6 +913,50 @@ private slots:
         QCOMPARE(g->Menu_ImgFullData->text(), langText(t, LangRow::FilesInformation));
         // Qt's default locale is the language's: sizes and kinds Qt writes read in it.
         QCOMPARE(QLocale().language(), InterfaceLocale(*languageFromName(language)).language());
+    }
+
+    // NORVEL_SHOT_DIR=<folder> saves the pages and dialogs whose texts follow the language, in
+    // every language at the smallest size: the About page with the check report, the
+    // generation table and its menu, the gallery, the print list and the options dialog.
+    void languageShots_data() { languageSwitching_data(); }
+    void languageShots()
+    {
+        QFETCH(QString, language);
+        const QString out = qEnvironmentVariable("NORVEL_SHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("NORVEL_SHOT_DIR not set");
+        auto w = makeWindow();
+        activate(*w);
+        chooseLanguage(*w, language);
+        choose(*w, copyFixture("ui_report.ged", path("shots.ged")));
+        w->about()->SB_ErrorClose->click();  // the check report
+        const QString tag = language.toLower();
+        auto shot = [&](QWidget *wgt, const QString &name) {
+            QCoreApplication::processEvents();
+            QVERIFY(wgt->grab().save(QDir(out).filePath(name + '_' + tag + ".png")));
+        };
+        shot(w.get(), "about_check");
+        w->about()->SB_ErrorClose->click();
+        w->SB_TView->click();
+        shot(w.get(), "generation_table");
+        w->tviewPage()->PMenu_VST->popup(w->mapToGlobal(QPoint(300, 200)));
+        shot(w->tviewPage()->PMenu_VST, "generation_menu");
+        w->tviewPage()->PMenu_VST->close();
+        w->Action_About->trigger();
+        w->showMainPage();
+        w->card()->SB_ResimList->click();
+        shot(w.get(), "gallery");
+        w->showMainPage();
+        w->SB_Yaz->click();
+        shot(w.get(), "print_list");
+        w->showMainPage();
+        QTimer::singleShot(0, w.get(), [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            QVERIFY(d);
+            shot(d, "options");
+            d->close();
+        });
+        w->Action_Options->trigger();
     }
 
     // Qt's own texts (the file dialog, the fields' context menus) speak the interface language
