@@ -113,6 +113,19 @@ void DataFileController::start(const StartSettings &settings, const QStringList 
     rebuildRecentMenu();
 }
 
+void DataFileController::storeInto(CloseSettings &s) const
+{
+    // The last file that really opened is stored: after a refused open that is the top of
+    // the recent list, not the refused path.
+    s.current = {doc_.tree().GedFile, doc_.tree().RecNoMain};
+    if (!doc_.isOpen() && !recent_.isEmpty())
+        s.current = {recent_.top().path, recent_.top().recNo};
+    s.recent.clear();
+    for (const RecentEntry &r : recent_.entries())
+        s.recent.append({r.path, r.recNo});
+    s.backup = file_.backup;
+}
+
 bool DataFileController::takeCommandLine(const QStringList &arguments)
 {
     const CommandLine cmd = ParseCommandLine(arguments);

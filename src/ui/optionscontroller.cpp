@@ -24,7 +24,7 @@ OptionsController::OptionsController(WindowContext &ctx, DataFileController &fil
                                      TabSheet_Images &gallery, std::function<void(const QString &)> applyFont,
                                      QObject *parent)
     : QObject(parent), ctx_(ctx), files_(files), pictures_(pictures), gallery_(gallery),
-      applyFont_(std::move(applyFont)), form_(*new TOptions_Form(&ctx.window()))
+      applyFont_(std::move(applyFont)), form_(*new TOptions_Form(ctx))
 {
     form_.onCollect = [this](bool move) { collect(move); };
 }
@@ -103,7 +103,7 @@ void OptionsController::open()
     o.associated = GedAssociation().query(program).associated;
     o.workingFolder = doc.isOpen() ? QFileInfo(doc.tree().GedFile).absolutePath() : QDir::currentPath();
     o.language = langText(ctx_.texts(), LangRow::TableName);
-    f.prepare(o, ctx_.texts());
+    f.prepare(o);
     if (f.exec() != QDialog::Accepted)
         return;
     // The language first, so that what follows asks in it.

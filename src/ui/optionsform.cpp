@@ -1,6 +1,7 @@
 #include "optionsform.h"
 #include "dialogtitle.h"
 #include "language.h"
+#include "windowcontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -234,11 +235,16 @@ void TOptions_Form::selectFont(const QString &family)
     }
 }
 
-void TOptions_Form::prepare(const Opening &o, const LangTextList &t)
+TOptions_Form::TOptions_Form(WindowContext &ctx) : TOptions_Form(&ctx.window())
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+    relabel(ctx.texts());
+}
+
+void TOptions_Form::relabel(const LangTextList &t)
 {
     texts_ = t;
     Lb_Language->setText(langText(t, LangRow::InterfaceLanguage) + QStringLiteral(" :"));
-    ComboBox_Language->setCurrentIndex(qMax(0, ComboBox_Language->findText(o.language)));
     Memo_Font->setPlainText(langText(t, LangRow::SampleText) + QStringLiteral("\nAaBbCcDd\n12345678"));
     setWindowTitle(langText(t, LangRow::AppTitle) + QStringLiteral(" - ") + langText(t, LangRow::Settings));
     Lb_FontPage->setText(u'\n' + langText(t, LangRow::FontSelection));
@@ -258,7 +264,12 @@ void TOptions_Form::prepare(const Opening &o, const LangTextList &t)
     CancelBtn->setText(langText(t, LangRow::Cancel));
     Lb_FontCount->setText(langText(t, LangRow::Font) + QStringLiteral(" : ") + QString::number(fontCount()) + u' ' +
                           langText(t, LangRow::Piece));
+}
+
+void TOptions_Form::prepare(const Opening &o)
+{
     Lb_CurrentDir->setText(u'\n' + o.workingFolder);
+    ComboBox_Language->setCurrentIndex(qMax(0, ComboBox_Language->findText(o.language)));
 
     // The window's font, else Arial, else Tahoma, else the first listed.
     ListBox_Font->setCurrentItem(nullptr);

@@ -14,6 +14,7 @@
 #include "mainwindow_p.h"
 #include "marrdlg.h"
 #include "namefit.h"
+#include "optionsform.h"
 #include "pagepicture.h"
 #include "pedigreepage.h"
 #include "personbuttonwidget.h"
@@ -30,6 +31,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
@@ -896,6 +898,11 @@ private slots:
         QCOMPARE(shownTitle(w), langText(t, LangRow::AppTitle) + " - " + path("lang.ged"));
         QCOMPARE(w->tree().Lang, *languageFromName(language));
         QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, LangRow::AboutNotesTitle)));
+        // The About page's tooltips name the page's keys in the new language.
+        QCOMPARE(w->about()->BitBtn_Devam->toolTip(), langText(t, LangRow::Continue) + " <F5>");
+        // The options dialog follows the language before it is opened again.
+        QCOMPARE(w->optionsForm()->OKBtn->text(), langText(t, LangRow::Ok));
+        QCOMPARE(w->optionsForm()->CheckBox_BackUp->text(), langText(t, LangRow::BackupBox));
         // The top bar keeps the icons of Edit and Delete at the smallest size, and fits.
         for (QToolButton *b : {w->SB_Duzelt, w->SB_Sil})
             QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
