@@ -63,6 +63,8 @@ public:
     bool ChooseDataFile();
     void OpenDataFile();
     void AddRecentFile(const QString &path, int32_t recNo);
+    // Remembers the open file's current person in the recent list before another file opens.
+    void rememberLeftFile();
     void BitBtn_DosyaClick();
     void YeniDosyaClick();
     void LastFilesClick(const QString &path, int32_t recNo);

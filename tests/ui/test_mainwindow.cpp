@@ -135,18 +135,21 @@ class TestMainWindow : public QObject {
     }
 
     // Opens a file as the user does, through "File Open or Create New" with the file chosen in
-    // the dialog; recNo is the person shown first.
-    void choose(TForm_Main &w, const QString &file, int recNo = 1)
+    // the dialog.
+    void choose(TForm_Main &w, const QString &file, int recNo = 0)
     {
-        w.document().setCurrentPerson(recNo);
+        // A file opens at its own remembered person (the first for a new one); recNo (when
+        // given) is shown after it.
         dialogs_->dataFiles << file;
         w.about()->YeniDosya->trigger();
+        if (recNo > 0 && w.tree().validPerson(recNo))
+            w.document().setCurrentPerson(recNo);
         dialogs_->titles.clear();
         dialogs_->folders.clear();
     }
 
     // The same, leaving any load report.
-    void open(TForm_Main &w, const QString &file, int recNo = 1)
+    void open(TForm_Main &w, const QString &file, int recNo = 0)
     {
         choose(w, file, recNo);
         if (w.about()->reportVisible())
@@ -424,9 +427,24 @@ private slots:
         const QString b = copyFixture("ui_family.ged", path("rb.ged"));
         open(*w, a, 2);
         open(*w, b, 3);
+        // Each file opens at its own remembered person, never at the one of the file left.
+        open(*w, a);
+        QCOMPARE(w->tree().RecNoMain, 2);
+        QCOMPARE(w->recentFiles().recNoOf(b), 3);
+        triggerRecent(*w, b);
+        QCOMPARE(w->tree().RecNoMain, 3);
         open(*w, a, 4);
         QCOMPARE(menuCaptions(w->about()->LastFiles), (QStringList{a, b}));
-        QCOMPARE(w->recentFiles().top().recNo, 4);
+        QCOMPARE(w->recentFiles().top().recNo, 2);
+        QCOMPARE(w->tree().RecNoMain, 4);
+        // A file not in the list starts at its first person.
+        const QString c = copyFixture("ui_family.ged", path("rc.ged"));
+        dialogs_->dataFiles << c;
+        w->about()->YeniDosya->trigger();
+        QCOMPARE(w->tree().RecNoMain, 1);
+        QCOMPARE(w->recentFiles().recNoOf(a), 4);
+        open(*w, a);
+        QCOMPARE(w->tree().RecNoMain, 4);
         QCOMPARE(w->about()->LastFiles->title(), langText(en_, LangRow::OldFilesList));
         QCOMPARE(w->about()->YeniDosya->text(), langText(en_, LangRow::OpenOrCreateFile));
 
