@@ -204,15 +204,24 @@ void TopBar::fitInto(int width)
     layout()->invalidate();
     if (sizeHint().width() <= width)
         return;
-    // Too narrow for every icon: the captions stay whole, and the icons come back one by one
-    // as long as they fit, Edit and Delete first.
-    for (QToolButton *b : captioned())
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QToolButton *b : {SB_Duzelt, SB_Sil, SB_Tamam, SB_Iptal, SB_Liste, SB_Yaz}) {
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Too narrow for every icon and caption: the other commands give way first (their captions
+    // lose their icons, then, if need be, the icons stand alone with the tooltip naming the
+    // command); Edit and Delete keep icon and caption as long as anything can give way.
+    auto fits = [this, width] {
         layout()->invalidate();
-        if (sizeHint().width() > width)
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return sizeHint().width() <= width;
+    };
+    const QList<QToolButton *> others{SB_Yaz, SB_Liste, SB_Iptal, SB_Tamam};
+    for (const Qt::ToolButtonStyle style : {Qt::ToolButtonTextOnly, Qt::ToolButtonIconOnly})
+        for (QToolButton *b : others) {
+            b->setToolButtonStyle(style);
+            if (fits())
+                return;
+        }
+    for (QToolButton *b : {SB_Sil, SB_Duzelt}) {
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (fits())
+            return;
     }
     layout()->invalidate();
 }

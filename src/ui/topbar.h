@@ -32,8 +32,9 @@ public:
     explicit TopBar(WindowContext &ctx, QWidget *parent = nullptr);
 
     void relabel(const LangTextList &t);
-    // The captioned buttons drop icons when the captions of a language need more room than
-    // width: as few as that room asks, Edit's and Delete's last.
+    // When the captions of a language need more room than width, the captioned buttons give
+    // way as little as that room asks: the other commands first (their icons, then their
+    // captions), Edit's and Delete's icons last.
     void fitInto(int width);
 
     // The key a command's tooltip names (Escape for "Iptal", which the window's keys handle).
