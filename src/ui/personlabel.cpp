@@ -4,7 +4,11 @@
 #include "namefit.h"
 #include "personcolors.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPen>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace norvel {
 
@@ -27,6 +31,7 @@ void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hi
     if (sex == u'E' || sex == u'K')
         pal.setColor(QPalette::WindowText, PersonColor(sex, QColor(), QPalette().color(QPalette::Window)));
     setPalette(pal);
+    followReach();
 }
 
 void PersonLabel::clearPerson()
@@ -35,6 +40,58 @@ void PersonLabel::clearPerson()
     caption_.clear();
     setText(QString());
     setToolTip(QString());
+    followReach();
+}
+
+void PersonLabel::setKeyboardReachable(bool on)
+{
+    reachable_ = on;
+    followReach();
+}
+
+void PersonLabel::followReach()
+{
+    setFocusPolicy(reachable_ && person_ > 0 ? Qt::StrongFocus : Qt::NoFocus);
+    if (focusPolicy() == Qt::NoFocus && hasFocus())
+        clearFocus();
+}
+
+void PersonLabel::keyPressEvent(QKeyEvent *e)
+{
+    if (reachable_ && person_ > 0 && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        emit doubleClicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void PersonLabel::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (!hasFocus())
+        return;
+    // The style's focus frame, so the keyboard's place is seen as on every other control.
+    QStylePainter p(this);
+    QStyleOptionFocusRect o;
+    o.initFrom(this);
+    o.rect = rect().adjusted(1, 1, -1, -1);
+    o.backgroundColor = palette().color(QPalette::Window);
+    p.drawPrimitive(QStyle::PE_FrameFocusRect, o);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void PersonLabel::focusInEvent(QFocusEvent *e)
+{
+    QLabel::focusInEvent(e);
+    update();
+}
+
+void PersonLabel::focusOutEvent(QFocusEvent *e)
+{
+    QLabel::focusOutEvent(e);
+    update();
 }
 
 void PersonLabel::refit()

@@ -27,6 +27,9 @@ public:
     QString caption() const { return caption_; }
     void refit();
     bool isHovered() const { return hovered_; }
+    // A stop of the Tab order while it shows a person, with a visible focus; Enter then does
+    // what a double click does.
+    void setKeyboardReachable(bool on);
 
 signals:
     void clicked();
@@ -39,8 +42,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
+    void followReach();
+    bool reachable_ = false;
     void setLook(const QColor &background, bool underline);
     int32_t person_ = 0;
     bool hovered_ = false;
