@@ -1098,6 +1098,7 @@ void Reader::findUntakenNotes()
     // The numbers persons take, from their "1 NOTE @NI…@" lines.
     std::vector<char> taken;
     QSet<int32_t> takenFar;
+    std::vector<qsizetype> otherPointers;  // lines that may point at a note in another way
     constexpr int32_t kNear = 1 << 24;
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] != StartKind::Person)
@@ -1105,8 +1106,11 @@ void Reader::findUntakenNotes()
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
         for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
             const QByteArrayView l = lines_.at(k);
-            if (!beginsWith(l, "1 NOTE @NI"))
+            if (!beginsWith(l, "1 NOTE @NI")) {
+                if (l.indexOf("@NI") >= 0)
+                    otherPointers.push_back(k);
                 continue;
+            }
             const int32_t n = noteNumber(l);
             if (n <= 0 || n >= kNear) {
                 takenFar.insert(n);
@@ -1143,25 +1147,27 @@ void Reader::findUntakenNotes()
     // other line (a family's note, a note under an event, another record's) would reach
     // another note after a save: such a note is also kept as the record read, renamed, and
     // those pointers name it. The lines of the taken notes themselves are not kept.
+    // The persons' lines are looked at above; here the lines of the header, the families and
+    // the records of other kinds.
     for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] == StartKind::Note)
+        if (startKinds_[s] == StartKind::Note || startKinds_[s] == StartKind::Person)
             continue;
-        const bool person = startKinds_[s] == StartKind::Person;
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
         for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
-            const QByteArrayView l = lines_.at(k);
-            if (l.indexOf("@NI") < 0 || (person && beginsWith(l, "1 NOTE @NI")))
-                continue;
-            const auto ptr = pointerValue(l);
-            if (!ptr)
-                continue;
-            const auto it = takenRefs.constFind(ptr->text.toByteArray());
-            if (it == takenRefs.constEnd())
-                continue;
-            if (sharedNote_.empty())
-                sharedNote_.assign(starts.size(), 0);
-            sharedNote_[*it] = 1;
+            if (lines_.at(k).indexOf("@NI") >= 0)
+                otherPointers.push_back(k);
         }
+    }
+    for (const qsizetype k : otherPointers) {
+        const auto ptr = pointerValue(lines_.at(k));
+        if (!ptr)
+            continue;
+        const auto it = takenRefs.constFind(ptr->text.toByteArray());
+        if (it == takenRefs.constEnd())
+            continue;
+        if (sharedNote_.empty())
+            sharedNote_.assign(starts.size(), 0);
+        sharedNote_[*it] = 1;
     }
 }
 

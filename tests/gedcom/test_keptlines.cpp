@@ -81,8 +81,8 @@ QStringList pointedTexts(const QByteArray &file)
     QHash<QString, QStringList> byRef;
     for (const QStringList &r : records) {
         const auto m = start.match(r.first());
-        if (m.hasMatch())
-            byRef.insert(m.captured(1), r);
+        if (m.hasMatch() && !byRef.contains(m.captured(1)))
+            byRef.insert(m.captured(1), r);  // a pointer means the first record of its reference
     }
     std::function<QString(const QStringList &)> textOf = [&](const QStringList &r) {
         const auto m = start.match(r.first());
@@ -557,6 +557,10 @@ void TestKeptLines::pointersReachTheSameRecords_data()
                        "1 SOUR @S0@", "1 OBJE @F7@", "1 NOTE @N1@", "0 @NI1@ NOTE", "1 CONC own",
                        "0 @S0@ SOUR", "1 TITL Census", "1 REPO @I9@", "0 @I9@ REPO", "1 NAME Archive",
                        "0 @F7@ OBJE", "1 FILE x.jpg", "0 @N1@ NOTE other", "1 SOUR @S0@"}
+        << "Dora";
+    QTest::newRow("a clashing reference two records give")
+        << QStringList{"0 @I1@ INDI", "1 NAME Dora //", "0 @I2@ INDI", "1 NAME Ali //", "1 SOUR @S0@",
+                       "0 @S0@ SOUR", "1 TITL first", "0 @S0@ SOUR", "1 TITL second"}
         << "Dora";
 }
 
