@@ -82,6 +82,12 @@ bool isNoteStart(QByteArrayView line)
     return beginsWith(line, "0 @NI");
 }
 
+// A line whose value may be a pointer at a note of the writer's form: a pointer ends in '@'.
+bool mayPointAtNote(QByteArrayView line)
+{
+    return !line.isEmpty() && line.back() == '@' && line.indexOf("@NI") >= 0;
+}
+
 bool isPersonStart(QByteArrayView line)
 {
     return beginsWith(line, "0 @") && endsWithUpper(line, "@ INDI");
@@ -1107,7 +1113,7 @@ void Reader::findUntakenNotes()
         for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
             const QByteArrayView l = lines_.at(k);
             if (!beginsWith(l, "1 NOTE @NI")) {
-                if (l.indexOf("@NI") >= 0)
+                if (mayPointAtNote(l))
                     otherPointers.push_back(k);
                 continue;
             }
@@ -1154,7 +1160,7 @@ void Reader::findUntakenNotes()
             continue;
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
         for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
-            if (lines_.at(k).indexOf("@NI") >= 0)
+            if (mayPointAtNote(lines_.at(k)))
                 otherPointers.push_back(k);
         }
     }
