@@ -227,6 +227,9 @@ enum class LangRow : int {
     FindResults = 246,            // Persons found
     LongestLine = 247,     // Longest line, longer than GEDCOM's 255 characters (line - characters):
     DateKeptAsWritten = 248,  // The data file's date, kept as written; a date typed here replaces it
+    DateForms = 249,             // Date refused: write it as 01.02.1850, 02.1850 or 1850; a death...
+    AncestorLoop = 250,          // Indi:%1 - is their own ancestor (the families form a loop): %2
+    AlreadyShown = 251,          // (already shown)
 };
 
 // The text of a row, or an empty text when the table does not hold it.

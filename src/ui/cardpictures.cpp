@@ -43,6 +43,10 @@ void CardPictures::show(int32_t person)
     pending_.remove(panel);
     infoTicket_ = 0;  // the information text now speaks for this call alone
     const TTreeData *p = tree.person(person);
+    if (person != shownPerson_) {
+        shownPerson_ = person;
+        reported_.clear();
+    }
     if (!p)
         return;
     const PictureButtons b = PictureState(int(p->Obje.size()), current_);
@@ -94,7 +98,10 @@ void CardPictures::decoded(quint64 ticket, const DecodedPicture &picture)
     if (!pending.panel)
         return;
     if (picture.image.isNull()) {
-        ctx_.messenger().ShowPlain(picture.error + QStringLiteral("\n") + pending.path);
+        if (!reported_.contains(pending.path)) {
+            reported_.insert(pending.path);
+            ctx_.messenger().ShowPlain(picture.error + QStringLiteral("\n") + pending.path);
+        }
         return;
     }
     if (ticket == infoTicket_) {

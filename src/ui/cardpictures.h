@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -69,6 +70,10 @@ private:
     QStringList folders_;
     QHash<PicturePanel *, Pending> pending_;
     quint64 infoTicket_ = 0;  // the decoding whose size the picture information tells
+    // The person the card shows and the picture files of theirs that could not be decoded
+    // while they are shown: each is reported once, not again after every change of the tree.
+    int32_t shownPerson_ = 0;
+    QSet<QString> reported_;
 };
 
 }  // namespace norvel

@@ -397,6 +397,7 @@ void TabSheet_TView::build()
     const FamilyTree &tree = doc_.tree();
     const int32_t person = tree.RecNoMain;
     model_->setTitles(GenerationTitles(texts_, tree.Lang));
+    model_->setRepeatMark(langText(texts_, LangRow::AlreadyShown));
     model_->rebuild(tree, person, limit_);
     model_->setCurrentPerson(person);
     built_ = true;

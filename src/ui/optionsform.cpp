@@ -1,5 +1,6 @@
 #include "optionsform.h"
 #include "dialogtitle.h"
+#include "windowcontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -216,7 +217,13 @@ void TOptions_Form::selectFont(const QString &family)
     }
 }
 
-void TOptions_Form::prepare(const Opening &o, const LangTextList &t)
+TOptions_Form::TOptions_Form(WindowContext &ctx) : TOptions_Form(&ctx.window())
+{
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+    relabel(ctx.texts());
+}
+
+void TOptions_Form::relabel(const LangTextList &t)
 {
     setWindowTitle(langText(t, LangRow::AppTitle) + QStringLiteral(" - ") + langText(t, LangRow::Settings));
     Lb_FontPage->setText(u'\n' + langText(t, LangRow::FontSelection));
@@ -236,6 +243,10 @@ void TOptions_Form::prepare(const Opening &o, const LangTextList &t)
     CancelBtn->setText(langText(t, LangRow::Cancel));
     Lb_FontCount->setText(langText(t, LangRow::Font) + QStringLiteral(" : ") + QString::number(fontCount()) + u' ' +
                           langText(t, LangRow::Piece));
+}
+
+void TOptions_Form::prepare(const Opening &o)
+{
     Lb_CurrentDir->setText(u'\n' + o.workingFolder);
 
     // The window's font, else Arial, else Tahoma, else the first listed.

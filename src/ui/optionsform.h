@@ -19,6 +19,8 @@ class QWidget;
 
 namespace norvel {
 
+class WindowContext;
+
 // TOptions_Form: the screen font, the data file's encoding, the backup option, the ".ged"
 // association and the picture collection with its move option. The dialog only holds the
 // values; the window applies and stores them when it closes with OK. Every close that is not
@@ -28,6 +30,11 @@ class TOptions_Form : public QDialog {
     Q_OBJECT
 public:
     explicit TOptions_Form(QWidget *parent = nullptr);
+    // The window's dialog: a child of the context's window that follows its language.
+    explicit TOptions_Form(WindowContext &ctx);
+
+    // Every text of the dialog in the language of t.
+    void relabel(const LangTextList &t);
 
     // What the dialog is opened with; set by the window just before it shows the dialog.
     struct Opening {
@@ -37,7 +44,7 @@ public:
         bool associated = false;      // the ".ged" association as the desktop reports it
         QString workingFolder;
     };
-    void prepare(const Opening &o, const LangTextList &texts);
+    void prepare(const Opening &o);
 
     // The snapshot of the current showing, and what changed against it.
     const Opening &snapshot() const { return snap_; }

@@ -54,11 +54,15 @@ void PersonCard::followDocument()
         if (m == EditMode::Browsing)
             followCurrent();
     });
-    // The gallery's button waits for an open file (an open edit keeps it off until its end).
+    // The gallery's button waits for an open file, the card's commands and fields for a
+    // writable one (an open edit keeps them as it set them until its end).
     SB_ResimList->setEnabled(doc.isOpen());
     connect(&doc, &TreeDocument::fileChanged, this, [this] {
-        if (!ctx_->document().editOpen())
-            SB_ResimList->setEnabled(ctx_->document().isOpen());
+        const TreeDocument &doc = ctx_->document();
+        if (doc.editOpen())
+            return;
+        SB_ResimList->setEnabled(doc.isOpen());
+        applyAccess(!doc.tree().readOnly());
     });
 }
 

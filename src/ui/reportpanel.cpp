@@ -48,7 +48,7 @@ void ReportPanel::check()
 {
     if (!checkAllowed_())
         return;
-    const QStringList lines = ReportLines(CheckStructure(ctx_.tree()));
+    const QStringList lines = ReportLines(CheckStructure(ctx_.tree()), ctx_.texts());
     const CheckPanelLogic::CheckOutcome o = logic_.afterCheck(!lines.isEmpty());
     if (o.showPanel) {
         emit aboutPageWanted();

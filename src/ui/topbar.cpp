@@ -2,6 +2,7 @@
 #include "windowcontext.h"
 
 #include "buttonkeys.h"
+#include "treedocument.h"
 
 #include <QAction>
 #include <QFrame>
@@ -120,6 +121,55 @@ QList<QToolButton *> TopBar::captioned() const
 TopBar::TopBar(WindowContext &ctx, QWidget *parent) : TopBar(parent)
 {
     connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+    followDocument(ctx.document());
+}
+
+void TopBar::followDocument(const TreeDocument &doc)
+{
+    // The options are there with or without an open file; before a file is open nothing on
+    // the card can be used.
+    Action_Options->setEnabled(true);
+    for (QAction *a : {Action_Duzelt, Action_Sil})
+        a->setEnabled(false);
+    auto followSave = [this, &doc] { Action_Save->setEnabled(doc.canSave()); };
+    followSave();
+    connect(&doc, &TreeDocument::fileChanged, this, [this, &doc] { followFile(doc); });
+    connect(&doc, &TreeDocument::fileChanged, this, followSave);
+    connect(&doc, &TreeDocument::modifiedChanged, this, followSave);
+    connect(&doc, &TreeDocument::modeChanged, this, followSave);
+    for (auto change : {&TreeDocument::fileChanged, &TreeDocument::treeChanged})
+        connect(&doc, change, this, [this, &doc] { followViewCommands(doc); });
+    connect(&doc, &TreeDocument::modeChanged, this, [this, &doc](EditMode m) {
+        followViewCommands(doc);
+        // The first person of an empty file makes a list to print.
+        if (m == EditMode::Browsing)
+            Action_Yaz->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
+    });
+}
+
+void TopBar::followFile(const TreeDocument &doc)
+{
+    // The commands an open edit switched off stay off until it ends.
+    if (doc.editOpen())
+        return;
+    const bool writable = !doc.tree().readOnly();
+    Action_Duzelt->setEnabled(writable && doc.isOpen());
+    Action_Sil->setEnabled(writable && doc.isOpen());
+    // The picker jumps to any person, also in a read-only file.
+    Action_Liste->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
+    Action_Yaz->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
+}
+
+void TopBar::followViewCommands(const TreeDocument &doc)
+{
+    // The generation table and the pedigree page are of the current person, the find page
+    // needs persons; the editing cycle switches them off and back on with every other command.
+    if (doc.editOpen())
+        return;
+    const bool on = doc.isOpen() && doc.tree().validPerson(doc.tree().RecNoMain);
+    Action_TView->setEnabled(on);
+    Action_Tree->setEnabled(on);
+    Action_Find->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
 }
 
 void TopBar::relabel(const LangTextList &t)

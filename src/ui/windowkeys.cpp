@@ -2,7 +2,6 @@
 
 #include "aboutpage.h"
 #include "buttonkeys.h"
-#include "datafilecontroller.h"
 #include "relativelist.h"
 #include "topbar.h"
 
@@ -10,7 +9,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -20,23 +18,7 @@ WindowKeys::WindowKeys(const Parts &parts) : QObject(&parts.window), p_(parts)
 {
     enter_ = make("Action_Enter", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     escape_ = make("Action_Escape", {QKeySequence(Qt::Key_Escape)});
-    open_ = make("Action_Open", {QKeySequence(QKeySequence::Open)});
-    new_ = make("Action_New", {QKeySequence(QKeySequence::New)});
-    continue_ = make("Action_Devam", {QKeySequence(Qt::Key_F5)});
-    repair_ = make("Action_FixErrors", {QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(enter_, &QAction::triggered, this, &WindowKeys::onEnter);
-    for (QAction *a : {open_, new_})
-        connect(a, &QAction::triggered, this, [this] {
-            if (p_.about.BitBtn_Dosya->isEnabled())
-                p_.files.YeniDosyaClick();
-        });
-    // The About page's buttons act by their keys only while they can be seen and used.
-    auto clickIfShown = [](QAbstractButton *b) {
-        if (b->isVisible() && b->isEnabled())
-            b->click();
-    };
-    connect(continue_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(p_.about.BitBtn_Devam); });
-    connect(repair_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(p_.about.SB_FixErrors); });
     connect(escape_, &QAction::triggered, this, &WindowKeys::onEscape);
     connect(&p_.pages, &QStackedWidget::currentChanged, this,
             [this] { p_.bar.setCardPageKeys(onCardPage()); });
@@ -45,14 +27,8 @@ WindowKeys::WindowKeys(const Parts &parts) : QObject(&parts.window), p_(parts)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
 }
 
-void WindowKeys::relabel(const LangTextList &t)
+void WindowKeys::relabel()
 {
-    auto named = [](QAction *a) { return ButtonKeys::tipSuffix(a->shortcut()); };
-    AboutPage *about = &p_.about;
-    about->BitBtn_Dosya->setToolTip(HintText(langText(t, LangRow::OpenOrCreateFile)) + named(open_));
-    about->BitBtn_Devam->setToolTip(HintText(langText(t, LangRow::Continue)) + named(continue_));
-    about->SB_ErrorClose->setToolTip(HintText(langText(t, LangRow::Continue)) + named(escape_));
-    about->SB_FixErrors->setToolTip(about->SB_FixErrors->text() + named(repair_));
     // Every key's name in the language Qt now speaks.
     if (buttons_)
         buttons_->relabel();

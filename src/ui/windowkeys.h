@@ -1,7 +1,5 @@
 #pragma once
 
-#include "langtext.h"
-
 #include <QObject>
 
 class QAction;
@@ -12,7 +10,6 @@ namespace norvel {
 
 class AboutPage;
 class ButtonKeys;
-class DataFileController;
 class TopBar;
 
 // The window's keys as actions of the main window, so they act only while it is the active
@@ -22,31 +19,27 @@ class TopBar;
 //   Escape  cancels an open edit, else closes the report panel, else goes back to the card;
 //           a selected spouse or child row just drops its selection; on the card itself it
 //           asks to go back to where the card was opened from (backFromCard)
-//   Ctrl+O, Ctrl+N  open another data file or create a new one ("Eski Dosya Aç veya Yeni Oluştur")
-//   F5      "DEVAM" on the About page; Ctrl+R repairs what the structure check found
 // F6 ("Liste") and F9 ("Options") are the top bar's actions' own shortcuts; this switches them
 // on while the card page is shown and off on the other pages. The top bar's other commands have
-// their keys on their own actions.
+// their keys on their own actions, the About page's file and report buttons on the page's.
 class WindowKeys : public QObject {
     Q_OBJECT
 public:
     // What the keys act on: the window, its page stack with the card among the pages, the top
-    // bar, the About page and the data file commands.
+    // bar, and the About page with its report panel.
     struct Parts {
         QWidget &window;
         QStackedWidget &pages;
         QWidget &cardPage;
         TopBar &bar;
         AboutPage &about;
-        DataFileController &files;
     };
     explicit WindowKeys(const Parts &parts);
 
     QAction *enter() const { return enter_; }
     QAction *escape() const { return escape_; }
-    // The tooltips of the About page's buttons name their keys, as do those of the pages'
-    // buttons.
-    void relabel(const LangTextList &t);
+    // The pages' buttons name their keys again, in the language Qt now speaks.
+    void relabel();
     // The keys of the pages' buttons: each page gives its own (its assignKeys).
     void setButtons(ButtonKeys *buttons) { buttons_ = buttons; }
     ButtonKeys *buttons() const { return buttons_; }
@@ -63,7 +56,7 @@ private:
     bool onCardPage() const;
 
     Parts p_;
-    QAction *enter_, *escape_, *open_, *new_, *continue_, *repair_;
+    QAction *enter_, *escape_;
     ButtonKeys *buttons_ = nullptr;
 };
 

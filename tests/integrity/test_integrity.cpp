@@ -1,5 +1,6 @@
 #include "checkpanel.h"
 #include "familyremoval.h"
+#include "langtexts.h"
 #include "messenger.h"
 #include "numberlists.h"
 #include "reader.h"
@@ -120,6 +121,7 @@ bool LeftToTheUser(const FamilyTree &t, const CheckFinding &f)
     switch (f.rule) {
     case CheckRule::P1:
     case CheckRule::F10:
+    case CheckRule::L1:  // which link of a loop is wrong only the user can tell
         return true;
     case CheckRule::F7:
     case CheckRule::F8: {
@@ -299,15 +301,29 @@ void TestIntegrity::rules_data()
         << QStringList{"Fam:1 - Indi:0 - Indi ID No kabul edilemez.",
                        "Fam:1 - Indi:8 - Indi ID No kabul edilemez."}
         << 2 << couple;
-    QTest::newRow("F10 child is the father")
+    QTest::newRow("F10 child is the father, so his own ancestor")
         << "A@1 E c1 s[1]; B@2 K c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3,1]"
-        << QStringList{"Fam:1 - Indi:1 - Indi ID No Anne Baba ile aynı."} << 0
+        << QStringList{"Fam:1 - Indi:1 - Indi ID No Anne Baba ile aynı.",
+                       "Indi:1 - Kendi atasıdır (aileler döngü yapıyor): 1 > 1"} << 0
         << "A@1 E c1 s[1]; B@2 K c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3,1]";
     QTest::newRow("F10 and F11 for one child")
         << "A@1 E c0 s[1]; B@2 K c0 s[1] | 1 m2 f1 k[1]"
         << QStringList{"Fam:1 - Indi:1 - Indi ID No Anne Baba ile aynı.",
                        "Fam:1 - Indi:1 - Indi ID No Başka ailede de görünüyor."}
         << 1 << "A@1 E c0 s[1]; B@2 K c0 s[1] | 1 m2 f1 k[]";
+    // Sound links that go round: A's father C is A's son. The loop is reported once, from its
+    // lowest number, and left as it is.
+    const QString loop = "A@1 E c1 s[2]; B@2 K c0 s[1]; C@3 E c2 s[1] | 1 m2 f3 k[1]; 2 m0 f1 k[3]";
+    QTest::newRow("L1 a person is their own grandfather")
+        << loop << QStringList{"Indi:1 - Kendi atasıdır (aileler döngü yapıyor): 1 > 3 > 1"} << 0 << loop;
+    // Two loops, and a person outside both whose mother stands in one: each loop once.
+    const QString loops = "A@1 E c1 s[2]; B@2 K c0 s[1]; C@3 E c2 s[1]; D@4 E c3 s[4]; E@5 K c4 s[3]; "
+                          "F@6 K c3 s[] | 1 m2 f3 k[1]; 2 m0 f1 k[3]; 3 m5 f0 k[4,6]; 4 m0 f4 k[5]";
+    QTest::newRow("L1 two loops, each once")
+        << loops
+        << QStringList{"Indi:1 - Kendi atasıdır (aileler döngü yapıyor): 1 > 3 > 1",
+                       "Indi:4 - Kendi atasıdır (aileler döngü yapıyor): 4 > 5 > 4"}
+        << 0 << loops;
     QTest::newRow("F11 child of another family (the Famc contradicts the entry)")
         << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c2 s[]; D@4 E c0 s[2]; E@5 K c0 s[2] "
            "| 1 m2 f1 k[3]; 2 m5 f4 k[3]"
@@ -341,6 +357,19 @@ void TestIntegrity::rules()
 
 void TestIntegrity::ruleNames()
 {
+    QCOMPARE(RuleName(CheckRule::L1), QStringLiteral("L1"));
+    // The loop's line in the interface language.
+    const auto loop = CheckStructure(ParseTree("A@1 E c1 s[2]; B@2 K c0 s[1]; C@3 E c2 s[1] | 1 m2 f3 k[1]; 2 m0 f1 k[3]"));
+    QCOMPARE(loop.size(), size_t(1));
+    QCOMPARE(loop[0].loop, (QList<int32_t>{1, 3, 1}));
+    for (const QString &lang : {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("Russian"),
+                                QStringLiteral("Ukrainian"), QStringLiteral("Turkish")}) {
+        const LangTextList t = LoadLangTexts(lang);
+        const QString line = ReportLines(loop, t).value(0);
+        QVERIFY2(line.startsWith(QStringLiteral("Indi:1 - ")) && line.endsWith(QStringLiteral(": 1 > 3 > 1")),
+                 qPrintable(line));
+        QCOMPARE(line == loop[0].text(), lang == QStringLiteral("Turkish"));
+    }
     QCOMPARE(RuleName(CheckRule::P1), QStringLiteral("P1"));
     QCOMPARE(RuleName(CheckRule::P7), QStringLiteral("P7"));
     QCOMPARE(RuleName(CheckRule::F1), QStringLiteral("F1"));

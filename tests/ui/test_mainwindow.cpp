@@ -12,6 +12,7 @@
 #include "mainwindow_p.h"
 #include "marrdlg.h"
 #include "namefit.h"
+#include "optionsform.h"
 #include "pagepicture.h"
 #include "pedigreepage.h"
 #include "personbuttonwidget.h"
@@ -27,6 +28,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
@@ -129,18 +131,21 @@ class TestMainWindow : public QObject {
     }
 
     // Opens a file as the user does, through "File Open or Create New" with the file chosen in
-    // the dialog; recNo is the person shown first.
-    void choose(TForm_Main &w, const QString &file, int recNo = 1)
+    // the dialog.
+    void choose(TForm_Main &w, const QString &file, int recNo = 0)
     {
-        w.document().setCurrentPerson(recNo);
+        // A file opens at its own remembered person (the first for a new one); recNo (when
+        // given) is shown after it.
         dialogs_->dataFiles << file;
         w.about()->YeniDosya->trigger();
+        if (recNo > 0 && w.tree().validPerson(recNo))
+            w.document().setCurrentPerson(recNo);
         dialogs_->titles.clear();
         dialogs_->folders.clear();
     }
 
     // The same, leaving any load report.
-    void open(TForm_Main &w, const QString &file, int recNo = 1)
+    void open(TForm_Main &w, const QString &file, int recNo = 0)
     {
         choose(w, file, recNo);
         if (w.about()->reportVisible())
@@ -418,9 +423,24 @@ private slots:
         const QString b = copyFixture("ui_family.ged", path("rb.ged"));
         open(*w, a, 2);
         open(*w, b, 3);
+        // Each file opens at its own remembered person, never at the one of the file left.
+        open(*w, a);
+        QCOMPARE(w->tree().RecNoMain, 2);
+        QCOMPARE(w->recentFiles().recNoOf(b), 3);
+        triggerRecent(*w, b);
+        QCOMPARE(w->tree().RecNoMain, 3);
         open(*w, a, 4);
         QCOMPARE(menuCaptions(w->about()->LastFiles), (QStringList{a, b}));
-        QCOMPARE(w->recentFiles().top().recNo, 4);
+        QCOMPARE(w->recentFiles().top().recNo, 2);
+        QCOMPARE(w->tree().RecNoMain, 4);
+        // A file not in the list starts at its first person.
+        const QString c = copyFixture("ui_family.ged", path("rc.ged"));
+        dialogs_->dataFiles << c;
+        w->about()->YeniDosya->trigger();
+        QCOMPARE(w->tree().RecNoMain, 1);
+        QCOMPARE(w->recentFiles().recNoOf(a), 4);
+        open(*w, a);
+        QCOMPARE(w->tree().RecNoMain, 4);
         QCOMPARE(w->about()->LastFiles->title(), langText(en_, LangRow::OldFilesList));
         QCOMPARE(w->about()->YeniDosya->text(), langText(en_, LangRow::OpenOrCreateFile));
 
@@ -794,6 +814,11 @@ private slots:
         QCOMPARE(shownTitle(w), langText(t, LangRow::AppTitle) + " - " + path("lang.ged"));
         QCOMPARE(w->tree().Lang, *languageFromName(language));
         QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, LangRow::AboutNotesTitle)));
+        // The About page's tooltips name the page's keys in the new language.
+        QCOMPARE(w->about()->BitBtn_Devam->toolTip(), langText(t, LangRow::Continue) + " <F5>");
+        // The options dialog follows the language before it is opened again.
+        QCOMPARE(w->optionsForm()->OKBtn->text(), langText(t, LangRow::Ok));
+        QCOMPARE(w->optionsForm()->CheckBox_BackUp->text(), langText(t, LangRow::BackupBox));
     }
 
     // Qt's own texts (the file dialog, the fields' context menus) speak the interface language

@@ -1,5 +1,6 @@
 // The gallery page, the picture report, the collection and the options dialog, driven through
 // the window's controls.
+#include "picturedecode.h"
 #include "aboutpage.h"
 #include "fakedialogs.h"
 #include "fixturefile.h"
@@ -88,7 +89,6 @@ class TestPicturesUi : public QObject {
 
     void open(TForm_Main &w, const QString &file)
     {
-        w.document().setCurrentPerson(1);
         dialogs_->dataFiles << file;
         w.about()->YeniDosya->trigger();
         if (w.about()->reportVisible())
@@ -306,6 +306,36 @@ private slots:
     }
 
     // ------------------------------------------------------------ report and collection
+
+    // A picture file that cannot be decoded is told once while its person is shown, not again
+    // after every change of the tree; shown anew later, the person's picture is told again.
+    void undecodablePictureIsToldOncePerShowing()
+    {
+        const QString broken = path(QStringLiteral("broken.png"));
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\x89PNG\r\n\x1a\n not a picture after all");
+        }
+        auto w = windowWithPictures({{broken}});
+        QCOMPARE(w->tree().RecNoMain, 1);
+        auto told = [&] {
+            w->pictureLoader()->waitForDone();
+            QCoreApplication::processEvents();
+            return int(std::count_if(messenger_->plain.begin(), messenger_->plain.end(),
+                                     [&](const QString &m) { return m.endsWith(broken); }));
+        };
+        QTRY_COMPARE(told(), 1);
+        for (int i = 0; i < 3; ++i)
+            w->document().edit([i](FamilyTree &t) {
+                t.person(2)->DogYer = QStringLiteral("IZMIR %1").arg(i);
+                return true;
+            });
+        QCOMPARE(told(), 1);
+        w->document().setCurrentPerson(2);
+        w->document().setCurrentPerson(1);
+        QTRY_COMPARE(told(), 2);
+    }
 
     void pictureReportInThePanel()
     {

@@ -117,9 +117,10 @@ class TestPrintPage : public QObject {
         QFile::remove(file_);
         QFile::copy(QStringLiteral(NORVEL_TEST_DATA "/ui_family.ged"), file_);
         QFile::setPermissions(file_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        w->document().setCurrentPerson(recNo);
         dialogs_->dataFiles << file_;
         w->about()->YeniDosya->trigger();
+        if (w->tree().validPerson(recNo))
+            w->document().setCurrentPerson(recNo);
         if (w->about()->reportVisible())
             w->about()->SB_ErrorClose->click();
         w->show();
