@@ -82,10 +82,13 @@ bool isNoteStart(QByteArrayView line)
     return beginsWith(line, "0 @NI");
 }
 
-// A line whose value may be a pointer at a note of the writer's form: a pointer ends in '@'.
+// A line whose value may be a pointer at a note of the writer's form ("@NI5@" at its end).
 bool mayPointAtNote(QByteArrayView line)
 {
-    return !line.isEmpty() && line.back() == '@' && line.indexOf("@NI") >= 0;
+    if (line.size() < 5 || line.back() != '@')
+        return false;
+    const qsizetype open = line.lastIndexOf('@', line.size() - 2);
+    return open >= 0 && line.sliced(open).startsWith("@NI");
 }
 
 bool isPersonStart(QByteArrayView line)
@@ -1128,7 +1131,7 @@ void Reader::findUntakenNotes()
         }
     }
     QSet<int32_t> seen;
-    QHash<QByteArray, size_t> takenRefs;  // the reference of each note taken, to its start
+    std::vector<size_t> takenStarts;
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] != StartKind::Note)
             continue;
@@ -1144,10 +1147,10 @@ void Reader::findUntakenNotes()
             ++kindCounts_[size_t(StartKind::Other)];
         } else {
             seen.insert(n);
-            takenRefs.insert(ownReference(line).toByteArray(), s);
+            takenStarts.push_back(s);
         }
     }
-    if (takenRefs.isEmpty())
+    if (takenStarts.empty())
         return;
     // The writer numbers the persons' notes afresh, so a pointer at a note taken from any
     // other line (a family's note, a note under an event, another record's) would reach
@@ -1164,6 +1167,11 @@ void Reader::findUntakenNotes()
                 otherPointers.push_back(k);
         }
     }
+    if (otherPointers.empty())
+        return;
+    QHash<QByteArray, size_t> takenRefs;  // the reference of each note taken, to its start
+    for (const size_t s : takenStarts)
+        takenRefs.insert(ownReference(lines_.at(qsizetype(starts[s]))).toByteArray(), s);
     for (const qsizetype k : otherPointers) {
         const auto ptr = pointerValue(lines_.at(k));
         if (!ptr)
