@@ -3,6 +3,7 @@
 #include "cliexport.h"
 #include "cliprint.h"
 #include "clioptions.h"
+#include "clidupes.h"
 #include "clifind.h"
 #include "encodingcheck.h"
 #include "filesafety.h"
@@ -78,6 +79,7 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
     LoadContext ctx;
     ctx.texts = &s.texts;
     ctx.ansiCodePage = o.ansiCodePage ? o.ansiCodePage : s.file.ansiCodePageSetting;
+    ctx.keepReferences = o.command == "duplicates";
     s.load = LoadGedcom(s.tree, ctx, messenger);
     if (s.load.ioError) {
         err() << "Cannot read " << o.file << ": " << s.load.ioErrorText << Qt::endl;
@@ -232,6 +234,8 @@ int main(int argc, char **argv)
         return RunPrintList(o, s.tree, s.texts, err());
     if (o.command == "print-pedigree")
         return RunPrintPedigree(o, s.tree, s.texts, err());
+    if (o.command == "duplicates")
+        return RunDuplicates(o, s.tree, s.load.personReferences, s.texts, out());
     if (o.command == "find")
         return RunFind(o, s.tree, out());
     if (o.command == "repair") {

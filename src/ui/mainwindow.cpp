@@ -7,6 +7,7 @@
 #include "aboutpage.h"
 #include "buttonkeys.h"
 #include "datafilecontroller.h"
+#include "duplicatescommand.h"
 #include "filedialogs.h"
 #include "findpage.h"
 #include "gallerypage.h"
@@ -84,6 +85,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     undo_ = new UndoActions(*ctx_, *Action_Save);
     saveAs_ = new SaveAsCommand(*ctx_, *topBar_, *files_, *PageControl_Main, {about_, TabSheet_Main});
     wirePicturePages();
+    InstallDuplicatesPage(*ctx_, *PageControl_Main, *topBar_, [this] { showMainPage(); });
     // The keys of the pages' buttons, each page's own, once every page is built.
     auto *buttons = new ButtonKeys(*this);
     about_->assignKeys(*buttons);
