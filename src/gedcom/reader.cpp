@@ -1155,9 +1155,8 @@ void Reader::findUntakenNotes()
     // The writer numbers the persons' notes afresh, so a pointer at a note taken from any
     // other line (a family's note, a note under an event, another record's) would reach
     // another note after a save: such a note is also kept as the record read, renamed, and
-    // those pointers name it. The lines of the taken notes themselves are not kept.
-    // The persons' lines are looked at above; here the lines of the header, the families and
-    // the records of other kinds.
+    // those pointers name it. The persons' lines were looked at above; here those of the
+    // header, the families and the records of other kinds (the taken notes' lines are not kept).
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] == StartKind::Note || startKinds_[s] == StartKind::Person)
             continue;
