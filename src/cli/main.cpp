@@ -227,7 +227,7 @@ int main(int argc, char **argv)
     if (o.command == "convert")
         return runConvert(o, s);
     if (o.command == "check")
-        return runCheck(s.tree, out()) ? ExitOk : ExitCheckFound;
+        return runCheck(s.tree, s.texts, out()) ? ExitOk : ExitCheckFound;
     if (o.command == "export")
         return RunExport(o, s.tree, s.texts, saveCodePage(o, s), err());
     if (o.command == "print-list")
@@ -239,7 +239,7 @@ int main(int argc, char **argv)
     if (o.command == "find")
         return RunFind(o, s.tree, out());
     if (o.command == "repair") {
-        runRepair(s.tree, out());
+        runRepair(s.tree, s.texts, out());
         return writeFile(s, o.output, saveCodePage(o, s));
     }
     return ExitUsage;

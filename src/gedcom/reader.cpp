@@ -496,7 +496,7 @@ void Reader::indexRecords()
             break;
         }
         if (referenceText(line).isEmpty()) {
-            report(QStringLiteral("- FAM Sıra No Hatalı. Satır => ") + QString::number(i));
+            report(text(LangRow::FamOrderError) + QString::number(i));
             startKinds_[s] = StartKind::Unread;
             continue;
         }

@@ -123,47 +123,37 @@ QString RuleName(CheckRule rule)
                                    : QStringLiteral("F%1").arg(n - int(CheckRule::F1) + 1);
 }
 
-QString CheckFinding::text() const
+QString CheckFinding::text(const LangTextList &texts) const
 {
     // Lines naming a family and a person share one frame; only their ending differs.
-    auto famIndi = [this](const char16_t *ending) {
-        return QStringLiteral("Fam:%1 - Indi:%2 - ").arg(family).arg(person) + QString::fromUtf16(ending);
+    auto famIndi = [this, &texts](LangRow ending) {
+        return QStringLiteral("Fam:%1 - Indi:%2 - ").arg(family).arg(person) + langText(texts, ending);
     };
     switch (rule) {
-    case CheckRule::P1: return QStringLiteral("Indi: %1 Hiç aile bağı yok.").arg(person);
-    case CheckRule::P2: return famIndi(u"Indi ID No FAMC içinde yok.");
-    case CheckRule::P3:
-        return QStringLiteral("Sr No:%1 - Indi:%2 - Indi ID No Sıralı Değildir.").arg(position).arg(person);
+    case CheckRule::P1: return langText(texts, LangRow::CheckNoFamily).arg(person);
+    case CheckRule::P2: return famIndi(LangRow::CheckNotInFamc);
+    case CheckRule::P3: return langText(texts, LangRow::CheckOutOfOrder).arg(position).arg(person);
     case CheckRule::P4:
     case CheckRule::P5:
     case CheckRule::F1:
     case CheckRule::F2:
-    case CheckRule::F9: return famIndi(u"Indi ID No kabul edilemez.");
-    case CheckRule::P6: return famIndi(u"Baba Indi ID No FAMC kaydı yok.");
-    case CheckRule::P7: return famIndi(u"Anne Indi ID No FAMC kaydı yok.");
-    case CheckRule::F3: return famIndi(u"Ailede Anne Cinsiyet Hatası");
-    case CheckRule::F4: return famIndi(u"Ailede Baba Cinsiyet Hatası");
-    case CheckRule::F5: return famIndi(u"Anne FamList de var ama IndiList de yok");
-    case CheckRule::F6: return famIndi(u"Baba FamList de var ama IndiList de yok");
-    case CheckRule::F7: return QStringLiteral("Fam:%1 - Ailede Anne & Baba bilgisi yok").arg(family);
-    case CheckRule::F8:
-        return QStringLiteral("Fam:%1 - Sadece Anne yada Baba FAM için yeterli değildir.").arg(family);
-    case CheckRule::F10: return famIndi(u"Indi ID No Anne Baba ile aynı.");
-    case CheckRule::F11: return famIndi(u"Indi ID No Başka ailede de görünüyor.");
+    case CheckRule::F9: return famIndi(LangRow::CheckNotAccepted);
+    case CheckRule::P6: return famIndi(LangRow::CheckFatherNoFamc);
+    case CheckRule::P7: return famIndi(LangRow::CheckMotherNoFamc);
+    case CheckRule::F3: return famIndi(LangRow::CheckMotherSex);
+    case CheckRule::F4: return famIndi(LangRow::CheckFatherSex);
+    case CheckRule::F5: return famIndi(LangRow::CheckMotherMissing);
+    case CheckRule::F6: return famIndi(LangRow::CheckFatherMissing);
+    case CheckRule::F7: return langText(texts, LangRow::CheckNoParents).arg(family);
+    case CheckRule::F8: return langText(texts, LangRow::CheckOneParent).arg(family);
+    case CheckRule::F10: return famIndi(LangRow::CheckSameAsParent);
+    case CheckRule::F11: return famIndi(LangRow::CheckOtherFamily);
     case CheckRule::L1:
-        return QStringLiteral("Indi:%1 - Kendi atasıdır (aileler döngü yapıyor): %2").arg(person).arg(loopText(loop));
+        return QString(langText(texts, LangRow::AncestorLoop))
+            .replace(QStringLiteral("%1"), QString::number(person))
+            .replace(QStringLiteral("%2"), loopText(loop));
     }
     return QString();
-}
-
-QString CheckFinding::text(const LangTextList &texts) const
-{
-    if (rule == CheckRule::L1) {
-        const QString row = langText(texts, LangRow::AncestorLoop);
-        if (!row.isEmpty())
-            return QString(row).replace(QStringLiteral("%1"), QString::number(person)).replace(QStringLiteral("%2"), loopText(loop));
-    }
-    return text();
 }
 
 std::vector<QList<int32_t>> AncestorLoops(const FamilyTree &tree)
@@ -281,15 +271,6 @@ QStringList ReportLines(const std::vector<CheckFinding> &findings, const LangTex
     lines.reserve(qsizetype(findings.size()));
     for (const CheckFinding &f : findings)
         lines << f.text(texts);
-    return lines;
-}
-
-QStringList ReportLines(const std::vector<CheckFinding> &findings)
-{
-    QStringList lines;
-    lines.reserve(qsizetype(findings.size()));
-    for (const CheckFinding &f : findings)
-        lines << f.text();
     return lines;
 }
 

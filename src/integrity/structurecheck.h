@@ -47,9 +47,7 @@ struct CheckFinding {
     // L1 only: the loop, from its lowest person number through father or mother back to it.
     QList<int32_t> loop;
 
-    // The report line, in Turkish.
-    QString text() const;
-    // The report line in the language of texts where the table has one for the rule.
+    // The report line in the language of texts.
     QString text(const LangTextList &texts) const;
     friend bool operator==(const CheckFinding &, const CheckFinding &) = default;
 };
@@ -58,8 +56,7 @@ struct CheckFinding {
 // numbers out of range are reported, never followed.
 std::vector<CheckFinding> CheckStructure(const FamilyTree &tree);
 
-// The report lines of the findings, in order (in Turkish, or in the language of texts).
-QStringList ReportLines(const std::vector<CheckFinding> &findings);
+// The report lines of the findings, in order, in the language of texts.
 QStringList ReportLines(const std::vector<CheckFinding> &findings, const LangTextList &texts);
 
 // The loops of descent: every group of persons each of whom is an ancestor of the others (a

@@ -81,7 +81,8 @@ void AboutPage::createTitles()
         Lb_Title->setPalette(pal);
     }
     // The one version text, the one the data files' header carries.
-    Lb_Version = new QLabel(QStringLiteral("Version ") + versionText(), this);
+    // The word comes with the language (relabel).
+    Lb_Version = new QLabel(versionText(), this);
     Lb_Version->setObjectName(QStringLiteral("Lb_Version"));
 
     RichEdit_About = new QTextEdit(this);
@@ -112,7 +113,6 @@ void AboutPage::createReportPanel()
     SB_ErrorClose->setMinimumWidth(90);
     SB_FixErrors = new QToolButton(Panel_Report);
     SB_FixErrors->setObjectName(QStringLiteral("SB_FixErrors"));
-    SB_FixErrors->setText(QStringLiteral("Hataları Düzelt"));
     SB_FixErrors->setMinimumWidth(90);
     SB_FixErrors->hide();
     SB_CodePage = new QToolButton(Panel_Report);
@@ -281,6 +281,8 @@ void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)
     Lb_Mail->setToolTip(HintText(langText(t, LangRow::MailHint)));
     SB_ErrorClose->setText(langText(t, LangRow::Continue));
     SB_CodePage->setText(langText(t, LangRow::OtherCodePage));
+    SB_FixErrors->setText(langText(t, LangRow::FixErrors));
+    Lb_Version->setText(langText(t, LangRow::Version) + u' ' + versionText());
     // The keys' names follow at the end of these tooltips (assignKeys).
     BitBtn_Dosya->setToolTip(HintText(langText(t, LangRow::OpenOrCreateFile)));
     BitBtn_Devam->setToolTip(HintText(langText(t, LangRow::Continue)));

@@ -37,7 +37,7 @@ void CardPictures::show(int32_t person)
     const FamilyTree &tree = ctx_.tree();
     if (tree.personCount() == 0)
         return;
-    info_ = PictureInvitation();
+    info_ = PictureInvitation(ctx_.texts());
     PicturePanel *panel = card_.Panel_Resim;
     panel->clearPicture();
     pending_.remove(panel);
@@ -172,6 +172,12 @@ void CardPictures::remove()
             return RemovePictureCommand(t, t.RecNoMain, current_, info, ctx_.texts(), ctx_.messenger());
         },
         TreeDocument::Kind::Pictures, langText(ctx_.texts(), LangRow::DeleteImage));
+}
+
+void CardPictures::showPicture(int index)
+{
+    current_ = index + 1;
+    showCurrent();
 }
 
 void CardPictures::prior()

@@ -33,6 +33,8 @@ public:
     // The current person's picture again in the card's box (another picture of the same person).
     void showCurrent();
     int current() const { return current_; }
+    // The current person's picture at place index (from 0) in the card's box.
+    void showPicture(int index);
     QString info() const { return info_; }
     // True while the panel waits for its picture. Out of line: the waiting panels are looked up
     // where the panel's type is complete, the same everywhere.

@@ -46,7 +46,8 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)), scaler_(std::make_unique<LayoutScaler>(*this))
 {
     setObjectName(QStringLiteral("TForm_Main"));
-    setWindowTitle(QStringLiteral("NORVEL - Aile Soyağacı"));
+    // The title in the interface language comes with the language (relabel).
+    setWindowTitle(QStringLiteral("NORVEL"));
     setWindowIcon(QIcon(AppPicture(64)));
     if (options_.messenger) {
         messenger_ = options_.messenger;
@@ -357,6 +358,7 @@ void TForm_Main::ComboBox_LangChange()
     if (const auto lang = languageFromName(name)) {
         doc_.setLanguage(*lang);
         InstallQtTranslation(qtTexts_, *lang);
+        QLocale::setDefault(InterfaceLocale(*lang));
     }
     // Everything is shown again in the new language: each part follows the context's signal.
     ctx_->setTexts(std::move(loaded));

@@ -21,6 +21,7 @@
 #include "windowkeys.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -96,20 +97,29 @@ void TForm_Main::openCardOf(int32_t person)
 
 void TForm_Main::wirePicturePages()
 {
-    images_ = new TabSheet_Images(doc_);
+    images_ = new TabSheet_Images(*ctx_);
     PageControl_Main->addWidget(images_);
 
     connect(card_->SB_ResimList, &QToolButton::clicked, this, &TForm_Main::SB_ResimListClick);
     connect(images_, &TabSheet_Images::backRequested, this, &TForm_Main::showMainPage);
-    connect(images_, &TabSheet_Images::personRequested, this, [this](int32_t person) {
+    connect(images_, &TabSheet_Images::personRequested, this, [this](int32_t person, int picture) {
         if (editOpen())
             return;
         showMainPage();
         doc_.setCurrentPerson(person);
+        card_->pictures()->showPicture(picture);
     });
     connect(images_, &TabSheet_Images::reportRequested, this, [this] { report_->showPictureReport(images_->order()); });
     optionsCtl_ = new OptionsController(*ctx_, *files_, *card_->pictures(), *images_,
                                     [this](const QString &family) { ApplyScreenFont(family); }, this);
+    connect(optionsCtl_, &OptionsController::languageChosen, this, [this](const QString &name) {
+        QComboBox *box = about_->ComboBox_Lang;
+        const int i = box->findText(name);
+        if (i < 0)
+            return;
+        box->setCurrentIndex(i);
+        ComboBox_LangChange();
+    });
     connect(Action_Options, &QAction::triggered, optionsCtl_, [this] {
         if (!editOpen())
             optionsCtl_->open();

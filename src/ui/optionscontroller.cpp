@@ -102,9 +102,13 @@ void OptionsController::open()
     o.backup = files_.backupOption();
     o.associated = GedAssociation().query(program).associated;
     o.workingFolder = doc.isOpen() ? QFileInfo(doc.tree().GedFile).absolutePath() : QDir::currentPath();
+    o.language = langText(ctx_.texts(), LangRow::TableName);
     f.prepare(o);
     if (f.exec() != QDialog::Accepted)
         return;
+    // The language first, so that what follows asks in it.
+    if (f.language() != o.language)
+        emit languageChosen(f.language());
 
     std::unique_ptr<QSettings> settings = openSettings();
     if (f.fontChanged() && !f.selectedFont().isEmpty()) {

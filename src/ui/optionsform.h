@@ -43,6 +43,7 @@ public:
         bool backup = true;
         bool associated = false;      // the ".ged" association as the desktop reports it
         QString workingFolder;
+        QString language;             // the interface language's chooser name
     };
     void prepare(const Opening &o);
 
@@ -54,6 +55,8 @@ public:
     void setEncoding(EncodingChoice e);
     bool backup() const;
     bool moveOption() const;
+    // The interface language chosen in the dialog (a chooser name).
+    QString language() const;
     QString selectedFont() const;
     int fontCount() const;
 
@@ -62,6 +65,9 @@ public:
 
     QTabWidget *PageControl_Options;
     QWidget *TabSheet_Fonts, *TabSheet_Coding, *TabSheet_Images, *TabSheet_Errors;
+    QLabel *Lb_Language;
+    // The interface language, as on the About page.
+    QComboBox *ComboBox_Language;
     QLabel *Lb_FontPage, *Lb_FontCount, *Lb_Font, *Lb_Code, *Lb_Encoding, *Lb_Images, *Lb_CurrentDir;
     // Shown while ANSI is chosen: other programs may read it as Western European; UTF-8 is safe.
     QLabel *Lb_EncodingNote;
@@ -80,6 +86,7 @@ private:
     void selectFont(const QString &family);
 
     Opening snap_;
+    LangTextList texts_;
     bool moveAtOpening_ = false;
     bool fontChanged_ = false;
 };

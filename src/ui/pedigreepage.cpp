@@ -378,6 +378,7 @@ PedigreePrintOptions chartOptions(const LangTextList &t, const QWidget *window)
     o.spouseCaption = langText(t, LangRow::Spouses);
     o.childrenCaption = langText(t, LangRow::Children);
     o.siblingsCaption = langText(t, LangRow::Siblings);
+    o.texts = t;
     return o;
 }
 

@@ -97,7 +97,7 @@ void PersonCard::showPerson(int32_t n)
     // A parent number out of range is repaired before the card shows the person; the repair
     // is an edit like any other, and its announcement shows the card.
     if (n == doc.currentPerson() &&
-        doc.edit([&](FamilyTree &t) { return RepairOriginParents(t, n, ctx_->messenger()); }))
+        doc.edit([&](FamilyTree &t) { return RepairOriginParents(t, n, ctx_->texts(), ctx_->messenger()); }))
         return;
     const CardContent c = BuildCard(doc.tree(), n, ctx_->texts(), ctx_->messenger(), ctx_->clock());
     showContent(c);

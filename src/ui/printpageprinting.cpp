@@ -66,6 +66,7 @@ PrintedListOptions listOptions(const LangTextList &texts, const QWidget *window)
     o.title = langText(texts, LangRow::AppTitle);
     // The About page's web and mail links.
     o.footer = webAddress() + QStringLiteral("   ") + mailAddress();
+    o.texts = texts;
     return o;
 }
 

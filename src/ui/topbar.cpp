@@ -84,20 +84,19 @@ TopBar::TopBar(QWidget *parent) : QWidget(parent)
     setKey(Action_Tamam, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     setKey(Action_Iptal, {QKeySequence(Qt::Key_Escape)}, false);
     setKey(Action_Sil, {QKeySequence(Qt::Key_F8)});
-    setKey(Action_Liste, {QKeySequence(Qt::Key_F6)}, false);
+    setKey(Action_Liste, {QKeySequence(Qt::Key_F6)});
     setKey(Action_Yaz, {QKeySequence(QKeySequence::Print)});
     setKey(Action_Save, {QKeySequence(QKeySequence::Save)});
     setKey(Action_Tree, {QKeySequence(Qt::CTRL | Qt::Key_G)});
     setKey(Action_TView, {QKeySequence(Qt::CTRL | Qt::Key_T)});
     setKey(Action_Find, {QKeySequence(QKeySequence::Find)});
-    setKey(Action_Options, {QKeySequence(Qt::Key_F9)}, false);
+    setKey(Action_Options, {QKeySequence(Qt::Key_F9)});
     setKey(Action_About, {QKeySequence(Qt::Key_F1)});
     setKey(Action_Exit, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     // Browsing: commit and cancel are off; the pages of later commands are not built yet.
     for (QAction *a : {Action_Tamam, Action_Iptal, Action_Liste, Action_Yaz, Action_Tree, Action_TView,
                        Action_Find, Action_Options})
         a->setEnabled(false);
-    setCardPageKeys(true);
 }
 
 void TopBar::setKey(QAction *a, const QList<QKeySequence> &keys, bool own)
@@ -105,12 +104,6 @@ void TopBar::setKey(QAction *a, const QList<QKeySequence> &keys, bool own)
     keys_.insert(a, keys.constFirst());
     if (own)
         a->setShortcuts(keys);
-}
-
-void TopBar::setCardPageKeys(bool on)
-{
-    Action_Liste->setShortcut(on ? key(Action_Liste) : QKeySequence());
-    Action_Options->setShortcut(on ? key(Action_Options) : QKeySequence());
 }
 
 QList<QToolButton *> TopBar::captioned() const
@@ -211,8 +204,26 @@ void TopBar::fitInto(int width)
     layout()->invalidate();
     if (sizeHint().width() <= width)
         return;
-    for (QToolButton *b : captioned())
+    // Too narrow for every icon and caption: the other commands give way first (their captions
+    // lose their icons, then, if need be, the icons stand alone with the tooltip naming the
+    // command); Edit and Delete keep icon and caption as long as anything can give way.
+    auto fits = [this, width] {
+        layout()->invalidate();
+        return sizeHint().width() <= width;
+    };
+    const QList<QToolButton *> others{SB_Yaz, SB_Liste, SB_Iptal, SB_Tamam};
+    for (const Qt::ToolButtonStyle style : {Qt::ToolButtonTextOnly, Qt::ToolButtonIconOnly})
+        for (QToolButton *b : others) {
+            b->setToolButtonStyle(style);
+            if (fits())
+                return;
+        }
+    for (QToolButton *b : {SB_Sil, SB_Duzelt}) {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (fits())
+            return;
+    }
+    layout()->invalidate();
 }
 
 }  // namespace norvel

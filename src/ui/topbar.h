@@ -32,12 +32,11 @@ public:
     explicit TopBar(WindowContext &ctx, QWidget *parent = nullptr);
 
     void relabel(const LangTextList &t);
-    // The captioned buttons drop their icons when the captions of a language need more room
-    // than width.
+    // When the captions of a language need more room than width, the captioned buttons give
+    // way as little as that room asks: the other commands first (their icons, then their
+    // captions), Edit's and Delete's icons last.
     void fitInto(int width);
 
-    // F6 ("Liste") and F9 ("Options") act only on the card page; the window says when it shows it.
-    void setCardPageKeys(bool on);
     // The key a command's tooltip names (Escape for "Iptal", which the window's keys handle).
     QKeySequence key(QAction *a) const { return keys_.value(a); }
 

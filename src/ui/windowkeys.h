@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAbstractButton;
 class QAction;
 class QStackedWidget;
 class QWidget;
@@ -19,9 +20,10 @@ class TopBar;
 //   Escape  cancels an open edit, else closes the report panel, else goes back to the card;
 //           a selected spouse or child row just drops its selection; on the card itself it
 //           asks to go back to where the card was opened from (backFromCard)
-// F6 ("Liste") and F9 ("Options") are the top bar's actions' own shortcuts; this switches them
-// on while the card page is shown and off on the other pages. The top bar's other commands have
-// their keys on their own actions, the About page's file and report buttons on the page's.
+//   Enter   elsewhere on the About page presses its "CONTINUE" (the report's while a report is
+//           shown), unless a button or a chooser has the focus
+// The top bar's commands have their keys on their own actions, so each key works on every page
+// where its button can be used; the About page's file and report buttons have theirs on the page.
 class WindowKeys : public QObject {
     Q_OBJECT
 public:
@@ -48,9 +50,14 @@ signals:
     // Escape on the card with nothing else to do.
     void backFromCard();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QAction *make(const char *name, const QList<QKeySequence> &keys);
     void followFocus(QWidget *now);
+    // The About page's "CONTINUE" that Enter presses with focus where it is, or none.
+    QAbstractButton *continueTarget(QWidget *focus) const;
     void onEnter();
     void onEscape();
     bool onCardPage() const;

@@ -61,7 +61,7 @@ WindowPrinter::~WindowPrinter() = default;
 bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck, const QString &fileBase)
 {
     if (!dialogs_.printingAvailable()) {
-        messenger_.ShowPlain(QStringLiteral("Not Find Installed Printer !!!"));
+        messenger_.ShowPlain(langText(texts_, LangRow::NoPrinter));
         return false;
     }
     printer().setPrintRange(QPrinter::AllPages);

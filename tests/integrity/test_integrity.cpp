@@ -19,6 +19,17 @@
 
 using namespace norvel;
 
+Q_DECLARE_METATYPE(norvel::Language)
+
+namespace {
+// The fixtures' lines are the Turkish table's; the other languages are checked in texts().
+const LangTextList &turkish()
+{
+    static const LangTextList t = LoadLangTexts(Language::Turkish);
+    return t;
+}
+}  // namespace
+
 namespace {
 
 // The repair carried out literally, with scans wherever the library learns things beforehand:
@@ -195,6 +206,7 @@ private slots:
     void halfLinksAreCompleted();
     void panel_data();
     void panel();
+    void texts_data();
     void texts();
 };
 
@@ -343,7 +355,7 @@ void TestIntegrity::rules()
 
     FamilyTree t = ParseTree(tree);
     QCOMPARE(Describe(t), tree);  // the fixture reads back as written
-    QCOMPARE(ReportLines(CheckStructure(t)), lines);
+    QCOMPARE(ReportLines(CheckStructure(t), turkish()), lines);
     QCOMPARE(Describe(t), tree);  // the check changes nothing
 
     FamilyTree slow = t;
@@ -368,7 +380,7 @@ void TestIntegrity::ruleNames()
         const QString line = ReportLines(loop, t).value(0);
         QVERIFY2(line.startsWith(QStringLiteral("Indi:1 - ")) && line.endsWith(QStringLiteral(": 1 > 3 > 1")),
                  qPrintable(line));
-        QCOMPARE(line == loop[0].text(), lang == QStringLiteral("Turkish"));
+        QCOMPARE(line == loop[0].text(turkish()), lang == QStringLiteral("Turkish"));
     }
     QCOMPARE(RuleName(CheckRule::P1), QStringLiteral("P1"));
     QCOMPARE(RuleName(CheckRule::P7), QStringLiteral("P7"));
@@ -386,12 +398,12 @@ void TestIntegrity::ruleNames()
 void TestIntegrity::wrongSexInOwnFamilyKeepsTheRealParent()
 {
     FamilyTree t = ParseTree("A@1 E c0 s[1]; B@2 E c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3]");
-    QCOMPARE(ReportLines(CheckStructure(t)),
+    QCOMPARE(ReportLines(CheckStructure(t), turkish()),
              (QStringList{"Fam:1 - Indi:2 - Baba Indi ID No FAMC kaydı yok.",
                           "Fam:1 - Indi:2 - Ailede Anne Cinsiyet Hatası"}));
     QCOMPARE(RepairStructure(t), 2);
     QCOMPARE(Describe(t), QStringLiteral("A@1 E c0 s[1]; B@2 E c0 s[]; C@3 E c1 s[] | 1 m0 f1 k[3]"));
-    QCOMPARE(ReportLines(CheckStructure(t)), QStringList{"Indi: 2 Hiç aile bağı yok."});
+    QCOMPARE(ReportLines(CheckStructure(t), turkish()), QStringList{"Indi: 2 Hiç aile bağı yok."});
     QCOMPARE(RepairStructure(t), 0);
 }
 
@@ -458,7 +470,7 @@ void TestIntegrity::repairedTreesAreClean()
     }
     QVERIFY(NumberingHolds(t));
     for (const CheckFinding &f : CheckStructure(t))
-        QVERIFY2(LeftToTheUser(t, f), qPrintable(RuleName(f.rule) + u' ' + f.text()));
+        QVERIFY2(LeftToTheUser(t, f), qPrintable(RuleName(f.rule) + u' ' + f.text(turkish())));
 
     t.Encoding = EncodingChoice::UTF8;
     QByteArray bytes;
@@ -590,11 +602,46 @@ void TestIntegrity::panel()
     QVERIFY(!logic.afterCheck(false).sayNoErrors);
 }
 
+void TestIntegrity::texts_data()
+{
+    QTest::addColumn<Language>("lang");
+    QTest::addColumn<QString>("repaired");   // RepairDoneText of 3 changes
+    QTest::addColumn<QString>("noErrors");
+    QTest::addColumn<QString>("motherSex");  // an F3 line
+    QTest::newRow("Turkish") << Language::Turkish << "3 adet HATA Düzeltme işlemi tamamlandı."
+                             << "Veri Yapısı Hatası Yok, TEŞEKKÜRLER..."
+                             << "Fam:1 - Indi:2 - Ailede Anne Cinsiyet Hatası";
+    QTest::newRow("English") << Language::English << "3 errors repaired." << "No Data Structure Errors, THANKS..."
+                             << "Fam:1 - Indi:2 - Sex error of the mother in the family";
+    QTest::newRow("German") << Language::German << "3 Fehler behoben." << "Keine Fehler in der Datenstruktur, DANKE..."
+                            << "Fam:1 - Indi:2 - Geschlechtsfehler der Mutter in der Familie";
+    QTest::newRow("Russian") << Language::Russian << "Исправлено ошибок: 3." << "Ошибок структуры данных нет, СПАСИБО..."
+                             << "Fam:1 - Indi:2 - Ошибка пола матери в семье";
+    QTest::newRow("Ukrainian") << Language::Ukrainian << "Виправлено помилок: 3."
+                               << "Помилок структури даних немає, ДЯКУЄМО..."
+                               << "Fam:1 - Indi:2 - Помилка статі матері в родині";
+}
+
+// The check's lines, its empty answer and the repair's result speak the interface language.
 void TestIntegrity::texts()
 {
-    QCOMPARE(RepairDoneText(3), QStringLiteral("3 adet HATA Düzeltme işlemi tamamlandı."));
-    QCOMPARE(RepairDoneText(0), QStringLiteral("0 adet HATA Düzeltme işlemi tamamlandı."));
-    QCOMPARE(kNoErrorsText, QStringLiteral("No Data Structure Errors, THANKS..."));
+    QFETCH(Language, lang);
+    QFETCH(QString, repaired);
+    QFETCH(QString, noErrors);
+    QFETCH(QString, motherSex);
+    const LangTextList t = LoadLangTexts(lang);
+    QCOMPARE(RepairDoneText(t, 3), repaired);
+    QCOMPARE(NoErrorsText(t), noErrors);
+    QCOMPARE((CheckFinding{CheckRule::F3, 1, 2}).text(t), motherSex);
+    // Every rule has its line, with the numbers it names.
+    const FamilyTree broken = ParseTree("A@1 E c0 s[1]; B@2 E c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3]");
+    for (const QString &line : ReportLines(CheckStructure(broken), t))
+        QVERIFY2(line.startsWith(QStringLiteral("Fam:1 - Indi:2 - ")) && line.size() > 20, qPrintable(line));
+    for (int r = int(CheckRule::P1); r <= int(CheckRule::F11); ++r) {
+        const QString line = CheckFinding{CheckRule(r), 5, 7, 3}.text(t);
+        QVERIFY2(!line.isEmpty() && !line.contains(u'%'), qPrintable(RuleName(CheckRule(r))));
+        QVERIFY2(line.contains(u'5') || line.contains(u'7'), qPrintable(line));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIntegrity)

@@ -812,9 +812,13 @@ void TestCardEditing::keysOfTheWindow()
     QTest::keyClick(c->Edit_Ad, Qt::Key_F6);
     QCOMPARE(pickerOpened, 1);
     // Escape while browsing on another page goes back to the card; on the card it does nothing.
+    // F6 works wherever its button can be used, as the button does.
     w->PageControl_Main->setCurrentWidget(w->TabSheet_About);
+    QVERIFY(w->SB_Liste->isEnabled());
     QTest::keyClick(w.get(), Qt::Key_F6);
-    QCOMPARE(pickerOpened, 1);  // F6 only on the card
+    QCOMPARE(pickerOpened, 2);
+    w->SB_Liste->click();
+    QCOMPARE(pickerOpened, 3);
     w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
     QTest::keyClick(c->Edit_Ad, Qt::Key_Escape);
     QCOMPARE(ed->mode(), EditMode::Browsing);

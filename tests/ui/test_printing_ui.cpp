@@ -192,12 +192,12 @@ private slots:
         QTest::addColumn<QString>("pageNumber");  // on the first sheet
         QTest::addColumn<int>("firstRow");
         QTest::addColumn<int>("lastRow");
-        QTest::newRow("72: one page") << 72 << 0 << 0 << false << 1 << 1 << "Sayfa : 1/1" << 1 << 72;
-        QTest::newRow("73: two pages") << 73 << 0 << 0 << false << 2 << 2 << "Sayfa : 1/2" << 1 << 73;
-        QTest::newRow("150, pages 2 to 2") << 150 << 2 << 2 << false << 3 << 1 << "Sayfa : 2/3" << 73 << 144;
+        QTest::newRow("72: one page") << 72 << 0 << 0 << false << 1 << 1 << "Page : 1/1" << 1 << 72;
+        QTest::newRow("73: two pages") << 73 << 0 << 0 << false << 2 << 2 << "Page : 1/2" << 1 << 73;
+        QTest::newRow("150, pages 2 to 2") << 150 << 2 << 2 << false << 3 << 1 << "Page : 2/3" << 73 << 144;
         // Landscape holds fewer rows per sheet: every person still prints.
-        QTest::newRow("150 landscape") << 150 << 0 << 0 << true << 3 << 3 << "Sayfa : 1/3" << 1 << 150;
-        QTest::newRow("100 landscape") << 100 << 0 << 0 << true << 2 << 2 << "Sayfa : 1/2" << 1 << 100;
+        QTest::newRow("150 landscape") << 150 << 0 << 0 << true << 3 << 3 << "Page : 1/3" << 1 << 150;
+        QTest::newRow("100 landscape") << 100 << 0 << 0 << true << 2 << 2 << "Page : 1/2" << 1 << 100;
     }
 
     void listPrints()
@@ -252,7 +252,7 @@ private slots:
         QTest::addColumn<QString>("plain");
         QTest::addColumn<int>("question");
         QTest::newRow("nobody checked") << true << true << false << 0 << "" << int(LangRow::NoCheckedPerson);
-        QTest::newRow("nowhere to print") << false << false << false << 0 << "Not Find Installed Printer !!!" << 0;
+        QTest::newRow("nowhere to print") << false << false << false << 0 << "No installed printer was found." << 0;
         QTest::newRow("dialog cancelled") << false << true << true << 1 << "" << 0;
     }
 

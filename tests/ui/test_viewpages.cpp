@@ -133,7 +133,7 @@ private slots:
         QVERIFY(w.SB_Tree->isEnabled());
 
         TabSheet_TView *p = w.tviewPage();
-        QCOMPARE(p->Lb_VST_Count->text(), GenerationCountPlaceholder());
+        QCOMPARE(p->Lb_VST_Count->text(), GenerationCountPlaceholder(LoadLangTexts(Language::English)));
         QTest::mouseClick(w.SB_TView, Qt::LeftButton);
         QCOMPARE(page(w), p);
         QAbstractItemModelTester tester(p->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -185,8 +185,8 @@ private slots:
         TabSheet_TView *p = w->tviewPage();
         w->SB_TView->click();
         QCOMPARE(menuCaptions(p->PMenu_VST),
-                 (QStringList{"Hepsini Aç", "Hepsini Kapat", "Kişi Bilgileri", "-", "Arkada Resim", "Satır Seçimi",
-                              "-", "Nesil No", "Doğum Yeri", "Doğum Ölüm", "Baba"}));
+                 (QStringList{"Expand All", "Collapse All", "Person Details", "-", "Background Picture", "Row Selection",
+                              "-", "Generation No", "Birth Place", langText(en_, LangRow::BirthAndDeath), "Father"}));
         QVERIFY(!p->M_ArkadaResim->isChecked());
         QVERIFY(p->M_SatirSecimi->isChecked());
         // The column items hide and show the column each names.
@@ -268,7 +268,7 @@ private slots:
             return answer;
         };
         QTest::mouseClick(p->BitBtn_Nesil, Qt::LeftButton);
-        QCOMPARE(asked, (QStringList{"NORVEL - Aile Soyağacı", "Tabloda izlenecek Max/Min Nesil Sayısı (1 - 99)", "15"}));
+        QCOMPARE(asked, (QStringList{langText(en_, LangRow::AppTitle), langText(en_, LangRow::GenerationLimitPrompt), "15"}));
         QCOMPARE(p->limit(), limit);
         QCOMPARE(messenger_->questions.size(), refused ? 1 : 0);
         if (refused)
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(p->model()->table() != before, rebuilt);
         if (!rebuilt)
             return;
-        QCOMPARE(p->BitBtn_Nesil->text(), QString("Max/Min 1 Nesil"));
+        QCOMPARE(p->BitBtn_Nesil->text(), QString("Max/Min 1 Generation"));
         // Limit 1: parents without their parents, children without theirs.
         QVERIFY(!p->model()->hasChildren(p->model()->index(0, 0)));
         const QModelIndex self = p->model()->index(2, 0);

@@ -294,7 +294,11 @@ void TestGenerationTable::limitAnswers()
     const LimitAnswer a = ReadGenerationLimit(answer, 15);
     QCOMPARE(int(a.kind), kind);
     QCOMPARE(a.limit, limit);
-    QCOMPARE(GenerationLimitCaption(3), QString("Max/Min 3 Nesil"));
+    // The caption is the language's, with the chosen limit in place of the start limit.
+    QStringList german(131);
+    german[int(LangRow::GenerationLimit)] = "Max./Min. 15 Generationen";
+    QCOMPARE(GenerationLimitCaption(german, 3), QString("Max./Min. 3 Generationen"));
+    QCOMPARE(GenerationLimitCaption(german, 15), QString("Max./Min. 15 Generationen"));
     // The label of a saturated count still reads as a number.
     QStringList texts(131);
     texts[130] = "Persons count in Table is ";
