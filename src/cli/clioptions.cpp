@@ -24,6 +24,7 @@ QString cliUsage()
         "                  [--died A-B] [--place T] [--sex M|F|U] [--text T] [--no-parents]\n"
         "                  [--no-spouse] [--has-pictures] [--has-notes] [--has-kept]\n"
         "                  [--format tsv|csv] [--lang L]\n"
+        "  norvel-cli show FILE --person N [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli --help | --version\n"
         "\n"
         "Every command also takes --lang and --ansi-codepage; no command takes an option it does\n"
@@ -51,7 +52,11 @@ QString cliUsage()
         "names or the surname; --text: of the notes or the lines the card does not show); with\n"
         "--sounds-like the words of the names must sound alike instead. A-B is a year range (1880,\n"
         "1875-1885, 1875-, -1885); a date about a year counts 5 years either side, before or\n"
-        "after a year 10 years to its side.\n");
+        "after a year 10 years to its side.\n"
+        "show prints the card of person N (names, dates, parents, spouses, children, siblings,\n"
+        "notes) and everything else the file holds of the person: other events and attributes\n"
+        "in date order, sources and citations, notes of other programs, further names,\n"
+        "identifiers, other lines and the events and sources of the person's families.\n");
 }
 
 namespace {
@@ -73,6 +78,8 @@ QStringList optionsOf(const QString &command)
         return reading + QStringList{"-o", "--scope", "--person", "--pages", "--landscape"};
     if (command == "print-pedigree")
         return reading + QStringList{"-o", "--person"};
+    if (command == "show")
+        return reading + QStringList{"--person"};
     if (command == "find")
         return reading + QStringList{"--format", "--name", "--given", "--surname", "--born", "--died", "--place",
                                      "--sex", "--text", "--sounds-like", "--no-parents", "--no-spouse",
@@ -109,7 +116,7 @@ CliOptions parseCliOptions(const QStringList &args)
 {
     CliOptions o;
     const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree",
-                                  "find"};
+                                  "find", "show"};
     if (args.isEmpty() || !commands.contains(args.first())) {
         o.error = args.isEmpty() ? QStringLiteral("No command given.")
                                  : QStringLiteral("Unknown command: %1").arg(args.first());
@@ -248,7 +255,8 @@ CliOptions parseCliOptions(const QStringList &args)
     }
     if (o.file.isEmpty())
         o.error = QStringLiteral("No input file given.");
-    else if (o.command != "info" && o.command != "check" && o.command != "find" && o.output.isEmpty())
+    else if (o.command != "info" && o.command != "check" && o.command != "find" && o.command != "show" &&
+             o.output.isEmpty())
         o.error = QStringLiteral("The %1 command needs -o OUT.").arg(o.command);
     else if (o.command == "export" && (o.table.isEmpty() || o.format.isEmpty()))
         o.error = QStringLiteral("The export command needs --table and --format.");
@@ -260,6 +268,8 @@ CliOptions parseCliOptions(const QStringList &args)
         o.error = QStringLiteral("The print-list command needs --scope.");
     else if (o.command == "print-pedigree" && !o.person)
         o.error = QStringLiteral("The print-pedigree command needs --person N.");
+    else if (o.command == "show" && !o.person)
+        o.error = QStringLiteral("The show command needs --person N.");
     else if (o.command == "find" && o.find.isEmpty())
         o.error = QStringLiteral("The find command needs at least one thing to look for.");
     return o;

@@ -4,6 +4,7 @@
 #include "cliprint.h"
 #include "clioptions.h"
 #include "clifind.h"
+#include "clishow.h"
 #include "encodingcheck.h"
 #include "filesafety.h"
 #include "langtexts.h"
@@ -230,6 +231,8 @@ int main(int argc, char **argv)
         return RunPrintPedigree(o, s.tree, s.texts, err());
     if (o.command == "find")
         return RunFind(o, s.tree, out());
+    if (o.command == "show")
+        return RunShow(o, s.tree, s.texts, out(), err());
     if (o.command == "repair") {
         runRepair(s.tree, out());
         return writeFile(s, o.output, saveCodePage(o, s));

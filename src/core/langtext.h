@@ -227,6 +227,8 @@ enum class LangRow : int {
     FindResults = 246,            // Persons found
     LongestLine = 247,     // Longest line, longer than GEDCOM's 255 characters (line - characters):
     DateKeptAsWritten = 248,  // The data file's date, kept as written; a date typed here replaces it
+    DetailEventNames = 249,   // Birth|Death|Christening|... (the event and attribute tags, in the details' order)
+    DetailLabels = 250,       // Date|Place|Age|Cause|Address|Type|Note|Source|Page|... (the details' field names)
 };
 
 // The text of a row, or an empty text when the table does not hold it.
