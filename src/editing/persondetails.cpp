@@ -170,7 +170,7 @@ public:
     // A value with its CONT and CONC lines.
     static QString value(const std::vector<Line> &ls, size_t i, size_t end)
     {
-        QString v = str(ls[i].value);
+        QString v = str(ls[i].value.trimmed());
         for (size_t j = i + 1; j < end; ++j) {
             if (ls[j].level != ls[i].level + 1)
                 continue;
@@ -396,6 +396,23 @@ public:
         return false;
     }
 
+    // A sub-line of a name: a note, a source, a type or another line.
+    void nameLine(const std::vector<Line> &ls, size_t j, DetailName &nm) const
+    {
+        const size_t e = blockEnd(ls, j);
+        const QByteArrayView t = ls[j].tag;
+        if (t == QByteArrayView("GIVN") || t == QByteArrayView("SURN") || continued(ls[j]))
+            return;
+        if (t == QByteArrayView("TYPE"))
+            nm.type = value(ls, j, e);
+        else if (t == QByteArrayView("NOTE") || t == QByteArrayView("SNOTE"))
+            nm.notes.append(note(ls, j, e));
+        else if (t == QByteArrayView("SOUR"))
+            nm.sources.append(citation(ls, j, e));
+        else
+            otherLines(ls, j, e, ls[j].level, nm.other);
+    }
+
     const FamilyTree &tree_;
     const KeptRecordIndex &records_;
     const LangTextList &texts_;
@@ -479,16 +496,8 @@ void readRecord(Builder &b, QByteArrayView data, Target &t, bool person, PersonD
             if (pd) {
                 if (pd->names.isEmpty() || !pd->names.first().name.isEmpty())
                     pd->names.prepend({});
-                for (size_t j = 0; j < ls.size(); j = Builder::blockEnd(ls, j)) {
-                    const QByteArrayView tag = ls[j].tag;
-                    if (tag == QByteArrayView("GIVN") || tag == QByteArrayView("SURN") ||
-                        Builder::continued(ls[j]))
-                        continue;
-                    if (tag == QByteArrayView("TYPE"))
-                        pd->names.first().type = Builder::value(ls, j, Builder::blockEnd(ls, j));
-                    else
-                        b.otherLines(ls, j, Builder::blockEnd(ls, j), ls[j].level, pd->names.first().other);
-                }
+                for (size_t j = 0; j < ls.size(); j = Builder::blockEnd(ls, j))
+                    b.nameLine(ls, j, pd->names.first());
             }
             return;
         case KeptAnchor::EventLine:
@@ -504,6 +513,15 @@ void readRecord(Builder &b, QByteArrayView data, Target &t, bool person, PersonD
         case KeptAnchor::NameLine:
         case KeptAnchor::NameContinued:
             return;  // what the card shows, as read
+        case KeptAnchor::Husband:
+        case KeptAnchor::Wife:
+        case KeptAnchor::Child:
+            // The lines under a family's link of a person, after the person they belong to.
+            t.other.append({QString::fromLatin1(block.anchor == KeptAnchor::Husband ? "HUSB"
+                                                : block.anchor == KeptAnchor::Wife ? "WIFE" : "CHIL"),
+                            block.anchor == KeptAnchor::Child ? b.personName(block.key) : QString(), 0});
+            b.otherLines(ls, 0, ls.size(), ls.front().level - 1, t.other);
+            return;
         default:
             // Sub-lines of a line the card reads (a pedigree under a family link, a picture's
             // title): shown with their tags.
@@ -528,13 +546,8 @@ void readRecord(Builder &b, QByteArrayView data, Target &t, bool person, PersonD
             } else if (pd && tag == QByteArrayView("NAME")) {
                 DetailName nm;
                 nm.name = Builder::value(ls, i, e).remove(u'/').simplified();
-                for (size_t j = i + 1; j < e; j = Builder::blockEnd(ls, j)) {
-                    if (ls[j].tag == QByteArrayView("TYPE"))
-                        nm.type = Builder::value(ls, j, Builder::blockEnd(ls, j));
-                    else if (ls[j].tag != QByteArrayView("GIVN") && ls[j].tag != QByteArrayView("SURN") &&
-                             !Builder::continued(ls[j]))
-                        b.otherLines(ls, j, Builder::blockEnd(ls, j), l.level + 1, nm.other);
-                }
+                for (size_t j = i + 1; j < e; j = Builder::blockEnd(ls, j))
+                    b.nameLine(ls, j, nm);
                 pd->names.append(nm);
             } else if (pd && tag == QByteArrayView("ALIA")) {
                 pd->aliases.append(l.pointer == KeptPointer::Person ? b.shown(l) : str(l.value));
@@ -639,7 +652,7 @@ PersonDetails BuildPersonDetails(const FamilyTree &tree, const KeptRecordIndex &
     readRecord(b, tree.Kept.person(p->KeptId), d, true, &d, personShown);
     // A first name with nothing of its own is the card's.
     if (!d.names.isEmpty() && d.names.first().name.isEmpty() && d.names.first().type.isEmpty() &&
-        d.names.first().other.isEmpty())
+        d.names.first().other.isEmpty() && d.names.first().notes.isEmpty() && d.names.first().sources.isEmpty())
         d.names.removeFirst();
     if (!d.names.isEmpty() && d.names.first().name.isEmpty())
         d.names.first().name = NameLine(*p, tree.Lang);
@@ -757,6 +770,10 @@ QString PersonDetailsText(const PersonDetails &d, const LangTextList &texts)
         w.line(0, label(texts, LOtherNames));
         for (const DetailName &n : d.names) {
             w.line(1, n.type.isEmpty() ? n.name : n.name + QStringLiteral(" (") + n.type + u')');
+            for (const QString &note : n.notes)
+                w.field(2, LNote, note);
+            for (const DetailCitation &c : n.sources)
+                w.citation(2, c);
             w.others(2, n.other);
         }
         for (const QString &a : d.aliases)

@@ -62,6 +62,8 @@ struct DetailEvent {
 
 struct DetailName {
     QString name, type;
+    QStringList notes;
+    QList<DetailCitation> sources;
     QList<DetailLine> other;
 };
 
