@@ -470,7 +470,7 @@ void Reader::indexRecords()
             break;
         }
         if (referenceText(line).isEmpty()) {
-            report(QStringLiteral("- FAM Sıra No Hatalı. Satır => ") + QString::number(i));
+            report(text(LangRow::FamOrderError) + QString::number(i));
             startKinds_[s] = StartKind::Unread;
             continue;
         }
@@ -1272,6 +1272,15 @@ LoadResult Reader::run(QByteArray bytes)
     reportEncoding();
     indexRecords();
     keepHeader();
+    if (ctx_.keepReferences) {
+        result_.personReferences.assign(personNumber_.size(), QByteArray());
+        for (size_t r = 0; r < personStarts_.size(); ++r) {
+            const int32_t n = personNumber_[r];
+            if (n >= 1 && size_t(n) <= personNumber_.size())
+                result_.personReferences[size_t(n - 1)] =
+                    referenceText(lines_.at(qsizetype(personStarts_[r]))).toByteArray();
+        }
+    }
     readFamilies();
     readNotes();
     readPersons();

@@ -133,6 +133,18 @@ bool InstallQtTranslation(QTranslator &translator, Language language)
     return QCoreApplication::installTranslator(&translator);
 }
 
+QLocale InterfaceLocale(Language language)
+{
+    switch (language) {
+    case Language::Turkish: return QLocale(QLocale::Turkish, QLocale::Turkey);
+    case Language::Russian: return QLocale(QLocale::Russian, QLocale::Russia);
+    case Language::Ukrainian: return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
+    case Language::German: return QLocale(QLocale::German, QLocale::Germany);
+    case Language::English: break;
+    }
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
 QString QtTranslationName(Language language)
 {
     switch (language) {

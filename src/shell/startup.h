@@ -80,5 +80,8 @@ QString QtTranslationName(Language language);
 // Puts translator, loaded with Qt's texts for language from Qt's translations folder, in force
 // for the application (taking it out first). False when those texts are not installed.
 bool InstallQtTranslation(QTranslator &translator, Language language);
+// The locale of an interface language (its main country): Qt's default locale while the
+// language is chosen, so that sizes, dates and file kinds Qt writes read in it.
+QLocale InterfaceLocale(Language language);
 
 }  // namespace norvel

@@ -35,7 +35,8 @@ CardCommands::CardCommands(CardEditor &editor, WindowContext &ctx, PersonCard &c
         ctx_.messenger(), [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); }, &ctx_.window());
     notes_ = new NotesDialog(&ctx_.window());
 
-    connect(bar.SB_Sil, &QToolButton::clicked, this, &CardCommands::SB_SilClick);
+    // The action, so that its key (F8) deletes wherever the button does.
+    connect(bar.Action_Sil, &QAction::triggered, this, &CardCommands::SB_SilClick);
     connect(card_->SB_Sex, &QToolButton::clicked, this, &CardCommands::SB_SexClick);
     connect(card_->SB_Esi_Up, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(-1); });
     connect(card_->SB_Esi_Down, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(+1); });

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace norvel {
 
@@ -269,6 +270,10 @@ void CardEditor::SB_TamamClick()
             if (r.selectAll)
                 e->selectAll();
         }
+        // The commit has beeped; the beep alone does not say which forms a date takes.
+        if (e && r.dateRefused)
+            QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), langText(ctx_.texts(), LangRow::DateForms), e,
+                               QRect(), 10000);
         return;
     }
     const bool first = m == EditMode::AddingFirst;
@@ -335,6 +340,9 @@ void CardEditor::startAdding(EditMode m)
     }
     card_->Lb_Info->setText(info + relative_.infoSuffix);
     showNewRelative();
+    // What the card filled in (the surname, the sex) is not typing: only what the user
+    // changes after this is asked about before it is dropped.
+    fieldsAtStart_ = cardFields();
     bar_.Action_Liste->setEnabled(true);
 }
 
@@ -407,9 +415,14 @@ void CardEditor::ComboBox_ParentChange(int index)
         return;
     ChooseOtherParent(ctx_.tree(), relative_, index);
     relative_.chooserIndex = index < 0 ? 0 : index;
-    // The surname follows the chosen father when the current person is the mother.
-    if (!relative_.chooserListsMothers)
+    // The surname follows the chosen father when the current person is the mother; a surname
+    // the card filled in stays one the user did not type.
+    if (!relative_.chooserListsMothers) {
+        const bool filled = card_->Edit_Soyad->text() == fieldsAtStart_.soyad;
         SetFieldText(card_->Edit_Soyad, relative_.soyad);
+        if (filled)
+            fieldsAtStart_.soyad = relative_.soyad;
+    }
 }
 
 void CardEditor::SB_AnneEkleClick() { startAdding(EditMode::AddingMother); }

@@ -1,9 +1,12 @@
 #include "pedigreepage.h"
 
+#include <utility>
+
 #include "buttonkeys.h"
 #include "windowcontext.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "mainwindow_p.h"
 #include "messenger.h"
@@ -175,6 +178,12 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
 
     ListBox_T_Esi->installEventFilter(this);
     ListBox_T_Cocuklari->installEventFilter(this);
+    connect(&doc_, &TreeDocument::recordsChanged, this, [this](const TreeStep &step) {
+        if (step.personsBefore.count != step.personsAfter.count || !step.personSlots.empty() ||
+            step.currentBefore != step.currentAfter)
+            followCurrent_ = true;
+    });
+    connect(&doc_, &TreeDocument::treeReplaced, this, [this] { followCurrent_ = true; });
     connect(&doc_, &TreeDocument::treeChanged, this, &TabSheet_Tree::followDocument);
     connect(&doc_, &TreeDocument::currentPersonChanged, this, &TabSheet_Tree::followDocument);
     connect(&doc_, &TreeDocument::fileChanged, this, &TabSheet_Tree::followDocument);
@@ -193,6 +202,7 @@ bool TabSheet_Tree::shown() const
 
 void TabSheet_Tree::followDocument()
 {
+    const bool followCurrent = std::exchange(followCurrent_, false);
     if (!centre_)
         return;
     if (!shown() || !doc_.isOpen()) {
@@ -202,7 +212,7 @@ void TabSheet_Tree::followDocument()
     }
     const FamilyTree &tree = doc_.tree();
     SB_T_Back->setPerson(tree, tree.RecNoMain);
-    ShowPedigree(tree.validPerson(centre_) ? centre_ : tree.RecNoMain);
+    ShowPedigree(!followCurrent && tree.validPerson(centre_) ? centre_ : tree.RecNoMain);
 }
 
 void TabSheet_Tree::enter()
@@ -228,7 +238,12 @@ void TabSheet_Tree::ShowPedigree(int32_t person)
         PersonLabel *l = slots_[size_t(i)];
         if (s.person) {
             // The colour follows the person's sex; undetermined sex keeps the colour shown.
-            l->setPerson(s.person, s.caption, s.hint, s.sex);
+            // A person already shown on the way to the centre (a loop of families) is marked.
+            // Its tooltip names the mark too, where the slot is too narrow for it.
+            const QString mark = langText(texts_, LangRow::AlreadyShown);
+            const QString caption = s.alreadyShown ? s.caption + u' ' + mark : s.caption;
+            const QString hint = s.alreadyShown ? mark + u'\n' + s.hint : s.hint;
+            l->setPerson(s.person, caption, hint, s.sex);
         } else {
             l->clearPerson();
             l->setText(EmptySlotCaption());
@@ -363,6 +378,7 @@ PedigreePrintOptions chartOptions(const LangTextList &t, const QWidget *window)
     o.spouseCaption = langText(t, LangRow::Spouses);
     o.childrenCaption = langText(t, LangRow::Children);
     o.siblingsCaption = langText(t, LangRow::Siblings);
+    o.texts = t;
     return o;
 }
 
@@ -375,9 +391,11 @@ void TabSheet_Tree::SB_T_YazdirClick()
     QPrinter &printer = printer_->printer();
     // Landscape during the job; the printer gets its orientation back however the job ends.
     const WindowPrinter::OrientationGuard orientation(printer, QPageLayout::Landscape);
-    if (!printer_->CheckPrinter(window(), 0, true))
-        return;
     const int32_t person = centre_;
+    // The chart of this person, named after the data file and the person's number.
+    const QString name = QFileInfo(doc_.tree().GedFile).completeBaseName() + QStringLiteral("-Tbl_") + QString::number(person);
+    if (!printer_->CheckPrinter(window(), 0, true, name))
+        return;
     SB_T_New->setProperty("tag", person);
     printer.setDocName(QStringLiteral("Tbl_") + QString::number(person));
     PedigreePrintResult r;

@@ -133,6 +133,7 @@ void PersonCard::showContent(const CardContent &c)
         l->clear();
     refit();
 
+    Memo_Notlar->setPlaceholderText(QString());
     Memo_Notlar->setPlainText(c.notes);
     Lb_Info->setToolTip(c.infoHint);
     Lb_Esi->setText(c.headingEsi);
@@ -165,7 +166,9 @@ void PersonCard::clearForNewPerson(const LangTextList &texts)
     siblingRows_.clear();
     for (RelativeList *l : {ListBox_Esi, ListBox_Cocuklari, ListBox_Kardesleri})
         l->clear();
-    Memo_Notlar->setPlainText(newPersonNotesPlaceholder(texts));
+    // The notes' caption is a placeholder: what the user types is the whole note.
+    Memo_Notlar->clear();
+    Memo_Notlar->setPlaceholderText(newPersonNotesPlaceholder(texts));
     Panel_Resim->clearPicture();
     // A new person has no picture: no counter of the person shown before.
     SB_ResimNo->setText(QString());

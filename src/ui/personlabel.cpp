@@ -2,7 +2,11 @@
 
 #include "langtext.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPen>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace norvel {
 
@@ -25,6 +29,7 @@ void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hi
     else if (sex == u'K')
         pal.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
     setPalette(pal);
+    followReach();
 }
 
 void PersonLabel::clearPerson()
@@ -32,6 +37,58 @@ void PersonLabel::clearPerson()
     person_ = 0;
     setText(QString());
     setToolTip(QString());
+    followReach();
+}
+
+void PersonLabel::setKeyboardReachable(bool on)
+{
+    reachable_ = on;
+    followReach();
+}
+
+void PersonLabel::followReach()
+{
+    setFocusPolicy(reachable_ && person_ > 0 ? Qt::StrongFocus : Qt::NoFocus);
+    if (focusPolicy() == Qt::NoFocus && hasFocus())
+        clearFocus();
+}
+
+void PersonLabel::keyPressEvent(QKeyEvent *e)
+{
+    if (reachable_ && person_ > 0 && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        emit doubleClicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void PersonLabel::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (!hasFocus())
+        return;
+    // The style's focus frame, so the keyboard's place is seen as on every other control.
+    QStylePainter p(this);
+    QStyleOptionFocusRect o;
+    o.initFrom(this);
+    o.rect = rect().adjusted(1, 1, -1, -1);
+    o.backgroundColor = palette().color(QPalette::Window);
+    p.drawPrimitive(QStyle::PE_FrameFocusRect, o);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void PersonLabel::focusInEvent(QFocusEvent *e)
+{
+    QLabel::focusInEvent(e);
+    update();
+}
+
+void PersonLabel::focusOutEvent(QFocusEvent *e)
+{
+    QLabel::focusOutEvent(e);
+    update();
 }
 
 void PersonLabel::setBaseColor(const QColor &c)

@@ -17,6 +17,9 @@ public:
     void clearPerson();
     void setBaseColor(const QColor &c);
     bool isHovered() const { return hovered_; }
+    // A stop of the Tab order while it shows a person, with a visible focus; Enter then does
+    // what a double click does.
+    void setKeyboardReachable(bool on);
 
 signals:
     void clicked();
@@ -27,8 +30,14 @@ protected:
     void leaveEvent(QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
+    void followReach();
+    bool reachable_ = false;
     void setLook(const QColor &background, bool underline);
     int32_t person_ = 0;
     bool hovered_ = false;

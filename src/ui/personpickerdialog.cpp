@@ -150,7 +150,8 @@ void TForm_ListeDlg::FormActivate()
     if (parentWidget())
         VST_Liste->setFont(QFont(parentWidget()->font().family(), VST_Liste->font().pointSize()));
     model_->setBaseFont(VST_Liste->font());
-    VST_Liste->setFocus(Qt::OtherFocusReason);
+    // The user types the name searched for first; the arrow keys still move through the list.
+    Edit_Find->setFocus(Qt::OtherFocusReason);
     // The search index and the name ranks belong to this opening: the tree does not change
     // while the dialog is open.
     if (tree_)
@@ -226,10 +227,19 @@ int TForm_ListeDlg::offeredCount() const
 
 bool TForm_ListeDlg::eventFilter(QObject *o, QEvent *e)
 {
-    // Every key released in the search field but Tab runs the filter again.
+    // The keys that move through a list move through the persons' list from the search field.
+    auto movesInList = [](const QKeyEvent *k) {
+        return k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp ||
+               k->key() == Qt::Key_PageDown;
+    };
+    if (o == Edit_Find && e->type() == QEvent::KeyPress && movesInList(static_cast<QKeyEvent *>(e))) {
+        QApplication::sendEvent(VST_Liste, e);
+        return true;
+    }
+    // Every other key released in the search field but Tab runs the filter again.
     if (o == Edit_Find && e->type() == QEvent::KeyRelease) {
         const auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && !k->isAutoRepeat())
+        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && !k->isAutoRepeat() && !movesInList(k))
             Filtrele();
     }
     return QDialog::eventFilter(o, e);

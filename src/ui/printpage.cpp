@@ -443,9 +443,9 @@ void PrintPage::showMarks()
     const int64_t total = entered_ ? doc_.tree().personCount() : 0;
     const int64_t visible = list ? list->rowCount() : 0;
     const int64_t checked = list ? list->checkedCount() : 0;
-    Lb_P_Tplm->setText(HintText(PrintCounterText(langText(t, LangRow::CountAll), total)));
-    Lb_P_Visible->setText(HintText(PrintCounterText(langText(t, LangRow::CountVisible), visible)));
-    Lb_P_Checked->setText(HintText(PrintCounterText(langText(t, LangRow::CountSelected), checked)));
+    Lb_P_Tplm->setText(HintText(PrintCounterText(t, LangRow::CountAll, total)));
+    Lb_P_Visible->setText(HintText(PrintCounterText(t, LangRow::CountVisible, visible)));
+    Lb_P_Checked->setText(HintText(PrintCounterText(t, LangRow::CountSelected, checked)));
     Lb_P_Checked->setProperty("tag", qlonglong(checked));
     if (!list)
         return;

@@ -48,7 +48,7 @@ void ReportPanel::check()
 {
     if (!checkAllowed_())
         return;
-    const QStringList lines = ReportLines(CheckStructure(ctx_.tree()));
+    const QStringList lines = ReportLines(CheckStructure(ctx_.tree()), ctx_.texts());
     const CheckPanelLogic::CheckOutcome o = logic_.afterCheck(!lines.isEmpty());
     if (o.showPanel) {
         emit aboutPageWanted();
@@ -56,7 +56,7 @@ void ReportPanel::check()
         about_.SB_FixErrors->show();
     }
     if (o.sayNoErrors)
-        ctx_.messenger().ShowPlain(kNoErrorsText);
+        ctx_.messenger().ShowPlain(NoErrorsText(ctx_.texts()));
 }
 
 void ReportPanel::repair()
@@ -69,7 +69,7 @@ void ReportPanel::repair()
         n = RepairStructure(t, &changed);
         return n > 0 || changed;
     }, TreeDocument::Kind::Records, langText(ctx_.texts(), LangRow::Errors));
-    ctx_.messenger().ShowPlain(RepairDoneText(n));
+    ctx_.messenger().ShowPlain(RepairDoneText(ctx_.texts(), n));
     close();
 }
 

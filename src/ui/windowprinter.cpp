@@ -6,6 +6,8 @@
 #include "messenger.h"
 #include "pedigreeprint.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -56,14 +58,25 @@ QPrinter &WindowPrinter::printer()
 
 WindowPrinter::~WindowPrinter() = default;
 
-bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck)
+bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck, const QString &fileBase)
 {
     if (!dialogs_.printingAvailable()) {
-        messenger_.ShowPlain(QStringLiteral("Not Find Installed Printer !!!"));
+        messenger_.ShowPlain(langText(texts_, LangRow::NoPrinter));
         return false;
     }
     printer().setPrintRange(QPrinter::AllPages);
+    // The dialog proposes a file named for this printout: the platform's dialog takes the
+    // document's name the first time, the file name after a printout to a file.
+    printer_->setDocName(fileBase);
+    if (const QString last = printer_->outputFileName(); !last.isEmpty())
+        printer_->setOutputFileName(QFileInfo(last).absoluteDir().filePath(fileBase + QStringLiteral(".pdf")));
     if (!dialogs_.choosePrinter(parent, *printer_, pageCount > 0 ? 1 : 0, pageCount))
+        return false;
+    // A file printed to earlier (a chart saved a minute ago) is not replaced without a word.
+    if (const QString file = printer_->outputFileName(); !file.isEmpty() && QFileInfo(file).isFile() &&
+        messenger_.MyMessageDialog(QDir::toNativeSeparators(file) + QStringLiteral("\r\r") +
+                                       langText(texts_, LangRow::ExportReplaceFile),
+                                   MsgConfirmation, BtnsYesNo | BtnDefaultNo) != ResYes)
         return false;
     // Printing to a file: a folder, a pipe or a device of that name is never written over.
     if (const QString file = printer_->outputFileName(); !file.isEmpty() && !WriterMayReplace(file)) {

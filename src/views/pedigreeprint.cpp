@@ -264,14 +264,14 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
 {
     PedigreePrintResult r;
     if (!tree.validPerson(centre)) {
-        r.error = QStringLiteral("No person %1 in the tree.").arg(centre);
+        r.error = langText(o.texts, LangRow::NoSuchPerson).arg(centre);
         return r;
     }
     const PedigreeData data = BuildPedigree(tree, centre);
     const TTreeData &person = *tree.person(centre);
     QPainter painter;
     if (!painter.begin(&device)) {
-        r.error = QStringLiteral("The printer or the PDF file could not be opened.");
+        r.error = langText(o.texts, LangRow::PrinterNotOpened);
         return r;
     }
     Chart c(device, painter, o.fontFamily);
@@ -394,7 +394,7 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
         ++r.missingPictures;
     r.ok = painter.end();
     if (!r.ok)
-        r.error = QStringLiteral("The printout could not be finished.");
+        r.error = langText(o.texts, LangRow::PrintNotFinished);
     return r;
 }
 

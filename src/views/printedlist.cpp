@@ -138,12 +138,16 @@ std::array<QString, kPrintedListColumns> PrintedListCells(const FamilyTree &tree
             parentText(tree, FatherOf(tree, *p))};
 }
 
-std::array<QString, kPrintedListColumns> PrintedListTitles()
+std::array<QString, kPrintedListColumns> PrintedListTitles(const LangTextList &texts)
 {
-    return {QStringLiteral("No"),    QString(),
-            QStringLiteral("Adı Soyadı"), QStringLiteral("Doğum Yeri"),
-            QStringLiteral("Doğum"), QStringLiteral("Ölüm"),
-            QStringLiteral("Anne"),  QStringLiteral("Baba")};
+    return {QStringLiteral("No"),
+            QString(),
+            langText(texts, LangRow::Name) + u' ' + langText(texts, LangRow::Surname),
+            langText(texts, LangRow::BirthPlace),
+            langText(texts, LangRow::Birth),
+            langText(texts, LangRow::Death),
+            langText(texts, LangRow::ParentMother),
+            langText(texts, LangRow::ParentFather)};
 }
 
 QString ShortenedCell(const QString &text)
@@ -164,7 +168,7 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
 {
     PrintedListResult r;
     if (persons.empty()) {
-        r.error = QStringLiteral("No checked person in the list.");
+        r.error = langText(options.texts, LangRow::NoCheckedPerson);
         return r;
     }
     const std::unique_ptr<Geometry> gp = geometryFor(device, options.fontFamily);
@@ -180,7 +184,7 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
     width[4] = width[5] = g.regularFm.horizontalAdvance(QStringLiteral("00 00 0000"));
     // A column is never narrower than its title or the "---" of a missing place, so neither
     // runs into the next column when the texts below are short.
-    const auto titles = PrintedListTitles();
+    const auto titles = PrintedListTitles(options.texts);
     width[3] = std::max(width[3], g.regularFm.horizontalAdvance(QStringLiteral("---")));
     for (int c = 0; c < kPrintedListColumns; ++c)
         width[size_t(c)] = std::max(width[size_t(c)], g.boldFm.horizontalAdvance(titles[size_t(c)]));
@@ -213,14 +217,14 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
 
     QPainter painter;
     if (!painter.begin(&device)) {
-        r.error = QStringLiteral("The printer or the PDF file could not be opened.");
+        r.error = langText(options.texts, LangRow::PrinterNotOpened);
         return r;
     }
     auto header = [&](int page) {
         painter.setFont(g.title);
         painter.drawText(g.mmX(8), g.titleTop + g.titleFm.ascent(), options.title);
         painter.setFont(g.bold);
-        const QString number = QStringLiteral("Sayfa : ") + QString::number(page) + u'/' + QString::number(total);
+        const QString number = langText(options.texts, LangRow::PageNumber).arg(page).arg(total);
         painter.drawText(g.width - g.mmX(8) - g.boldFm.horizontalAdvance(number), g.pageTop + g.boldFm.ascent(),
                          number);
         for (int c = 0; c < kPrintedListColumns; ++c)
@@ -269,7 +273,7 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
         const bool inRange = page >= from;
         if (inRange && line == 1) {
             if (r.pagesPrinted > 0 && !device.newPage()) {
-                r.error = QStringLiteral("A new page could not be started.");
+                r.error = langText(options.texts, LangRow::PageNotStarted);
                 painter.end();
                 return r;
             }
@@ -294,7 +298,7 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
     }
     r.ok = painter.end();
     if (!r.ok)
-        r.error = QStringLiteral("The printout could not be finished.");
+        r.error = langText(options.texts, LangRow::PrintNotFinished);
     return r;
 }
 

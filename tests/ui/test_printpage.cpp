@@ -117,9 +117,10 @@ class TestPrintPage : public QObject {
         QFile::remove(file_);
         QFile::copy(QStringLiteral(NORVEL_TEST_DATA "/ui_family.ged"), file_);
         QFile::setPermissions(file_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        w->document().setCurrentPerson(recNo);
         dialogs_->dataFiles << file_;
         w->about()->YeniDosya->trigger();
+        if (w->tree().validPerson(recNo))
+            w->document().setCurrentPerson(recNo);
         if (w->about()->reportVisible())
             w->about()->SB_ErrorClose->click();
         w->show();
@@ -131,7 +132,7 @@ class TestPrintPage : public QObject {
 
     QString counter(LangRow row, int n) const
     {
-        return langText(en_, row) + u'\n' + QString::number(n) + QStringLiteral(" Kişi");
+        return langText(en_, row) + u'\n' + QString::number(n) + QStringLiteral(" Persons");
     }
 
 private slots:
@@ -546,7 +547,8 @@ private slots:
         QCOMPARE(p->CB_DogOl->text(), langText(de, LangRow::BirthAndDeath).replace(u'&', QStringLiteral("&&")));
         QCOMPARE(p->model()->headerData(1, Qt::Horizontal).toString(), langText(de, LangRow::Name));
         QCOMPARE(p->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No"));
-        QVERIFY(p->Lb_P_Checked->text().endsWith(QStringLiteral(" Kişi")));
+        // The counters count persons in the language: "Personen", not the Turkish "Kişi".
+        QVERIFY2(p->Lb_P_Checked->text().endsWith(QStringLiteral(" Personen")), qPrintable(p->Lb_P_Checked->text()));
         if (qEnvironmentVariableIsSet("NORVEL_SHOT_DIR")) {
             w->resize(1000, 640);
             p->CB_Anne->click();

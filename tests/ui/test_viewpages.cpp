@@ -1,3 +1,5 @@
+#include "cardrelatives.h"
+#include "deletecommand.h"
 #include "aboutpage.h"
 #include "fakedialogs.h"
 #include "generationlimit.h"
@@ -131,7 +133,7 @@ private slots:
         QVERIFY(w.SB_Tree->isEnabled());
 
         TabSheet_TView *p = w.tviewPage();
-        QCOMPARE(p->Lb_VST_Count->text(), GenerationCountPlaceholder());
+        QCOMPARE(p->Lb_VST_Count->text(), GenerationCountPlaceholder(LoadLangTexts(Language::English)));
         QTest::mouseClick(w.SB_TView, Qt::LeftButton);
         QCOMPARE(page(w), p);
         QAbstractItemModelTester tester(p->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -183,8 +185,8 @@ private slots:
         TabSheet_TView *p = w->tviewPage();
         w->SB_TView->click();
         QCOMPARE(menuCaptions(p->PMenu_VST),
-                 (QStringList{"Hepsini Aç", "Hepsini Kapat", "Kişi Bilgileri", "-", "Arkada Resim", "Satır Seçimi",
-                              "-", "Nesil No", "Doğum Yeri", "Doğum Ölüm", "Baba"}));
+                 (QStringList{"Expand All", "Collapse All", "Person Details", "-", "Background Picture", "Row Selection",
+                              "-", "Generation No", "Birth Place", langText(en_, LangRow::BirthAndDeath), "Father"}));
         QVERIFY(!p->M_ArkadaResim->isChecked());
         QVERIFY(p->M_SatirSecimi->isChecked());
         // The column items hide and show the column each names.
@@ -266,7 +268,7 @@ private slots:
             return answer;
         };
         QTest::mouseClick(p->BitBtn_Nesil, Qt::LeftButton);
-        QCOMPARE(asked, (QStringList{"NORVEL - Aile Soyağacı", "Tabloda izlenecek Max/Min Nesil Sayısı (1 - 99)", "15"}));
+        QCOMPARE(asked, (QStringList{langText(en_, LangRow::AppTitle), langText(en_, LangRow::GenerationLimitPrompt), "15"}));
         QCOMPARE(p->limit(), limit);
         QCOMPARE(messenger_->questions.size(), refused ? 1 : 0);
         if (refused)
@@ -274,7 +276,7 @@ private slots:
         QCOMPARE(p->model()->table() != before, rebuilt);
         if (!rebuilt)
             return;
-        QCOMPARE(p->BitBtn_Nesil->text(), QString("Max/Min 1 Nesil"));
+        QCOMPARE(p->BitBtn_Nesil->text(), QString("Max/Min 1 Generation"));
         // Limit 1: parents without their parents, children without theirs.
         QVERIFY(!p->model()->hasChildren(p->model()->index(0, 0)));
         const QModelIndex self = p->model()->index(2, 0);
@@ -503,6 +505,66 @@ private slots:
             return true;
         });
         QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B21")->text(), QString("Hüseyin YILMAZ"));
+    }
+
+    // After its centred person is deleted the pedigree shows the document's current person (not
+    // the last record, renumbered into the freed place), and again after undo and redo; an edit
+    // that renumbers nobody keeps the centre the user chose on the page.
+    void pedigreeFollowsTheCurrentPersonAfterDeletion()
+    {
+        auto w = makeWindow();
+        w->document().setCurrentPerson(5);  // ALİ: mother AYŞE, father AHMET
+        w->SB_Tree->click();
+        TabSheet_Tree *p = w->treePage();
+        QCOMPARE(p->centre(), 5);
+        auto shown = [&] {
+            return std::pair(p->centre(), p->SB_T_New->person());
+        };
+        messenger_->answer(ResYes);
+        QVERIFY(w->document().edit([&](FamilyTree &t) {
+            return DeleteCurrentPerson(t, QStringLiteral("ALİ"), en_, *messenger_);
+        }));
+        const int32_t current = w->tree().RecNoMain;
+        QCOMPARE(current, 2);  // his mother
+        QCOMPARE(shown(), std::pair(current, current));
+        QCOMPARE(p->slotLabel(3)->personNumber(), MotherOf(w->tree(), *w->tree().person(2)));
+
+        QVERIFY(w->document().undo());
+        QCOMPARE(w->tree().RecNoMain, 5);
+        QCOMPARE(shown(), std::pair(5, 5));
+        QCOMPARE(p->slotLabel(2)->personNumber(), 1);
+        QVERIFY(w->document().redo());
+        QCOMPARE(shown(), std::pair(2, 2));
+
+        // A centre chosen on the page stays through an edit of a name.
+        QVERIFY(w->document().undo());
+        QTest::mouseClick(p->slotLabel(2), Qt::LeftButton);
+        const int32_t chosen = p->centre();
+        QVERIFY(chosen != w->tree().RecNoMain);
+        w->document().edit([](FamilyTree &t) {
+            t.person(1)->Ad = QStringLiteral("AHMET ALİ");
+            return true;
+        });
+        QCOMPARE(p->centre(), chosen);
+    }
+
+    // A person who is their own ancestor: both pages show the loop once, marked, and the
+    // generation table counts the rows it shows.
+    void loopOfFamiliesIsMarked()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[2].Famc = 2;  // Mehmet, Ahmet's father, made Ahmet's son
+        t.FamList[1].Cocuklari.append(3);
+        t.FamList[2].Cocuklari.clear();
+        auto w = makeWindow(t);
+        w->SB_Tree->click();
+        const QString mark = langText(en_, LangRow::AlreadyShown);
+        QCOMPARE(w->treePage()->slotLabel(4)->text(), QStringLiteral("Ahmet YILMAZ ") + mark);
+        QVERIFY(!w->treePage()->slotLabel(2)->text().contains(mark));
+        w->SB_TView->click();
+        QCOMPARE(w->tviewPage()->Lb_VST_Count->text(), GenerationCountText(en_, 13));
+        const QModelIndex father = w->tviewPage()->model()->index(0, 0);
+        QCOMPARE(w->tviewPage()->model()->index(0, 0, father).data().toString(), QStringLiteral("Ahmet YILMAZ ") + mark);
     }
 
     // Not a check: writes the pages' pictures for a person to look at.

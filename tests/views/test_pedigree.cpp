@@ -34,6 +34,7 @@ private slots:
     void slotNames_data();
     void slotNames();
     void fatherWithoutFather();
+    void ownAncestorIsMarkedOnce();
     void leftLists();
     void invalidCentre();
     void slotClick();
@@ -95,6 +96,32 @@ void TestPedigree::fatherWithoutFather()
     for (const PedigreeSlot &s : d.places)
         filled += s.person != 0;
     QCOMPARE(filled, 7);
+}
+
+// A loop of families: Ahmet's father Mehmet is made Ahmet's son. Mehmet's slot marks Ahmet
+// as already shown, and nobody above that slot repeats the loop.
+void TestPedigree::ownAncestorIsMarkedOnce()
+{
+    FamilyTree tree = SmallTree();
+    tree.IndiList[2].Famc = 2;  // Mehmet: a child of Ahmet and Ayşe
+    tree.FamList[1].Cocuklari.append(3);
+    tree.FamList[2].Cocuklari.clear();
+    const PedigreeData d = BuildPedigree(tree, 1);
+    const PedigreeSlot &grandfather = slotNamed(d, "Lb_T_B21");
+    QCOMPARE(grandfather.person, 1);
+    QVERIFY(grandfather.alreadyShown);
+    QCOMPARE(slotNamed(d, "Lb_T_A21").person, 2);  // Ayşe, Mehmet's mother here
+    QVERIFY(!slotNamed(d, "Lb_T_A21").alreadyShown);
+    // Above the marked slot: nothing; Ayşe's line goes on as far as it leads.
+    for (const QString &above : QStringList{"Lb_T_B31", "Lb_T_A31", "Lb_T_B41", "Lb_T_A41", "Lb_T_B42", "Lb_T_A42"})
+        QCOMPARE(slotNamed(d, above).person, 0);
+    int marked = 0;
+    for (const PedigreeSlot &s : d.places)
+        marked += s.alreadyShown;
+    QCOMPARE(marked, 1);
+    // A tree without loops marks nobody.
+    for (const PedigreeSlot &s : BuildPedigree(SmallTree(), 1).places)
+        QVERIFY(!s.alreadyShown);
 }
 
 void TestPedigree::leftLists()

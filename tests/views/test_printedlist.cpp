@@ -1,3 +1,4 @@
+#include "langtexts.h"
 #include "printedlist.h"
 #include "viewtrees.h"
 
@@ -7,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(norvel::Language)
 
 using namespace norvel;
 
@@ -67,7 +70,8 @@ class TestPrintedList : public QObject {
 
     PrintedListResult print(const QString &pdf, const FamilyTree &tree, int persons,
                             QPageLayout::Orientation orientation = QPageLayout::Portrait,
-                            std::optional<std::pair<int, int>> range = std::nullopt)
+                            std::optional<std::pair<int, int>> range = std::nullopt,
+                            Language lang = Language::Turkish)
     {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -78,6 +82,7 @@ class TestPrintedList : public QObject {
         o.title = QStringLiteral("NORVEL - Aile Soyağacı");
         o.footer = QStringLiteral("https://norvel.example.org   norvel@example.org");
         o.pageRange = range;
+        o.texts = LoadLangTexts(lang);
         return PrintPersonList(writer, tree, firstPersons(persons), o);
     }
 
@@ -226,7 +231,7 @@ private slots:
         QFont bold = font;
         bold.setBold(true);
         const QFontMetrics boldFm(bold, &writer);
-        const auto titles = PrintedListTitles();
+        const auto titles = PrintedListTitles(o.texts);
         const int twoMm = int(std::lround(300 * 2 / 25.4));
         QVERIFY(widest[2] > fm.horizontalAdvance(PrintedListCells(t, 12000)[2]));
         for (int c : {0, 2, 6, 7}) {
@@ -238,9 +243,43 @@ private slots:
     void nobodyChecked()
     {
         QPdfWriter writer(dir_.filePath(QStringLiteral("none.pdf")));
-        const PrintedListResult r = PrintPersonList(writer, SmallTree(), {}, {});
+        PrintedListOptions o;
+        o.texts = LoadLangTexts(Language::German);
+        const PrintedListResult r = PrintPersonList(writer, SmallTree(), {}, o);
         QVERIFY(!r.ok);
         QCOMPARE(r.pagesPrinted, 0);
+        QCOMPARE(r.error, langText(o.texts, LangRow::NoCheckedPerson));
+    }
+
+    // The page number, the column titles and the errors are in the interface language.
+    void inTheLanguage_data()
+    {
+        QTest::addColumn<Language>("lang");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mother");
+        QTest::newRow("Turkish") << Language::Turkish << "Sayfa : 1/1" << "Adı Soyadı" << "Anne";
+        QTest::newRow("English") << Language::English << "Page : 1/1" << "Name Surname" << "Mother";
+        QTest::newRow("German") << Language::German << "Seite : 1/1" << "Vorname Nachname" << "Mutter";
+        QTest::newRow("Russian") << Language::Russian << "Страница : 1/1" << "Имя Фамилия" << "Мать";
+        QTest::newRow("Ukrainian") << Language::Ukrainian << "Сторінка : 1/1" << "Ім'я Прізвище" << "Мати";
+    }
+    void inTheLanguage()
+    {
+        QFETCH(Language, lang);
+        QFETCH(QString, page);
+        QFETCH(QString, name);
+        QFETCH(QString, mother);
+        const auto titles = PrintedListTitles(LoadLangTexts(lang));
+        QCOMPARE(titles[2], name);
+        QCOMPARE(titles[6], mother);
+        const QString pdf = dir_.filePath(QStringLiteral("lang-%1.pdf").arg(QTest::currentDataTag()));
+        const PrintedListResult r = print(pdf, ManyPersons(20), 20, QPageLayout::Portrait, std::nullopt, lang);
+        QVERIFY(r.ok);
+        const QString text = pageText(pdf, 1);
+        QVERIFY2(text.contains(page) && text.contains(name) && text.contains(mother), qPrintable(text));
+        if (lang != Language::Turkish)
+            QVERIFY2(!text.contains(QStringLiteral("Sayfa")) && !text.contains(QStringLiteral("Doğum")), qPrintable(text));
     }
 };
 
