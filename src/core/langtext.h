@@ -118,7 +118,7 @@ enum class LangRow : int {
     GenerationLimit = 117,       // Max/Min 15 Generation
     Generation = 118,            // Generation
     BirthAndDeath = 119,         // Birt & Deat
-    NoSelectedItems = 120,       // No Selected Items
+    NoSelectedItems = 120,       // Unticked Persons (the title of hiding or showing them)
     HideShow = 121,              // Hide|Show
     PrintInfo = 122,             // |You may print belowe checked|infos of selected persons from table...
     SaveInfo = 123,              // |Save as html, txt, csv, uni, rtf format files belove checked infos...
@@ -334,8 +334,10 @@ enum class LangRow : int {
     PictureInvitation = 353,      // You can add a picture here.
     ParentMother = 354,           // Mother
     ParentFather = 355,           // Father
-    DetailEventNames = 356,       // Birth|Death|Christening|... (the event and attribute tags, in the details' order)
-    DetailLabels = 357,           // Date|Place|Age|Cause|Address|Type|Note|Source|Page|... (the details' field names)
+    PersonsFamiliesRead = 356,   // %1 persons and %2 families read.
+    PersonListName = 357,        // Person List (the print list's table, in an export's title)
+    DetailEventNames = 358,       // Birth|Death|Christening|... (the event and attribute tags, in the details' order)
+    DetailLabels = 359,           // Date|Place|Age|Cause|Address|Type|Note|Source|Page|... (the details' field names)
 };
 
 // The text of a row, or an empty text when the table does not hold it.

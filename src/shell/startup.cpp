@@ -84,6 +84,17 @@ QSize ChooseClientSize(QSize stored, QSize reference, QSize screen)
     return stored;
 }
 
+QPoint FreeWindowPlace(QPoint wanted, const QList<QPoint> &taken, const QRect &area)
+{
+    QPoint p = wanted;
+    for (int step = 0; step < 64 && taken.contains(p); ++step) {
+        p += QPoint(32, 32);
+        if (!area.isEmpty() && (p.x() > area.center().x() || p.y() > area.center().y()))
+            p = area.topLeft() + QPoint(32 * (step % 8), 32 * (step % 8) + 16);
+    }
+    return p;
+}
+
 int EffectiveWidth(QSize reference, QSize inner)
 {
     const double refRatio = double(reference.width()) / reference.height();

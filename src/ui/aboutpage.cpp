@@ -301,6 +301,8 @@ void AboutPage::showReport(const QStringList &lines, const QColor &background)
     Memo_Errors->show();
     SB_ErrorClose->show();
     SB_CodePage->hide();
+    // The report's own button continues; the page's would be a second one doing less.
+    BitBtn_Devam->hide();
 }
 
 void AboutPage::hideReport()
@@ -308,6 +310,7 @@ void AboutPage::hideReport()
     Panel_Report->hide();
     SB_FixErrors->hide();
     SB_CodePage->hide();
+    BitBtn_Devam->show();
 }
 
 bool AboutPage::reportVisible() const

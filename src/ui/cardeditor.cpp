@@ -379,7 +379,8 @@ void CardEditor::showNewRelative()
     for (const RelativeRow &r : relative_.chooserItems)
         chooser->addItem(r.text, r.number);
     QPalette pal = chooser->palette();
-    pal.setColor(QPalette::Text, relative_.chooserListsMothers ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    pal.setColor(QPalette::Text, PersonColor(relative_.chooserListsMothers ? u'K' : u'E', QColor(),
+                                             pal.color(QPalette::Base)));
     pal.setColor(QPalette::ButtonText, pal.color(QPalette::Text));
     chooser->setPalette(pal);
     // The chooser covers the label of the other parent.
@@ -508,7 +509,8 @@ void CardEditor::setTitleColour(TitleColour c)
     if (c == TitleColour::Unchanged)
         return;
     QPalette pal = card_->Lb_Info->palette();
-    pal.setColor(QPalette::WindowText, c == TitleColour::Red ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    pal.setColor(QPalette::WindowText, PersonColor(c == TitleColour::Red ? u'K' : u'E', QColor(),
+                                                   pal.color(QPalette::Window)));
     card_->Lb_Info->setPalette(pal);
 }
 

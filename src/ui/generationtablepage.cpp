@@ -8,6 +8,7 @@
 #include "generationlimit.h"
 #include "generationtablemodel.h"
 #include "mainwindow_p.h"
+#include "namefit.h"
 #include "messenger.h"
 #include "pagepicture.h"
 #include "personbuttonwidget.h"
@@ -18,6 +19,7 @@
 #include "viewroles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -55,6 +57,16 @@ public:
             o->decorationSize = QSize(16, 16);
         }
         o->fontMetrics = QFontMetrics(o->font);
+        // A name too long for its cell keeps the surname after the first given name's initial
+        // (or ends in "…"), rather than lose its end to the style's elision.
+        if (index.column() == int(GenColumn::AdSoyad) && o->rect.width() > 0) {
+            const QStyle *style = o->widget ? o->widget->style() : QApplication::style();
+            // The text's own place in the cell, as the style lays it out beside the icon.
+            const int room = style->subElementRect(QStyle::SE_ItemViewItemText, o, o->widget).width() -
+                             2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o->widget) + 1);
+            if (room > 0)
+                o->text = FitNameToWidth(o->text, o->fontMetrics, room);
+        }
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -129,6 +141,13 @@ GenerationTreeView::GenerationTreeView(QWidget *parent) : QTreeView(parent)
     header()->setSortIndicatorShown(false);
     header()->setSectionsClickable(false);
     basePixelSize_ = qMax(1, QFontInfo(font()).pixelSize());
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        const int depth = depthOf(index) + 1;
+        if (depth > deepest_) {
+            deepest_ = depth;
+            fitNameColumn();
+        }
+    });
 }
 
 void GenerationTreeView::fitColumns()
@@ -143,6 +162,34 @@ void GenerationTreeView::fitColumns()
         const QString title = model()->headerData(c, Qt::Horizontal).toString();
         header()->resizeSection(c, qMax(int(start * f), fm.horizontalAdvance(title) + 14));
     }
+    fitNameColumn();
+}
+
+void GenerationTreeView::fitNameColumn()
+{
+    if (!model())
+        return;
+    const double f = qMax(1.0, double(QFontInfo(font()).pixelSize()) / basePixelSize_);
+    const int column = int(GenColumn::AdSoyad);
+    const QFontMetrics fm(header()->font());
+    const int start = qMax(int(kGenColumnWidths[size_t(column)] * f),
+                           fm.horizontalAdvance(model()->headerData(column, Qt::Horizontal).toString()) + 14);
+    int indent = int(18 * f);
+    const int half = viewport()->width() / 2;
+    if (deepest_ > 0 && deepest_ * indent > half)
+        indent = qMax(8, half / deepest_);
+    setIndentation(indent);
+    // The start width holds the rows of the first generation opened.
+    const int wanted = start + qMax(0, deepest_ - 1) * indent;
+    if (header()->sectionSize(column) < wanted)
+        header()->resizeSection(column, wanted);
+}
+
+void GenerationTreeView::resizeEvent(QResizeEvent *e)
+{
+    QTreeView::resizeEvent(e);
+    if (deepest_ > 0)
+        fitNameColumn();
 }
 
 void GenerationTreeView::changeEvent(QEvent *e)
@@ -402,6 +449,7 @@ void TabSheet_TView::build()
     model_->setRepeatMark(langText(texts_, LangRow::AlreadyShown));
     model_->rebuild(tree, person, limit_);
     model_->setCurrentPerson(person);
+    VST->resetDepth();
     built_ = true;
     if (const GenerationTable *t = model_->table(); t && t->personRow() >= 0) {
         VST->expand(model_->indexOfRow(t->personRow()));
@@ -476,6 +524,7 @@ void TabSheet_TView::HepsiniA1Click()
 void TabSheet_TView::HepsiniKapat1Click()
 {
     VST->collapseAll();
+    VST->resetDepth();
 }
 
 void TabSheet_TView::KisiBilgileriClick()
@@ -537,7 +586,7 @@ void TabSheet_TView::BitBtn_Nesil_SaveClick()
 {
     if (!saver_ || !built_ || !model_->table())
         return;
-    saver_->save(window(), doc_.tree(), exportSource());
+    saver_->save(window(), doc_.tree(), exportSource(), ExportTitle(texts_, true));
 }
 
 }  // namespace norvel

@@ -29,6 +29,7 @@
 #include "cardpictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -283,8 +284,16 @@ void TForm_Main::FormActivate()
         pos.setY(*a.top);
     if (a.left)
         pos.setX(*a.left);
-    if (a.top || a.left)
-        move(pos);
+    // Another window of the program at that place: this one opens below and right of it.
+    QList<QPoint> taken;
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != this && qobject_cast<TForm_Main *>(other) && other->isVisible())
+            taken << other->pos();
+    }
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const QPoint free = FreeWindowPlace(pos, taken, area);
+    if (a.top || a.left || free != pos)
+        move(free);
     const QSize screenSize = screen() ? screen()->availableGeometry().size() : QSize(1920, 1080);
     const QSize size = ChooseClientSize(QSize(a.clientWidth, a.clientHeight), referenceSize(), screenSize);
     resize(size);

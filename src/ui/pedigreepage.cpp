@@ -10,9 +10,9 @@
 
 #include "mainwindow_p.h"
 #include "messenger.h"
-#include "namefit.h"
 #include "pagepicture.h"
 #include "pedigreeprint.h"
+#include "personcolors.h"
 #include "personbuttonwidget.h"
 #include "personlabel.h"
 #include "picturepanel.h"
@@ -128,12 +128,15 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
         const PedigreeSlot s = EmptyPedigreeSlot(i + 2);
         auto *l = new PersonLabel(s.name, this);
         l->setBaseColor(Qt::transparent);
+        l->setFitsCaption(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(generationPlaces()[size_t(s.generation - 1)].fontPx);
         l->setFont(f);
         QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, s.father ? QColor(0x00, 0x00, 0x80) : QColor(0x80, 0x00, 0x00));
+        // The label is see-through: the page's colour is behind it.
+        pal.setColor(QPalette::WindowText, ReadableOn(s.father ? QColor(0x00, 0x00, 0x80) : QColor(0x80, 0x00, 0x00),
+                                                      QPalette().color(QPalette::Window)));
         l->setPalette(pal);
         l->setText(EmptySlotCaption());
         slots_[size_t(i)] = l;
@@ -255,9 +258,10 @@ void TabSheet_Tree::fillLists()
 {
     auto fill = [](RelativeList *list, const QList<PedigreeListEntry> &rows) {
         list->clear();
-        const int width = list->viewport()->width() - list->textIndent();
+        // The list keeps each whole text and fits it to its width whenever that changes: a
+        // text fitted here, while the page may still be narrow, would stay shortened.
         for (const PedigreeListEntry &r : rows)
-            list->addRow(r.person, r.sex, FitNameToWidth(r.text, list->fontMetrics(), width), r.hint);
+            list->addRow(r.person, r.sex, r.text, r.hint);
     };
     fill(ListBox_T_Esi, data_.spouses);
     fill(ListBox_T_Cocuklari, data_.children);
@@ -355,6 +359,9 @@ void TabSheet_Tree::place()
         w->setGeometry(s);
     }
     Panel_T->setPanelSize(scaled(QRect(4, 4, 111, 136)).size());
+    // A slot the page cuts at its right edge shows its name shortened to what is seen.
+    for (PersonLabel *l : slots_)
+        l->refit();
     Image2->setGeometry(rect());
     scale_ = f;
     fitRows();

@@ -141,7 +141,8 @@ void PersonCard::showContent(const CardContent &c)
     Lb_Kardesleri->setText(c.headingKardesleri);
     Lb_Info->setText(c.info);
     QPalette pal = Lb_Info->palette();
-    pal.setColor(QPalette::WindowText, PersonColor(c.sex, palette().color(QPalette::WindowText)));
+    pal.setColor(QPalette::WindowText,
+                 PersonColor(c.sex, palette().color(QPalette::WindowText), pal.color(QPalette::Window)));
     Lb_Info->setPalette(pal);
     Lb_RecAdet->setText(c.recAdet);
     Lb_RecNoMain->setText(c.recNoMain);

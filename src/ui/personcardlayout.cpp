@@ -1,5 +1,7 @@
 #include "personcard.h"
 
+#include "elidedlabel.h"
+#include "personcolors.h"
 #include "personlabel.h"
 #include "picturepanel.h"
 #include "relativelist.h"
@@ -183,7 +185,9 @@ QWidget *parentBlock(QWidget *parent, QLabel *headingLabel, QToolButton *add, QT
 
 void PersonCard::createOwnData()
 {
-    Lb_Info = label(this, "Lb_Info");
+    // A long name keeps its start and ends in "…" rather than lose both ends.
+    Lb_Info = new ElidedLabel(this);
+    Lb_Info->setObjectName(QStringLiteral("Lb_Info"));
     {
         QFont f = Lb_Info->font();
         f.setBold(true);
@@ -252,10 +256,10 @@ void PersonCard::createRelatives()
     }
     {
         QPalette pal = Lb_Anne->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+        pal.setColor(QPalette::WindowText, ReadableOn(QColor(0x80, 0x00, 0x00), pal.color(QPalette::Window)));
         Lb_Anne->setPalette(pal);
         pal = Lb_Baba->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
+        pal.setColor(QPalette::WindowText, ReadableOn(QColor(0x00, 0x00, 0xff), pal.color(QPalette::Window)));
         Lb_Baba->setPalette(pal);
     }
 

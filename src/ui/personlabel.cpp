@@ -1,6 +1,8 @@
 #include "personlabel.h"
 
 #include "langtext.h"
+#include "namefit.h"
+#include "personcolors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,13 +23,13 @@ PersonLabel::PersonLabel(const QString &name, QWidget *parent) : QLabel(parent)
 void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hint, QChar sex)
 {
     person_ = n;
+    caption_ = caption;
     setText(caption);
+    refit();
     setToolTip(HintText(hint));
     QPalette pal = palette();
-    if (sex == u'E')
-        pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
-    else if (sex == u'K')
-        pal.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
+    if (sex == u'E' || sex == u'K')
+        pal.setColor(QPalette::WindowText, PersonColor(sex, QColor(), QPalette().color(QPalette::Window)));
     setPalette(pal);
     followReach();
 }
@@ -35,6 +37,7 @@ void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hi
 void PersonLabel::clearPerson()
 {
     person_ = 0;
+    caption_.clear();
     setText(QString());
     setToolTip(QString());
     followReach();
@@ -89,6 +92,31 @@ void PersonLabel::focusOutEvent(QFocusEvent *e)
 {
     QLabel::focusOutEvent(e);
     update();
+}
+
+void PersonLabel::refit()
+{
+    if (!fits_ || person_ == 0)
+        return;
+    int room = contentsRect().width() - 2 * margin() - 2;
+    if (const QWidget *parent = parentWidget())
+        room = qMin(room, parent->width() - x() - contentsRect().left() - 2);
+    const QString fitted = FitNameToWidth(caption_, fontMetrics(), qMax(0, room));
+    if (text() != fitted)
+        setText(fitted);
+}
+
+void PersonLabel::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    refit();
+}
+
+void PersonLabel::changeEvent(QEvent *e)
+{
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        refit();
 }
 
 void PersonLabel::setBaseColor(const QColor &c)

@@ -38,7 +38,8 @@ public:
         }
         p->setFont(f);
         const QChar sex = idx.data(RelativeList::SexRole).toChar();
-        p->setPen(PersonColor(sex, list_->palette().windowText().color()));
+        p->setPen(PersonColor(sex, list_->palette().windowText().color(),
+                              selected ? QColor(0xc0, 0xc0, 0xc0) : list_->palette().base().color()));
         const QRect textRect = opt.rect.adjusted(list_->textIndent(), -1, 0, -1);
         p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     idx.data(Qt::DisplayRole).toString());

@@ -24,7 +24,13 @@ void ReportPanel::fileRead(bool read, const QStringList &report, bool eightBit)
     loadReportShown_ = read && !report.isEmpty();
     logic_.loaded();
     if (loadReportShown_) {
-        about_.showReport(report, about_.palette().color(QPalette::Base));
+        // The report ends with what was read, as the command line's info does.
+        const FamilyTree &tree = ctx_.tree();
+        QStringList lines = report;
+        lines << langText(ctx_.texts(), LangRow::PersonsFamiliesRead)
+                     .arg(tree.personCount())
+                     .arg(tree.familyCount());
+        about_.showReport(lines, about_.palette().color(QPalette::Base));
         about_.SB_CodePage->setVisible(eightBit);
     } else {
         about_.hideReport();

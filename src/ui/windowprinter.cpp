@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 
 namespace norvel {
@@ -39,7 +42,22 @@ void QtPrintDialogs::preview(QWidget *parent, QPrinter &printer, const std::func
     QPrintPreviewDialog dialog(&printer, parent);
     KeepTitleRoom(dialog);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *p) { paint(p); });
+    // Qt opens it small, at a zoom too low to read: large, with one page filling the view.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        dialog.resize(PreviewSize(screen->availableGeometry().size()));
+    if (auto *view = dialog.findChild<QPrintPreviewWidget *>()) {
+        view->setZoomMode(QPrintPreviewWidget::FitInView);
+        view->setViewMode(QPrintPreviewWidget::SinglePageView);
+    }
     dialog.exec();
+}
+
+QSize PreviewSize(const QSize &available)
+{
+    const int w = std::max(std::min(800, available.width()), available.width() * 85 / 100);
+    const int h = std::max(std::min(600, available.height()), available.height() * 90 / 100);
+    return {w, h};
 }
 
 WindowPrinter::WindowPrinter(const LangTextList &texts, Messenger &messenger, PrintDialogs &dialogs)

@@ -3,6 +3,7 @@
 #include "langtext.h"
 
 #include <QPageLayout>
+#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -28,6 +29,10 @@ public:
     // The preview of what paint draws on printer, with the preview's own print button.
     virtual void preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) = 0;
 };
+
+// The print preview's size on a screen of the given free area: large enough to read a page,
+// 85 % of the area's width and 90 % of its height, at least 800 x 600 where there is room.
+QSize PreviewSize(const QSize &available);
 
 class QtPrintDialogs : public PrintDialogs {
 public:

@@ -3,6 +3,7 @@
 #include "cardrelatives.h"
 #include "dates.h"
 #include "langtext.h"
+#include "personlines.h"
 #include "textrules.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ TVTreeData GenerationRowData(const FamilyTree &tree, int32_t person, int32_t nes
         return d;
     d.ID = person;
     d.Nesil = nesil;
-    d.AdSoyad = ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad;
+    d.AdSoyad = NameLine(*p, tree.Lang);
     d.DogYer = ShownPlace(p->DogYer, tree.Lang);
     d.DogOl = BirthDeathText(p->DogTarih, p->OlTarih);
     d.Cinsiyet = p->Cinsiyet;
@@ -94,7 +95,7 @@ QString GenerationCellText(const FamilyTree &tree, int32_t person, int32_t nesil
     if (!p)
         return QString();
     switch (GenColumn(column)) {
-    case GenColumn::AdSoyad: return ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad;
+    case GenColumn::AdSoyad: return NameLine(*p, tree.Lang);
     case GenColumn::DogYer: return ShownPlace(p->DogYer, tree.Lang);
     case GenColumn::DogOl: return BirthDeathText(p->DogTarih, p->OlTarih);
     case GenColumn::Baba: return firstNameOf(tree, FatherOf(tree, *p));

@@ -384,10 +384,16 @@ private slots:
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
         QVERIFY(a->reportVisible());
         QVERIFY(a->Memo_Errors->toPlainText().contains("Resorted"));
+        // The report ends with the persons and families read, and shows one continue button.
+        const QString counts = langText(en_, LangRow::PersonsFamiliesRead)
+                                   .arg(w->tree().personCount())
+                                   .arg(w->tree().familyCount());
+        QVERIFY2(a->Memo_Errors->toPlainText().endsWith(counts), qPrintable(a->Memo_Errors->toPlainText()));
         QVERIFY(a->SB_ErrorClose->isVisibleTo(a));
+        QVERIFY(!a->BitBtn_Devam->isVisibleTo(a));
         QVERIFY(!a->SB_FixErrors->isVisibleTo(a));
         QVERIFY(!a->ProgressBar_Load->isVisibleTo(a));
-        QVERIFY(a->BitBtn_Devam->isEnabled() && a->BitBtn_Dosya->isEnabled() && a->ComboBox_Lang->isEnabled());
+        QVERIFY(a->BitBtn_Dosya->isEnabled() && a->ComboBox_Lang->isEnabled());
         QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), w->palette().color(QPalette::Base));
 
         // Leaving the load report of a writable file checks it; looking changed nothing, so
@@ -406,6 +412,7 @@ private slots:
         QVERIFY(w->document().modified());
         QVERIFY(w->SB_Save->isEnabled());
         QVERIFY(!a->reportVisible());
+        QVERIFY(a->BitBtn_Devam->isVisibleTo(a));
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
 
         // The child listed by the family without a Famc of its own got the family back, so
@@ -678,14 +685,20 @@ private slots:
         QCOMPARE(messenger_->questions[0].msg, messenger_->questions[1].msg);
     }
 
-    // The card's rows shorten the first given name to fit their list.
+    // The card's rows keep the name before the years, then shorten the first given name; the
+    // surname stays or the row ends in "…".
     void namesFitTheirList()
     {
         const QFontMetrics fm(QFont("DejaVu Sans", 9));
         const QString text = "Mehmet Ali YILMAZ - 1920 & 1990";
         QCOMPARE(FitNameToWidth(text, fm, 10000), text);
-        QCOMPARE(FitNameToWidth(text, fm, 50), QString("M. Ali YILMAZ - 1920 & 1990"));
-        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(text)), QString("M. Ali YILMAZ - 1920 & 1990"));
+        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(text)), text);
+        const QString nameOnly = QStringLiteral("Mehmet Ali YILMAZ…");
+        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(nameOnly)), nameOnly);
+        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance("M. Ali YILMAZ…")), QString("M. Ali YILMAZ…"));
+        const QString narrow = FitNameToWidth(text, fm, 50);
+        QVERIFY2(narrow.startsWith("M. ") && narrow.endsWith(u'…') && fm.horizontalAdvance(narrow) <= 50,
+                 qPrintable(narrow));
     }
 
     void halfSiblingsAndBrokenParent()

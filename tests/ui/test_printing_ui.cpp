@@ -493,6 +493,14 @@ private slots:
         QTest::newRow("cancelled") << int(QPageSize::A4) << true << false;
     }
 
+    // The print preview opens large enough to read a page on small and large screens.
+    void previewSize()
+    {
+        QCOMPARE(PreviewSize(QSize(1920, 1040)), QSize(1632, 936));
+        QCOMPARE(PreviewSize(QSize(1024, 740)), QSize(870, 666));
+        QCOMPARE(PreviewSize(QSize(800, 560)), QSize(800, 560));
+    }
+
     void chartPrints()
     {
         QFETCH(int, paper);

@@ -477,7 +477,7 @@ private slots:
             TableSaver saver(en_, *messenger_, dialog, [] { return 1254; });
             FamilyTree t;
             t.GedFile = file;
-            saver.save(nullptr, t, ExportSource{});
+            saver.save(nullptr, t, ExportSource{}, QStringLiteral("NORVEL"));
             marker = langText(en_, LangRow::ExportReplaceFile);
         }
         const auto asked = std::find_if(messenger_->questions.cbegin(), messenger_->questions.cend(),

@@ -95,8 +95,82 @@ private slots:
                                                                  "Ayşe (2)", "Ahmet (1)"}));
         QCOMPARE(PrintedListCells(t, 1)[3], QStringLiteral("İstanbul"));
         QCOMPARE(PrintedListCells(t, 1)[4], QStringLiteral("05 03 1950"));
-        QCOMPARE(ShortenedCell(QStringLiteral("Mehmet Ali YILMAZ")), QStringLiteral("M. Ali YILMAZ"));
-        QCOMPARE(ShortenedCell(QStringLiteral("Kahramanmaraş")), QStringLiteral("Kahramanmaraş"));
+    }
+
+    // Column widths for a printable width: kept when they fit, else the name, place and parent
+    // columns share the rest (one needing less than its share keeps its own), and on a very
+    // narrow page every column gives its part; never more than the room.
+    void fittedColumns_data()
+    {
+        using Widths = std::array<int, kPrintedListColumns>;
+        QTest::addColumn<Widths>("natural");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<Widths>("fitted");
+        QTest::newRow("fits") << Widths{30, 10, 200, 100, 80, 80, 150, 150} << 1000
+                              << Widths{30, 10, 200, 100, 80, 80, 150, 150};
+        QTest::newRow("shared 31:23:23:23") << Widths{30, 10, 900, 900, 80, 80, 900, 900} << 1200
+                                            << Widths{30, 10, 310, 230, 80, 80, 230, 230};
+        QTest::newRow("short place keeps its width") << Widths{30, 10, 900, 50, 80, 80, 900, 900} << 1200
+                                                     << Widths{30, 10, 382, 50, 80, 80, 284, 284};
+        QTest::newRow("narrow page") << Widths{300, 100, 900, 900, 300, 300, 900, 900} << 1000
+                                     << Widths{65, 21, 199, 195, 65, 65, 195, 195};
+    }
+
+    void fittedColumns()
+    {
+        using Widths = std::array<int, kPrintedListColumns>;
+        QFETCH(Widths, natural);
+        QFETCH(int, room);
+        QFETCH(Widths, fitted);
+        const Widths got = FittedColumns(natural, room);
+        QCOMPARE(got, fitted);
+        int sum = 0;
+        for (int w : got)
+            sum += w;
+        QVERIFY(sum <= room);
+    }
+
+    // Long names, places and parents on every paper and orientation: the table ends inside the
+    // printable width, and what does not fit its column ends in "…" (names keep the surname).
+    void columnsFitThePage_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("A4 portrait") << int(QPageSize::A4) << false;
+        QTest::newRow("A4 landscape") << int(QPageSize::A4) << true;
+        QTest::newRow("A5 portrait") << int(QPageSize::A5) << false;
+        QTest::newRow("Letter landscape") << int(QPageSize::Letter) << true;
+    }
+
+    void columnsFitThePage()
+    {
+        QFETCH(int, paper);
+        QFETCH(bool, landscape);
+        FamilyTree t = ManyPersons(20);
+        for (TTreeData &p : t.IndiList) {
+            p.Ad = QStringLiteral("Abdurrahman Muhammed Hüseyin");
+            p.Soyad = QStringLiteral("KARAOSMANOĞULLARINDAN");
+            p.DogYer = QStringLiteral("Kahramanmaraş Afşin Çoğulhan Köyü Yukarı Mahalle");
+        }
+        const QString pdf = dir_.filePath(QStringLiteral("fit-%1.pdf").arg(QTest::currentDataTag()));
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        writer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        const PrintedListResult r = PrintPersonList(writer, t, firstPersons(20), {});
+        QVERIFY(r.ok);
+        QVERIFY(r.columnStart[0] >= 0);
+        for (int c = 1; c < kPrintedListColumns; ++c)
+            QCOMPARE(r.columnStart[size_t(c)], r.columnStart[size_t(c - 1)] + r.columnWidth[size_t(c - 1)]);
+        const int right = r.columnStart[7] + r.columnWidth[7];
+        QVERIFY2(right <= writer.width(), qPrintable(QStringLiteral("%1 > %2").arg(right).arg(writer.width())));
+        const QString text = pageText(pdf, 1);
+        QVERIFY2(text.contains(u'…'), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("KARAOSMANOĞULLARINDAN")) || text.contains(QStringLiteral("A. ")),
+                 qPrintable(text));
+        if (qEnvironmentVariableIsSet("NORVEL_SHOT_DIR"))
+            QFile::copy(pdf, qEnvironmentVariable("NORVEL_SHOT_DIR") + QStringLiteral("/list-%1.pdf").arg(QTest::currentDataTag()));
     }
 
     // Pages and their numbers: 72 rows on A4 portrait, fewer in landscape, and every row printed.
@@ -171,8 +245,8 @@ private slots:
         const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
         const PrintedListResult r = print(pdf, t, 20);
         QVERIFY(r.ok);
-        // The place column got its 23 of the room the fixed columns left, the name 31.
-        QVERIFY(r.columnWidth[2] > r.columnWidth[3]);
+        // The short names and parents keep their widths; the place gets what they leave.
+        QVERIFY(r.columnWidth[3] > r.columnWidth[2]);
         const int right = r.columnStart[7] + r.columnWidth[7];
         // 200 mm at 300 dpi; the PDF writer may round the printable width up by a pixel.
         const int printable = int(std::lround((210.0 - 10.0) / 25.4 * 300)) + 1;
