@@ -25,6 +25,7 @@ QString cliUsage()
         "                  [--no-spouse] [--has-pictures] [--has-notes] [--has-kept]\n"
         "                  [--format tsv|csv] [--lang L]\n"
         "  norvel-cli duplicates FILE [--format csv|tsv] [--min-score S] [--lang L]\n"
+        "  norvel-cli show FILE --person N [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli --help | --version\n"
         "\n"
         "Every command also takes --lang and --ansi-codepage; no command takes an option it does\n"
@@ -56,7 +57,11 @@ QString cliUsage()
         "duplicates prints the pairs of persons that may be one person, highest score first: the\n"
         "two references as the file writes them, the score and the reasons (comma-separated, or\n"
         "tab-separated with --format tsv), the pairs scoring S or more (50 when not given); exit 1\n"
-        "when there is none.\n");
+        "when there is none.\n"
+        "show prints the card of person N (names, dates, parents, spouses, children, siblings,\n"
+        "notes) and everything else the file holds of the person: other events and attributes\n"
+        "in date order, sources and citations, notes of other programs, further names,\n"
+        "identifiers, other lines and the events and sources of the person's families.\n");
 }
 
 namespace {
@@ -78,6 +83,8 @@ QStringList optionsOf(const QString &command)
         return reading + QStringList{"-o", "--scope", "--person", "--pages", "--landscape"};
     if (command == "print-pedigree")
         return reading + QStringList{"-o", "--person"};
+    if (command == "show")
+        return reading + QStringList{"--person"};
     if (command == "find")
         return reading + QStringList{"--format", "--name", "--given", "--surname", "--born", "--died", "--place",
                                      "--sex", "--text", "--sounds-like", "--no-parents", "--no-spouse",
@@ -116,7 +123,7 @@ CliOptions parseCliOptions(const QStringList &args)
 {
     CliOptions o;
     const QStringList commands = {"info", "convert", "check", "repair", "export", "print-list", "print-pedigree",
-                                  "find", "duplicates"};
+                                  "find", "duplicates", "show"};
     if (args.isEmpty() || !commands.contains(args.first())) {
         o.error = args.isEmpty() ? QStringLiteral("No command given.")
                                  : QStringLiteral("Unknown command: %1").arg(args.first());
@@ -258,7 +265,7 @@ CliOptions parseCliOptions(const QStringList &args)
     if (o.file.isEmpty())
         o.error = QStringLiteral("No input file given.");
     else if (o.command != "info" && o.command != "check" && o.command != "find" &&
-             o.command != "duplicates" && o.output.isEmpty())
+             o.command != "duplicates" && o.command != "show" && o.output.isEmpty())
         o.error = QStringLiteral("The %1 command needs -o OUT.").arg(o.command);
     else if (o.command == "export" && (o.table.isEmpty() || o.format.isEmpty()))
         o.error = QStringLiteral("The export command needs --table and --format.");
@@ -270,6 +277,8 @@ CliOptions parseCliOptions(const QStringList &args)
         o.error = QStringLiteral("The print-list command needs --scope.");
     else if (o.command == "print-pedigree" && !o.person)
         o.error = QStringLiteral("The print-pedigree command needs --person N.");
+    else if (o.command == "show" && !o.person)
+        o.error = QStringLiteral("The show command needs --person N.");
     else if (o.command == "find" && o.find.isEmpty())
         o.error = QStringLiteral("The find command needs at least one thing to look for.");
     return o;

@@ -5,6 +5,7 @@
 #include "clioptions.h"
 #include "clidupes.h"
 #include "clifind.h"
+#include "clishow.h"
 #include "encodingcheck.h"
 #include "filesafety.h"
 #include "langtexts.h"
@@ -238,6 +239,8 @@ int main(int argc, char **argv)
         return RunDuplicates(o, s.tree, s.load.personReferences, s.texts, out());
     if (o.command == "find")
         return RunFind(o, s.tree, out());
+    if (o.command == "show")
+        return RunShow(o, s.tree, s.texts, out(), err());
     if (o.command == "repair") {
         runRepair(s.tree, s.texts, out());
         return writeFile(s, o.output, saveCodePage(o, s));

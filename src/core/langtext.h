@@ -336,6 +336,8 @@ enum class LangRow : int {
     ParentFather = 355,           // Father
     PersonsFamiliesRead = 356,   // %1 persons and %2 families read.
     PersonListName = 357,        // Person List (the print list's table, in an export's title)
+    DetailEventNames = 358,       // Birth|Death|Christening|... (the event and attribute tags, in the details' order)
+    DetailLabels = 359,           // Date|Place|Age|Cause|Address|Type|Note|Source|Page|... (the details' field names)
 };
 
 // The text of a row, or an empty text when the table does not hold it.

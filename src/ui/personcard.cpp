@@ -224,6 +224,7 @@ void PersonCard::relabel(const LangTextList &t)
     for (QToolButton *b : {SB_Esi_Up, SB_Esi_Down, SB_Cocuklari_Up, SB_Cocuklari_Down})
         b->setToolTip(HintText(langText(t, LangRow::Replace)));
     SB_BigNote->setToolTip(HintText(langText(t, LangRow::ShortNotes)));
+    SB_Details->setToolTip(langText(t, LangRow::DetailLabels).section(u'\r', 23, 23));
     ListBox_Cocuklari->setToolTip(QStringLiteral("Ctrl + Mouse => ") + HintText(langText(t, LangRow::Replace)));
     SB_Marr->setToolTip(HintText(langText(t, LangRow::MarriagePlaceAndDate)));
     SB_ResimEkle->setToolTip(HintText(langText(t, LangRow::AddImage)));

@@ -176,6 +176,7 @@ void PersonCard::assignKeys(ButtonKeys &keys)
         {SB_Cocuklari_Up, AltShiftKey(Qt::Key_PageUp)},
         {SB_Cocuklari_Down, AltShiftKey(Qt::Key_PageDown)},
         {SB_BigNote, AltKey(Qt::Key_N)},
+        {SB_Details, AltKey(Qt::Key_D)},
         {SB_Sex, AltKey(Qt::Key_X)},
         {SB_ResimPrior, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
         {SB_ResimNext, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},

@@ -1,4 +1,5 @@
 #include "typing.h"
+#include "reader.h"
 #include "aboutpage.h"
 #include "cardeditor.h"
 #include "datafile.h"
@@ -139,6 +140,8 @@ private slots:
     void fieldsFollowTheInterfaceLanguage_data();
     void fieldsFollowTheInterfaceLanguage();
     void readOnlyFileTakesNoEdit();
+    void detailsWindowShowsTheFile_data();
+    void detailsWindowShowsTheFile();
     void notesWindowWritesBackAndOpensEdit();
     void buildThreeGenerationsSaveAndLoad();
     void f6AsksOnlyAboutTyping_data();
@@ -1033,6 +1036,49 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
         w2->about()->SB_ErrorClose->click();
     QCOMPARE(w2->tree().IndiList, t.IndiList);
     QCOMPARE(w2->tree().FamList, t.FamList);
+}
+
+void TestCardEditing::detailsWindowShowsTheFile_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("English") << "English"
+                             << QStringList{"Burial", "Source: Parish book", "A linked note that goes on"};
+    QTest::newRow("German") << "German" << QStringList{"Beerdigung", "Quelle: Parish book", "Verlobung"};
+}
+
+void TestCardEditing::detailsWindowShowsTheFile()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, lines);
+    FamilyTree tree;
+    tree.GedFile = QStringLiteral(NORVEL_TEST_DATA "/details_linked.ged");
+    LoadContext ctx;
+    ctx.texts = &en_;
+    QVERIFY(LoadGedcom(tree, ctx, *messenger_).ok);
+    auto w = windowWith(std::move(tree), QStringLiteral("details.ged"));
+    QComboBox *languages = w->about()->ComboBox_Lang;
+    languages->setCurrentIndex(languages->findText(language));
+    emit languages->activated(languages->currentIndex());
+    const QByteArray before = w->tree().Kept.source;
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    QString title, text;
+    ed->execDialog = [&](QDialog &d) {
+        title = d.windowTitle();
+        text = d.findChild<QPlainTextEdit *>(QStringLiteral("Memo_Details"))->toPlainText();
+        return int(QDialog::Rejected);
+    };
+    auto *button = c->findChild<QToolButton *>(QStringLiteral("SB_Details"));
+    QVERIFY(button && button->isVisible() && button->isEnabled());
+    button->click();
+    QVERIFY(title.startsWith(c->Lb_Info->text()));
+    for (const QString &l : lines)
+        QVERIFY2(text.contains(l), qPrintable(l + u"\n"_qs + text));
+    // Only looking: no edit, nothing changed.
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QVERIFY(!w->tree().Modified);
+    QCOMPARE(w->tree().Kept.source, before);
 }
 
 QTEST_MAIN(TestCardEditing)
