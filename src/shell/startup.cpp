@@ -9,6 +9,11 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace norvel {
 
 StartSettings ReadStartSettings(QLocale::Language systemLanguage)
@@ -93,6 +98,59 @@ QPoint FreeWindowPlace(QPoint wanted, const QList<QPoint> &taken, const QRect &a
             p = area.topLeft() + QPoint(32 * (step % 8), 32 * (step % 8) + 16);
     }
     return p;
+}
+
+namespace {
+
+QString windowPlaceFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString folder = runtime.isEmpty() || !QFileInfo(runtime).isDir()
+                               ? QDir::tempPath() + QStringLiteral("/norvel-windows-") + QString::number(::geteuid())
+                               : runtime + QStringLiteral("/norvel-windows");
+    // Only this user may write there.
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return folder;
+}
+
+}  // namespace
+
+QList<QPoint> OtherProcessWindowPlaces()
+{
+    QList<QPoint> places;
+    QDir folder(windowPlaceFolder());
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        bool ok = false;
+        const qint64 pid = name.toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == qint64(::getpid()))
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+            folder.remove(name);  // its process has ended
+            continue;
+        }
+        QFile f(folder.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> xy = f.read(64).trimmed().split(' ');
+        bool okX = false, okY = false;
+        const int x = xy.value(0).toInt(&okX);
+        const int y = xy.value(1).toInt(&okY);
+        if (xy.size() == 2 && okX && okY)
+            places << QPoint(x, y);
+    }
+    return places;
+}
+
+void NoteWindowPlace(std::optional<QPoint> place)
+{
+    const QString path = windowPlaceFolder() + u'/' + QString::number(::getpid());
+    if (!place) {
+        QFile::remove(path);
+        return;
+    }
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QByteArray::number(place->x()) + ' ' + QByteArray::number(place->y()) + '\n');
 }
 
 int EffectiveWidth(QSize reference, QSize inner)

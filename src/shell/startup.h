@@ -70,6 +70,13 @@ QSize ChooseClientSize(QSize stored, QSize reference, QSize screen);
 // program stands at the same place; then 32 pixels right and down, as often as that place is
 // taken too, starting again at the area's top left when the step leaves the area's middle.
 QPoint FreeWindowPlace(QPoint wanted, const QList<QPoint> &taken, const QRect &area);
+// The places of the windows of the program's other running processes, so that a window started
+// later does not open exactly on top of one of them. Each process notes its window's place in a
+// small file of the user's runtime folder, named by its process number; files of processes that
+// have ended are removed when read.
+QList<QPoint> OtherProcessWindowPlaces();
+// Notes (or, with no place, forgets) this process's window place for the others.
+void NoteWindowPlace(std::optional<QPoint> place);
 // The width the page contents scale to: the inner width, or the width that keeps the reference
 // proportions when the window is relatively wider than the reference.
 int EffectiveWidth(QSize reference, QSize inner);

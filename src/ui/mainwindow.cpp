@@ -123,6 +123,7 @@ TForm_Main::~TForm_Main()
     // by the base class's close, a table view would lay out its rows once more and read a tree
     // that is already gone. Hidden here, while the tree is alive, nothing is laid out later.
     hide();
+    NoteWindowPlace(std::nullopt);
 }
 
 void TForm_Main::buildPages()
@@ -290,10 +291,12 @@ void TForm_Main::FormActivate()
         if (other != this && qobject_cast<TForm_Main *>(other) && other->isVisible())
             taken << other->pos();
     }
+    taken << OtherProcessWindowPlaces();
     const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
     const QPoint free = FreeWindowPlace(pos, taken, area);
     if (a.top || a.left || free != pos)
         move(free);
+    NoteWindowPlace(free);
     const QSize screenSize = screen() ? screen()->availableGeometry().size() : QSize(1920, 1080);
     const QSize size = ChooseClientSize(QSize(a.clientWidth, a.clientHeight), referenceSize(), screenSize);
     resize(size);

@@ -3,6 +3,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace norvel;
 
 class TestStartup : public QObject {
@@ -45,6 +49,48 @@ private slots:
         QFETCH(QList<QPoint>, taken);
         QFETCH(QPoint, place);
         QCOMPARE(FreeWindowPlace(QPoint(100, 80), taken, QRect(0, 0, 1920, 1040)), place);
+    }
+
+    // A window of another running process is seen where it noted its place; the note of an
+    // ended process is removed, and this process's own note is not counted.
+    void otherProcessWindowPlaces()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString folder = runtime.path() + QStringLiteral("/norvel-windows");
+        NoteWindowPlace(QPoint(5, 6));
+        QVERIFY(QFile::exists(folder + u'/' + QString::number(::getpid())));
+        const pid_t alive = ::fork();
+        if (alive == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        auto note = [&](pid_t pid, const QByteArray &text) {
+            QFile f(folder + u'/' + QString::number(pid));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        note(alive, "100 80\n");
+        note(ended, "300 200\n");
+        const QList<QPoint> places = OtherProcessWindowPlaces();
+        ::kill(alive, SIGKILL);
+        ::waitpid(alive, nullptr, 0);
+        QCOMPARE(places, QList<QPoint>{QPoint(100, 80)});
+        QVERIFY(!QFile::exists(folder + u'/' + QString::number(ended)));
+        // The later window opens beside the one of the other process.
+        QCOMPARE(FreeWindowPlace(QPoint(100, 80), places, QRect(0, 0, 1920, 1040)), QPoint(132, 112));
+        NoteWindowPlace(std::nullopt);
+        QVERIFY(!QFile::exists(folder + u'/' + QString::number(::getpid())));
+        if (before.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", before);
     }
 
     void effectiveWidth_data()
