@@ -2,8 +2,12 @@
 // long until every thumbnail is there, and the longest time the window's event loop waited
 // meanwhile (what a click would wait for). A second build of the same page comes from the cache.
 #include "benchutil.h"
+#include "filedialogs.h"
 #include "gallerypage.h"
+#include "langtexts.h"
+#include "messenger.h"
 #include "treedocument.h"
+#include "windowcontext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,7 +104,12 @@ int main(int argc, char **argv)
 
     TreeDocument doc;
     doc.adopt(tree);
-    TabSheet_Images page(doc);
+    LangTextList texts = LoadLangTexts(Language::English);
+    SilentMessenger silent;
+    QtFileDialogs dialogs;
+    QWidget window;
+    WindowContext ctx(doc, texts, silent, dialogs, window, [] { return QDate::currentDate(); });
+    TabSheet_Images page(ctx);
     page.resize(1200, 900);
     page.show();
     app.processEvents();

@@ -1,6 +1,7 @@
 // Timings of the structure check and the repair on a large generated tree with 1 % of its links
 // broken. Prints the figures; takes the person count as an optional argument.
 
+#include "langtexts.h"
 #include "structurecheck.h"
 #include "structurerepair.h"
 
@@ -110,7 +111,7 @@ int main(int argc, char **argv)
     std::printf("check, broken tree: %zu lines in %lld ms\n", findings, timer.elapsed());
 
     timer.restart();
-    const auto lines = ReportLines(CheckStructure(tree));
+    const auto lines = ReportLines(CheckStructure(tree), LoadLangTexts(Language::English));
     std::printf("check with report texts: %lld lines in %lld ms\n", qint64(lines.size()), timer.elapsed());
 
     qint64 total = 0;

@@ -6,18 +6,18 @@
 
 namespace norvel {
 
-bool runCheck(const FamilyTree &tree, QTextStream &out)
+bool runCheck(const FamilyTree &tree, const LangTextList &texts, QTextStream &out)
 {
-    const QStringList lines = ReportLines(CheckStructure(tree));
+    const QStringList lines = ReportLines(CheckStructure(tree), texts);
     for (const QString &line : lines)
         out << line << '\n';
     out.flush();
     return lines.isEmpty();
 }
 
-void runRepair(FamilyTree &tree, QTextStream &out)
+void runRepair(FamilyTree &tree, const LangTextList &texts, QTextStream &out)
 {
-    out << RepairDoneText(RepairStructure(tree)) << '\n';
+    out << RepairDoneText(texts, RepairStructure(tree)) << '\n';
     out.flush();
 }
 

@@ -104,6 +104,7 @@ int RunExport(const CliOptions &o, const FamilyTree &tree, const LangTextList &t
     }
 
     ExportOptions options;
+    options.title = ExportTitle(texts, o.table == "generations");
     options.ansiCodePage = ansiCodePage;
     options.separator = o.separator.value_or(ListSeparatorFor(QLocale::system()));
     options.utf8 = o.utf8;

@@ -34,6 +34,8 @@ struct CliOptions {
     bool landscape = false;                // --landscape
     // find
     FindQuery find;                        // --name, --given, --surname, --sounds-like, ...
+    // duplicates
+    int minScore = 50;                     // --min-score
     QString error;                         // set when the command line is not usable
 };
 

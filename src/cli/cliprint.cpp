@@ -126,6 +126,7 @@ int RunPrintList(const CliOptions &o, const FamilyTree &tree, const LangTextList
         // The About page's web and mail links.
         options.footer = webAddress() + QStringLiteral("   ") + mailAddress();
         options.pageRange = o.pages;
+        options.texts = texts;
         r = PrintPersonList(writer, tree, persons, options);
     }
     if (!r.ok || r.pagesPrinted == 0) {
@@ -166,6 +167,7 @@ int RunPrintPedigree(const CliOptions &o, const FamilyTree &tree, const LangText
         options.spouseCaption = langText(texts, LangRow::Spouses);
         options.childrenCaption = langText(texts, LangRow::Children);
         options.siblingsCaption = langText(texts, LangRow::Siblings);
+        options.texts = texts;
         r = PrintPedigree(writer, tree, person, options);
     }
     if (!r.ok) {

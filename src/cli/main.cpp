@@ -3,7 +3,9 @@
 #include "cliexport.h"
 #include "cliprint.h"
 #include "clioptions.h"
+#include "clidupes.h"
 #include "clifind.h"
+#include "clishow.h"
 #include "encodingcheck.h"
 #include "filesafety.h"
 #include "langtexts.h"
@@ -55,7 +57,10 @@ public:
 struct Session {
     FamilyTree tree;
     LangTextList texts;
-    std::optional<int> ansiCodePage;  // --ansi-codepage, else the setting when the user set one
+    // The open file's state as the window keeps it: the AnsiCodePage setting and the code page
+    // its saves as ANSI write in (--ansi-codepage, else the one it was read in). Nothing is
+    // locked here and no backup is made.
+    OpenFileState file;
     LoadResult load;
 };
 
@@ -65,7 +70,7 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
 {
     const auto settings = openSettings();
     s.tree.Lang = o.lang.value_or(initialLanguage(*settings, QLocale::system().language()));
-    s.ansiCodePage = o.ansiCodePage ? o.ansiCodePage : readAnsiCodePage(*settings);
+    s.file.ansiCodePageSetting = readAnsiCodePage(*settings);
     s.texts = LoadLangTexts(s.tree.Lang);
     s.tree.GedFile = QFileInfo(o.file).absoluteFilePath();
     if (const QString why = InputProblem(s.tree.GedFile); !why.isEmpty()) {
@@ -74,19 +79,21 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
     }
     LoadContext ctx;
     ctx.texts = &s.texts;
-    ctx.ansiCodePage = s.ansiCodePage;
+    ctx.ansiCodePage = o.ansiCodePage ? o.ansiCodePage : s.file.ansiCodePageSetting;
+    ctx.keepReferences = o.command == "duplicates";
     s.load = LoadGedcom(s.tree, ctx, messenger);
     if (s.load.ioError) {
         err() << "Cannot read " << o.file << ": " << s.load.ioErrorText << Qt::endl;
         return ExitUsage;
     }
+    s.file.fileRead(s.load.ok ? std::optional<int>(s.load.codePage) : std::nullopt, o.ansiCodePage);
     return s.load.ok ? ExitOk : ExitRefused;
 }
 
 // The code page a save as ANSI writes in, by the rule the window keeps too.
-int saveCodePage(const CliOptions &o, const Session &s)
+int saveCodePage(const CliOptions &, const Session &s)
 {
-    return AnsiSaveCodePage(o.ansiCodePage, s.load.codePage, s.ansiCodePage);
+    return s.file.saveCodePage;
 }
 
 // Writes the result to path, or to standard output for "-". Only a regular file (or a link to
@@ -221,17 +228,21 @@ int main(int argc, char **argv)
     if (o.command == "convert")
         return runConvert(o, s);
     if (o.command == "check")
-        return runCheck(s.tree, out()) ? ExitOk : ExitCheckFound;
+        return runCheck(s.tree, s.texts, out()) ? ExitOk : ExitCheckFound;
     if (o.command == "export")
         return RunExport(o, s.tree, s.texts, saveCodePage(o, s), err());
     if (o.command == "print-list")
         return RunPrintList(o, s.tree, s.texts, err());
     if (o.command == "print-pedigree")
         return RunPrintPedigree(o, s.tree, s.texts, err());
+    if (o.command == "duplicates")
+        return RunDuplicates(o, s.tree, s.load.personReferences, s.texts, out());
     if (o.command == "find")
         return RunFind(o, s.tree, out());
+    if (o.command == "show")
+        return RunShow(o, s.tree, s.texts, out(), err());
     if (o.command == "repair") {
-        runRepair(s.tree, out());
+        runRepair(s.tree, s.texts, out());
         return writeFile(s, o.output, saveCodePage(o, s));
     }
     return ExitUsage;

@@ -65,6 +65,43 @@ struct FamilyTree {
     {
         return validFamily(n) ? &FamList[size_t(n - 1)] : nullptr;
     }
+    // The kept records of other kinds, for writing: handed to the journal first.
+    QByteArray &keptRecords()
+    {
+        if (TreeJournal *j = Journal.get())
+            j->noteKeptRecords(Kept.records);
+        return Kept.records;
+    }
+    // Writes new kept lines for the record of that kept identity (empty lines: none), handing
+    // the old ones to the journal first.
+    void setKeptOfPerson(int32_t keptId, QByteArrayView lines)
+    {
+        noteKeptOfPerson(keptId);
+        if (lines.isEmpty())
+            Kept.dropPerson(keptId);
+        else
+            Kept.setPerson(keptId, 0, lines);
+    }
+    void setKeptOfFamily(int32_t keptId, QByteArrayView lines)
+    {
+        noteKeptOfFamily(keptId);
+        if (lines.isEmpty())
+            Kept.dropFamily(keptId);
+        else
+            Kept.setFamily(keptId, 0, lines);
+    }
+    // Hands the kept lines of that identity to the journal as they are, so that a change that
+    // drops or rewrites them can be taken back also in a tree read afresh.
+    void noteKeptOfPerson(int32_t keptId)
+    {
+        if (TreeJournal *j = Journal.get(); j && keptId > 0)
+            j->notePersonData(keptId, Kept.personSlot(keptId) != 0, Kept.person(keptId));
+    }
+    void noteKeptOfFamily(int32_t keptId)
+    {
+        if (TreeJournal *j = Journal.get(); j && keptId > 0)
+            j->noteFamilyData(keptId, Kept.familySlot(keptId) != 0, Kept.family(keptId));
+    }
     // New records go at the end of their list; the last record goes from it.
     void addPerson(TTreeData p) { IndiList.push_back(std::move(p)); }
     void addFamily(TFamData f) { FamList.push_back(std::move(f)); }

@@ -141,6 +141,15 @@ struct Print {
             bytes(s.constData(), size_t(s.size()) * sizeof(QChar));
     }
     void date(TSpDate d) { number(int64_t(d.Year) << 16 | d.Month << 8 | d.Day); }
+    // The record's kept lines: an operation that changes them and no field (the kept lines of
+    // two records joined, a pointer that names the joined record now) makes the record one to
+    // write anew, and taking it back gives the lines, and the record as read, again.
+    void kept(QByteArrayView data)
+    {
+        number(data.size());
+        if (!data.isEmpty())
+            bytes(data.data(), size_t(data.size()));
+    }
 };
 
 // A link by the kept identity of the record it names; a record without one (added since) by its
@@ -259,6 +268,7 @@ uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p)
     for (const QString &o : p.Obje)
         h.text(o);
     h.text(p.Notlar);
+    h.kept(tree.Kept.person(p.KeptId));
     return uint64_t(h.h) & ~KeptLines::kReferenceOnly;
 }
 
@@ -274,6 +284,7 @@ uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f)
     h.date(f.DivTarih);
     h.text(f.MarPlace);
     h.text(f.DivPlace);
+    h.kept(tree.Kept.family(f.KeptId));
     return uint64_t(h.h) & ~KeptLines::kReferenceOnly;
 }
 

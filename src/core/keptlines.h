@@ -182,6 +182,10 @@ public:
     uint32_t familySlot(int32_t keptId) const { return families_.slot(keptId); }
     void setPersonSlot(int32_t keptId, uint32_t slot) { persons_.setSlot(keptId, slot); }
     void setFamilySlot(int32_t keptId, uint32_t slot) { families_.setSlot(keptId, slot); }
+    // The highest kept identity that ever had lines here, so that an identity above it never
+    // named the lines of a record now gone.
+    int32_t personIdLimit() const { return int32_t(persons_.offsets.size()); }
+    int32_t familyIdLimit() const { return int32_t(families_.offsets.size()); }
 
     QByteArray records;      // the kept top-level records, as one block of lines
     // The header's lines that do not describe the writing program, the file, its date, GEDCOM
@@ -266,7 +270,8 @@ struct TTreeData;
 struct TFamData;
 // A fingerprint of what the program holds of a record: its texts, dates, sex, pictures, notes
 // and its links by the kept identities of the records they name, so that renumbering leaves it
-// as it is and any change of the record (or of its links) changes it.
+// as it is and any change of the record (or of its links) changes it; and its kept lines, which
+// an operation may change without a field (a merge).
 uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p);
 uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f);
 

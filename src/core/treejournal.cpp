@@ -77,10 +77,23 @@ bool diffList(const std::vector<std::pair<int32_t, T>> &old, const std::vector<u
 
 }  // namespace
 
+namespace {
+
+size_t dataBytes(const std::vector<TreeStep::KeptData> &list)
+{
+    size_t n = list.capacity() * sizeof(TreeStep::KeptData);
+    for (const TreeStep::KeptData &d : list)
+        n += size_t(d.beforeLines.size() + d.afterLines.size());
+    return n;
+}
+
+}  // namespace
+
 size_t TreeStep::bytes() const
 {
     return sideBytes(personsBefore) + sideBytes(personsAfter) + sideBytes(familiesBefore) +
-           sideBytes(familiesAfter) + (personSlots.capacity() + familySlots.capacity()) * sizeof(Slot);
+           sideBytes(familiesAfter) + (personSlots.capacity() + familySlots.capacity()) * sizeof(Slot) +
+           size_t(keptRecordsBefore.size() + keptRecordsAfter.size()) + dataBytes(personData) + dataBytes(familyData);
 }
 
 void ApplyStep(FamilyTree &tree, const TreeStep &step, bool forward)
@@ -91,6 +104,20 @@ void ApplyStep(FamilyTree &tree, const TreeStep &step, bool forward)
         tree.Kept.setPersonSlot(s.keptId, forward ? s.after : s.before);
     for (const TreeStep::Slot &s : step.familySlots)
         tree.Kept.setFamilySlot(s.keptId, forward ? s.after : s.before);
+    for (const TreeStep::KeptData &d : step.personData) {
+        if (forward ? d.after : d.before)
+            tree.Kept.setPerson(d.keptId, 0, forward ? d.afterLines : d.beforeLines);
+        else
+            tree.Kept.dropPerson(d.keptId);
+    }
+    for (const TreeStep::KeptData &d : step.familyData) {
+        if (forward ? d.after : d.before)
+            tree.Kept.setFamily(d.keptId, 0, forward ? d.afterLines : d.beforeLines);
+        else
+            tree.Kept.dropFamily(d.keptId);
+    }
+    if (step.keptRecordsChanged)
+        tree.Kept.records = forward ? step.keptRecordsAfter : step.keptRecordsBefore;
     tree.RecNoMain = forward ? step.currentAfter : step.currentBefore;
 }
 
@@ -118,6 +145,53 @@ void TreeJournal::noteFamily(int32_t n, const TFamData &old, uint32_t slot)
     families_.places.push_back(slot);
 }
 
+void TreeJournal::noteKeptRecords(const QByteArray &old)
+{
+    if (recordsNoted_)
+        return;
+    recordsNoted_ = true;
+    records_ = old;
+}
+
+namespace {
+
+void noteData(std::vector<TreeStep::KeptData> &list, int32_t keptId, bool had, QByteArrayView lines)
+{
+    for (const TreeStep::KeptData &d : list)
+        if (d.keptId == keptId)
+            return;
+    TreeStep::KeptData d;
+    d.keptId = keptId;
+    d.before = had;
+    d.beforeLines = lines.toByteArray();
+    list.push_back(std::move(d));
+}
+
+// The lines noted now, dropping those that did not change, and their identities from the slots.
+void finishData(const std::vector<TreeStep::KeptData> &noted, std::vector<TreeStep::KeptData> &out,
+                std::vector<TreeStep::Slot> &places, auto slotNow, auto linesNow)
+{
+    for (TreeStep::KeptData d : noted) {
+        d.after = slotNow(d.keptId) != 0;
+        d.afterLines = d.after ? linesNow(d.keptId).toByteArray() : QByteArray();
+        std::erase_if(places, [&](const TreeStep::Slot &s) { return s.keptId == d.keptId; });
+        if (d.before != d.after || d.beforeLines != d.afterLines)
+            out.push_back(std::move(d));
+    }
+}
+
+}  // namespace
+
+void TreeJournal::notePersonData(int32_t keptId, bool had, QByteArrayView lines)
+{
+    noteData(personData_, keptId, had, lines);
+}
+
+void TreeJournal::noteFamilyData(int32_t keptId, bool had, QByteArrayView lines)
+{
+    noteData(familyData_, keptId, had, lines);
+}
+
 TreeStep TreeJournal::finish(const FamilyTree &now, bool &sound) const
 {
     TreeStep s;
@@ -129,6 +203,15 @@ TreeStep TreeJournal::finish(const FamilyTree &now, bool &sound) const
                  [&](int32_t id) { return now.Kept.familySlot(id); }, s.familiesBefore, s.familiesAfter,
                  s.familySlots);
     sound = personsSound && familiesSound;
+    finishData(personData_, s.personData, s.personSlots, [&](int32_t id) { return now.Kept.personSlot(id); },
+               [&](int32_t id) { return now.Kept.person(id); });
+    finishData(familyData_, s.familyData, s.familySlots, [&](int32_t id) { return now.Kept.familySlot(id); },
+               [&](int32_t id) { return now.Kept.family(id); });
+    if (recordsNoted_ && records_ != now.Kept.records) {
+        s.keptRecordsChanged = true;
+        s.keptRecordsBefore = records_;
+        s.keptRecordsAfter = now.Kept.records;
+    }
     s.currentBefore = current_;
     s.currentAfter = now.RecNoMain;
     return s;

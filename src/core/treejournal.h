@@ -2,6 +2,8 @@
 
 #include "records.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <unordered_set>
 #include <utility>
@@ -28,6 +30,19 @@ struct TreeStep {
         uint32_t before, after;
     };
     std::vector<Slot> personSlots, familySlots;
+    // Kept lines a change wrote anew (a merge joins and re-targets them), as their bytes on each
+    // side rather than their places, so that a step read back from the recovery journal into a
+    // tree read afresh gives the same lines. These identities are not among the slots above.
+    struct KeptData {
+        int32_t keptId = 0;
+        bool before = false, after = false;  // whether the record had lines on that side
+        QByteArray beforeLines, afterLines;
+    };
+    std::vector<KeptData> personData, familyData;
+    // The kept records of other kinds on each side, only when the change rewrote them (a
+    // pointer in them that followed a merged person).
+    bool keptRecordsChanged = false;
+    QByteArray keptRecordsBefore, keptRecordsAfter;
     int32_t currentBefore = 0, currentAfter = 0;
     bool pictures = false;  // announced as a change of a picture list
     QString label;          // what the change was and whom it concerned, for the user
@@ -37,7 +52,7 @@ struct TreeStep {
         return personsBefore.count == personsAfter.count && familiesBefore.count == familiesAfter.count &&
                personsBefore.records.empty() && personsAfter.records.empty() &&
                familiesBefore.records.empty() && familiesAfter.records.empty() && personSlots.empty() &&
-               familySlots.empty();
+               familySlots.empty() && personData.empty() && familyData.empty() && !keptRecordsChanged;
     }
     // The memory the step holds beyond its own size, texts and lists counted as if unshared.
     size_t bytes() const;
@@ -57,6 +72,11 @@ public:
 
     void notePerson(int32_t n, const TTreeData &old, uint32_t slot);
     void noteFamily(int32_t n, const TFamData &old, uint32_t slot);
+    // The kept records of other kinds, before the first write to them.
+    void noteKeptRecords(const QByteArray &old);
+    // The kept lines of a record before new lines are written for it (had: it had lines).
+    void notePersonData(int32_t keptId, bool had, QByteArrayView lines);
+    void noteFamilyData(int32_t keptId, bool had, QByteArrayView lines);
 
     // The step from the start to the tree as it is now: only the records that really differ
     // (a record taken out for reading alone costs nothing in the step). Sound is false when a
@@ -75,6 +95,9 @@ private:
     Noted<TTreeData> persons_;
     Noted<TFamData> families_;
     int32_t current_ = 0;
+    bool recordsNoted_ = false;
+    QByteArray records_;
+    std::vector<TreeStep::KeptData> personData_, familyData_;
 };
 
 // The journal a tree hands its records to while a change runs. A copy of the tree has none.

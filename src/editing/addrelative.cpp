@@ -9,9 +9,9 @@
 
 namespace norvel {
 
-QString unknownParentText()
+QString unknownParentText(const LangTextList &texts)
 {
-    return QStringLiteral("<- ADI BİLİNMİYOR ->");
+    return langText(texts, LangRow::UnknownName);
 }
 
 bool PrepareFirstPerson(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger)
@@ -90,7 +90,7 @@ void prepareChild(const FamilyTree &tree, NewRelativeCard &card, const CardRelat
     card.selectedSpouseRow = selectedSpouseRow;
 
     card.chooserListsMothers = c.isMale();
-    card.chooserItems.append({0, unknownParentText()});
+    card.chooserItems.append({0, unknownParentText(texts)});
     for (int32_t s : shown.spouses)
         card.chooserItems.append(rowOf(tree, s, true));
     card.chooserIndex = selectedSpouseRow + 1;

@@ -43,15 +43,15 @@ struct NewRelativeCard {
     QString infoSuffix;          // appended to the card title
     int selectedSpouseRow = -1;  // child mode: the spouse row the card selects (-1 none)
 
-    // Child mode only: the other-parent chooser ("<- ADI BİLİNMİYOR ->" and the spouse rows).
+    // Child mode only: the other-parent chooser ("<- NAME UNKNOWN ->" and the spouse rows).
     bool chooserVisible = false;
     bool chooserListsMothers = false;  // red font: the current person is the father
     QList<RelativeRow> chooserItems;
     int chooserIndex = 0;
 };
 
-// The first item of the other-parent chooser.
-QString unknownParentText();
+// The first item of the other-parent chooser, in the language of texts.
+QString unknownParentText(const LangTextList &texts);
 
 struct PrepareResult {
     bool ok = false;

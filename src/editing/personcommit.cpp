@@ -4,6 +4,8 @@
 #include "messenger.h"
 #include "textrules.h"
 
+#include <utility>
+
 namespace norvel {
 
 QString newPersonNotesPlaceholder(const LangTextList &texts)
@@ -62,13 +64,14 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
         messenger.MyMessageDialog(langText(texts, LangRow::NameRequired), MsgError, BtnsOk);
         return refuse(CardField::Ad, false);
     }
-    if (unreadableDate(fields.dogTarih)) {
-        messenger.Beep();
-        return refuse(CardField::DogTarih, true);
-    }
-    if (unreadableDate(fields.olTarih)) {
-        messenger.Beep();
-        return refuse(CardField::OlTarih, true);
+    for (const auto &[text, field] : {std::pair(&fields.dogTarih, CardField::DogTarih),
+                                      std::pair(&fields.olTarih, CardField::OlTarih)}) {
+        if (unreadableDate(*text)) {
+            messenger.Beep();
+            CommitResult r = refuse(field, true);
+            r.dateRefused = true;
+            return r;
+        }
     }
     const TSpDate birth = TextToSpDate(fields.dogTarih);
     const TSpDate death = TextToSpDate(fields.olTarih);
@@ -80,7 +83,9 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
     const bool tooLong = birth.Year != 0 && death.Year > birth.Year && AgeInYears(birth, death, QString()).age < 0;
     if (!storedPair && SpDateDolu(birth) && SpDateDolu(death) && (SurelyBefore(death, birth) || tooLong)) {
         messenger.Beep();
-        return refuse(CardField::DogTarih, true);
+        CommitResult r = refuse(CardField::DogTarih, true);
+        r.dateRefused = true;
+        return r;
     }
 
     PersonFields stored = fields;

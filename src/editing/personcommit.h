@@ -34,6 +34,7 @@ struct CommitResult {
     bool stored = false;  // false: the edit stays open, nothing was stored
     CardField focus = CardField::None;
     bool selectAll = false;  // select the whole text of the focused field
+    bool dateRefused = false;  // the focused field holds a date in no form a date takes, or one that cannot be
     int32_t newPerson = 0;   // the number of the person appended by an adding commit
 };
 

@@ -15,7 +15,25 @@ QString yearText(TSpDate d)
 
 QString NameLine(const TTreeData &p, Language lang)
 {
-    return ShownName(p.Ad, lang) + u' ' + p.Soyad;
+    // A name without a surname (or without a given name) has no blank at its end or start.
+    const QString given = ShownName(p.Ad, lang);
+    if (p.Soyad.isEmpty())
+        return given;
+    return given.isEmpty() ? p.Soyad : given + u' ' + p.Soyad;
+}
+
+QString LifeYears(const TTreeData &p)
+{
+    const bool born = SpDateDolu(p.DogTarih), died = SpDateDolu(p.OlTarih);
+    if (!born && !died)
+        return QString();
+    QString out;
+    if (born)
+        out += yearText(p.DogTarih) + u' ';
+    out += u'–';
+    if (died)
+        out += u' ' + yearText(p.OlTarih);
+    return out;
 }
 
 QString ListDataText(const TTreeData &p, Language lang)

@@ -77,6 +77,11 @@ public:
         u8(d.Day);
         u8(d.Month);
     }
+    void bytesOf(const QByteArray &b)
+    {
+        u32(quint32(b.size()));
+        bytes.append(b);
+    }
     void numbers(const NumberList &l)
     {
         u32(quint32(l.size()));
@@ -126,6 +131,15 @@ public:
         const QString s = QString::fromUtf8(p_, qsizetype(n));
         p_ += n;
         return s;
+    }
+    QByteArray bytesOf()
+    {
+        const quint32 n = u32();
+        if (!need(qsizetype(n)))
+            return QByteArray();
+        const QByteArray b(p_, qsizetype(n));
+        p_ += n;
+        return b;
     }
     TSpDate date()
     {
@@ -279,6 +293,33 @@ void getSlots(In &in, std::vector<TreeStep::Slot> &list)
     }
 }
 
+void putData(Out &o, const std::vector<TreeStep::KeptData> &list)
+{
+    o.u32(quint32(list.size()));
+    for (const TreeStep::KeptData &d : list) {
+        o.i32(d.keptId);
+        o.u8(quint8((d.before ? 1 : 0) | (d.after ? 2 : 0)));
+        o.bytesOf(d.beforeLines);
+        o.bytesOf(d.afterLines);
+    }
+}
+
+void getData(In &in, std::vector<TreeStep::KeptData> &list)
+{
+    const quint32 n = in.count(13);
+    list.reserve(n);
+    for (quint32 i = 0; i < n && in.ok; ++i) {
+        TreeStep::KeptData d;
+        d.keptId = in.i32();
+        const quint8 sides = in.u8();
+        d.before = (sides & 1) != 0;
+        d.after = (sides & 2) != 0;
+        d.beforeLines = in.bytesOf();
+        d.afterLines = in.bytesOf();
+        list.push_back(std::move(d));
+    }
+}
+
 QByteArray frame(const QByteArray &payload)
 {
     Out o;
@@ -319,7 +360,7 @@ bool decodeHeader(const QByteArray &payload, JournalHeader &h)
     return in.ok && in.atEnd() && !h.dataFile.isEmpty();
 }
 
-bool decodeEntry(const char *data, qsizetype size, JournalEntry &e)
+bool decodeEntry(const char *data, qsizetype size, JournalEntry &e, quint32 version)
 {
     In in(data, size);
     const quint8 op = in.u8();
@@ -333,6 +374,16 @@ bool decodeEntry(const char *data, qsizetype size, JournalEntry &e)
     getSide(in, s.familiesAfter);
     getSlots(in, s.personSlots);
     getSlots(in, s.familySlots);
+    // Journals of version 1 have no kept lines written anew.
+    if (version >= 2) {
+        getData(in, s.personData);
+        getData(in, s.familyData);
+        s.keptRecordsChanged = in.u8() != 0;
+        if (s.keptRecordsChanged) {
+            s.keptRecordsBefore = in.bytesOf();
+            s.keptRecordsAfter = in.bytesOf();
+        }
+    }
     s.currentBefore = in.i32();
     s.currentAfter = in.i32();
     s.pictures = in.u8() != 0;
@@ -382,6 +433,19 @@ bool slotsFit(const std::vector<TreeStep::Slot> &places, bool forward, auto slot
     return true;
 }
 
+bool dataFits(const std::vector<TreeStep::KeptData> &list, bool forward, auto slotNow, auto linesNow)
+{
+    for (const TreeStep::KeptData &d : list) {
+        if (d.keptId < 1 || d.keptId > kMaxCount)
+            return false;
+        const bool has = slotNow(d.keptId) != 0;
+        if (has != (forward ? d.before : d.after) ||
+            (has && linesNow(d.keptId) != QByteArrayView(forward ? d.beforeLines : d.afterLines)))
+            return false;
+    }
+    return true;
+}
+
 // Whether the step can be applied in that direction to the tree as it is.
 bool stepFits(const FamilyTree &t, const TreeStep &s, bool forward)
 {
@@ -391,7 +455,12 @@ bool stepFits(const FamilyTree &t, const TreeStep &s, bool forward)
     const auto &fc = forward ? s.familiesAfter : s.familiesBefore;
     return sideFits(t.IndiList, pl, pc) && sideFits(t.FamList, fl, fc) &&
            slotsFit(s.personSlots, forward, [&](int32_t id) { return t.Kept.personSlot(id); }) &&
-           slotsFit(s.familySlots, forward, [&](int32_t id) { return t.Kept.familySlot(id); });
+           slotsFit(s.familySlots, forward, [&](int32_t id) { return t.Kept.familySlot(id); }) &&
+           dataFits(s.personData, forward, [&](int32_t id) { return t.Kept.personSlot(id); },
+                    [&](int32_t id) { return t.Kept.person(id); }) &&
+           dataFits(s.familyData, forward, [&](int32_t id) { return t.Kept.familySlot(id); },
+                    [&](int32_t id) { return t.Kept.family(id); }) &&
+           (!s.keptRecordsChanged || t.Kept.records == (forward ? s.keptRecordsBefore : s.keptRecordsAfter));
 }
 
 }  // namespace
@@ -421,6 +490,13 @@ QByteArray EncodeJournalEntry(JournalOp op, const TreeStep &step)
     putSide(o, step.familiesAfter);
     putSlots(o, step.personSlots);
     putSlots(o, step.familySlots);
+    putData(o, step.personData);
+    putData(o, step.familyData);
+    o.u8(step.keptRecordsChanged ? 1 : 0);
+    if (step.keptRecordsChanged) {
+        o.bytesOf(step.keptRecordsBefore);
+        o.bytesOf(step.keptRecordsAfter);
+    }
     o.i32(step.currentBefore);
     o.i32(step.currentAfter);
     o.u8(step.pictures ? 1 : 0);
@@ -528,7 +604,7 @@ JournalContents ParseJournal(const QByteArray &bytes)
     c.status = JournalReadStatus::Read;
     while (at < bytes.size()) {
         JournalEntry e;
-        if (!nextFrame(bytes, at, payload, size) || !decodeEntry(payload, size, e)) {
+        if (!nextFrame(bytes, at, payload, size) || !decodeEntry(payload, size, e, version)) {
             c.cutShort = true;
             break;
         }

@@ -27,7 +27,8 @@ struct FamilyTree;
 // leaves a frame cut short or with a wrong sum at the end: the reader keeps every whole frame
 // before it.
 
-constexpr quint32 kJournalVersion = 1;
+// Version 2: steps also carry kept lines written anew and the kept records of other kinds.
+constexpr quint32 kJournalVersion = 2;
 
 // How the data file stood on disk while the tree held what the file holds (after the read or
 // the last save). Any program writing the file changes one of these.

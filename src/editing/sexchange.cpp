@@ -44,17 +44,15 @@ SpouseGroup CollectSpouseGroup(const FamilyTree &tree, int32_t person)
     return group;
 }
 
-QString SpouseGroupText(const FamilyTree &tree, const SpouseGroup &group)
+QString SpouseGroupText(const FamilyTree &tree, const SpouseGroup &group, const LangTextList &texts)
 {
-    QString text = QStringLiteral("Cinsiyet bilgisi değiştirilecek kişi: ") +
-                   QString::number(group.persons.size()) + QStringLiteral(" adet");
+    QString text = langText(texts, LangRow::SexChangePersons).arg(group.persons.size());
     int k = 0;
     for (int32_t p : group.persons) {
         text += QStringLiteral("\n  ") + QString::number(++k) + QStringLiteral("- ") +
                 ListDataText(*tree.person(p), tree.Lang);
     }
-    text += QStringLiteral("\n\nAnne/Baba yeri değişecek aile: ") +
-            QString::number(group.families.size()) + QStringLiteral(" adet");
+    text += QStringLiteral("\n\n") + langText(texts, LangRow::SexChangeFamilies).arg(group.families.size());
     return text;
 }
 
@@ -106,7 +104,7 @@ SexClickResult SexButtonClick(FamilyTree &tree, EditMode mode, int32_t current, 
     if (mode == EditMode::Browsing || mode == EditMode::Editing) {
         const SpouseGroup group = CollectSpouseGroup(tree, current);
         if (group.size() > 1) {
-            const QString question = SpouseGroupText(tree, group) + QStringLiteral("\n\n") +
+            const QString question = SpouseGroupText(tree, group, texts) + QStringLiteral("\n\n") +
                                      langText(texts, LangRow::AskApplyChanges);
             if (messenger.MyMessageDialog(question, MsgWarning, BtnsOkCancel) != ResOk)
                 return r;

@@ -18,7 +18,7 @@ struct SpouseGroup {
 
 SpouseGroup CollectSpouseGroup(const FamilyTree &tree, int32_t person);
 // The question's text: the persons with their one-line descriptions and the family count.
-QString SpouseGroupText(const FamilyTree &tree, const SpouseGroup &group);
+QString SpouseGroupText(const FamilyTree &tree, const SpouseGroup &group, const LangTextList &texts);
 // Every person of the group changes 'E' <-> 'K' (anything else becomes '-') and every family
 // exchanges its mother and father.
 void ApplySexChange(FamilyTree &tree, const SpouseGroup &group);

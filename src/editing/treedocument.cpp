@@ -30,13 +30,19 @@ namespace {
 
 bool SameRecordsAndPlaces(const FamilyTree &a, const FamilyTree &b)
 {
-    if (a.IndiList != b.IndiList || a.FamList != b.FamList || a.RecNoMain != b.RecNoMain)
+    if (a.IndiList != b.IndiList || a.FamList != b.FamList || a.RecNoMain != b.RecNoMain ||
+        a.Kept.records != b.Kept.records)
         return false;
+    // The kept lines by what they hold: lines a step writes anew lie at another place each time.
     for (const TTreeData &p : b.IndiList)
-        if (p.KeptId != 0 && a.Kept.personSlot(p.KeptId) != b.Kept.personSlot(p.KeptId))
+        if (p.KeptId != 0 && (a.Kept.personSlot(p.KeptId) == 0) != (b.Kept.personSlot(p.KeptId) == 0))
+            return false;
+    for (const TTreeData &p : b.IndiList)
+        if (p.KeptId != 0 && a.Kept.person(p.KeptId) != b.Kept.person(p.KeptId))
             return false;
     for (const TFamData &f : b.FamList)
-        if (f.KeptId != 0 && a.Kept.familySlot(f.KeptId) != b.Kept.familySlot(f.KeptId))
+        if (f.KeptId != 0 && ((a.Kept.familySlot(f.KeptId) == 0) != (b.Kept.familySlot(f.KeptId) == 0) ||
+                              a.Kept.family(f.KeptId) != b.Kept.family(f.KeptId)))
             return false;
     return true;
 }

@@ -31,6 +31,15 @@ bool RecentFiles::add(const QString &path, int32_t recNo)
     return true;
 }
 
+int32_t RecentFiles::recNoOf(const QString &path) const
+{
+    for (const RecentEntry &r : list_) {
+        if (r.path == path)
+            return r.recNo;
+    }
+    return 0;
+}
+
 ProbeResult ProbeDataFile(const QString &path)
 {
     // A pipe, a device or a folder is no data file: opening or reading it could wait forever.

@@ -46,6 +46,8 @@ public:
     bool isEmpty() const { return list_.isEmpty(); }
     int size() const { return int(list_.size()); }
     const RecentEntry &top() const { return list_.front(); }
+    // The person number remembered for path; 0 when the list does not hold it.
+    int32_t recNoOf(const QString &path) const;
 
 private:
     QList<RecentEntry> list_;

@@ -22,10 +22,11 @@ struct OpenFileState {
     bool backup = true;
 
     // What a read of the file left: the code page it was read in (or none, when the reader did
-    // not get through), which its saves as ANSI keep.
-    void fileRead(std::optional<int> readIn)
+    // not get through), which its saves as ANSI keep, unless another one is asked for (the
+    // command line's).
+    void fileRead(std::optional<int> readIn, std::optional<int> asked = std::nullopt)
     {
-        saveCodePage = AnsiSaveCodePage(std::nullopt, readIn, ansiCodePageSetting);
+        saveCodePage = AnsiSaveCodePage(asked, readIn, ansiCodePageSetting);
     }
 };
 

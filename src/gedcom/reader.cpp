@@ -82,6 +82,15 @@ bool isNoteStart(QByteArrayView line)
     return beginsWith(line, "0 @NI");
 }
 
+// A line whose value may be a pointer at a note of the writer's form ("@NI5@" at its end).
+bool mayPointAtNote(QByteArrayView line)
+{
+    if (line.size() < 5 || line.back() != '@')
+        return false;
+    const qsizetype open = line.lastIndexOf('@', line.size() - 2);
+    return open >= 0 && line.sliced(open).startsWith("@NI");
+}
+
 bool isPersonStart(QByteArrayView line)
 {
     return beginsWith(line, "0 @") && endsWithUpper(line, "@ INDI");
@@ -151,7 +160,7 @@ private:
     void keepRecords();
     void keepHeader();
     // Note records that no person takes, and further records of a note's number, are kept as
-    // records of other kinds.
+    // records of other kinds; so is a note a person takes that other lines point at too.
     void findUntakenNotes();
     void keepWholeRecords();
     void reportDuplicate(qsizetype i, QByteArrayView text);
@@ -164,6 +173,12 @@ private:
     // Unread: a family or person record the reader cannot take (no reference, or after one
     // whose first line is broken), kept as it stands.
     enum class StartKind : uint8_t { None, Family, Person, Note, Other, Unread };
+    // A record of another kind, kept as read (a shared note besides being read).
+    bool isKeptRecord(size_t s) const
+    {
+        return startKinds_[s] == StartKind::Other ||
+               (startKinds_[s] == StartKind::Note && s < sharedNote_.size() && sharedNote_[s] != 0);
+    }
     void markUnread(size_t from, StartKind kind)
     {
         for (size_t s = from; s < startKinds_.size(); ++s) {
@@ -223,6 +238,11 @@ private:
     bool wholeRecord_ = false;  // the record being read is kept whole (a file of another program)
     qsizetype personFormatError_ = -1;
     QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
+    // By record start: the new reference of a kept record that is renamed.
+    QHash<size_t, QByteArray> renamedStarts_;
+    // By record start: a note that persons take and that is kept as a record too, since lines
+    // other than the persons' own note lines point at it.
+    std::vector<char> sharedNote_;
     qsizetype keptCount_ = 0;
     KeptBuilder recordKept_;  // the kept lines of the record being read
     std::vector<StartKind> startKinds_;  // by record start: what the record is
@@ -397,8 +417,14 @@ void Reader::readNotes()
         qsizetype room = 0;
         for (; j < n && !isRecordStart(lines_.at(j)); ++j)
             room += 2 + std::max<qsizetype>(0, lines_.at(j).size() - 7);
+        // The text may begin on the record's own line ("0 @NI5@ NOTE text").
+        const QByteArrayView own = lines_.rawAt(i);
+        const qsizetype close = own.indexOf('@', own.indexOf('@') + 1);
+        const bool firstValue = close > 0 && own.size() > close + 7 && own.sliced(close + 1, 6) == QByteArrayView(" NOTE ");
         QString note;
-        note.reserve(room);
+        note.reserve(room + (firstValue ? own.size() : 0));
+        if (firstValue)
+            note += toQString(own.sliced(close + 7));
         j = i + 1;
         for (; j < n && !isRecordStart(lines_.at(j)); ++j) {
             const QByteArrayView l = lines_.at(j);
@@ -490,7 +516,7 @@ void Reader::indexRecords()
             break;
         }
         if (referenceText(line).isEmpty()) {
-            report(QStringLiteral("- FAM Sıra No Hatalı. Satır => ") + QString::number(i));
+            report(text(LangRow::FamOrderError) + QString::number(i));
             startKinds_[s] = StartKind::Unread;
             continue;
         }
@@ -532,25 +558,30 @@ void Reader::indexRecords()
     // Kept records whose reference looks like one the writer gives its own records are
     // renamed, so that no pointer of the saved file can mean two records.
     QSet<QByteArray> taken;
-    std::vector<QByteArray> clashing;
+    std::vector<size_t> clashing;
     for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Other)
+        if (!isKeptRecord(s))
             continue;
         const QByteArrayView ref = ownReference(lines_.at(qsizetype(starts[s])));
         if (ref.isEmpty())
             continue;
         taken.insert(ref.toByteArray());
         if (isWriterReference(ref))
-            clashing.push_back(ref.toByteArray());
+            clashing.push_back(s);
     }
+    // Each record gets a name of its own; pointers mean the first record of a reference, as
+    // they do for persons and families.
     int next = 1;
-    for (const QByteArray &old : clashing) {
+    for (const size_t s : clashing) {
         QByteArray name;
         do
             name = "X" + QByteArray::number(next++);
         while (taken.contains(name));
         taken.insert(name);
-        renamed_.insert(old, name);
+        renamedStarts_.insert(s, name);
+        const QByteArray old = ownReference(lines_.at(qsizetype(starts[s]))).toByteArray();
+        if (!renamed_.contains(old))
+            renamed_.insert(old, name);
     }
 }
 
@@ -1096,6 +1127,7 @@ void Reader::findUntakenNotes()
     // The numbers persons take, from their "1 NOTE @NI…@" lines.
     std::vector<char> taken;
     QSet<int32_t> takenFar;
+    std::vector<qsizetype> otherPointers;  // lines that may point at a note in another way
     constexpr int32_t kNear = 1 << 24;
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] != StartKind::Person)
@@ -1103,8 +1135,11 @@ void Reader::findUntakenNotes()
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
         for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
             const QByteArrayView l = lines_.at(k);
-            if (!beginsWith(l, "1 NOTE @NI"))
+            if (!beginsWith(l, "1 NOTE @NI")) {
+                if (mayPointAtNote(l))
+                    otherPointers.push_back(k);
                 continue;
+            }
             const int32_t n = noteNumber(l);
             if (n <= 0 || n >= kNear) {
                 takenFar.insert(n);
@@ -1116,6 +1151,7 @@ void Reader::findUntakenNotes()
         }
     }
     QSet<int32_t> seen;
+    std::vector<size_t> takenStarts;
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] != StartKind::Note)
             continue;
@@ -1131,7 +1167,40 @@ void Reader::findUntakenNotes()
             ++kindCounts_[size_t(StartKind::Other)];
         } else {
             seen.insert(n);
+            takenStarts.push_back(s);
         }
+    }
+    if (takenStarts.empty())
+        return;
+    // The writer numbers the persons' notes afresh, so a pointer at a note taken from any
+    // other line (a family's note, a note under an event, another record's) would reach
+    // another note after a save: such a note is also kept as the record read, renamed, and
+    // those pointers name it. The persons' lines were looked at above; here those of the
+    // header, the families and the records of other kinds (the taken notes' lines are not kept).
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] == StartKind::Note || startKinds_[s] == StartKind::Person)
+            continue;
+        const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
+        for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
+            if (mayPointAtNote(lines_.at(k)))
+                otherPointers.push_back(k);
+        }
+    }
+    if (otherPointers.empty())
+        return;
+    QHash<QByteArray, size_t> takenRefs;  // the reference of each note taken, to its start
+    for (const size_t s : takenStarts)
+        takenRefs.insert(ownReference(lines_.at(qsizetype(starts[s]))).toByteArray(), s);
+    for (const qsizetype k : otherPointers) {
+        const auto ptr = pointerValue(lines_.at(k));
+        if (!ptr)
+            continue;
+        const auto it = takenRefs.constFind(ptr->text.toByteArray());
+        if (it == takenRefs.constEnd())
+            continue;
+        if (sharedNote_.empty())
+            sharedNote_.assign(starts.size(), 0);
+        sharedNote_[*it] = 1;
     }
 }
 
@@ -1162,14 +1231,13 @@ void Reader::keepRecords()
     KeptBuilder kept;
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Other && startKinds_[s] != StartKind::Unread)
+        if (!isKeptRecord(s) && startKinds_[s] != StartKind::Unread)
             continue;
         const qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
-        const QByteArrayView ref = startKinds_[s] == StartKind::Other ? ownReference(line) : QByteArrayView();
-        if (const auto it = renamed_.constFind(ref.toByteArray()); !ref.isEmpty() && it != renamed_.constEnd())
-            kept.line("0 @" + *it + line.sliced(3 + ref.size()).toByteArray());
+        if (const auto it = renamedStarts_.constFind(s); it != renamedStarts_.constEnd())
+            kept.line("0 @" + *it + line.sliced(3 + ownReference(line).size()).toByteArray());
         else
             kept.line(line);
         keepLines(kept, i + 1, end);
@@ -1292,6 +1360,15 @@ LoadResult Reader::run(QByteArray bytes)
     reportEncoding();
     indexRecords();
     keepHeader();
+    if (ctx_.keepReferences) {
+        result_.personReferences.assign(personNumber_.size(), QByteArray());
+        for (size_t r = 0; r < personStarts_.size(); ++r) {
+            const int32_t n = personNumber_[r];
+            if (n >= 1 && size_t(n) <= personNumber_.size())
+                result_.personReferences[size_t(n - 1)] =
+                    referenceText(lines_.at(qsizetype(personStarts_[r]))).toByteArray();
+        }
+    }
     readFamilies();
     readNotes();
     readPersons();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace norvel {
 
@@ -28,6 +29,8 @@ struct LoadContext {
     int localeCodePage = processLocaleCodePage();  // 0: the locale names none
     // Called while persons are read with (lines done, line count); may repaint the window.
     std::function<void(qsizetype done, qsizetype total)> progress;
+    // Also give each person's reference as the file wrote it (LoadResult::personReferences).
+    bool keepReferences = false;
 };
 
 struct LoadResult {
@@ -38,6 +41,9 @@ struct LoadResult {
     EncodingChoice encoding = EncodingChoice::ANSI;
     // The code page 8-bit text was read in; a save as ANSI writes in it again.
     int codePage = kDefaultAnsiCodePage;
+    // With LoadContext::keepReferences: the reference text of each person as read ("I12",
+    // "P0042"), by person number - 1; empty for a person record without one.
+    std::vector<QByteArray> personReferences;
     bool showReport() const { return report.size() > 2; }
 };
 

@@ -457,8 +457,8 @@ public:
     }
 
     // The lines after the record's first line. noteNumber: the number of the note record the
-    // writer writes for the person, 0 when none.
-    void write(LineSink &out, const KeptLines::WholeRecord &w, int32_t noteNumber) const
+    // writer writes for the person, 0 when none; a family's note lines are pointers as others.
+    void write(LineSink &out, const KeptLines::WholeRecord &w, int32_t noteNumber, bool person = true) const
     {
         bool first = true;
         bool noteDone = noteNumber == 0;
@@ -473,7 +473,7 @@ public:
             if (dropBelow >= 0 && level > dropBelow)
                 return;
             dropBelow = -1;
-            if (level == 1 && l.startsWith("1 NOTE @NI")) {
+            if (person && level == 1 && l.startsWith("1 NOTE @NI")) {
                 // The person's notes are one note record of the writer's numbering.
                 if (noteDone) {
                     dropBelow = 1;
@@ -874,7 +874,7 @@ void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     const QByteArrayView data = kept.family(f.KeptId);
     out.line(QLatin1String("0 @F"), f.ID, QLatin1String("@ FAM"));
     if (const KeptLines::WholeRecord *w = whole.unchanged(tree, f)) {
-        whole.write(out, *w, 0);
+        whole.write(out, *w, 0, false);
         return;
     }
     kept.write(out, data, KeptAnchor::RecordStart);

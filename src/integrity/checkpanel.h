@@ -1,5 +1,7 @@
 #pragma once
 
+#include "langtext.h"
+
 #include <QString>
 
 namespace norvel {
@@ -17,7 +19,7 @@ struct CheckPanelLogic {
 
     struct CheckOutcome {
         bool showPanel = false;    // show the About page with the report and both buttons
-        bool sayNoErrors = false;  // show kNoErrorsText in the plain message box
+        bool sayNoErrors = false;  // show NoErrorsText in the plain message box
     };
     // After a check with (hasLines) or without report lines. The panel takes the information
     // colour in every case, so the first empty check after a load stays silent and every later
@@ -38,11 +40,14 @@ struct CheckPanelLogic {
     void loaded() { kind = ReportPanelKind::LoadReport; }
 };
 
-// The fixed texts of the check and the repair; the same in every language.
-inline const QString kNoErrorsText = QStringLiteral("No Data Structure Errors, THANKS...");
-inline QString RepairDoneText(int changes)
+// The check's answer when it finds nothing, and the repair's result line.
+inline QString NoErrorsText(const LangTextList &texts)
 {
-    return QString::number(changes) + QStringLiteral(" adet HATA Düzeltme işlemi tamamlandı.");
+    return langText(texts, LangRow::NoStructureErrors);
+}
+inline QString RepairDoneText(const LangTextList &texts, int changes)
+{
+    return langText(texts, LangRow::RepairDone).arg(changes);
 }
 
 }  // namespace norvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "familytree.h"
+#include "langtext.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,7 @@
 namespace norvel {
 
 // The rules of the structure check, in the order in which they are applied: P1-P7 for each
-// person, then F1-F11 for each family.
+// person, then F1-F11 for each family, then L1 for each loop of descent.
 enum class CheckRule : uint8_t {
     P1,   // no family link at all
     P2,   // Famc names a family that does not list the person
@@ -30,6 +31,7 @@ enum class CheckRule : uint8_t {
     F9,   // child outside the person numbers
     F10,  // child is also the family's mother or father
     F11,  // child's Famc names another family
+    L1,   // a loop of families: a person is their own ancestor (reported once per loop)
 };
 
 // "P1" ... "F11".
@@ -42,9 +44,11 @@ struct CheckFinding {
     int32_t family = 0;
     int32_t person = 0;
     int32_t position = -1;
+    // L1 only: the loop, from its lowest person number through father or mother back to it.
+    QList<int32_t> loop;
 
-    // The report line, always in Turkish.
-    QString text() const;
+    // The report line in the language of texts.
+    QString text(const LangTextList &texts) const;
     friend bool operator==(const CheckFinding &, const CheckFinding &) = default;
 };
 
@@ -52,7 +56,12 @@ struct CheckFinding {
 // numbers out of range are reported, never followed.
 std::vector<CheckFinding> CheckStructure(const FamilyTree &tree);
 
-// The report lines of the findings, in order.
-QStringList ReportLines(const std::vector<CheckFinding> &findings);
+// The report lines of the findings, in order, in the language of texts.
+QStringList ReportLines(const std::vector<CheckFinding> &findings, const LangTextList &texts);
+
+// The loops of descent: every group of persons each of whom is an ancestor of the others (a
+// person who is their own father counts), once per group, as a path from the group's lowest
+// number through father or mother back to it. Groups in order of their lowest number.
+std::vector<QList<int32_t>> AncestorLoops(const FamilyTree &tree);
 
 }  // namespace norvel

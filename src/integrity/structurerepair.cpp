@@ -198,7 +198,7 @@ int RepairStructure(FamilyTree &tree, bool *dataChanged)
     return changes;
 }
 
-bool RepairOriginParents(FamilyTree &tree, int32_t n, Messenger &messenger)
+bool RepairOriginParents(FamilyTree &tree, int32_t n, const LangTextList &texts, Messenger &messenger)
 {
     const TTreeData *p = tree.person(n);
     TFamData *f = p && p->Famc >= 1 ? tree.family(p->Famc) : nullptr;
@@ -209,7 +209,7 @@ bool RepairOriginParents(FamilyTree &tree, int32_t n, Messenger &messenger)
         const int32_t parent = f->*member;
         if (parent >= 0 && parent <= tree.personCount())
             continue;
-        messenger.ShowPlain(QStringLiteral("Database Error repaired.\nID: ") + QString::number(parent));
+        messenger.ShowPlain(HintText(langText(texts, LangRow::ParentRepaired).arg(parent)));
         f->*member = 0;
         repaired = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "familytree.h"
+#include "langtext.h"
 
 namespace norvel {
 
@@ -40,6 +41,6 @@ int RepairStructure(FamilyTree &tree, bool *dataChanged = nullptr);
 // The repair of one person's family of origin that the card runs before it shows person n: a
 // mother or father number outside the person list is set to 0, each with the plain message
 // "Database Error repaired.\nID: <number>". Returns true when a number was repaired.
-bool RepairOriginParents(FamilyTree &tree, int32_t n, Messenger &messenger);
+bool RepairOriginParents(FamilyTree &tree, int32_t n, const LangTextList &texts, Messenger &messenger);
 
 }  // namespace norvel

@@ -11,10 +11,12 @@
 
 namespace norvel {
 
-QStringList ImageOrderNames()
+QStringList ImageOrderNames(const LangTextList &texts)
 {
-    return {QStringLiteral("---"), QStringLiteral("Kişi Adı"), QStringLiteral("Dosya Adı"),
-            QStringLiteral("Dosya Boyutu"), QStringLiteral("Dosya Tarihi")};
+    QStringList names{QStringLiteral("---")};
+    for (LangRow row : {LangRow::OrderPersonName, LangRow::OrderFileName, LangRow::OrderFileSize, LangRow::OrderFileDate})
+        names << langText(texts, row);
+    return names;
 }
 
 QStringList ThumbnailSizeNames()
@@ -145,21 +147,33 @@ QString FileSizeText(int64_t bytes, const QLocale &locale)
     return twoDecimals(double(bytes) / 1024.0, plain) + QStringLiteral(" Kb");
 }
 
-QString PageTotalText(int count, int64_t bytes, const QLocale &locale)
+namespace {
+
+// FileSizeText with its byte count in the language's words ("0 bytes", "0 байт").
+QString sizeInLanguage(const LangTextList &texts, int64_t bytes, const QLocale &locale)
 {
-    return QString::number(count) + QStringLiteral(" Resim ( ") + FileSizeText(bytes, locale) +
-           QStringLiteral(" )");
+    const QString size = FileSizeText(bytes, locale);
+    const QString unit = QStringLiteral(" bytes");
+    if (!size.endsWith(unit) || langText(texts, LangRow::ByteCount).isEmpty())
+        return size;
+    return langText(texts, LangRow::ByteCount).arg(size.chopped(unit.size()));
 }
 
-QString SelectedTotalText(int count, int64_t bytes, const QLocale &locale)
+}  // namespace
+
+QString PageTotalText(const LangTextList &texts, int count, int64_t bytes, const QLocale &locale)
 {
-    return QString::number(count) + QStringLiteral(" Seçili Resim ( ") +
-           FileSizeText(bytes, locale) + QStringLiteral(" )");
+    return langText(texts, LangRow::PicturesTotal).arg(count).arg(sizeInLanguage(texts, bytes, locale));
 }
 
-QString NoSelectionText()
+QString SelectedTotalText(const LangTextList &texts, int count, int64_t bytes, const QLocale &locale)
 {
-    return QStringLiteral("0 Seçili Resim (0.00 KB)");
+    return langText(texts, LangRow::PicturesSelected).arg(count).arg(sizeInLanguage(texts, bytes, locale));
+}
+
+QString NoSelectionText(const LangTextList &texts, const QLocale &locale)
+{
+    return SelectedTotalText(texts, 0, 0, locale);
 }
 
 SelectionTotal SumSelection(const std::vector<TImgData> &entries, const std::vector<int> &indices)
@@ -248,16 +262,16 @@ bool HasSelectionBox(int thumbnailSize)
     return thumbnailSize >= 100;
 }
 
-QString ThumbnailHint(const TImgData &entry, int number, QSize dims, const QLocale &locale)
+QString ThumbnailHint(const LangTextList &texts, const TImgData &entry, int number, QSize dims, const QLocale &locale)
 {
     QLocale grouped = locale;
     grouped.setNumberOptions(QLocale::DefaultNumberOptions);
     const QString dimText = dims.isValid() && !dims.isEmpty()
                                 ? QStringLiteral("%1x%2 px").arg(dims.width()).arg(dims.height())
                                 : QStringLiteral("?");
-    return QStringLiteral("Resim Sıra No: ") + QString::number(number) + u'\r' + entry.FileName +
-           u'\r' + dimText + QStringLiteral(" - ") + grouped.toString(qlonglong(entry.FileSize)) +
-           QStringLiteral(" bytes") + u'\r' +
+    return langText(texts, LangRow::PictureNumber).arg(number) + u'\r' + entry.FileName + u'\r' + dimText +
+           QStringLiteral(" - ") + langText(texts, LangRow::ByteCount).arg(grouped.toString(qlonglong(entry.FileSize))) +
+           u'\r' +
            entry.FileTime.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "familytree.h"
+#include "langtext.h"
 #include "records.h"
 
 #include <QLocale>
@@ -15,8 +16,8 @@ namespace norvel {
 // The gallery's orders, by their position in the order chooser.
 enum class ImageOrder { None = 0, PersonName = 1, FileName = 2, FileSize = 3, FileTime = 4 };
 
-// "---", "Kişi Adı", "Dosya Adı", "Dosya Boyutu", "Dosya Tarihi".
-QStringList ImageOrderNames();
+// "---", then the person's name, the file name, size and date in the interface language.
+QStringList ImageOrderNames(const LangTextList &texts);
 // "60x60 px" ... "200x200 px"; the gallery starts on "120x120 px".
 QStringList ThumbnailSizeNames();
 constexpr int kDefaultThumbnailSizeIndex = 3;
@@ -38,11 +39,11 @@ QString ImageSortKey(const TImgData &entry, const FamilyTree &tree, ImageOrder o
 // Bytes as the gallery writes them: above 1 MiB in "Mb", up to 1024 in "bytes", else "Kb",
 // with at most two decimals and the locale's decimal separator.
 QString FileSizeText(int64_t bytes, const QLocale &locale = QLocale());
-// "<count> Resim ( <size> )" for the page.
-QString PageTotalText(int count, int64_t bytes, const QLocale &locale = QLocale());
-// "<count> Seçili Resim ( <size> )" for the selection; the text before any selection.
-QString SelectedTotalText(int count, int64_t bytes, const QLocale &locale = QLocale());
-QString NoSelectionText();
+// "<count> Pictures ( <size> )" for the page, in the interface language.
+QString PageTotalText(const LangTextList &texts, int count, int64_t bytes, const QLocale &locale = QLocale());
+// "<count> Selected Pictures ( <size> )" for the selection; the text before any selection.
+QString SelectedTotalText(const LangTextList &texts, int count, int64_t bytes, const QLocale &locale = QLocale());
+QString NoSelectionText(const LangTextList &texts, const QLocale &locale = QLocale());
 
 // The selected thumbnails' count and 64-bit total size.
 struct SelectionTotal {
@@ -73,7 +74,8 @@ bool HasSelectionBox(int thumbnailSize);
 
 // The thumbnail label's hint: its number in the gallery, path, dimensions ("?" when unknown),
 // size with grouped digits, time.
-QString ThumbnailHint(const TImgData &entry, int number, QSize dims, const QLocale &locale = QLocale());
+QString ThumbnailHint(const LangTextList &texts, const TImgData &entry, int number, QSize dims,
+                      const QLocale &locale = QLocale());
 // The label's second line for thumbnails over 120 pixels.
 QString ThumbnailSecondLine(const TImgData &entry, QSize dims, const QLocale &locale = QLocale());
 

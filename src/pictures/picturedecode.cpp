@@ -26,6 +26,22 @@ QReadWriteLock &limitLock()
 
 }  // namespace
 
+bool ScalesWhileDecoding(const QImageReader &reader)
+{
+    const QImage::Format f = reader.imageFormat();
+    return f != QImage::Format_Mono && f != QImage::Format_MonoLSB;
+}
+
+QImage ScaledPicture(const QImage &image, QSize size)
+{
+    if (image.isNull() || size == image.size())
+        return image;
+    QImage full = image;
+    if (image.depth() < 8 || image.format() == QImage::Format_Indexed8)
+        full = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 bool IsPictureFile(const QString &path)
 {
     return QFileInfo(path).isFile();
@@ -66,16 +82,23 @@ DecodedPicture DecodePicture(const QString &path, const ShownSize &shownSize, bo
     const int oldLimit = QImageReader::allocationLimit();
     if (fullView)
         QImageReader::setAllocationLimit(std::max(oldLimit, kFullViewAllocationMB));
+    QSize afterwards;  // the size to scale to once decoded whole
     if (stored.isValid() && !fullView && shownSize) {
         QSize shown = shownSize(out.natural);
         if (turned)
             shown.transpose();
         // Decoding at a smaller size needs only the pixels shown; never larger than stored.
         if (shown.isValid() && !shown.isEmpty() &&
-            (shown.width() < stored.width() || shown.height() < stored.height()))
-            reader.setScaledSize(shown.boundedTo(stored));
+            (shown.width() < stored.width() || shown.height() < stored.height())) {
+            if (ScalesWhileDecoding(reader))
+                reader.setScaledSize(shown.boundedTo(stored));
+            else
+                afterwards = turned ? shown.boundedTo(stored).transposed() : shown.boundedTo(stored);
+        }
     }
     out.image = reader.read();
+    if (afterwards.isValid())
+        out.image = ScaledPicture(out.image, afterwards);
     if (fullView)
         QImageReader::setAllocationLimit(oldLimit);
     if (out.image.isNull())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageReader>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -17,6 +18,14 @@ bool IsPictureFile(const QString &path);
 // The picture's pixel size as its header tells, without decoding the pixels; invalid when
 // path is not a picture file or the header does not say.
 QSize PictureHeaderSize(const QString &path);
+
+// Whether the reader's format decodes right at a smaller size. Qt's reduced decoding of
+// one-bit pictures (a PNG or BMP with a two-colour map) gives noise, so those are decoded whole
+// and scaled afterwards.
+bool ScalesWhileDecoding(const QImageReader &reader);
+// The image at size, scaled smoothly in a format that keeps its colours (one-bit and indexed
+// pictures are turned into full colour first).
+QImage ScaledPicture(const QImage &image, QSize size);
 
 struct DecodedPicture {
     QImage image;   // decoded at the size asked for

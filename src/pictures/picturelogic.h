@@ -1,5 +1,7 @@
 #pragma once
 
+#include "langtext.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -32,7 +34,7 @@ qint64 FileSizeOf(const QString &path);
 
 // The three-line picture information: path, pixel size, file size with grouped digits.
 QString PictureInfoText(const QString &path, QSize size, qint64 bytes);
-inline QString PictureInvitation() { return QStringLiteral("Buraya resim ekleyebilirsiniz."); }
+inline QString PictureInvitation(const LangTextList &texts) { return langText(texts, LangRow::PictureInvitation); }
 
 // The client size of the picture window: the picture's size within 50..600 x 60..400.
 QSize PictureWindowClientSize(QSize picture);

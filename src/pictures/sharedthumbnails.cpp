@@ -123,6 +123,11 @@ QImage SharedThumbnails::read(const QString &path, int size) const
         return QImage();
     if (thumb.width() > size || thumb.height() > size)
         return QImage();
+    // Earlier versions decoded one-bit pictures into noise: their thumbnails of such pictures
+    // (without the decoder's mark) are made anew.
+    if (thumb.text(QStringLiteral("Norvel::Decoder")).isEmpty() &&
+        (!IsPictureFile(path) || !ScalesWhileDecoding(QImageReader(path))))
+        return QImage();
     return thumb;
 }
 
@@ -153,6 +158,8 @@ bool SharedThumbnails::write(const QString &path, int size, const QImage &thumbn
         image.setText(QStringLiteral("Thumb::Image::Height"), QString::number(natural.height()));
     }
     image.setText(QStringLiteral("Software"), QStringLiteral("Norvel"));
+    // Made by the decoder that scales one-bit pictures after decoding them.
+    image.setText(QStringLiteral("Norvel::Decoder"), QStringLiteral("2"));
     // Written whole under a temporary name and renamed, so a reader never sees half a file.
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))

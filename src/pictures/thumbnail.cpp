@@ -1,5 +1,6 @@
 #include "thumbnail.h"
 
+#include "picturedecode.h"
 #include "picturefile.h"
 
 #include <QImageReader>
@@ -27,7 +28,7 @@ QImage DecodeThumbnail(const QString &path, QSize box)
         const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
         const QSize shown = turned ? natural.transposed() : natural;
         const QSize fit = FitInside(shown, box);
-        if (fit.isValid() && fit != shown)
+        if (fit.isValid() && fit != shown && ScalesWhileDecoding(reader))
             reader.setScaledSize(turned ? fit.transposed() : fit);
     }
     QImage image = reader.read();
@@ -36,7 +37,7 @@ QImage DecodeThumbnail(const QString &path, QSize box)
     // A format that could not scale while decoding is scaled here.
     const QSize fit = FitInside(image.size(), box);
     if (fit != image.size())
-        image = image.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = ScaledPicture(image, fit);
     return image;
 }
 

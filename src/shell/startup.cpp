@@ -84,6 +84,17 @@ QSize ChooseClientSize(QSize stored, QSize reference, QSize screen)
     return stored;
 }
 
+QPoint FreeWindowPlace(QPoint wanted, const QList<QPoint> &taken, const QRect &area)
+{
+    QPoint p = wanted;
+    for (int step = 0; step < 64 && taken.contains(p); ++step) {
+        p += QPoint(32, 32);
+        if (!area.isEmpty() && (p.x() > area.center().x() || p.y() > area.center().y()))
+            p = area.topLeft() + QPoint(32 * (step % 8), 32 * (step % 8) + 16);
+    }
+    return p;
+}
+
 int EffectiveWidth(QSize reference, QSize inner)
 {
     const double refRatio = double(reference.width()) / reference.height();
@@ -131,6 +142,18 @@ bool InstallQtTranslation(QTranslator &translator, Language language)
     if (!translator.load(QtTranslationName(language), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     return QCoreApplication::installTranslator(&translator);
+}
+
+QLocale InterfaceLocale(Language language)
+{
+    switch (language) {
+    case Language::Turkish: return QLocale(QLocale::Turkish, QLocale::Turkey);
+    case Language::Russian: return QLocale(QLocale::Russian, QLocale::Russia);
+    case Language::Ukrainian: return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
+    case Language::German: return QLocale(QLocale::German, QLocale::Germany);
+    case Language::English: break;
+    }
+    return QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
 QString QtTranslationName(Language language)

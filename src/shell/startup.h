@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QLocale>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -64,6 +66,10 @@ QString DocumentsFolder();
 // The inner size to use: the stored one when it is at least the reference size and within nine
 // tenths of the screen, the reference size otherwise.
 QSize ChooseClientSize(QSize stored, QSize reference, QSize screen);
+// Where a window opens that wants to stand at wanted: there, unless another window of the
+// program stands at the same place; then 32 pixels right and down, as often as that place is
+// taken too, starting again at the area's top left when the step leaves the area's middle.
+QPoint FreeWindowPlace(QPoint wanted, const QList<QPoint> &taken, const QRect &area);
 // The width the page contents scale to: the inner width, or the width that keeps the reference
 // proportions when the window is relatively wider than the reference.
 int EffectiveWidth(QSize reference, QSize inner);
@@ -80,5 +86,8 @@ QString QtTranslationName(Language language);
 // Puts translator, loaded with Qt's texts for language from Qt's translations folder, in force
 // for the application (taking it out first). False when those texts are not installed.
 bool InstallQtTranslation(QTranslator &translator, Language language);
+// The locale of an interface language (its main country): Qt's default locale while the
+// language is chosen, so that sizes, dates and file kinds Qt writes read in it.
+QLocale InterfaceLocale(Language language);
 
 }  // namespace norvel

@@ -1,12 +1,15 @@
 #include "aboutpage.h"
 
+#include "buttonkeys.h"
 #include "langtexts.h"
 #include "windowcontext.h"
 
 #include "personlabel.h"
 #include "reader.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "language.h"
@@ -77,7 +81,8 @@ void AboutPage::createTitles()
         Lb_Title->setPalette(pal);
     }
     // The one version text, the one the data files' header carries.
-    Lb_Version = new QLabel(QStringLiteral("Version ") + versionText(), this);
+    // The word comes with the language (relabel).
+    Lb_Version = new QLabel(versionText(), this);
     Lb_Version->setObjectName(QStringLiteral("Lb_Version"));
 
     RichEdit_About = new QTextEdit(this);
@@ -108,7 +113,6 @@ void AboutPage::createReportPanel()
     SB_ErrorClose->setMinimumWidth(90);
     SB_FixErrors = new QToolButton(Panel_Report);
     SB_FixErrors->setObjectName(QStringLiteral("SB_FixErrors"));
-    SB_FixErrors->setText(QStringLiteral("Hataları Düzelt"));
     SB_FixErrors->setMinimumWidth(90);
     SB_FixErrors->hide();
     SB_CodePage = new QToolButton(Panel_Report);
@@ -223,6 +227,46 @@ void AboutPage::layOut()
 AboutPage::AboutPage(WindowContext &ctx, QWidget *parent) : AboutPage(parent)
 {
     connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts(), AboutText(ctx.texts())); });
+    for (PersonLabel *l : {Lb_www, Lb_Mail})
+        connect(l, &PersonLabel::clicked, this, [l] { QDesktopServices::openUrl(QUrl(l->text())); });
+    QWidget &window = ctx.window();
+    // Another data file from every page, while no file loads.
+    for (QAction *a : {windowKey(window, "Action_Open", QKeySequence(QKeySequence::Open)),
+                       windowKey(window, "Action_New", QKeySequence(QKeySequence::New))})
+        connect(a, &QAction::triggered, this, [this] {
+            if (BitBtn_Dosya->isEnabled())
+                YeniDosya->trigger();
+        });
+    // The buttons of the page and its report act by their keys only while they can be seen
+    // and used.
+    auto clickIfShown = [](QAbstractButton *b) {
+        if (b->isVisible() && b->isEnabled())
+            b->click();
+    };
+    connect(windowKey(window, "Action_Devam", QKeySequence(Qt::Key_F5)), &QAction::triggered, this,
+            [this, clickIfShown] { clickIfShown(BitBtn_Devam); });
+    connect(windowKey(window, "Action_FixErrors", QKeySequence(Qt::CTRL | Qt::Key_R)), &QAction::triggered, this,
+            [this, clickIfShown] { clickIfShown(SB_FixErrors); });
+}
+
+QAction *AboutPage::windowKey(QWidget &window, const char *name, const QKeySequence &key)
+{
+    // An action of the window, not of the page: a window shortcut acts only while a widget
+    // it belongs to is shown, and Ctrl+O must work from every page.
+    auto *a = new QAction(this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(a);
+    return a;
+}
+
+void AboutPage::assignKeys(ButtonKeys &keys)
+{
+    keys.name(BitBtn_Dosya, QKeySequence(QKeySequence::Open));
+    keys.name(BitBtn_Devam, QKeySequence(Qt::Key_F5));
+    keys.name(SB_ErrorClose, BackKey());
+    keys.name(SB_FixErrors, QKeySequence(Qt::CTRL | Qt::Key_R));
 }
 
 void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)
@@ -237,6 +281,13 @@ void AboutPage::relabel(const LangTextList &t, const QString &aboutHtml)
     Lb_Mail->setToolTip(HintText(langText(t, LangRow::MailHint)));
     SB_ErrorClose->setText(langText(t, LangRow::Continue));
     SB_CodePage->setText(langText(t, LangRow::OtherCodePage));
+    SB_FixErrors->setText(langText(t, LangRow::FixErrors));
+    Lb_Version->setText(langText(t, LangRow::Version) + u' ' + versionText());
+    // The keys' names follow at the end of these tooltips (assignKeys).
+    BitBtn_Dosya->setToolTip(HintText(langText(t, LangRow::OpenOrCreateFile)));
+    BitBtn_Devam->setToolTip(HintText(langText(t, LangRow::Continue)));
+    SB_ErrorClose->setToolTip(HintText(langText(t, LangRow::Continue)));
+    SB_FixErrors->setToolTip(SB_FixErrors->text());
     RichEdit_About->setHtml(aboutHtml);
 }
 
@@ -250,6 +301,8 @@ void AboutPage::showReport(const QStringList &lines, const QColor &background)
     Memo_Errors->show();
     SB_ErrorClose->show();
     SB_CodePage->hide();
+    // The report's own button continues; the page's would be a second one doing less.
+    BitBtn_Devam->hide();
 }
 
 void AboutPage::hideReport()
@@ -257,6 +310,7 @@ void AboutPage::hideReport()
     Panel_Report->hide();
     SB_FixErrors->hide();
     SB_CodePage->hide();
+    BitBtn_Devam->show();
 }
 
 bool AboutPage::reportVisible() const

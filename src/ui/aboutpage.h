@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QKeySequence;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -15,9 +16,9 @@ class QToolButton;
 
 namespace norvel {
 
-class WindowContext;
-
+class ButtonKeys;
 class PersonLabel;
+class WindowContext;
 
 // The About page: program title and version, the About text, the links, the language chooser,
 // the buttons that open a data file, and the report panel laid over the About text.
@@ -25,8 +26,13 @@ class AboutPage : public QWidget {
     Q_OBJECT
 public:
     explicit AboutPage(QWidget *parent = nullptr);
-    // A page of the window: it follows the context's language.
+    // A page of the window: it follows the context's language, and its file and report
+    // commands have keys of the window (Ctrl+O and Ctrl+N open a file from every page, F5 and
+    // Ctrl+R act while their button is shown).
     explicit AboutPage(WindowContext &ctx, QWidget *parent = nullptr);
+    // The buttons' tooltips name their keys (Escape closes the report through the window's
+    // keys).
+    void assignKeys(ButtonKeys &keys);
 
     void relabel(const LangTextList &texts, const QString &aboutHtml);
     // The report panel: lines, and whether it shows a load report (window colour) or another
@@ -52,6 +58,7 @@ public:
     QAction *YeniDosya;
 
 private:
+    QAction *windowKey(QWidget &window, const char *name, const QKeySequence &key);
     void createTitles();
     void createReportPanel();
     void createCommands();

@@ -51,12 +51,6 @@ QString caption(const QString &text)
     return plain(t);
 }
 
-std::function<QString(const QString &)> &fallback()
-{
-    static std::function<QString(const QString &)> f;
-    return f;
-}
-
 bool isField(QWidget *w)
 {
     return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
@@ -112,7 +106,9 @@ QLabel *labelBeside(QWidget *field)
     return best;
 }
 
-void nameOne(QWidget *w)
+}  // namespace
+
+void AccessibleNames::nameOne(QWidget *w) const
 {
     if (auto *b = qobject_cast<QAbstractButton *>(w)) {
         if (caption(b->text()).isEmpty()) {
@@ -141,24 +137,31 @@ void nameOne(QWidget *w)
             give(w, caption(label->text()));
         return;
     }
-    QString name = fallback() ? fallback()(w->objectName()) : QString();
+    QString name = fallback_ ? fallback_(w->objectName()) : QString();
     if (name.isEmpty())
         name = AccessibleNames::nameFromTip(w->toolTip());
     if (!name.isEmpty())
         give(w, name);
 }
 
-}  // namespace
+AccessibleNames::AccessibleNames(QWidget &root, Fallback names) : QObject(&root), fallback_(std::move(names)) {}
 
-void AccessibleNames::install()
+void AccessibleNames::follow(QWidget &root, Fallback names)
 {
-    static AccessibleNames *installed = nullptr;
-    if (installed || !qApp)
-        return;
-    installed = new AccessibleNames(qApp);
-    qApp->installEventFilter(installed);
-    for (QWidget *w : QApplication::allWidgets())
-        nameOne(w);
+    auto *n = new AccessibleNames(root, std::move(names));
+    const QList<QWidget *> inside = root.findChildren<QWidget *>();
+    n->watch(&root);
+    for (QWidget *w : inside)
+        n->watch(w);
+    n->nameOne(&root);
+    for (QWidget *w : inside)
+        n->nameOne(w);
+}
+
+void AccessibleNames::watch(QWidget *w)
+{
+    // Installing the same filter again only moves it to the front: a widget is watched once.
+    w->installEventFilter(this);
 }
 
 QString AccessibleNames::nameFromTip(const QString &tip)
@@ -169,21 +172,23 @@ QString AccessibleNames::nameFromTip(const QString &tip)
     return t.trimmed();
 }
 
-void AccessibleNames::setFallback(std::function<QString(const QString &objectName)> names)
-{
-    fallback() = std::move(names);
-}
-
-void AccessibleNames::nameAll(QWidget *w)
-{
-    nameOne(w);
-    for (QWidget *c : w->findChildren<QWidget *>())
-        nameOne(c);
-}
-
 bool AccessibleNames::eventFilter(QObject *o, QEvent *e)
 {
     switch (e->type()) {
+    case QEvent::ChildAdded: {
+        // A widget built inside a watched one, or moved into it (a layout takes a widget made
+        // without a parent): watched from now on, named once it is polished. It may still be
+        // under construction here, so it is only watched.
+        QObject *child = static_cast<QChildEvent *>(e)->child();
+        if (child->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(child);
+            watch(w);
+            // What it brings along (a part built before it was put in) is watched too.
+            for (QWidget *c : w->findChildren<QWidget *>())
+                watch(c);
+        }
+        break;
+    }
     case QEvent::Show:
     case QEvent::FocusIn:  // before the screen reader hears of the focus: the label's text now
     case QEvent::ToolTipChange:

@@ -17,6 +17,9 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include "detailsdialog.h"
+#include "persondetails.h"
+
 #include <QPropertyAnimation>
 #include <QToolButton>
 
@@ -32,7 +35,8 @@ CardCommands::CardCommands(CardEditor &editor, WindowContext &ctx, PersonCard &c
         ctx_.messenger(), [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); }, &ctx_.window());
     notes_ = new NotesDialog(&ctx_.window());
 
-    connect(bar.SB_Sil, &QToolButton::clicked, this, &CardCommands::SB_SilClick);
+    // The action, so that its key (F8) deletes wherever the button does.
+    connect(bar.Action_Sil, &QAction::triggered, this, &CardCommands::SB_SilClick);
     connect(card_->SB_Sex, &QToolButton::clicked, this, &CardCommands::SB_SexClick);
     connect(card_->SB_Esi_Up, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(-1); });
     connect(card_->SB_Esi_Down, &QToolButton::clicked, this, [this] { SB_EsiUpDownClick(+1); });
@@ -44,6 +48,7 @@ CardCommands::CardCommands(CardEditor &editor, WindowContext &ctx, PersonCard &c
     connect(card_->SB_Marr, &QToolButton::clicked, this, &CardCommands::SB_MarrClick);
     // The notes window writes a changed text back into the card.
     connect(card_->SB_BigNote, &QToolButton::clicked, this, &CardCommands::SB_BigNoteClick);
+    connect(card_->SB_Details, &QToolButton::clicked, this, &CardCommands::SB_DetailsClick);
 }
 
 void CardCommands::relabel()
@@ -227,6 +232,21 @@ void CardCommands::SB_BigNoteClick()
     norvel::SB_BigNoteClick(*notes_, card_->Memo_Notlar,
                             card_->Lb_Info->text() + QStringLiteral(" - ") + langText(ctx_.texts(), LangRow::Notes),
                             ctx_.tree().readOnly(), ed_.execDialog);
+}
+
+void CardCommands::SB_DetailsClick()
+{
+    // Read from the kept lines of the open file; nothing of the tree changes.
+    if (!details_)
+        details_ = new DetailsDialog(&ctx_.window());
+    const FamilyTree &tree = ctx_.tree();
+    const KeptRecordIndex records(tree.Kept);
+    const LangTextList &texts = ctx_.texts();
+    const PersonDetails d = BuildPersonDetails(tree, records, tree.RecNoMain, texts);
+    details_->setup(card_->Lb_Info->text() + QStringLiteral(" - ") +
+                        langText(texts, LangRow::DetailLabels).section(u'\r', 23, 23),
+                    PersonDetailsText(d, texts));
+    ed_.execDialog(*details_);
 }
 
 }  // namespace norvel

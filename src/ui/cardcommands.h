@@ -12,6 +12,7 @@ namespace norvel {
 
 class CardEditor;
 class NotesDialog;
+class DetailsDialog;
 class PersonCard;
 class TForm_MarrDlg;
 class TopBar;
@@ -29,6 +30,7 @@ public:
     void relabel();
     TForm_MarrDlg *marriageDialog() const { return marr_; }
     NotesDialog *notesDialog() const { return notes_; }
+    DetailsDialog *detailsDialog() const { return details_; }
 
     void SB_SexClick();
     void SB_EsiUpDownClick(int step);
@@ -39,6 +41,7 @@ public:
     void SB_EsiSilClick();
     void SB_MarrClick();
     void SB_BigNoteClick();
+    void SB_DetailsClick();
 
 private:
     void setTitleColourForSex(int sexState);
@@ -51,6 +54,7 @@ private:
     PersonCard *card_;
     TForm_MarrDlg *marr_;
     NotesDialog *notes_;
+    DetailsDialog *details_ = nullptr;
     QPointer<QPropertyAnimation> shake_;
     QPoint shakeHome_;
 };

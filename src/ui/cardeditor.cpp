@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace norvel {
 
@@ -269,6 +270,10 @@ void CardEditor::SB_TamamClick()
             if (r.selectAll)
                 e->selectAll();
         }
+        // The commit has beeped; the beep alone does not say which forms a date takes.
+        if (e && r.dateRefused)
+            QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), langText(ctx_.texts(), LangRow::DateForms), e,
+                               QRect(), 10000);
         return;
     }
     const bool first = m == EditMode::AddingFirst;
@@ -335,6 +340,9 @@ void CardEditor::startAdding(EditMode m)
     }
     card_->Lb_Info->setText(info + relative_.infoSuffix);
     showNewRelative();
+    // What the card filled in (the surname, the sex) is not typing: only what the user
+    // changes after this is asked about before it is dropped.
+    fieldsAtStart_ = cardFields();
     bar_.Action_Liste->setEnabled(true);
 }
 
@@ -371,7 +379,8 @@ void CardEditor::showNewRelative()
     for (const RelativeRow &r : relative_.chooserItems)
         chooser->addItem(r.text, r.number);
     QPalette pal = chooser->palette();
-    pal.setColor(QPalette::Text, relative_.chooserListsMothers ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    pal.setColor(QPalette::Text, PersonColor(relative_.chooserListsMothers ? u'K' : u'E', QColor(),
+                                             pal.color(QPalette::Base)));
     pal.setColor(QPalette::ButtonText, pal.color(QPalette::Text));
     chooser->setPalette(pal);
     // The chooser covers the label of the other parent.
@@ -407,9 +416,14 @@ void CardEditor::ComboBox_ParentChange(int index)
         return;
     ChooseOtherParent(ctx_.tree(), relative_, index);
     relative_.chooserIndex = index < 0 ? 0 : index;
-    // The surname follows the chosen father when the current person is the mother.
-    if (!relative_.chooserListsMothers)
+    // The surname follows the chosen father when the current person is the mother; a surname
+    // the card filled in stays one the user did not type.
+    if (!relative_.chooserListsMothers) {
+        const bool filled = card_->Edit_Soyad->text() == fieldsAtStart_.soyad;
         SetFieldText(card_->Edit_Soyad, relative_.soyad);
+        if (filled)
+            fieldsAtStart_.soyad = relative_.soyad;
+    }
 }
 
 void CardEditor::SB_AnneEkleClick() { startAdding(EditMode::AddingMother); }
@@ -495,7 +509,8 @@ void CardEditor::setTitleColour(TitleColour c)
     if (c == TitleColour::Unchanged)
         return;
     QPalette pal = card_->Lb_Info->palette();
-    pal.setColor(QPalette::WindowText, c == TitleColour::Red ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    pal.setColor(QPalette::WindowText, PersonColor(c == TitleColour::Red ? u'K' : u'E', QColor(),
+                                                   pal.color(QPalette::Window)));
     card_->Lb_Info->setPalette(pal);
 }
 

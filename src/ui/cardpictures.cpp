@@ -37,12 +37,16 @@ void CardPictures::show(int32_t person)
     const FamilyTree &tree = ctx_.tree();
     if (tree.personCount() == 0)
         return;
-    info_ = PictureInvitation();
+    info_ = PictureInvitation(ctx_.texts());
     PicturePanel *panel = card_.Panel_Resim;
     panel->clearPicture();
     pending_.remove(panel);
     infoTicket_ = 0;  // the information text now speaks for this call alone
     const TTreeData *p = tree.person(person);
+    if (person != shownPerson_) {
+        shownPerson_ = person;
+        reported_.clear();
+    }
     if (!p)
         return;
     const PictureButtons b = PictureState(int(p->Obje.size()), current_);
@@ -94,7 +98,10 @@ void CardPictures::decoded(quint64 ticket, const DecodedPicture &picture)
     if (!pending.panel)
         return;
     if (picture.image.isNull()) {
-        ctx_.messenger().ShowPlain(picture.error + QStringLiteral("\n") + pending.path);
+        if (!reported_.contains(pending.path)) {
+            reported_.insert(pending.path);
+            ctx_.messenger().ShowPlain(picture.error + QStringLiteral("\n") + pending.path);
+        }
         return;
     }
     if (ticket == infoTicket_) {
@@ -165,6 +172,12 @@ void CardPictures::remove()
             return RemovePictureCommand(t, t.RecNoMain, current_, info, ctx_.texts(), ctx_.messenger());
         },
         TreeDocument::Kind::Pictures, langText(ctx_.texts(), LangRow::DeleteImage));
+}
+
+void CardPictures::showPicture(int index)
+{
+    current_ = index + 1;
+    showCurrent();
 }
 
 void CardPictures::prior()

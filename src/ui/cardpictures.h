@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,8 @@ public:
     // The current person's picture again in the card's box (another picture of the same person).
     void showCurrent();
     int current() const { return current_; }
+    // The current person's picture at place index (from 0) in the card's box.
+    void showPicture(int index);
     QString info() const { return info_; }
     // True while the panel waits for its picture. Out of line: the waiting panels are looked up
     // where the panel's type is complete, the same everywhere.
@@ -69,6 +72,10 @@ private:
     QStringList folders_;
     QHash<PicturePanel *, Pending> pending_;
     quint64 infoTicket_ = 0;  // the decoding whose size the picture information tells
+    // The person the card shows and the picture files of theirs that could not be decoded
+    // while they are shown: each is reported once, not again after every change of the tree.
+    int32_t shownPerson_ = 0;
+    QSet<QString> reported_;
 };
 
 }  // namespace norvel

@@ -1,5 +1,8 @@
 #include "datafilecontroller.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "codepagedialog.h"
 #include "encodecheck.h"
 #include "recentlyused.h"
@@ -113,6 +116,19 @@ void DataFileController::start(const StartSettings &settings, const QStringList 
     rebuildRecentMenu();
 }
 
+void DataFileController::storeInto(CloseSettings &s) const
+{
+    // The last file that really opened is stored: after a refused open that is the top of
+    // the recent list, not the refused path.
+    s.current = {doc_.tree().GedFile, doc_.tree().RecNoMain};
+    if (!doc_.isOpen() && !recent_.isEmpty())
+        s.current = {recent_.top().path, recent_.top().recNo};
+    s.recent.clear();
+    for (const RecentEntry &r : recent_.entries())
+        s.recent.append({r.path, r.recNo});
+    s.backup = file_.backup;
+}
+
 bool DataFileController::takeCommandLine(const QStringList &arguments)
 {
     const CommandLine cmd = ParseCommandLine(arguments);
@@ -128,8 +144,18 @@ bool DataFileController::ChooseDataFile()
     const QString chosen = dialogs_.chooseDataFile(&ctx_.window(), langText(ctx_.texts(), LangRow::OpenOrCreateFile), QDir::currentPath());
     if (chosen.isEmpty())
         return false;
-    doc_.setFileName(QFileInfo(chosen).absoluteFilePath());
+    // Each file starts at its own remembered person, else at the first: the person of the file
+    // being left is remembered for it, never carried over to the other file.
+    rememberLeftFile();
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    doc_.setFile(path, std::max(1, recent_.recNoOf(path)));
     return true;
+}
+
+void DataFileController::rememberLeftFile()
+{
+    if (doc_.isOpen() && doc_.tree().validPerson(doc_.currentPerson()))
+        AddRecentFile(doc_.fileName(), doc_.currentPerson());
 }
 
 void DataFileController::OpenDataFile()
@@ -151,7 +177,7 @@ void DataFileController::OpenDataFile()
 
     OpenOutcome out;
     BusyCursor busy;
-    const LoadSpan span(*this);
+    std::optional<LoadSpan> span(std::in_place, *this);
     about->setBusy(true);
     loading_ = true;
     InputDropper::pass();
@@ -179,6 +205,8 @@ void DataFileController::OpenDataFile()
     AddRecentFile(doc_.fileName(), doc_.currentPerson());
     RecentlyUsed().add(doc_.fileName());
     recovery_->offer();
+    // The card takes input again before the first person's form puts the cursor in it.
+    span.reset();
     // A file that opened read-only because it cannot be written where it is: said now, with
     // the way to keep a copy, not only at the first save.
     if (const std::optional<LangRow> why = ReadOnlyReason(out)) {
@@ -369,6 +397,11 @@ void DataFileController::LastFilesClick(const QString &path, int32_t recNo)
 {
     if (!AskToLeave(langText(ctx_.texts(), LangRow::AskSaveBeforeExit)))
         return;
+    // The menu's number may be older than the list's (the file was left at another person).
+    const int32_t remembered = path == doc_.fileName() ? doc_.currentPerson() : recent_.recNoOf(path);
+    if (remembered > 0)
+        recNo = remembered;
+    rememberLeftFile();
     doc_.setFile(path, recNo);
     AddRecentFile(path, recNo);
     OpenDataFile();

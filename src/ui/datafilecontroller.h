@@ -15,6 +15,7 @@ class Messenger;
 class RecoveryOffer;
 class TreeDocument;
 class WindowContext;
+struct CloseSettings;
 struct StartSettings;
 
 // The data file of the window: which file is named at start, opening (with the About page's
@@ -45,6 +46,9 @@ public:
     void tellOutsideChange();
     // A file is being read; the window does not close under the reader.
     bool loading() const { return loading_; }
+    // What the settings keep of the files at the close: the last file that really opened, the
+    // recent files and the backup choice.
+    void storeInto(CloseSettings &s) const;
 
     // True when the caller may leave the open file: no edit open, and no unsaved changes or
     // the user said No, or Yes and the save succeeded.
@@ -59,6 +63,8 @@ public:
     bool ChooseDataFile();
     void OpenDataFile();
     void AddRecentFile(const QString &path, int32_t recNo);
+    // Remembers the open file's current person in the recent list before another file opens.
+    void rememberLeftFile();
     void BitBtn_DosyaClick();
     void YeniDosyaClick();
     void LastFilesClick(const QString &path, int32_t recNo);

@@ -166,13 +166,11 @@ void FitToDesktop(WindowContext &ctx, PersonCard &card, DataFileController &file
     QWidget &w = ctx.window();
     useThemeIcons(w);
     new DropTarget(w, card, files);
-    AccessibleNames::install();
     QPointer<WindowContext> context(&ctx);
-    AccessibleNames::setFallback([context](const QString &objectName) {
+    AccessibleNames::follow(w, [context](const QString &objectName) {
         const LangRow row = unlabelled(objectName);
         return context && int(row) >= 0 ? langText(context->texts(), row) : QString();
     });
-    AccessibleNames::nameAll(&w);
 }
 
 }  // namespace norvel

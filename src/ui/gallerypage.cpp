@@ -53,7 +53,8 @@ QColor fillOf(const QWidget *w)
 
 }  // namespace
 
-TabSheet_Images::TabSheet_Images(TreeDocument &doc, QWidget *parent) : QWidget(parent), doc_(doc)
+TabSheet_Images::TabSheet_Images(WindowContext &ctx, QWidget *parent)
+    : QWidget(parent), doc_(ctx.document()), texts_(ctx.texts())
 {
     setObjectName(QStringLiteral("TabSheet_Images"));
     // A thumbnail of 200 px costs about 160 kB; a few pages of every size stay at hand.
@@ -84,12 +85,13 @@ TabSheet_Images::TabSheet_Images(TreeDocument &doc, QWidget *parent) : QWidget(p
     SB_Img_Back->setObjectName(QStringLiteral("SB_Img_Back"));
     SB_Img_Back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     SB_Img_Back->setAutoRaise(true);
-    Label2 = label("Label2", QStringLiteral("Resim Sıralama"));
-    ComboBox_ImgSort = combo("ComboBox_ImgSort", ImageOrderNames());
-    Lb_ImagesPage = label("Lb_ImagesPage", QStringLiteral("Resim Sayfaları"));
+    // The texts come with the language (relabel).
+    Label2 = label("Label2", QString());
+    ComboBox_ImgSort = combo("ComboBox_ImgSort", ImageOrderNames(texts_));
+    Lb_ImagesPage = label("Lb_ImagesPage", QString());
     ComboBox_Images = combo("ComboBox_Images", {});
     ComboBox_Images->setMinimumContentsLength(9);
-    Lb_ImagesSize = label("Lb_ImagesSize", QStringLiteral("Resim Boyutu"));
+    Lb_ImagesSize = label("Lb_ImagesSize", QString());
     ComboBox_ImgSize = combo("ComboBox_ImgSize", ThumbnailSizeNames());
     ComboBox_ImgSize->setCurrentIndex(kDefaultThumbnailSizeIndex);
     Panel_SelectImages = new QFrame;
@@ -99,9 +101,9 @@ TabSheet_Images::TabSheet_Images(TreeDocument &doc, QWidget *parent) : QWidget(p
     Panel_SelectImages->setCursor(Qt::PointingHandCursor);
     fill(Panel_SelectImages, Qt::white);
     Panel_SelectImages->installEventFilter(this);
-    Label1 = label("Label1", QStringLiteral("Hepsini Seç"));
-    Lb_SelectAll = label("Lb_SelectAll", QStringLiteral("xxx Resim (xx.x kB)"));
-    Lb_SelectedImages = label("Lb_SelectedImages", QStringLiteral("xxx Seçili (xx.xx KB)"));
+    Label1 = label("Label1", QString());
+    Lb_SelectAll = label("Lb_SelectAll", QString());
+    Lb_SelectedImages = label("Lb_SelectedImages", QString());
     h->addWidget(SB_Img_Back);
     for (QWidget *w : std::initializer_list<QWidget *>{Label2, ComboBox_ImgSort, Lb_ImagesPage, ComboBox_Images,
                                                        Lb_ImagesSize, ComboBox_ImgSize})
@@ -128,13 +130,12 @@ TabSheet_Images::TabSheet_Images(TreeDocument &doc, QWidget *parent) : QWidget(p
 
     Menu_Images = new QMenu(this);
     Menu_Images->setObjectName(QStringLiteral("Menu_Images"));
-    Menu_ImgFullData = Menu_Images->addAction(QStringLiteral("Genel Dosya Bilgisi"));
+    Menu_ImgFullData = Menu_Images->addAction(QString());
     Menu_ImgFullData->setObjectName(QStringLiteral("Menu_ImgFullData"));
     Menu_Images->addSeparator();
-    for (const QString &t : {QStringLiteral("Boyut Azalt (*.jpg) ..."), QStringLiteral("Resimleri Topla ..."),
-                             QStringLiteral("Seçilileri Sil ..."), QStringLiteral("Kopyala ..."),
-                             QStringLiteral("Taşı ...")})
-        Menu_Images->addAction(t)->setEnabled(false);
+    // Commands not offered here yet: shown, not enabled.
+    for (int k = 0; k < 5; ++k)
+        Menu_Images->addAction(QString())->setEnabled(false);
     ScrollBox_Images->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ScrollBox_Images, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { Menu_Images->popup(ScrollBox_Images->mapToGlobal(p)); });
@@ -156,6 +157,40 @@ TabSheet_Images::TabSheet_Images(TreeDocument &doc, QWidget *parent) : QWidget(p
     for (auto sig : {&TreeDocument::treeChanged, &TreeDocument::fileChanged})
         connect(&doc_, sig, this, [this] { rebuild_ = true; });
     connect(&doc_, &TreeDocument::picturesChanged, this, [this] { rebuild_ = true; });
+    relabel();
+    connect(&ctx, &WindowContext::languageChanged, this, &TabSheet_Images::relabel);
+}
+
+void TabSheet_Images::relabel()
+{
+    const LangTextList &t = texts_;
+    if (t.isEmpty())
+        return;  // before the first language is loaded
+    Label2->setText(langText(t, LangRow::PictureOrder));
+    Lb_ImagesPage->setText(langText(t, LangRow::PicturePages));
+    Lb_ImagesSize->setText(langText(t, LangRow::PictureSize));
+    Label1->setText(langText(t, LangRow::SelectAll));
+    const QStringList orders = ImageOrderNames(t);
+    for (int i = 0; i < orders.size() && i < ComboBox_ImgSort->count(); ++i)
+        ComboBox_ImgSort->setItemText(i, orders.at(i));
+    const QList<QAction *> items = Menu_Images->actions();
+    const LangRow rows[] = {LangRow::FilesInformation, LangRow::ReduceSize, LangRow::CollectImages,
+                            LangRow::DeleteSelected,   LangRow::CopyPictures, LangRow::MovePictures};
+    int k = 0;
+    for (QAction *a : items) {
+        if (a->isSeparator() || k >= int(std::size(rows)))
+            continue;
+        const LangRow row = rows[k++];
+        a->setText(langText(t, row) + (row == LangRow::CollectImages ? QStringLiteral(" ...") : QString()));
+    }
+    qint64 total = 0;
+    for (const Thumb &th : thumbs_)
+        total += entries_[size_t(th.entry)].FileSize;
+    Lb_SelectAll->setText(PageTotalText(t, int(thumbs_.size()), total));
+    Lb_SelectedImages->setText(SelectedTotalText(t, selCount_, selBytes_));
+    for (int i = 0; i < int(thumbs_.size()); ++i)
+        thumbs_[size_t(i)].label->setToolTip(
+            HintText(ThumbnailHint(t, entries_[size_t(thumbs_[size_t(i)].entry)], thumbs_[size_t(i)].entry + 1, thumbs_[size_t(i)].dims)));
 }
 
 TabSheet_Images::~TabSheet_Images()
@@ -183,6 +218,9 @@ QString TabSheet_Images::dataFolder() const
 void TabSheet_Images::collect()
 {
     entries_ = doc_.isOpen() ? CollectImages(doc_.tree(), dataFolder(), order()) : std::vector<TImgData>();
+    selected_.assign(entries_.size(), 0);
+    selCount_ = 0;
+    selBytes_ = 0;
 }
 
 void TabSheet_Images::BitBtn_ImagesClick(Sender sender, const QString &backHint)
@@ -218,8 +256,6 @@ void TabSheet_Images::clearThumbs()
         delete t.panel;
     thumbs_.clear();
     marked_ = -1;
-    selCount_ = 0;
-    selBytes_ = 0;
 }
 
 void TabSheet_Images::buildThumbs()
@@ -275,7 +311,14 @@ void TabSheet_Images::buildThumbs()
             t.box->setToolTip(ImageSortKey(e, tree, order()));
             fill(t.box, Qt::white);
             t.box->installEventFilter(this);
+            if (selected_[size_t(t.entry)]) {
+                t.selected = true;
+                fill(t.box, Qt::red);
+            }
         }
+        // A double click anywhere on the tile opens the person.
+        t.panel->installEventFilter(this);
+        t.label->installEventFilter(this);
         applyLabel(i);
         t.panel->show();
         total += e.FileSize;
@@ -310,9 +353,8 @@ void TabSheet_Images::buildThumbs()
     }
     Q_UNUSED(bottom);
     placeThumbs();
-    Lb_SelectAll->setText(PageTotalText(span.count, total));
-    Lb_SelectedImages->setText(NoSelectionText());
-    fill(Panel_SelectImages, Qt::white);
+    Lb_SelectAll->setText(PageTotalText(texts_, span.count, total));
+    updateSelectedText();
 }
 
 void TabSheet_Images::placeThumbs()
@@ -357,7 +399,7 @@ void TabSheet_Images::applyLabel(int i)
     if (s > 120)
         caption += HintText(ThumbnailSecondLine(e, t.dims));
     t.label->setText(caption);
-    t.label->setToolTip(HintText(ThumbnailHint(e, t.entry + 1, t.dims)));
+    t.label->setToolTip(HintText(ThumbnailHint(texts_, e, t.entry + 1, t.dims)));
     t.label->setFixedWidth(width);
     t.label->adjustSize();
     t.label->move(border, s - border - t.label->height());
@@ -384,7 +426,7 @@ QString TabSheet_Images::shortenedPath(const QString &path, int width) const
 int TabSheet_Images::thumbIndexOf(QObject *o) const
 {
     for (size_t i = 0; i < thumbs_.size(); ++i)
-        if (thumbs_[i].image == o || thumbs_[i].box == o)
+        if (thumbs_[i].image == o || thumbs_[i].box == o || thumbs_[i].label == o || thumbs_[i].panel == o)
             return int(i);
     return -1;
 }
@@ -405,42 +447,43 @@ void TabSheet_Images::BoxClick(int i)
         paintPanel(k, false);
     Q_UNUSED(before);
     Thumb &t = thumbs_[size_t(i)];
-    if (t.box) {
-        const qint64 size = entries_[size_t(t.entry)].FileSize;
-        t.selected = !t.selected;
-        fill(t.box, t.selected ? Qt::red : Qt::white);
-        selCount_ += t.selected ? 1 : -1;
-        selBytes_ += t.selected ? size : -size;
-    }
+    if (t.box)
+        setSelected(t, !t.selected);
     updateSelectedText();
+}
+
+void TabSheet_Images::setSelected(Thumb &t, bool on)
+{
+    if (!t.box || t.selected == on)
+        return;
+    const qint64 size = entries_[size_t(t.entry)].FileSize;
+    t.selected = on;
+    selected_[size_t(t.entry)] = on;
+    fill(t.box, on ? Qt::red : Qt::white);
+    selCount_ += on ? 1 : -1;
+    selBytes_ += on ? size : -size;
 }
 
 void TabSheet_Images::Panel_SelectImagesClick()
 {
+    // The page's thumbnails all selected, or all unselected when they already were; the
+    // selections on other pages stay.
     const bool all = fillOf(Panel_SelectImages) != QColor(Qt::red);
-    fill(Panel_SelectImages, all ? Qt::red : Qt::white);
-    selCount_ = 0;
-    selBytes_ = 0;
-    for (Thumb &t : thumbs_) {
-        if (!t.box)
-            continue;
-        t.selected = all;
-        fill(t.box, all ? Qt::red : Qt::white);
-        if (all) {
-            ++selCount_;
-            selBytes_ += entries_[size_t(t.entry)].FileSize;
-        }
-    }
-    Lb_SelectedImages->setText(selCount_ ? SelectedTotalText(selCount_, selBytes_) : NoSelectionText());
+    for (Thumb &t : thumbs_)
+        setSelected(t, all);
+    updateSelectedText();
 }
 
 void TabSheet_Images::updateSelectedText()
 {
-    Lb_SelectedImages->setText(SelectedTotalText(selCount_, selBytes_));
-    int boxes = 0;
-    for (const Thumb &t : thumbs_)
+    Lb_SelectedImages->setText(SelectedTotalText(texts_, selCount_, selBytes_));
+    // The indicator speaks for the page shown.
+    int boxes = 0, onPage = 0;
+    for (const Thumb &t : thumbs_) {
         boxes += t.box ? 1 : 0;
-    switch (SelectAllState(selCount_, boxes)) {
+        onPage += t.selected ? 1 : 0;
+    }
+    switch (SelectAllState(onPage, boxes)) {
     case SelectAllMark::None: fill(Panel_SelectImages, Qt::white); break;
     case SelectAllMark::All: fill(Panel_SelectImages, Qt::red); break;
     case SelectAllMark::Some: fill(Panel_SelectImages, Qt::gray); break;
@@ -449,12 +492,11 @@ void TabSheet_Images::updateSelectedText()
 
 void TabSheet_Images::jump(int i)
 {
-    // The click before the double click toggled the selection; toggling once more leaves it
-    // as it was.
-    BoxClick(i);
-    const int32_t person = thumbs_[size_t(i)].image->property("recNo").toInt();
+    // A double click brings two presses, which toggled the selection twice: it stays as it was.
+    const Thumb &t = thumbs_[size_t(i)];
+    const int32_t person = t.image->property("recNo").toInt();
     if (person >= 1 && person <= doc_.tree().personCount())
-        emit personRequested(person);
+        emit personRequested(person, entries_[size_t(t.entry)].OrderNo);
 }
 
 bool TabSheet_Images::eventFilter(QObject *watched, QEvent *event)
@@ -488,15 +530,17 @@ bool TabSheet_Images::eventFilter(QObject *watched, QEvent *event)
     if (i < 0)
         return QWidget::eventFilter(watched, event);
     const bool isImage = watched == thumbs_[size_t(i)].image;
+    const bool isBox = watched == thumbs_[size_t(i)].box;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // The picture and its box select; the caption and the frame only open on a double click.
+        if ((isImage || isBox) && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             BoxClick(i);
             return true;
         }
         break;
     case QEvent::MouseButtonDblClick:
-        if (isImage && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (!isBox && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             jump(i);
             return true;
         }
@@ -505,14 +549,14 @@ bool TabSheet_Images::eventFilter(QObject *watched, QEvent *event)
         if (isImage) {
             ScrollBox_Images->setFocus();
             paintPanel(i, true);
-        } else {
+        } else if (isBox) {
             thumbs_[size_t(i)].box->setFrameShadow(QFrame::Raised);
         }
         break;
     case QEvent::Leave:
         if (isImage)
             paintPanel(i, false);
-        else
+        else if (isBox)
             thumbs_[size_t(i)].box->setFrameShadow(QFrame::Plain);
         break;
     default:

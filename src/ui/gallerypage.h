@@ -21,6 +21,7 @@ class QToolButton;
 namespace norvel {
 
 class ButtonKeys;
+class WindowContext;
 
 class TreeDocument;
 
@@ -32,7 +33,8 @@ class TreeDocument;
 class TabSheet_Images : public QWidget {
     Q_OBJECT
 public:
-    explicit TabSheet_Images(TreeDocument &doc, QWidget *parent = nullptr);
+    // Follows the context's document and relabels itself when the language changes.
+    explicit TabSheet_Images(WindowContext &ctx, QWidget *parent = nullptr);
     ~TabSheet_Images() override;
 
     // What starts a build: the card's gallery button or one of the three choosers.
@@ -66,8 +68,9 @@ public:
 
 signals:
     void backRequested();
-    // A double click on a thumbnail: show that person's card.
-    void personRequested(int32_t person);
+    // A double click on a thumbnail: show that person's card at that picture (its place in the
+    // person's list, from 0).
+    void personRequested(int32_t person, int picture);
     // "Genel Dosya Bilgisi" of the context menu.
     void reportRequested();
 
@@ -84,6 +87,7 @@ private:
         bool selected = false;
         QSize dims;     // the picture's own size, once known
     };
+    void relabel();
     void collect();
     void clearThumbs();
     void buildThumbs();
@@ -93,6 +97,7 @@ private:
     void BoxClick(int i);
     void Panel_SelectImagesClick();
     void jump(int i);
+    void setSelected(Thumb &t, bool on);
     void paintPanel(int i, bool hovered);
     void updateSelectedText();
     void thumbDecoded(quint64 generation, int i, const ThumbnailKey &key, const QImage &img, QSize dims);
@@ -102,11 +107,14 @@ private:
     int thumbIndexOf(QObject *o) const;
 
     TreeDocument &doc_;
+    const LangTextList &texts_;
     bool rebuild_ = true;
     std::vector<TImgData> entries_;
     std::vector<Thumb> thumbs_;
     QWidget *inner_;
     int marked_ = -1;
+    // The selection by entry, so that it stays while the user pages; a new collection clears it.
+    std::vector<char> selected_;
     int selCount_ = 0;
     qint64 selBytes_ = 0;
     quint64 generation_ = 0;

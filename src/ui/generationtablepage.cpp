@@ -8,6 +8,7 @@
 #include "generationlimit.h"
 #include "generationtablemodel.h"
 #include "mainwindow_p.h"
+#include "namefit.h"
 #include "messenger.h"
 #include "pagepicture.h"
 #include "personbuttonwidget.h"
@@ -18,6 +19,7 @@
 #include "viewroles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -55,6 +57,16 @@ public:
             o->decorationSize = QSize(16, 16);
         }
         o->fontMetrics = QFontMetrics(o->font);
+        // A name too long for its cell keeps the surname after the first given name's initial
+        // (or ends in "…"), rather than lose its end to the style's elision.
+        if (index.column() == int(GenColumn::AdSoyad) && o->rect.width() > 0) {
+            const QStyle *style = o->widget ? o->widget->style() : QApplication::style();
+            // The text's own place in the cell, as the style lays it out beside the icon.
+            const int room = style->subElementRect(QStyle::SE_ItemViewItemText, o, o->widget).width() -
+                             2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o->widget) + 1);
+            if (room > 0)
+                o->text = FitNameToWidth(o->text, o->fontMetrics, room);
+        }
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -129,6 +141,13 @@ GenerationTreeView::GenerationTreeView(QWidget *parent) : QTreeView(parent)
     header()->setSortIndicatorShown(false);
     header()->setSectionsClickable(false);
     basePixelSize_ = qMax(1, QFontInfo(font()).pixelSize());
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        const int depth = depthOf(index) + 1;
+        if (depth > deepest_) {
+            deepest_ = depth;
+            fitNameColumn();
+        }
+    });
 }
 
 void GenerationTreeView::fitColumns()
@@ -143,6 +162,34 @@ void GenerationTreeView::fitColumns()
         const QString title = model()->headerData(c, Qt::Horizontal).toString();
         header()->resizeSection(c, qMax(int(start * f), fm.horizontalAdvance(title) + 14));
     }
+    fitNameColumn();
+}
+
+void GenerationTreeView::fitNameColumn()
+{
+    if (!model())
+        return;
+    const double f = qMax(1.0, double(QFontInfo(font()).pixelSize()) / basePixelSize_);
+    const int column = int(GenColumn::AdSoyad);
+    const QFontMetrics fm(header()->font());
+    const int start = qMax(int(kGenColumnWidths[size_t(column)] * f),
+                           fm.horizontalAdvance(model()->headerData(column, Qt::Horizontal).toString()) + 14);
+    int indent = int(18 * f);
+    const int half = viewport()->width() / 2;
+    if (deepest_ > 0 && deepest_ * indent > half)
+        indent = qMax(8, half / deepest_);
+    setIndentation(indent);
+    // The start width holds the rows of the first generation opened.
+    const int wanted = start + qMax(0, deepest_ - 1) * indent;
+    if (header()->sectionSize(column) < wanted)
+        header()->resizeSection(column, wanted);
+}
+
+void GenerationTreeView::resizeEvent(QResizeEvent *e)
+{
+    QTreeView::resizeEvent(e);
+    if (deepest_ > 0)
+        fitNameColumn();
 }
 
 void GenerationTreeView::changeEvent(QEvent *e)
@@ -241,10 +288,10 @@ TabSheet_TView::TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Mes
     Panel_T1 = new PicturePanel(QStringLiteral("Panel_T1"), QStringLiteral("Image_T1"), this);
     Image_T1 = Panel_T1->image();
     picture_ = new PagePicture(Panel_T1, this);
-    Lb_VST_Count = new QLabel(GenerationCountPlaceholder(), this);
+    Lb_VST_Count = new QLabel(GenerationCountPlaceholder(texts), this);
     Lb_VST_Count->setObjectName(QStringLiteral("Lb_VST_Count"));
     Lb_VST_Count->setWordWrap(true);
-    BitBtn_Nesil = new QPushButton(GenerationLimitCaption(limit_), this);
+    BitBtn_Nesil = new QPushButton(GenerationLimitCaption(texts, limit_), this);
     BitBtn_Nesil->setObjectName(QStringLiteral("BitBtn_Nesil"));
     BitBtn_Nesil->setProperty("tag", limit_);
     BitBtn_Nesil_Save = new QPushButton(this);
@@ -269,6 +316,7 @@ TabSheet_TView::TabSheet_TView(TreeDocument &doc, const LangTextList &texts, Mes
     row->addWidget(VST, 1);
 
     buildMenu();
+    relabel(texts);
 
     askText = [this](const QString &title, const QString &prompt, const QString &preset) {
         QInputDialog dialog(this);
@@ -328,17 +376,18 @@ void TabSheet_TView::buildMenu()
         a->setChecked(checked);
         return a;
     };
-    HepsiniA1 = item("HepsiniA1", QStringLiteral("Hepsini Aç"));
-    HepsiniKapat1 = item("HepsiniKapat1", QStringLiteral("Hepsini Kapat"));
-    KisiBilgileri = item("KisiBilgileri", QStringLiteral("Kişi Bilgileri"));
+    // The texts come with the language (relabel).
+    HepsiniA1 = item("HepsiniA1", QString());
+    HepsiniKapat1 = item("HepsiniKapat1", QString());
+    KisiBilgileri = item("KisiBilgileri", QString());
     PMenu_VST->addSeparator();
-    M_ArkadaResim = item("M_ArkadaResim", QStringLiteral("Arkada Resim"), true, false);
-    M_SatirSecimi = item("M_SatirSecimi", QStringLiteral("Satır Seçimi"), true, true);
+    M_ArkadaResim = item("M_ArkadaResim", QString(), true, false);
+    M_SatirSecimi = item("M_SatirSecimi", QString(), true, true);
     PMenu_VST->addSeparator();
-    M_NesilNo = item("M_NesilNo", QStringLiteral("Nesil No"), true, true);
-    M_DogumYeri = item("M_DogumYeri", QStringLiteral("Doğum Yeri"), true, true);
-    M_DogumOlum = item("M_DogumOlum", QStringLiteral("Doğum Ölüm"), true, true);
-    M_Baba = item("M_Baba", QStringLiteral("Baba"), true, true);
+    M_NesilNo = item("M_NesilNo", QString(), true, true);
+    M_DogumYeri = item("M_DogumYeri", QString(), true, true);
+    M_DogumOlum = item("M_DogumOlum", QString(), true, true);
+    M_Baba = item("M_Baba", QString(), true, true);
 
     connect(HepsiniA1, &QAction::triggered, this, &TabSheet_TView::HepsiniA1Click);
     connect(HepsiniKapat1, &QAction::triggered, this, &TabSheet_TView::HepsiniKapat1Click);
@@ -397,8 +446,10 @@ void TabSheet_TView::build()
     const FamilyTree &tree = doc_.tree();
     const int32_t person = tree.RecNoMain;
     model_->setTitles(GenerationTitles(texts_, tree.Lang));
+    model_->setRepeatMark(langText(texts_, LangRow::AlreadyShown));
     model_->rebuild(tree, person, limit_);
     model_->setCurrentPerson(person);
+    VST->resetDepth();
     built_ = true;
     if (const GenerationTable *t = model_->table(); t && t->personRow() >= 0) {
         VST->expand(model_->indexOfRow(t->personRow()));
@@ -428,20 +479,24 @@ void TabSheet_TView::relabel(const LangTextList &t)
     model_->setTitles(GenerationTitles(t, doc_.tree().Lang));
     VST->fitColumns();
     picture_->setCaption(langText(t, LangRow::ImageCaption));
-    // The language's caption carries the start limit; a limit the user chose stays shown.
-    QString caption = langText(t, LangRow::GenerationLimit);
-    if (caption.isEmpty())
-        caption = GenerationLimitCaption(limit_);
-    else if (limit_ != kGenLimitStart)
-        caption.replace(QString::number(kGenLimitStart), QString::number(limit_));
-    BitBtn_Nesil->setText(caption);
+    BitBtn_Nesil->setText(GenerationLimitCaption(t, limit_));
     BitBtn_Nesil_Save->setText(QString(langText(t, LangRow::Save)).replace(u'&', QStringLiteral("&&")));
     BitBtn_Nesil_Save->setToolTip(HintText(langText(t, LangRow::Save)));
     BitBtn_Nesil->setToolTip(HintText(langText(t, LangRow::Generation)));
     if (built_) {
         const GenerationTable *tb = model_->table();
         Lb_VST_Count->setText(GenerationCountText(t, tb ? tb->totalRows() : 0));
+    } else {
+        Lb_VST_Count->setText(GenerationCountPlaceholder(t));
     }
+    const std::pair<QAction *, LangRow> items[] = {
+        {HepsiniA1, LangRow::ExpandAll},         {HepsiniKapat1, LangRow::CollapseAll},
+        {KisiBilgileri, LangRow::PersonDetails}, {M_ArkadaResim, LangRow::BackgroundPicture},
+        {M_SatirSecimi, LangRow::RowSelection},  {M_NesilNo, LangRow::GenerationNo},
+        {M_DogumYeri, LangRow::BirthPlace},      {M_DogumOlum, LangRow::BirthAndDeath},
+        {M_Baba, LangRow::ParentFather}};
+    for (const auto &[action, row] : items)
+        action->setText(langText(t, row));
     SB_T1_Back->setPerson(doc_.tree(), SB_T1_Back->person());
     SB_T1_New->setPerson(doc_.tree(), SB_T1_New->person());
 }
@@ -469,6 +524,7 @@ void TabSheet_TView::HepsiniA1Click()
 void TabSheet_TView::HepsiniKapat1Click()
 {
     VST->collapseAll();
+    VST->resetDepth();
 }
 
 void TabSheet_TView::KisiBilgileriClick()
@@ -489,8 +545,7 @@ void TabSheet_TView::preparePopup(const QModelIndex &index)
 
 void TabSheet_TView::BitBtn_NesilClick()
 {
-    const QString answer = askText(QStringLiteral("NORVEL - Aile Soyağacı"),
-                                   QStringLiteral("Tabloda izlenecek Max/Min Nesil Sayısı (1 - 99)"),
+    const QString answer = askText(langText(texts_, LangRow::AppTitle), langText(texts_, LangRow::GenerationLimitPrompt),
                                    QString::number(limit_));
     const LimitAnswer a = ReadGenerationLimit(answer, limit_);
     if (a.kind == LimitAnswer::Refused) {
@@ -501,7 +556,7 @@ void TabSheet_TView::BitBtn_NesilClick()
         return;
     limit_ = a.limit;
     BitBtn_Nesil->setProperty("tag", limit_);
-    BitBtn_Nesil->setText(GenerationLimitCaption(limit_));
+    BitBtn_Nesil->setText(GenerationLimitCaption(texts_, limit_));
     build();
 }
 
@@ -531,7 +586,7 @@ void TabSheet_TView::BitBtn_Nesil_SaveClick()
 {
     if (!saver_ || !built_ || !model_->table())
         return;
-    saver_->save(window(), doc_.tree(), exportSource());
+    saver_->save(window(), doc_.tree(), exportSource(), ExportTitle(texts_, true));
 }
 
 }  // namespace norvel

@@ -37,14 +37,27 @@ public:
     // Sets the start widths again, grown with the grid's font and never narrower than the
     // column's title.
     void fitColumns();
+    // The name column grows by one indentation for each generation opened below the first, so
+    // the names of the deepest rows shown stay in sight; the indentation shrinks (to 8 pixels
+    // at least) where that would take more than half the grid.
+    void fitNameColumn();
+    int deepestShown() const { return deepest_; }
+    // A new table, or every row closed: the depth is counted again (the column keeps its width).
+    void resetDepth()
+    {
+        deepest_ = 0;
+        fitNameColumn();
+    }
 
 protected:
     void changeEvent(QEvent *e) override;
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
     bool viewportEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     int basePixelSize_;
+    int deepest_ = 0;  // the depth of the deepest row shown, 0 for the top rows
 };
 
 // TabSheet_TView: the generation table of the current person with its person buttons, picture,

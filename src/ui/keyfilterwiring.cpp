@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolTip>
 #include <QValidator>
 
 namespace norvel {
@@ -160,6 +161,14 @@ void RefuseField(QLineEdit *e, Messenger &m)
     e->setFocus(Qt::OtherFocusReason);
     e->selectAll();
     m.Beep();
+}
+
+void RefuseDateField(QLineEdit *e, Messenger &m, const QString &forms)
+{
+    RefuseField(e, m);
+    // The beep alone does not say what is wrong: the expected forms stand under the field
+    // until the user moves on (or for ten seconds).
+    QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), forms, e, QRect(), 10000);
 }
 
 }  // namespace norvel

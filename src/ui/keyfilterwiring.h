@@ -62,5 +62,8 @@ KeyFilter *WireNotesField(QPlainTextEdit *e, Messenger &m, std::function<bool()>
 
 // A refused field: its whole text selected, the focus in it, and the beep.
 void RefuseField(QLineEdit *e, Messenger &m);
+// A refused date: refused as above, with a tooltip under the field saying which forms a date
+// takes (forms: the language's text).
+void RefuseDateField(QLineEdit *e, Messenger &m, const QString &forms);
 
 }  // namespace norvel

@@ -7,6 +7,7 @@
 #include "aboutpage.h"
 #include "buttonkeys.h"
 #include "datafilecontroller.h"
+#include "duplicatescommand.h"
 #include "filedialogs.h"
 #include "findpage.h"
 #include "gallerypage.h"
@@ -14,7 +15,6 @@
 #include "layoutscaler.h"
 #include "messageboxmessenger.h"
 #include "personcard.h"
-#include "personlabel.h"
 #include "printpage.h"
 #include "reportpanel.h"
 #include "startup.h"
@@ -29,15 +29,14 @@
 #include "cardpictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace norvel {
@@ -48,7 +47,8 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     : QMainWindow(parent), options_(std::move(options)), scaler_(std::make_unique<LayoutScaler>(*this))
 {
     setObjectName(QStringLiteral("TForm_Main"));
-    setWindowTitle(QStringLiteral("NORVEL - Aile Soyağacı"));
+    // The title in the interface language comes with the language (relabel).
+    setWindowTitle(QStringLiteral("NORVEL"));
     setWindowIcon(QIcon(AppPicture(64)));
     if (options_.messenger) {
         messenger_ = options_.messenger;
@@ -76,7 +76,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     scaler_->setParts(topBar_, about_->Image_App, card_);
     files_ = new DataFileController(*ctx_, *about_, this);
     report_ = new ReportPanel(*ctx_, *about_, [this] { return Action_Duzelt->isEnabled() && !editOpen(); }, this);
-    keys_ = new WindowKeys({*this, *PageControl_Main, *card_, *topBar_, *about_, *files_});
+    keys_ = new WindowKeys({*this, *PageControl_Main, *card_, *topBar_, *about_});
     scaler_->capture(PageControl_Main);
     wireAboutPage();
     wireFiles();
@@ -87,8 +87,10 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     undo_ = new UndoActions(*ctx_, *Action_Save);
     saveAs_ = new SaveAsCommand(*ctx_, *topBar_, *files_, *PageControl_Main, {about_, TabSheet_Main});
     wirePicturePages();
+    InstallDuplicatesPage(*ctx_, *PageControl_Main, *topBar_, [this] { showMainPage(); });
     // The keys of the pages' buttons, each page's own, once every page is built.
     auto *buttons = new ButtonKeys(*this);
+    about_->assignKeys(*buttons);
     card_->assignKeys(*buttons);
     treePage_->assignKeys(*buttons);
     tviewPage_->assignKeys(*buttons);
@@ -108,9 +110,6 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     files_->start(start, options_.arguments);
     followSaveState();
     PageControl_Main->setCurrentWidget(about_);
-    // Before a file is open nothing on the card can be used.
-    for (QAction *a : {Action_Duzelt, Action_Sil})
-        a->setEnabled(false);
     resize(referenceSize());
     setMinimumSize(referenceSize());
     ComboBox_LangChange();
@@ -190,8 +189,6 @@ void TForm_Main::wireAboutPage()
     connect(about_->ComboBox_Lang, &QComboBox::activated, this, [this] { ComboBox_LangChange(); });
     connect(report_, &ReportPanel::aboutPageWanted, this, &TForm_Main::showAboutPage);
     connect(report_, &ReportPanel::cardPageWanted, this, &TForm_Main::showMainPage);
-    for (PersonLabel *l : {about_->Lb_www, about_->Lb_Mail})
-        connect(l, &PersonLabel::clicked, this, [l] { QDesktopServices::openUrl(QUrl(l->text())); });
     connect(Action_Save, &QAction::triggered, files_, [this] { files_->Save(); });
     connect(Action_About, &QAction::triggered, this, &TForm_Main::showAboutPage);
     connect(Action_Exit, &QAction::triggered, this, &QWidget::close);
@@ -200,11 +197,6 @@ void TForm_Main::wireAboutPage()
         print_->enter();
     });
     connect(print_, &PrintPage::cardRequested, this, &TForm_Main::showMainPage);
-    // The first person of an empty file makes a list to print.
-    connect(&doc_, &TreeDocument::modeChanged, this, [this](EditMode m) {
-        if (m == EditMode::Browsing)
-            Action_Yaz->setEnabled(doc_.isOpen() && tree().personCount() > 0);
-    });
 }
 
 void TForm_Main::wireFiles()
@@ -292,8 +284,16 @@ void TForm_Main::FormActivate()
         pos.setY(*a.top);
     if (a.left)
         pos.setX(*a.left);
-    if (a.top || a.left)
-        move(pos);
+    // Another window of the program at that place: this one opens below and right of it.
+    QList<QPoint> taken;
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != this && qobject_cast<TForm_Main *>(other) && other->isVisible())
+            taken << other->pos();
+    }
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const QPoint free = FreeWindowPlace(pos, taken, area);
+    if (a.top || a.left || free != pos)
+        move(free);
     const QSize screenSize = screen() ? screen()->availableGeometry().size() : QSize(1920, 1080);
     const QSize size = ChooseClientSize(QSize(a.clientWidth, a.clientHeight), referenceSize(), screenSize);
     resize(size);
@@ -340,15 +340,8 @@ void TForm_Main::closeEvent(QCloseEvent *e)
         return;
     }
     CloseSettings s;
-    // The last file that really opened is stored: after a refused open that is the top of
-    // the recent list, not the refused path.
-    s.current = {tree().GedFile, tree().RecNoMain};
-    if (!doc_.isOpen() && !recentFiles().isEmpty())
-        s.current = {recentFiles().top().path, recentFiles().top().recNo};
-    for (const RecentEntry &r : recentFiles().entries())
-        s.recent.append({r.path, r.recNo});
+    files_->storeInto(s);
     s.lang = about_->ComboBox_Lang->currentText();
-    s.backup = backupOption();
     // Inner size, and the position of the frame, which is what a move at the next start takes.
     // A maximised window stores the place it goes back to, so the next start opens there.
     const bool big = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -374,6 +367,7 @@ void TForm_Main::ComboBox_LangChange()
     if (const auto lang = languageFromName(name)) {
         doc_.setLanguage(*lang);
         InstallQtTranslation(qtTexts_, *lang);
+        QLocale::setDefault(InterfaceLocale(*lang));
     }
     // Everything is shown again in the new language: each part follows the context's signal.
     ctx_->setTexts(std::move(loaded));
@@ -387,14 +381,13 @@ void TForm_Main::relabel()
     else
         setWindowTitle(langText(t, LangRow::AppTitle));
     topBar_->fitInto(width());
-    keys_->relabel(t);
+    keys_->relabel();
 }
 
 // ---------------------------------------------------------------- following the document
 
 void TForm_Main::followSaveState()
 {
-    Action_Save->setEnabled(doc_.canSave());
     // The title's [*] shows the platform's unsaved-changes mark.
     setWindowModified(doc_.isOpen() && doc_.modified());
 }
@@ -404,9 +397,6 @@ void TForm_Main::followFile()
     // A failed read leaves the previous title standing.
     if (doc_.isOpen())
         updateTitle();
-    // The commands an open edit switched off stay off until it ends.
-    if (!editOpen())
-        applyAccess();
 }
 
 void TForm_Main::updateTitle()
@@ -420,17 +410,6 @@ void TForm_Main::updateTitle()
     QString title = FitWindowTitle(head, path, tail, room, [&fm](const QString &s) { return fm.horizontalAdvance(s); });
     // The place of the platform's unsaved-changes mark.
     setWindowTitle(title + QStringLiteral("[*]"));
-}
-
-void TForm_Main::applyAccess()
-{
-    const bool writable = !tree().readOnly();
-    Action_Duzelt->setEnabled(writable && doc_.isOpen());
-    Action_Sil->setEnabled(writable && doc_.isOpen());
-    // The picker jumps to any person, also in a read-only file.
-    Action_Liste->setEnabled(doc_.isOpen() && tree().personCount() > 0);
-    Action_Yaz->setEnabled(doc_.isOpen() && tree().personCount() > 0);
-    card_->applyAccess(writable);
 }
 
 void TForm_Main::adoptTree(FamilyTree tree)

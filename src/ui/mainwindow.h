@@ -62,11 +62,11 @@ struct MainOptions {
 };
 
 // TForm_Main: the main window, the stack of its pages and the top bar above them. It owns the
-// document of the open tree and the window context its parts share; it switches the pages,
-// keeps the title and the commands' access, and the window's geometry and closing. The card is
-// the PersonCard's (with the editing cycle and the pictures), the report panel the
-// ReportPanel's, the data file commands the DataFileController's, the scaling the
-// LayoutScaler's and the keys WindowKeys'.
+// document of the open tree and the window context its parts share, builds the parts; it
+// switches the pages, keeps the title, and the window's geometry and closing. The card is the
+// PersonCard's (with the editing cycle and the pictures), the report panel the ReportPanel's,
+// the data file commands the DataFileController's, when a command can be used the TopBar's,
+// the scaling the LayoutScaler's and the keys WindowKeys' and each page's.
 class TForm_Main : public QMainWindow {
     Q_OBJECT
 public:
@@ -160,7 +160,6 @@ private:
     void wireViewPages();
     // The find page: its command, the cards it opens and the way back to it.
     void wireFindPage();
-    void followViewButtons();
     void openCardOf(int32_t person);
     // A person button or a page's picture: the card of the person its hint names.
     void SB_T_NewClick(const QString &hint);
@@ -169,9 +168,7 @@ private:
     // The title of the open file (the program's title when none is open), its path shortened
     // in the middle when the title bar is too narrow for it.
     void updateTitle();
-    void applyAccess();
-    // What follows the document: the title and the access of the commands (fileChanged), the
-    // save button (modifiedChanged, modeChanged).
+    // What follows the document: the title (fileChanged) and its unsaved-changes mark.
     void followFile();
     void followSaveState();
 

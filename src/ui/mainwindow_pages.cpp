@@ -21,6 +21,7 @@
 #include "windowkeys.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -35,26 +36,11 @@ void TForm_Main::wireViewPages()
     connect(treePage_, &TabSheet_Tree::jumpRequested, this, &TForm_Main::SB_T_NewClick);
     connect(tviewPage_, &TabSheet_TView::cardRequested, this, &TForm_Main::openCardOf);
     treePage_->setRowHeight(card_->ListBox_Esi->rowHeight());
-    // The two buttons can be used while a file with persons is open and no edit runs; the
-    // editing cycle switches them off and back on with every other command.
-    connect(&doc_, &TreeDocument::fileChanged, this, &TForm_Main::followViewButtons);
-    connect(&doc_, &TreeDocument::treeChanged, this, &TForm_Main::followViewButtons);
-    connect(&doc_, &TreeDocument::modeChanged, this, &TForm_Main::followViewButtons);
-}
-
-void TForm_Main::followViewButtons()
-{
-    if (editOpen())
-        return;
-    const bool on = doc_.isOpen() && tree().validPerson(tree().RecNoMain);
-    Action_TView->setEnabled(on);
-    Action_Tree->setEnabled(on);
-    topBar_->Action_Find->setEnabled(doc_.isOpen() && tree().personCount() > 0);
 }
 
 void TForm_Main::wireFindPage()
 {
-    // Ctrl+F from every page while no edit runs; the enabled state follows followViewButtons.
+    // Ctrl+F from every page while no edit runs; the top bar says when it can be used.
     connect(topBar_->Action_Find, &QAction::triggered, this, [this] {
         if (!topBar_->Action_Find->isEnabled() || editOpen())
             return;
@@ -111,22 +97,29 @@ void TForm_Main::openCardOf(int32_t person)
 
 void TForm_Main::wirePicturePages()
 {
-    images_ = new TabSheet_Images(doc_);
+    images_ = new TabSheet_Images(*ctx_);
     PageControl_Main->addWidget(images_);
 
-    // The options are there with or without an open file.
-    Action_Options->setEnabled(true);
     connect(card_->SB_ResimList, &QToolButton::clicked, this, &TForm_Main::SB_ResimListClick);
     connect(images_, &TabSheet_Images::backRequested, this, &TForm_Main::showMainPage);
-    connect(images_, &TabSheet_Images::personRequested, this, [this](int32_t person) {
+    connect(images_, &TabSheet_Images::personRequested, this, [this](int32_t person, int picture) {
         if (editOpen())
             return;
         showMainPage();
         doc_.setCurrentPerson(person);
+        card_->pictures()->showPicture(picture);
     });
     connect(images_, &TabSheet_Images::reportRequested, this, [this] { report_->showPictureReport(images_->order()); });
     optionsCtl_ = new OptionsController(*ctx_, *files_, *card_->pictures(), *images_,
                                     [this](const QString &family) { ApplyScreenFont(family); }, this);
+    connect(optionsCtl_, &OptionsController::languageChosen, this, [this](const QString &name) {
+        QComboBox *box = about_->ComboBox_Lang;
+        const int i = box->findText(name);
+        if (i < 0)
+            return;
+        box->setCurrentIndex(i);
+        ComboBox_LangChange();
+    });
     connect(Action_Options, &QAction::triggered, optionsCtl_, [this] {
         if (!editOpen())
             optionsCtl_->open();

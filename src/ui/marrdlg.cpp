@@ -130,6 +130,7 @@ void TForm_MarrDlg::relabel(const LangTextList &t)
     Lb_DivPlace->setText(langText(t, LangRow::DivorcePlace));
     Lb_DivTarih->setText(langText(t, LangRow::DivorceDate));
     Edit_MarTarih->setToolTip(HintText(langText(t, LangRow::DateFormat)));
+    dateForms_ = langText(t, LangRow::DateForms);
     Edit_DivTarih->setToolTip(HintText(langText(t, LangRow::DateFormat)));
     OKBtn->setText(langText(t, LangRow::Ok));
     CancelBtn->setText(langText(t, LangRow::Cancel));
@@ -167,8 +168,8 @@ void TForm_MarrDlg::setFields(const MarriageFields &f)
 void TForm_MarrDlg::OKBtnClick()
 {
     switch (CheckMarriageDates(fields())) {
-    case MarriageField::MarTarih: RefuseField(Edit_MarTarih, messenger_); return;
-    case MarriageField::DivTarih: RefuseField(Edit_DivTarih, messenger_); return;
+    case MarriageField::MarTarih: RefuseDateField(Edit_MarTarih, messenger_, dateForms_); return;
+    case MarriageField::DivTarih: RefuseDateField(Edit_DivTarih, messenger_, dateForms_); return;
     case MarriageField::None: accept(); return;
     }
 }

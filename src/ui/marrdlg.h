@@ -44,6 +44,7 @@ protected:
 
 private:
     Messenger &messenger_;
+    QString dateForms_;  // the forms a date takes, in the interface language
 };
 
 // The card's marriage command for the current person c and the spouse s: fills and shows the

@@ -144,7 +144,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const LangTextList &texts, const QS
 void MessageBoxMessenger::ShowPlain(const QString &text)
 {
     QMessageBox box(parent_);
-    box.setWindowTitle(QStringLiteral("NORVEL - Aile Soyağacı"));  // the program's title
+    box.setWindowTitle(langText(texts_, LangRow::AppTitle));  // the program's title
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
     box.setStandardButtons(QMessageBox::Ok);

@@ -1,15 +1,12 @@
 #include "namefit.h"
 
+#include "namefitting.h"
+
 namespace norvel {
 
 QString FitNameToWidth(const QString &text, const QFontMetrics &fm, int width)
 {
-    if (fm.horizontalAdvance(text) < width)
-        return text;
-    const qsizetype blank = text.indexOf(u' ');
-    if (text.isEmpty() || blank < 0)
-        return text;
-    return text.left(1) + u'.' + text.mid(blank);
+    return FitNameLine(text, MeasureWith(fm), width);
 }
 
 }  // namespace norvel

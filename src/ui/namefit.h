@@ -5,7 +5,9 @@
 
 namespace norvel {
 
-// Fits "name surname..." into width pixels by shortening the first word to its initial once.
+// Fits a name line ("given names surname - years") into width pixels by the rules of
+// FitNameLine (namefitting.h): the given names get the room there is, the surname stays whole or
+// the line ends in "…".
 QString FitNameToWidth(const QString &text, const QFontMetrics &fm, int width);
 
 }  // namespace norvel

@@ -24,7 +24,7 @@ OptionsController::OptionsController(WindowContext &ctx, DataFileController &fil
                                      TabSheet_Images &gallery, std::function<void(const QString &)> applyFont,
                                      QObject *parent)
     : QObject(parent), ctx_(ctx), files_(files), pictures_(pictures), gallery_(gallery),
-      applyFont_(std::move(applyFont)), form_(*new TOptions_Form(&ctx.window()))
+      applyFont_(std::move(applyFont)), form_(*new TOptions_Form(ctx))
 {
     form_.onCollect = [this](bool move) { collect(move); };
 }
@@ -102,9 +102,13 @@ void OptionsController::open()
     o.backup = files_.backupOption();
     o.associated = GedAssociation().query(program).associated;
     o.workingFolder = doc.isOpen() ? QFileInfo(doc.tree().GedFile).absolutePath() : QDir::currentPath();
-    f.prepare(o, ctx_.texts());
+    o.language = langText(ctx_.texts(), LangRow::TableName);
+    f.prepare(o);
     if (f.exec() != QDialog::Accepted)
         return;
+    // The language first, so that what follows asks in it.
+    if (f.language() != o.language)
+        emit languageChosen(f.language());
 
     std::unique_ptr<QSettings> settings = openSettings();
     if (f.fontChanged() && !f.selectedFont().isEmpty()) {

@@ -30,6 +30,10 @@ public:
     // Copies (or moves) the pictures outside the data file's folder into it.
     void collect(bool move);
 
+signals:
+    // Another interface language was chosen in the dialog (its chooser name).
+    void languageChosen(const QString &name);
+
 private:
     WindowContext &ctx_;
     DataFileController &files_;

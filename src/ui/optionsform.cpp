@@ -1,5 +1,7 @@
 #include "optionsform.h"
 #include "dialogtitle.h"
+#include "language.h"
+#include "windowcontext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,13 +81,25 @@ TOptions_Form::TOptions_Form(QWidget *parent) : QDialog(parent)
     ListBox_Font->setFont(listFont);
     ListBox_Font->setItemDelegate(new FontRowDelegate(ListBox_Font));
     Memo_Font = named(new QPlainTextEdit, "Memo_Font");
-    Memo_Font->setPlainText(QStringLiteral("Sample Text\nAaBbCcDd\n12345678"));
+    Memo_Font->setPlainText(QStringLiteral("AaBbCcDd\n12345678"));
     Memo_Font->setMaximumHeight(90);
     Lb_Font = named(new QLabel, "Lb_Font");
     Lb_Font->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Button_DefFont = named(new QPushButton(QStringLiteral("Tahoma")), "Button_DefFont");
+    Lb_Language = named(new QLabel, "Lb_Language");
+    ComboBox_Language = named(new QComboBox, "ComboBox_Language");
+    ComboBox_Language->addItems(languageNames());
+    Lb_Language->setBuddy(ComboBox_Language);
+    connect(ComboBox_Language, &QComboBox::activated, this, [this] { OKBtn->setEnabled(true); });
     {
-        auto *g = new QHBoxLayout(TabSheet_Fonts);
+        auto *outer = new QVBoxLayout(TabSheet_Fonts);
+        auto *lang = new QHBoxLayout;
+        lang->addWidget(Lb_Language);
+        lang->addWidget(ComboBox_Language);
+        lang->addStretch(1);
+        outer->addLayout(lang);
+        auto *g = new QHBoxLayout;
+        outer->addLayout(g, 1);
         auto *left = new QVBoxLayout;
         left->addWidget(Lb_FontPage);
         left->addWidget(Lb_FontCount);
@@ -200,6 +214,11 @@ int TOptions_Form::fontCount() const
     return ListBox_Font->count();
 }
 
+QString TOptions_Form::language() const
+{
+    return ComboBox_Language->currentText();
+}
+
 QString TOptions_Form::selectedFont() const
 {
     const QListWidgetItem *it = ListBox_Font->currentItem();
@@ -216,8 +235,17 @@ void TOptions_Form::selectFont(const QString &family)
     }
 }
 
-void TOptions_Form::prepare(const Opening &o, const LangTextList &t)
+TOptions_Form::TOptions_Form(WindowContext &ctx) : TOptions_Form(&ctx.window())
 {
+    connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+    relabel(ctx.texts());
+}
+
+void TOptions_Form::relabel(const LangTextList &t)
+{
+    texts_ = t;
+    Lb_Language->setText(langText(t, LangRow::InterfaceLanguage) + QStringLiteral(" :"));
+    Memo_Font->setPlainText(langText(t, LangRow::SampleText) + QStringLiteral("\nAaBbCcDd\n12345678"));
     setWindowTitle(langText(t, LangRow::AppTitle) + QStringLiteral(" - ") + langText(t, LangRow::Settings));
     Lb_FontPage->setText(u'\n' + langText(t, LangRow::FontSelection));
     PageControl_Options->setTabText(0, langText(t, LangRow::Font));
@@ -236,7 +264,12 @@ void TOptions_Form::prepare(const Opening &o, const LangTextList &t)
     CancelBtn->setText(langText(t, LangRow::Cancel));
     Lb_FontCount->setText(langText(t, LangRow::Font) + QStringLiteral(" : ") + QString::number(fontCount()) + u' ' +
                           langText(t, LangRow::Piece));
+}
+
+void TOptions_Form::prepare(const Opening &o)
+{
     Lb_CurrentDir->setText(u'\n' + o.workingFolder);
+    ComboBox_Language->setCurrentIndex(qMax(0, ComboBox_Language->findText(o.language)));
 
     // The window's font, else Arial, else Tahoma, else the first listed.
     ListBox_Font->setCurrentItem(nullptr);
@@ -283,11 +316,11 @@ void TOptions_Form::ListBox_FontClick()
     Button_DefFont->setVisible(name.compare(Button_DefFont->text(), Qt::CaseInsensitive) != 0);
     const QFont fresh(name);
     const QFontMetrics fm(fresh);
-    Lb_Font->setText(QStringLiteral("Font Name : ") + name + QStringLiteral("\nFont Size : ") +
-                     QString::number(fresh.pointSize()) + QStringLiteral("\nFont ppi  : ") +
-                     QString::number(logicalDpiY()) + QStringLiteral("\nFont Path : QFont") +
-                     QStringLiteral("\nFont String : QFont") + QStringLiteral("\nFont Orientation  : 0") +
-                     QStringLiteral("\nText Height : ") + QString::number(fm.boundingRect(u'u').height()));
+    Lb_Font->setText(HintText(langText(texts_, LangRow::FontFacts)
+                                  .arg(name)
+                                  .arg(fresh.pointSize())
+                                  .arg(logicalDpiY())
+                                  .arg(fm.boundingRect(u'u').height())));
 }
 
 void TOptions_Form::Button_DefFontClick()

@@ -19,6 +19,8 @@ class QWidget;
 
 namespace norvel {
 
+class WindowContext;
+
 // TOptions_Form: the screen font, the data file's encoding, the backup option, the ".ged"
 // association and the picture collection with its move option. The dialog only holds the
 // values; the window applies and stores them when it closes with OK. Every close that is not
@@ -28,6 +30,11 @@ class TOptions_Form : public QDialog {
     Q_OBJECT
 public:
     explicit TOptions_Form(QWidget *parent = nullptr);
+    // The window's dialog: a child of the context's window that follows its language.
+    explicit TOptions_Form(WindowContext &ctx);
+
+    // Every text of the dialog in the language of t.
+    void relabel(const LangTextList &t);
 
     // What the dialog is opened with; set by the window just before it shows the dialog.
     struct Opening {
@@ -36,8 +43,9 @@ public:
         bool backup = true;
         bool associated = false;      // the ".ged" association as the desktop reports it
         QString workingFolder;
+        QString language;             // the interface language's chooser name
     };
-    void prepare(const Opening &o, const LangTextList &texts);
+    void prepare(const Opening &o);
 
     // The snapshot of the current showing, and what changed against it.
     const Opening &snapshot() const { return snap_; }
@@ -47,6 +55,8 @@ public:
     void setEncoding(EncodingChoice e);
     bool backup() const;
     bool moveOption() const;
+    // The interface language chosen in the dialog (a chooser name).
+    QString language() const;
     QString selectedFont() const;
     int fontCount() const;
 
@@ -55,6 +65,9 @@ public:
 
     QTabWidget *PageControl_Options;
     QWidget *TabSheet_Fonts, *TabSheet_Coding, *TabSheet_Images, *TabSheet_Errors;
+    QLabel *Lb_Language;
+    // The interface language, as on the About page.
+    QComboBox *ComboBox_Language;
     QLabel *Lb_FontPage, *Lb_FontCount, *Lb_Font, *Lb_Code, *Lb_Encoding, *Lb_Images, *Lb_CurrentDir;
     // Shown while ANSI is chosen: other programs may read it as Western European; UTF-8 is safe.
     QLabel *Lb_EncodingNote;
@@ -73,6 +86,7 @@ private:
     void selectFont(const QString &family);
 
     Opening snap_;
+    LangTextList texts_;
     bool moveAtOpening_ = false;
     bool fontChanged_ = false;
 };

@@ -1,15 +1,18 @@
 #include "pedigreepage.h"
 
+#include <utility>
+
 #include "buttonkeys.h"
 #include "windowcontext.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "mainwindow_p.h"
 #include "messenger.h"
-#include "namefit.h"
 #include "pagepicture.h"
 #include "pedigreeprint.h"
+#include "personcolors.h"
 #include "personbuttonwidget.h"
 #include "personlabel.h"
 #include "picturepanel.h"
@@ -125,12 +128,15 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
         const PedigreeSlot s = EmptyPedigreeSlot(i + 2);
         auto *l = new PersonLabel(s.name, this);
         l->setBaseColor(Qt::transparent);
+        l->setFitsCaption(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(generationPlaces()[size_t(s.generation - 1)].fontPx);
         l->setFont(f);
         QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, s.father ? QColor(0x00, 0x00, 0x80) : QColor(0x80, 0x00, 0x00));
+        // The label is see-through: the page's colour is behind it.
+        pal.setColor(QPalette::WindowText, ReadableOn(s.father ? QColor(0x00, 0x00, 0x80) : QColor(0x80, 0x00, 0x00),
+                                                      QPalette().color(QPalette::Window)));
         l->setPalette(pal);
         l->setText(EmptySlotCaption());
         slots_[size_t(i)] = l;
@@ -175,6 +181,12 @@ TabSheet_Tree::TabSheet_Tree(TreeDocument &doc, const LangTextList &texts, Messe
 
     ListBox_T_Esi->installEventFilter(this);
     ListBox_T_Cocuklari->installEventFilter(this);
+    connect(&doc_, &TreeDocument::recordsChanged, this, [this](const TreeStep &step) {
+        if (step.personsBefore.count != step.personsAfter.count || !step.personSlots.empty() ||
+            step.currentBefore != step.currentAfter)
+            followCurrent_ = true;
+    });
+    connect(&doc_, &TreeDocument::treeReplaced, this, [this] { followCurrent_ = true; });
     connect(&doc_, &TreeDocument::treeChanged, this, &TabSheet_Tree::followDocument);
     connect(&doc_, &TreeDocument::currentPersonChanged, this, &TabSheet_Tree::followDocument);
     connect(&doc_, &TreeDocument::fileChanged, this, &TabSheet_Tree::followDocument);
@@ -193,6 +205,7 @@ bool TabSheet_Tree::shown() const
 
 void TabSheet_Tree::followDocument()
 {
+    const bool followCurrent = std::exchange(followCurrent_, false);
     if (!centre_)
         return;
     if (!shown() || !doc_.isOpen()) {
@@ -202,7 +215,7 @@ void TabSheet_Tree::followDocument()
     }
     const FamilyTree &tree = doc_.tree();
     SB_T_Back->setPerson(tree, tree.RecNoMain);
-    ShowPedigree(tree.validPerson(centre_) ? centre_ : tree.RecNoMain);
+    ShowPedigree(!followCurrent && tree.validPerson(centre_) ? centre_ : tree.RecNoMain);
 }
 
 void TabSheet_Tree::enter()
@@ -228,7 +241,12 @@ void TabSheet_Tree::ShowPedigree(int32_t person)
         PersonLabel *l = slots_[size_t(i)];
         if (s.person) {
             // The colour follows the person's sex; undetermined sex keeps the colour shown.
-            l->setPerson(s.person, s.caption, s.hint, s.sex);
+            // A person already shown on the way to the centre (a loop of families) is marked.
+            // Its tooltip names the mark too, where the slot is too narrow for it.
+            const QString mark = langText(texts_, LangRow::AlreadyShown);
+            const QString caption = s.alreadyShown ? s.caption + u' ' + mark : s.caption;
+            const QString hint = s.alreadyShown ? mark + u'\n' + s.hint : s.hint;
+            l->setPerson(s.person, caption, hint, s.sex);
         } else {
             l->clearPerson();
             l->setText(EmptySlotCaption());
@@ -240,9 +258,10 @@ void TabSheet_Tree::fillLists()
 {
     auto fill = [](RelativeList *list, const QList<PedigreeListEntry> &rows) {
         list->clear();
-        const int width = list->viewport()->width() - list->textIndent();
+        // The list keeps each whole text and fits it to its width whenever that changes: a
+        // text fitted here, while the page may still be narrow, would stay shortened.
         for (const PedigreeListEntry &r : rows)
-            list->addRow(r.person, r.sex, FitNameToWidth(r.text, list->fontMetrics(), width), r.hint);
+            list->addRow(r.person, r.sex, r.text, r.hint);
     };
     fill(ListBox_T_Esi, data_.spouses);
     fill(ListBox_T_Cocuklari, data_.children);
@@ -340,6 +359,9 @@ void TabSheet_Tree::place()
         w->setGeometry(s);
     }
     Panel_T->setPanelSize(scaled(QRect(4, 4, 111, 136)).size());
+    // A slot the page cuts at its right edge shows its name shortened to what is seen.
+    for (PersonLabel *l : slots_)
+        l->refit();
     Image2->setGeometry(rect());
     scale_ = f;
     fitRows();
@@ -363,6 +385,7 @@ PedigreePrintOptions chartOptions(const LangTextList &t, const QWidget *window)
     o.spouseCaption = langText(t, LangRow::Spouses);
     o.childrenCaption = langText(t, LangRow::Children);
     o.siblingsCaption = langText(t, LangRow::Siblings);
+    o.texts = t;
     return o;
 }
 
@@ -375,9 +398,11 @@ void TabSheet_Tree::SB_T_YazdirClick()
     QPrinter &printer = printer_->printer();
     // Landscape during the job; the printer gets its orientation back however the job ends.
     const WindowPrinter::OrientationGuard orientation(printer, QPageLayout::Landscape);
-    if (!printer_->CheckPrinter(window(), 0, true))
-        return;
     const int32_t person = centre_;
+    // The chart of this person, named after the data file and the person's number.
+    const QString name = QFileInfo(doc_.tree().GedFile).completeBaseName() + QStringLiteral("-Tbl_") + QString::number(person);
+    if (!printer_->CheckPrinter(window(), 0, true, name))
+        return;
     SB_T_New->setProperty("tag", person);
     printer.setDocName(QStringLiteral("Tbl_") + QString::number(person));
     PedigreePrintResult r;

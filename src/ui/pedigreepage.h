@@ -99,6 +99,10 @@ private:
     WindowPrinter *printer_ = nullptr;
     PagePicture *picture_;
     int32_t centre_ = 0;
+    // Set by a change that adds, removes or renumbers persons or moves the current person (a
+    // deletion, its undo and redo): the page then centres on the current person again, since
+    // its own centre's number may now name someone else.
+    bool followCurrent_ = false;
     int baseRowHeight_ = 14;
     double scale_ = 1.0;
     PedigreeData data_;

@@ -2,6 +2,7 @@
 
 #include "langtext.h"
 #include "personbutton.h"
+#include "personcolors.h"
 
 #include <QResizeEvent>
 #include <QStyle>
@@ -53,10 +54,8 @@ void PersonButton::refit()
     hint_ = t.hint;
     setText(t.caption);
     setToolTip(HintText(t.hint));
-    if (t.sex == u'E')
-        pal.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0xff));
-    else if (t.sex == u'K')
-        pal.setColor(QPalette::ButtonText, QColor(0xff, 0x00, 0x00));
+    if (t.sex == u'E' || t.sex == u'K')
+        pal.setColor(QPalette::ButtonText, PersonColor(t.sex, QColor(), QPalette().color(QPalette::Window)));
     setPalette(pal);
 }
 

@@ -133,6 +133,7 @@ void PersonCard::showContent(const CardContent &c)
         l->clear();
     refit();
 
+    Memo_Notlar->setPlaceholderText(QString());
     Memo_Notlar->setPlainText(c.notes);
     Lb_Info->setToolTip(c.infoHint);
     Lb_Esi->setText(c.headingEsi);
@@ -140,7 +141,8 @@ void PersonCard::showContent(const CardContent &c)
     Lb_Kardesleri->setText(c.headingKardesleri);
     Lb_Info->setText(c.info);
     QPalette pal = Lb_Info->palette();
-    pal.setColor(QPalette::WindowText, PersonColor(c.sex, palette().color(QPalette::WindowText)));
+    pal.setColor(QPalette::WindowText,
+                 PersonColor(c.sex, palette().color(QPalette::WindowText), pal.color(QPalette::Window)));
     Lb_Info->setPalette(pal);
     Lb_RecAdet->setText(c.recAdet);
     Lb_RecNoMain->setText(c.recNoMain);
@@ -165,7 +167,9 @@ void PersonCard::clearForNewPerson(const LangTextList &texts)
     siblingRows_.clear();
     for (RelativeList *l : {ListBox_Esi, ListBox_Cocuklari, ListBox_Kardesleri})
         l->clear();
-    Memo_Notlar->setPlainText(newPersonNotesPlaceholder(texts));
+    // The notes' caption is a placeholder: what the user types is the whole note.
+    Memo_Notlar->clear();
+    Memo_Notlar->setPlaceholderText(newPersonNotesPlaceholder(texts));
     Panel_Resim->clearPicture();
     // A new person has no picture: no counter of the person shown before.
     SB_ResimNo->setText(QString());
@@ -220,6 +224,7 @@ void PersonCard::relabel(const LangTextList &t)
     for (QToolButton *b : {SB_Esi_Up, SB_Esi_Down, SB_Cocuklari_Up, SB_Cocuklari_Down})
         b->setToolTip(HintText(langText(t, LangRow::Replace)));
     SB_BigNote->setToolTip(HintText(langText(t, LangRow::ShortNotes)));
+    SB_Details->setToolTip(langText(t, LangRow::DetailLabels).section(u'\r', 23, 23));
     ListBox_Cocuklari->setToolTip(QStringLiteral("Ctrl + Mouse => ") + HintText(langText(t, LangRow::Replace)));
     SB_Marr->setToolTip(HintText(langText(t, LangRow::MarriagePlaceAndDate)));
     SB_ResimEkle->setToolTip(HintText(langText(t, LangRow::AddImage)));

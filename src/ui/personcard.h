@@ -79,7 +79,7 @@ public:
     QLabel *Lb_Ad, *Lb_Soyad, *Lb_DogYer, *Lb_DogTarih, *Lb_OlTarih;
     QLineEdit *Edit_Ad, *Edit_Soyad, *Edit_DogYer, *Edit_DogTarih, *Edit_OlTarih;
     QPlainTextEdit *Memo_Notlar;
-    QToolButton *SB_Sex, *SB_BigNote;
+    QToolButton *SB_Sex, *SB_BigNote, *SB_Details;
     QLabel *Lb_AnneX, *Lb_BabaX, *Lb_Esi, *Lb_Cocuklari, *Lb_Kardesleri;
     PersonLabel *Lb_Anne, *Lb_Baba;
     RelativeList *ListBox_Esi, *ListBox_Cocuklari, *ListBox_Kardesleri;

@@ -1,5 +1,7 @@
 #include "personcard.h"
 
+#include "elidedlabel.h"
+#include "personcolors.h"
 #include "personlabel.h"
 #include "picturepanel.h"
 #include "relativelist.h"
@@ -183,7 +185,9 @@ QWidget *parentBlock(QWidget *parent, QLabel *headingLabel, QToolButton *add, QT
 
 void PersonCard::createOwnData()
 {
-    Lb_Info = label(this, "Lb_Info");
+    // A long name keeps its start and ends in "…" rather than lose both ends.
+    Lb_Info = new ElidedLabel(this);
+    Lb_Info->setObjectName(QStringLiteral("Lb_Info"));
     {
         QFont f = Lb_Info->font();
         f.setBold(true);
@@ -218,6 +222,8 @@ void PersonCard::createOwnData()
     Memo_Notlar->setTabChangesFocus(true);
     SB_BigNote = button(this, "SB_BigNote");
     SB_BigNote->setIcon(textIcon(QStringLiteral("…"), palette().color(QPalette::WindowText)));
+    SB_Details = button(this, "SB_Details");
+    SB_Details->setIcon(textIcon(QStringLiteral("≡"), palette().color(QPalette::WindowText)));
 
     SB_Sex = button(this, "SB_Sex");
     SB_Sex->setIconSize(QSize(32, 32));
@@ -240,6 +246,7 @@ void PersonCard::createRelatives()
     Lb_Anne = new PersonLabel(QStringLiteral("Lb_Anne"), this);
     Lb_Baba = new PersonLabel(QStringLiteral("Lb_Baba"), this);
     for (PersonLabel *l : {Lb_Anne, Lb_Baba}) {
+        l->setKeyboardReachable(true);
         QFont f = l->font();
         f.setPixelSize(13);
         l->setFont(f);
@@ -249,10 +256,10 @@ void PersonCard::createRelatives()
     }
     {
         QPalette pal = Lb_Anne->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+        pal.setColor(QPalette::WindowText, ReadableOn(QColor(0x80, 0x00, 0x00), pal.color(QPalette::Window)));
         Lb_Anne->setPalette(pal);
         pal = Lb_Baba->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
+        pal.setColor(QPalette::WindowText, ReadableOn(QColor(0x00, 0x00, 0xff), pal.color(QPalette::Window)));
         Lb_Baba->setPalette(pal);
     }
 
@@ -354,8 +361,15 @@ void PersonCard::layOut()
     notes->setContentsMargins(0, 0, 0, 0);
     notes->setSpacing(1);
     notes->addWidget(Memo_Notlar, 1);
-    notes->addWidget(SB_BigNote, 0, Qt::AlignRight);
+    // The details button beside the big-notes button, under the notes.
+    auto *noteButtons = new QHBoxLayout;
+    noteButtons->setSpacing(1);
+    noteButtons->addStretch();
+    noteButtons->addWidget(SB_Details);
+    noteButtons->addWidget(SB_BigNote);
+    notes->addLayout(noteButtons);
     SB_BigNote->setFixedSize(24, 16);
+    SB_Details->setFixedSize(24, 16);
 
     // Under the picture: stepping and the counter, then add, remove and the gallery.
     auto *step = new QHBoxLayout;
@@ -447,7 +461,7 @@ void PersonCard::setTabOrderOfCard()
     // The chooser of the other parent stands with the fields while a child is added.
     const QList<QWidget *> order{
         Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih, SB_Sex, Memo_Notlar,
-        ComboBox_Parent, ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari, SB_BigNote,
+        ComboBox_Parent, Lb_Anne, Lb_Baba, ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari, SB_Details, SB_BigNote,
         SB_ResimPrior, SB_ResimNo, SB_ResimNext, SB_ResimEkle, SB_ResimSil, SB_ResimList,
         SB_AnneEkle, SB_AnneSil, SB_BabaEkle, SB_BabaSil, SB_Esi_Up, SB_Esi_Down, SB_Marr,
         SB_EsiEkle, SB_EsiSil, SB_Cocuklari_Up, SB_Cocuklari_Down, SB_CocuklariEkle};

@@ -54,11 +54,15 @@ void PersonCard::followDocument()
         if (m == EditMode::Browsing)
             followCurrent();
     });
-    // The gallery's button waits for an open file (an open edit keeps it off until its end).
+    // The gallery's button waits for an open file, the card's commands and fields for a
+    // writable one (an open edit keeps them as it set them until its end).
     SB_ResimList->setEnabled(doc.isOpen());
     connect(&doc, &TreeDocument::fileChanged, this, [this] {
-        if (!ctx_->document().editOpen())
-            SB_ResimList->setEnabled(ctx_->document().isOpen());
+        const TreeDocument &doc = ctx_->document();
+        if (doc.editOpen())
+            return;
+        SB_ResimList->setEnabled(doc.isOpen());
+        applyAccess(!doc.tree().readOnly());
     });
 }
 
@@ -93,7 +97,7 @@ void PersonCard::showPerson(int32_t n)
     // A parent number out of range is repaired before the card shows the person; the repair
     // is an edit like any other, and its announcement shows the card.
     if (n == doc.currentPerson() &&
-        doc.edit([&](FamilyTree &t) { return RepairOriginParents(t, n, ctx_->messenger()); }))
+        doc.edit([&](FamilyTree &t) { return RepairOriginParents(t, n, ctx_->texts(), ctx_->messenger()); }))
         return;
     const CardContent c = BuildCard(doc.tree(), n, ctx_->texts(), ctx_->messenger(), ctx_->clock());
     showContent(c);
@@ -172,6 +176,7 @@ void PersonCard::assignKeys(ButtonKeys &keys)
         {SB_Cocuklari_Up, AltShiftKey(Qt::Key_PageUp)},
         {SB_Cocuklari_Down, AltShiftKey(Qt::Key_PageDown)},
         {SB_BigNote, AltKey(Qt::Key_N)},
+        {SB_Details, AltKey(Qt::Key_D)},
         {SB_Sex, AltKey(Qt::Key_X)},
         {SB_ResimPrior, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
         {SB_ResimNext, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},

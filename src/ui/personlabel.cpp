@@ -1,8 +1,14 @@
 #include "personlabel.h"
 
 #include "langtext.h"
+#include "namefit.h"
+#include "personcolors.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPen>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace norvel {
 
@@ -17,21 +23,100 @@ PersonLabel::PersonLabel(const QString &name, QWidget *parent) : QLabel(parent)
 void PersonLabel::setPerson(int32_t n, const QString &caption, const QString &hint, QChar sex)
 {
     person_ = n;
+    caption_ = caption;
     setText(caption);
+    refit();
     setToolTip(HintText(hint));
     QPalette pal = palette();
-    if (sex == u'E')
-        pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
-    else if (sex == u'K')
-        pal.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
+    if (sex == u'E' || sex == u'K')
+        pal.setColor(QPalette::WindowText, PersonColor(sex, QColor(), QPalette().color(QPalette::Window)));
     setPalette(pal);
+    followReach();
 }
 
 void PersonLabel::clearPerson()
 {
     person_ = 0;
+    caption_.clear();
     setText(QString());
     setToolTip(QString());
+    followReach();
+}
+
+void PersonLabel::setKeyboardReachable(bool on)
+{
+    reachable_ = on;
+    followReach();
+}
+
+void PersonLabel::followReach()
+{
+    setFocusPolicy(reachable_ && person_ > 0 ? Qt::StrongFocus : Qt::NoFocus);
+    if (focusPolicy() == Qt::NoFocus && hasFocus())
+        clearFocus();
+}
+
+void PersonLabel::keyPressEvent(QKeyEvent *e)
+{
+    if (reachable_ && person_ > 0 && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        e->accept();
+        emit doubleClicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void PersonLabel::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (!hasFocus())
+        return;
+    // The style's focus frame, so the keyboard's place is seen as on every other control.
+    QStylePainter p(this);
+    QStyleOptionFocusRect o;
+    o.initFrom(this);
+    o.rect = rect().adjusted(1, 1, -1, -1);
+    o.backgroundColor = palette().color(QPalette::Window);
+    p.drawPrimitive(QStyle::PE_FrameFocusRect, o);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void PersonLabel::focusInEvent(QFocusEvent *e)
+{
+    QLabel::focusInEvent(e);
+    update();
+}
+
+void PersonLabel::focusOutEvent(QFocusEvent *e)
+{
+    QLabel::focusOutEvent(e);
+    update();
+}
+
+void PersonLabel::refit()
+{
+    if (!fits_ || person_ == 0)
+        return;
+    int room = contentsRect().width() - 2 * margin() - 2;
+    if (const QWidget *parent = parentWidget())
+        room = qMin(room, parent->width() - x() - contentsRect().left() - 2);
+    const QString fitted = FitNameToWidth(caption_, fontMetrics(), qMax(0, room));
+    if (text() != fitted)
+        setText(fitted);
+}
+
+void PersonLabel::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    refit();
+}
+
+void PersonLabel::changeEvent(QEvent *e)
+{
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        refit();
 }
 
 void PersonLabel::setBaseColor(const QColor &c)

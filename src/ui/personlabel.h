@@ -16,7 +16,20 @@ public:
     void setPerson(int32_t n, const QString &caption, const QString &hint, QChar sex);
     void clearPerson();
     void setBaseColor(const QColor &c);
+    // A fitted label shows its person's caption shortened (FitNameToWidth) to the part of it
+    // that is inside its parent, and fits it again when its size or font changes.
+    void setFitsCaption(bool on)
+    {
+        fits_ = on;
+        refit();
+    }
+    // The caption of the person shown, whole.
+    QString caption() const { return caption_; }
+    void refit();
     bool isHovered() const { return hovered_; }
+    // A stop of the Tab order while it shows a person, with a visible focus; Enter then does
+    // what a double click does.
+    void setKeyboardReachable(bool on);
 
 signals:
     void clicked();
@@ -27,11 +40,21 @@ protected:
     void leaveEvent(QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
+    void followReach();
+    bool reachable_ = false;
     void setLook(const QColor &background, bool underline);
     int32_t person_ = 0;
     bool hovered_ = false;
+    bool fits_ = false;
+    QString caption_;
     QColor base_;
 };
 

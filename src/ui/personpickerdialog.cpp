@@ -63,13 +63,9 @@ TForm_ListeDlg::TForm_ListeDlg(QWidget *parent) : QDialog(parent)
     hh->setSortIndicatorShown(true);
     hh->setHighlightSections(false);
     hh->setStretchLastSection(false);
-    VST_Liste->setColumnWidth(0, 60);
-    VST_Liste->setColumnWidth(1, 95);
-    VST_Liste->setColumnWidth(2, 95);
     VST_Liste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     VST_Liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    VST_Liste->setFixedWidth(60 + 95 + 95 + 2 * VST_Liste->frameWidth() +
-                             VST_Liste->verticalScrollBar()->sizeHint().width());
+    setColumnWidths({60, 95, 95, 90});
     model_->setBaseFont(VST_Liste->font());
     connect(hh, &QHeaderView::sectionClicked, this, &TForm_ListeDlg::VST_ListeHeaderClick);
     connect(VST_Liste, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
@@ -133,7 +129,8 @@ void TForm_ListeDlg::resetLook()
         Lb_Ara->setText(langText(texts_, LangRow::Search));
         BitBtn_Tamam->setText(langText(texts_, LangRow::Ok));
         BitBtn_Iptal->setText(langText(texts_, LangRow::Cancel));
-        model_->setHeaderTexts(langText(texts_, LangRow::Name), langText(texts_, LangRow::Surname));
+        model_->setHeaderTexts(langText(texts_, LangRow::Name), langText(texts_, LangRow::Surname),
+                               langText(texts_, LangRow::BirthAndDeath));
     }
     VST_Liste->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
 }
@@ -150,14 +147,68 @@ void TForm_ListeDlg::FormActivate()
     if (parentWidget())
         VST_Liste->setFont(QFont(parentWidget()->font().family(), VST_Liste->font().pointSize()));
     model_->setBaseFont(VST_Liste->font());
-    VST_Liste->setFocus(Qt::OtherFocusReason);
+    // The user types the name searched for first; the arrow keys still move through the list.
+    Edit_Find->setFocus(Qt::OtherFocusReason);
     // The search index and the name ranks belong to this opening: the tree does not change
     // while the dialog is open.
     if (tree_)
         picker_.prepare(*tree_);
     model_->beginOpening(tree_, current_, locale_);
     resetLook();
+    fitColumns();
     Filtrele();
+}
+
+void TForm_ListeDlg::setColumnWidths(const std::array<int, 4> &widths)
+{
+    int sum = 0;
+    for (int c = 0; c < 4; ++c) {
+        VST_Liste->setColumnWidth(c, widths[size_t(c)]);
+        sum += widths[size_t(c)];
+    }
+    VST_Liste->setFixedWidth(sum + 2 * VST_Liste->frameWidth() + VST_Liste->verticalScrollBar()->sizeHint().width());
+    if (layout()) {
+        // The dialog keeps its fixed size, as wide as the grid now needs.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout()->activate();
+        setFixedSize(sizeHint().width(), height());
+    }
+}
+
+void TForm_ListeDlg::fitColumns()
+{
+    // The columns as wide as the longest names of the tree (those of the most letters are
+    // measured: a million names need not be), the titles and the years, within bounds that
+    // keep the dialog on a small screen.
+    const QFontMetrics fm(VST_Liste->font());
+    QFont bold = VST_Liste->font();
+    bold.setBold(true);
+    bold.setPointSizeF((bold.pointSizeF() > 0 ? bold.pointSizeF() : 9.0) + 2);
+    const QFontMetrics boldFm(bold);
+    const QFontMetrics headerFm(VST_Liste->horizontalHeader()->font());
+    std::array<int, 4> w{60, 95, 95, 0};
+    if (tree_) {
+        for (int column : {1, 2}) {
+            auto textOf = [&](const TTreeData &p) { return column == 1 ? ShownName(p.Ad, tree_->Lang) : p.Soyad; };
+            qsizetype longest = 0;
+            for (const TTreeData &p : tree_->IndiList)
+                longest = std::max(longest, (column == 1 ? p.Ad : p.Soyad).size());
+            int widest = 0, measured = 0;
+            for (const TTreeData &p : tree_->IndiList) {
+                if ((column == 1 ? p.Ad : p.Soyad).size() + 3 < longest || measured > 200)
+                    continue;
+                widest = std::max(widest, boldFm.horizontalAdvance(textOf(p)));
+                ++measured;
+            }
+            const int title = headerFm.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + 24;
+            w[size_t(column)] = std::clamp(std::max(widest + 12, title), 95, 260);
+        }
+        w[0] = std::max(60, fm.horizontalAdvance(QString::number(tree_->personCount())) + 16);
+    }
+    w[3] = std::max(boldFm.horizontalAdvance(QStringLiteral("0000 – 0000")) + 12,
+                    headerFm.horizontalAdvance(model_->headerData(3, Qt::Horizontal).toString()) + 24);
+    setColumnWidths(w);
 }
 
 void TForm_ListeDlg::Filtrele()
@@ -226,10 +277,19 @@ int TForm_ListeDlg::offeredCount() const
 
 bool TForm_ListeDlg::eventFilter(QObject *o, QEvent *e)
 {
-    // Every key released in the search field but Tab runs the filter again.
+    // The keys that move through a list move through the persons' list from the search field.
+    auto movesInList = [](const QKeyEvent *k) {
+        return k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp ||
+               k->key() == Qt::Key_PageDown;
+    };
+    if (o == Edit_Find && e->type() == QEvent::KeyPress && movesInList(static_cast<QKeyEvent *>(e))) {
+        QApplication::sendEvent(VST_Liste, e);
+        return true;
+    }
+    // Every other key released in the search field but Tab runs the filter again.
     if (o == Edit_Find && e->type() == QEvent::KeyRelease) {
         const auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && !k->isAutoRepeat())
+        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && !k->isAutoRepeat() && !movesInList(k))
             Filtrele();
     }
     return QDialog::eventFilter(o, e);

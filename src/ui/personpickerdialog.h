@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLocale>
 
+#include <array>
 #include <vector>
 
 class QLabel;
@@ -59,6 +60,9 @@ private:
     void VST_ListeHeaderClick(int column);
     void resetLook();
     void scrollToTenth(int row);
+    // The columns as wide as the tree's names and years need; the grid and dialog follow.
+    void fitColumns();
+    void setColumnWidths(const std::array<int, 4> &widths);
 
     PersonPickerModel *model_;
     PersonPicker picker_;

@@ -3,6 +3,8 @@
 #include "langtext.h"
 
 #include "cardtext.h"
+#include "dates.h"
+#include "personlines.h"
 #include "personcolors.h"
 #include "textrules.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 namespace norvel {
 
@@ -40,11 +43,12 @@ void PersonPickerModel::setRows(std::vector<int32_t> &rows)
     endResetModel();
 }
 
-void PersonPickerModel::setHeaderTexts(const QString &ad, const QString &soyad)
+void PersonPickerModel::setHeaderTexts(const QString &ad, const QString &soyad, const QString &years)
 {
     headers_[1] = ad;
     headers_[2] = soyad;
-    emit headerDataChanged(Qt::Horizontal, 1, 2);
+    headers_[3] = years;
+    emit headerDataChanged(Qt::Horizontal, 1, 3);
 }
 
 int32_t PersonPickerModel::personAt(int row) const
@@ -65,12 +69,12 @@ int PersonPickerModel::rowCount(const QModelIndex &parent) const
 
 int PersonPickerModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : 4;
 }
 
 QVariant PersonPickerModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !tree_ || index.row() >= rowCount() || index.column() >= 3)
+    if (!index.isValid() || !tree_ || index.row() >= rowCount() || index.column() >= 4)
         return {};
     const int32_t n = rows_[size_t(index.row())];
     const TTreeData *p = tree_->person(n);
@@ -81,7 +85,8 @@ QVariant PersonPickerModel::data(const QModelIndex &index, int role) const
         switch (index.column()) {
         case 0: return QString::number(n);
         case 1: return ShownName(p->Ad, tree_->Lang);
-        default: return p->Soyad;
+        case 2: return p->Soyad;
+        default: return LifeYears(*p);
         }
     case PersonRole: return n;
     case Qt::ForegroundRole:
@@ -101,7 +106,7 @@ QVariant PersonPickerModel::data(const QModelIndex &index, int role) const
             return sortColumnColour();
         return {};
     case Qt::TextAlignmentRole:
-        if (index.column() == 0)
+        if (index.column() == 0 || index.column() == 3)
             return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ToolTipRole:
@@ -112,7 +117,7 @@ QVariant PersonPickerModel::data(const QModelIndex &index, int role) const
 
 QVariant PersonPickerModel::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o != Qt::Horizontal || section < 0 || section > 2)
+    if (o != Qt::Horizontal || section < 0 || section > 3)
         return QAbstractTableModel::headerData(section, o, role);
     if (role == Qt::DisplayRole)
         return headers_[section];
@@ -175,6 +180,15 @@ void PersonPickerModel::sortRows(int column, Qt::SortOrder order)
 {
     if (column == 0) {
         std::sort(rows_.begin(), rows_.end());
+    } else if (column == 3) {
+        // By the year of birth, then of death; the unknown last, then by number.
+        auto key = [this](int32_t n) {
+            const TTreeData &p = tree_->IndiList[size_t(n - 1)];
+            const int born = SpDateDolu(p.DogTarih) ? int(p.DogTarih.Year) : 100000;
+            const int died = SpDateDolu(p.OlTarih) ? int(p.OlTarih.Year) : 100000;
+            return std::tuple(born, died, n);
+        };
+        std::sort(rows_.begin(), rows_.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
     } else {
         const std::vector<uint32_t> &rank = ranks(column);
         scratch_.resize(rows_.size());
@@ -190,7 +204,7 @@ void PersonPickerModel::sortRows(int column, Qt::SortOrder order)
 
 void PersonPickerModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column > 2)
+    if (column < 0 || column > 3 || (column == 3 && !tree_))
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The selection and the focus follow their persons to the new rows.

@@ -11,8 +11,8 @@
 
 namespace norvel {
 
-// The picker's grid: one row per offered person, three columns (number, given name in name
-// case, surname as stored), coloured by sex, the current person bold and 2 points larger.
+// The picker's grid: one row per offered person, four columns (number, given name in name
+// case, surname as stored, the years of birth and death), coloured by sex, the current person bold and 2 points larger.
 // The rows are only person numbers; the texts come from the tree when a row is drawn, so a
 // million rows cost one vector.
 //
@@ -33,7 +33,7 @@ public:
     // Replaces the rows (ascending person numbers, as the filter gives them) and returns the
     // sort to number order. The vectors are swapped, so both keep their capacity.
     void setRows(std::vector<int32_t> &rows);
-    void setHeaderTexts(const QString &ad, const QString &soyad);
+    void setHeaderTexts(const QString &ad, const QString &soyad, const QString &years);
     void setBaseFont(const QFont &f) { baseFont_ = f; }
 
     int32_t personAt(int row) const;
@@ -60,7 +60,8 @@ private:
     std::vector<uint64_t> scratch_;
     int sortColumn_ = 0;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
-    QString headers_[3] = {QStringLiteral("No"), QStringLiteral("Ad"), QStringLiteral("Soyad")};
+    QString headers_[4] = {QStringLiteral("No"), QStringLiteral("Ad"), QStringLiteral("Soyad"),
+                           QStringLiteral("Doğum & Ölüm")};
     QFont baseFont_;
 };
 

@@ -9,6 +9,7 @@
 #include "mainwindow_p.h"
 #include "reader.h"
 #include "personbutton.h"
+#include "personcolors.h"
 #include "printedlist.h"
 #include "printlistmodel.h"
 #include "tablesaver.h"
@@ -29,6 +30,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -245,7 +247,7 @@ void PrintPage::build()
     VST_Print->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VST_Print->header()->setSectionsMovable(true);
     VST_Print->header()->setSectionResizeMode(QHeaderView::Interactive);
-    VST_Print->header()->setStretchLastSection(false);
+    VST_Print->header()->setStretchLastSection(true);
     VST_Print->setSortingEnabled(true);
     VST_Print->sortByColumn(0, Qt::AscendingOrder);
     for (int c = 0; c < kPrintColumnCount; ++c) {
@@ -279,11 +281,66 @@ void PrintPage::build()
     v->addWidget(Panel_P_Kaydet);
     v->addStretch();
 
+    // At the window's smallest size the controls and their explanations are taller than the
+    // page: they scroll as a whole rather than squeeze the explanations to a line or two.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("Scroll_P_Controls"));
+    scroll->setWidget(left);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the controls inside; the column itself takes no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    controls_ = scroll;
+    left->installEventFilter(this);
+
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
-    h->addWidget(left);
+    h->addWidget(scroll);
     h->addWidget(VST_Print, 1);
+}
+
+void PrintPage::fitControls()
+{
+    // The controls' column keeps its width when its scroll bar shows.
+    QWidget *left = controls_->widget();
+    // As wide as its widest control needs; the explanations wrap into that width.
+    const int width = std::max(left->minimumWidth(), left->minimumSizeHint().width());
+    controls_->setFixedWidth(width + controls_->verticalScrollBar()->sizeHint().width());
+}
+
+void PrintPage::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange && controls_) {
+        fitControls();
+        if (entered_)
+            fitColumns();
+    }
+}
+
+bool PrintPage::eventFilter(QObject *o, QEvent *e)
+{
+    if (controls_ && o == controls_->widget() && e->type() == QEvent::LayoutRequest)
+        fitControls();
+    return QWidget::eventFilter(o, e);
+}
+
+void PrintPage::fitColumns()
+{
+    // Each shown column as wide as its title and the rows in sight need, a third of the grid
+    // at most; the last one takes what is left, so the grid has no empty half.
+    QHeaderView *header = VST_Print->header();
+    const int most = std::max(80, VST_Print->viewport()->width() / 3);
+    for (int c = 0; c < kPrintColumnCount; ++c) {
+        if (VST_Print->isColumnHidden(c))
+            continue;
+        const QAbstractItemView *view = VST_Print;  // the rows in sight, as the view measures them
+        const int need = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+        VST_Print->setColumnWidth(c, std::min(need + 6, most));
+    }
 }
 
 namespace {
@@ -325,6 +382,8 @@ void PrintPage::relabel(const LangTextList &t)
     BitBtn_P_Kaydet->setText(plain(langText(t, LangRow::Save)) + QStringLiteral(" ...."));
     showMarks();
     showPersonButton();
+    fitControls();
+    fitColumns();
 }
 
 void PrintPage::enter()
@@ -337,6 +396,8 @@ void PrintPage::enter()
         entered_ = true;
         VST_Print->header()->setSortIndicator(0, Qt::AscendingOrder);
         focusCurrentRow();
+        fitControls();
+        fitColumns();
     }
     showPersonButton();
     if (ComboBox_P_Liste->currentIndex() < 0)
@@ -368,6 +429,7 @@ void PrintPage::RG_P_ChecksClick(PrintShowMode mode)
 void PrintPage::CheckBoxVST_ColumnsClick(QCheckBox *box)
 {
     VST_Print->setColumnHidden(box->property("tag").toInt(), !box->isChecked());
+    fitColumns();
 }
 
 void PrintPage::VST_PrintColumnDblClick(const QModelIndex &index)
@@ -398,7 +460,7 @@ void PrintPage::BitBtn_P_KaydetClick()
 {
     if (!model_->list())
         return;
-    saver_.save(window(), doc_.tree(), exportSource());
+    saver_.save(window(), doc_.tree(), exportSource(), ExportTitle(texts_, false));
 }
 
 ExportSource PrintPage::exportSource() const
@@ -443,9 +505,9 @@ void PrintPage::showMarks()
     const int64_t total = entered_ ? doc_.tree().personCount() : 0;
     const int64_t visible = list ? list->rowCount() : 0;
     const int64_t checked = list ? list->checkedCount() : 0;
-    Lb_P_Tplm->setText(HintText(PrintCounterText(langText(t, LangRow::CountAll), total)));
-    Lb_P_Visible->setText(HintText(PrintCounterText(langText(t, LangRow::CountVisible), visible)));
-    Lb_P_Checked->setText(HintText(PrintCounterText(langText(t, LangRow::CountSelected), checked)));
+    Lb_P_Tplm->setText(HintText(PrintCounterText(t, LangRow::CountAll, total)));
+    Lb_P_Visible->setText(HintText(PrintCounterText(t, LangRow::CountVisible, visible)));
+    Lb_P_Checked->setText(HintText(PrintCounterText(t, LangRow::CountSelected, checked)));
     Lb_P_Checked->setProperty("tag", qlonglong(checked));
     if (!list)
         return;
@@ -490,10 +552,8 @@ void PrintPage::showPersonButton()
     SB_P_Back->setText(b.caption.trimmed());
     SB_P_Back->setToolTip(HintText(b.hint));
     QPalette p = palette();
-    if (b.sex == u'E')
-        p.setColor(QPalette::ButtonText, QColor(0, 0, 255));
-    else if (b.sex == u'K')
-        p.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+    if (b.sex == u'E' || b.sex == u'K')
+        p.setColor(QPalette::ButtonText, PersonColor(b.sex, QColor(), p.color(QPalette::Window)));
     SB_P_Back->setPalette(p);
 }
 

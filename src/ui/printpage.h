@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class QScrollArea;
 class QTreeView;
 
 namespace norvel {
@@ -69,6 +70,12 @@ signals:
     // current person is already that person.
     void cardRequested();
 
+protected:
+    // The window's font grows with its size: the controls' column follows it.
+    void changeEvent(QEvent *e) override;
+    // The controls' column asks for a new layout after its texts change: it is fitted then.
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     void ComboBox_P_ListeChange();
     void RG_P_ChecksClick(PrintShowMode mode);
@@ -89,6 +96,9 @@ private:
     void focusCurrentRow();
     void scrollToFocus(int row);
     void showPersonButton();
+    // The shown columns as wide as their contents need; the controls' column as its texts.
+    void fitColumns();
+    void fitControls();
 
     TreeDocument &doc_;
     const LangTextList &texts_;
@@ -96,6 +106,7 @@ private:
     WindowPrinter *printer_ = nullptr;
     PrintListModel *model_;
     QButtonGroup *showGroup_;
+    QScrollArea *controls_ = nullptr;
     bool entered_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "windowprinter.h"
 #include "messenger.h"
 
+#include <QFileInfo>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,7 @@ PrintedListOptions listOptions(const LangTextList &texts, const QWidget *window)
     o.title = langText(texts, LangRow::AppTitle);
     // The About page's web and mail links.
     o.footer = webAddress() + QStringLiteral("   ") + mailAddress();
+    o.texts = texts;
     return o;
 }
 
@@ -86,7 +88,8 @@ void PrintPage::BitBtn_YazClick()
     // The dialog offers the pages of a full A4 portrait sheet; the list numbers its pages by
     // the rows that really fit, which the drawing reports.
     const int pages = int((persons.size() + kPrintedListMaxLines - 1) / kPrintedListMaxLines);
-    if (!printer_->CheckPrinter(window(), pages, false))
+    const QString name = QFileInfo(doc_.tree().GedFile).completeBaseName() + QStringLiteral("-List");
+    if (!printer_->CheckPrinter(window(), pages, false, name))
         return;
     printer.setDocName(QStringLiteral("NORVEL List"));
     PrintedListOptions options = listOptions(texts_, window());

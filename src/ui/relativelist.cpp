@@ -38,13 +38,18 @@ public:
         }
         p->setFont(f);
         const QChar sex = idx.data(RelativeList::SexRole).toChar();
-        p->setPen(PersonColor(sex, list_->palette().windowText().color()));
+        p->setPen(PersonColor(sex, list_->palette().windowText().color(),
+                              selected ? QColor(0xc0, 0xc0, 0xc0) : list_->palette().base().color()));
         const QRect textRect = opt.rect.adjusted(list_->textIndent(), -1, 0, -1);
         p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     idx.data(Qt::DisplayRole).toString());
         if (list_->hasBullet(idx.data(RelativeList::PersonRole).toInt()))
             p->drawText(opt.rect.adjusted(0, -1, 0, -1), Qt::AlignLeft | Qt::AlignVCenter,
                         QStringLiteral("•"));
+        if ((opt.state & QStyle::State_HasFocus) && list_->hasFocus()) {
+            p->setPen(QPen(list_->palette().color(QPalette::Highlight), 1, Qt::DotLine));
+            p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
+        }
         p->restore();
     }
 
@@ -179,7 +184,42 @@ void RelativeList::keyPressEvent(QKeyEvent *e)
         dropSelection();
         return;
     }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && count() > 0) {
+        e->accept();
+        // The row the keyboard stands on is the one chosen.
+        if (selectedItems().isEmpty())
+            setCurrentRow(qMax(0, currentRow()));
+        if (navigation_)
+            emit navigateRequested();
+        return;
+    }
     QListWidget::keyPressEvent(e);
+}
+
+bool RelativeList::event(QEvent *e)
+{
+    const bool done = QListWidget::event(e);
+    if (e->type() == QEvent::Paint && hasFocus()) {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+    return done;
+}
+
+void RelativeList::focusInEvent(QFocusEvent *e)
+{
+    QListWidget::focusInEvent(e);
+    // The keyboard stands on a row from the start, shown by its focus frame.
+    if (!currentIndex().isValid() && count() > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    update();
+}
+
+void RelativeList::focusOutEvent(QFocusEvent *e)
+{
+    QListWidget::focusOutEvent(e);
+    update();
 }
 
 void RelativeList::dropSelection()

@@ -59,7 +59,12 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    // Enter goes to the current row's person, as a double click does.
     void keyPressEvent(QKeyEvent *e) override;
+    // A focused list wears a frame of the highlight colour, its current row a focus frame.
+    bool event(QEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
 

@@ -24,7 +24,13 @@ void ReportPanel::fileRead(bool read, const QStringList &report, bool eightBit)
     loadReportShown_ = read && !report.isEmpty();
     logic_.loaded();
     if (loadReportShown_) {
-        about_.showReport(report, about_.palette().color(QPalette::Base));
+        // The report ends with what was read, as the command line's info does.
+        const FamilyTree &tree = ctx_.tree();
+        QStringList lines = report;
+        lines << langText(ctx_.texts(), LangRow::PersonsFamiliesRead)
+                     .arg(tree.personCount())
+                     .arg(tree.familyCount());
+        about_.showReport(lines, about_.palette().color(QPalette::Base));
         about_.SB_CodePage->setVisible(eightBit);
     } else {
         about_.hideReport();
@@ -48,7 +54,7 @@ void ReportPanel::check()
 {
     if (!checkAllowed_())
         return;
-    const QStringList lines = ReportLines(CheckStructure(ctx_.tree()));
+    const QStringList lines = ReportLines(CheckStructure(ctx_.tree()), ctx_.texts());
     const CheckPanelLogic::CheckOutcome o = logic_.afterCheck(!lines.isEmpty());
     if (o.showPanel) {
         emit aboutPageWanted();
@@ -56,7 +62,7 @@ void ReportPanel::check()
         about_.SB_FixErrors->show();
     }
     if (o.sayNoErrors)
-        ctx_.messenger().ShowPlain(kNoErrorsText);
+        ctx_.messenger().ShowPlain(NoErrorsText(ctx_.texts()));
 }
 
 void ReportPanel::repair()
@@ -69,7 +75,7 @@ void ReportPanel::repair()
         n = RepairStructure(t, &changed);
         return n > 0 || changed;
     }, TreeDocument::Kind::Records, langText(ctx_.texts(), LangRow::Errors));
-    ctx_.messenger().ShowPlain(RepairDoneText(n));
+    ctx_.messenger().ShowPlain(RepairDoneText(ctx_.texts(), n));
     close();
 }
 

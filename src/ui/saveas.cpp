@@ -37,14 +37,10 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
         BusyCursor busy;
         // The tree takes the new name, its lock and the write access a new file gives only when
         // it was saved under it.
+        // Written whether or not the tree carries the mark (a read-only tree never does); the
+        // save puts the mark off only when it succeeded.
         status = doc_.updateFile([&](FamilyTree &t) {
-            // A read-only tree never carries the mark; under its new name it is written all the same.
-            const bool mark = t.Modified;
-            t.Modified = true;
-            const SaveStatus saved = norvel::SaveDataFileAs(t, path, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard, &replaced);
-            if (saved != SaveStatus::Saved)
-                t.Modified = mark;
-            return saved;
+            return norvel::SaveDataFileAs(t, path, file_.backup, ctx_.texts(), messenger_, ctx, &file_.guard, &replaced);
         });
     }
     if (status == SaveStatus::Saved) {

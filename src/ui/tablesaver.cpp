@@ -79,7 +79,7 @@ QString UnencodableQuestion(const LangTextList &texts, const FamilyTree &tree, c
     return msg;
 }
 
-bool TableSaver::save(QWidget *parent, const FamilyTree &tree, const ExportSource &source)
+bool TableSaver::save(QWidget *parent, const FamilyTree &tree, const ExportSource &source, const QString &title)
 {
     const QString proposed = tree.GedFile.isEmpty() ? QString() : QFileInfo(tree.GedFile).completeBaseName();
     const std::optional<ExportChoice> choice = dialog_.chooseExportFile(parent, QDir::currentPath(), proposed);
@@ -109,6 +109,7 @@ bool TableSaver::save(QWidget *parent, const FamilyTree &tree, const ExportSourc
         return false;
 
     ExportOptions options;
+    options.title = title;
     options.ansiCodePage = ansiCodePage_ ? ansiCodePage_() : options.ansiCodePage;
     options.separator = ListSeparatorFor(QLocale::system());
     if (format == ExportFormat::Csv || format == ExportFormat::Txt) {

@@ -51,8 +51,8 @@ public:
     TableSaver(const LangTextList &texts, Messenger &messenger, ExportDialog &dialog,
                std::function<int()> ansiCodePage);
 
-    // True when a file was written.
-    bool save(QWidget *parent, const FamilyTree &tree, const ExportSource &source);
+    // True when a file was written; title is the HTML page's (ExportTitle).
+    bool save(QWidget *parent, const FamilyTree &tree, const ExportSource &source, const QString &title);
 
 private:
     const LangTextList &texts_;

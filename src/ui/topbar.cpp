@@ -2,6 +2,7 @@
 #include "windowcontext.h"
 
 #include "buttonkeys.h"
+#include "treedocument.h"
 
 #include <QAction>
 #include <QFrame>
@@ -83,20 +84,19 @@ TopBar::TopBar(QWidget *parent) : QWidget(parent)
     setKey(Action_Tamam, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     setKey(Action_Iptal, {QKeySequence(Qt::Key_Escape)}, false);
     setKey(Action_Sil, {QKeySequence(Qt::Key_F8)});
-    setKey(Action_Liste, {QKeySequence(Qt::Key_F6)}, false);
+    setKey(Action_Liste, {QKeySequence(Qt::Key_F6)});
     setKey(Action_Yaz, {QKeySequence(QKeySequence::Print)});
     setKey(Action_Save, {QKeySequence(QKeySequence::Save)});
     setKey(Action_Tree, {QKeySequence(Qt::CTRL | Qt::Key_G)});
     setKey(Action_TView, {QKeySequence(Qt::CTRL | Qt::Key_T)});
     setKey(Action_Find, {QKeySequence(QKeySequence::Find)});
-    setKey(Action_Options, {QKeySequence(Qt::Key_F9)}, false);
+    setKey(Action_Options, {QKeySequence(Qt::Key_F9)});
     setKey(Action_About, {QKeySequence(Qt::Key_F1)});
     setKey(Action_Exit, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     // Browsing: commit and cancel are off; the pages of later commands are not built yet.
     for (QAction *a : {Action_Tamam, Action_Iptal, Action_Liste, Action_Yaz, Action_Tree, Action_TView,
                        Action_Find, Action_Options})
         a->setEnabled(false);
-    setCardPageKeys(true);
 }
 
 void TopBar::setKey(QAction *a, const QList<QKeySequence> &keys, bool own)
@@ -104,12 +104,6 @@ void TopBar::setKey(QAction *a, const QList<QKeySequence> &keys, bool own)
     keys_.insert(a, keys.constFirst());
     if (own)
         a->setShortcuts(keys);
-}
-
-void TopBar::setCardPageKeys(bool on)
-{
-    Action_Liste->setShortcut(on ? key(Action_Liste) : QKeySequence());
-    Action_Options->setShortcut(on ? key(Action_Options) : QKeySequence());
 }
 
 QList<QToolButton *> TopBar::captioned() const
@@ -120,6 +114,55 @@ QList<QToolButton *> TopBar::captioned() const
 TopBar::TopBar(WindowContext &ctx, QWidget *parent) : TopBar(parent)
 {
     connect(&ctx, &WindowContext::languageChanged, this, [this, &ctx] { relabel(ctx.texts()); });
+    followDocument(ctx.document());
+}
+
+void TopBar::followDocument(const TreeDocument &doc)
+{
+    // The options are there with or without an open file; before a file is open nothing on
+    // the card can be used.
+    Action_Options->setEnabled(true);
+    for (QAction *a : {Action_Duzelt, Action_Sil})
+        a->setEnabled(false);
+    auto followSave = [this, &doc] { Action_Save->setEnabled(doc.canSave()); };
+    followSave();
+    connect(&doc, &TreeDocument::fileChanged, this, [this, &doc] { followFile(doc); });
+    connect(&doc, &TreeDocument::fileChanged, this, followSave);
+    connect(&doc, &TreeDocument::modifiedChanged, this, followSave);
+    connect(&doc, &TreeDocument::modeChanged, this, followSave);
+    for (auto change : {&TreeDocument::fileChanged, &TreeDocument::treeChanged})
+        connect(&doc, change, this, [this, &doc] { followViewCommands(doc); });
+    connect(&doc, &TreeDocument::modeChanged, this, [this, &doc](EditMode m) {
+        followViewCommands(doc);
+        // The first person of an empty file makes a list to print.
+        if (m == EditMode::Browsing)
+            Action_Yaz->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
+    });
+}
+
+void TopBar::followFile(const TreeDocument &doc)
+{
+    // The commands an open edit switched off stay off until it ends.
+    if (doc.editOpen())
+        return;
+    const bool writable = !doc.tree().readOnly();
+    Action_Duzelt->setEnabled(writable && doc.isOpen());
+    Action_Sil->setEnabled(writable && doc.isOpen());
+    // The picker jumps to any person, also in a read-only file.
+    Action_Liste->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
+    Action_Yaz->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
+}
+
+void TopBar::followViewCommands(const TreeDocument &doc)
+{
+    // The generation table and the pedigree page are of the current person, the find page
+    // needs persons; the editing cycle switches them off and back on with every other command.
+    if (doc.editOpen())
+        return;
+    const bool on = doc.isOpen() && doc.tree().validPerson(doc.tree().RecNoMain);
+    Action_TView->setEnabled(on);
+    Action_Tree->setEnabled(on);
+    Action_Find->setEnabled(doc.isOpen() && doc.tree().personCount() > 0);
 }
 
 void TopBar::relabel(const LangTextList &t)
@@ -161,8 +204,26 @@ void TopBar::fitInto(int width)
     layout()->invalidate();
     if (sizeHint().width() <= width)
         return;
-    for (QToolButton *b : captioned())
+    // Too narrow for every icon and caption: the other commands give way first (their captions
+    // lose their icons, then, if need be, the icons stand alone with the tooltip naming the
+    // command); Edit and Delete keep icon and caption as long as anything can give way.
+    auto fits = [this, width] {
+        layout()->invalidate();
+        return sizeHint().width() <= width;
+    };
+    const QList<QToolButton *> others{SB_Yaz, SB_Liste, SB_Iptal, SB_Tamam};
+    for (const Qt::ToolButtonStyle style : {Qt::ToolButtonTextOnly, Qt::ToolButtonIconOnly})
+        for (QToolButton *b : others) {
+            b->setToolButtonStyle(style);
+            if (fits())
+                return;
+        }
+    for (QToolButton *b : {SB_Sil, SB_Duzelt}) {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (fits())
+            return;
+    }
+    layout()->invalidate();
 }
 
 }  // namespace norvel

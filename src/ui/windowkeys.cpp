@@ -2,12 +2,12 @@
 
 #include "aboutpage.h"
 #include "buttonkeys.h"
-#include "datafilecontroller.h"
 #include "relativelist.h"
 #include "topbar.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,39 +20,46 @@ WindowKeys::WindowKeys(const Parts &parts) : QObject(&parts.window), p_(parts)
 {
     enter_ = make("Action_Enter", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     escape_ = make("Action_Escape", {QKeySequence(Qt::Key_Escape)});
-    open_ = make("Action_Open", {QKeySequence(QKeySequence::Open)});
-    new_ = make("Action_New", {QKeySequence(QKeySequence::New)});
-    continue_ = make("Action_Devam", {QKeySequence(Qt::Key_F5)});
-    repair_ = make("Action_FixErrors", {QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(enter_, &QAction::triggered, this, &WindowKeys::onEnter);
-    for (QAction *a : {open_, new_})
-        connect(a, &QAction::triggered, this, [this] {
-            if (p_.about.BitBtn_Dosya->isEnabled())
-                p_.files.YeniDosyaClick();
-        });
-    // The About page's buttons act by their keys only while they can be seen and used.
-    auto clickIfShown = [](QAbstractButton *b) {
-        if (b->isVisible() && b->isEnabled())
-            b->click();
-    };
-    connect(continue_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(p_.about.BitBtn_Devam); });
-    connect(repair_, &QAction::triggered, this, [this, clickIfShown] { clickIfShown(p_.about.SB_FixErrors); });
     connect(escape_, &QAction::triggered, this, &WindowKeys::onEscape);
-    connect(&p_.pages, &QStackedWidget::currentChanged, this,
-            [this] { p_.bar.setCardPageKeys(onCardPage()); });
-    p_.bar.setCardPageKeys(onCardPage());
     enter_->setEnabled(false);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+    // Enter follows what the About page shows: its report and its buttons coming and going.
+    connect(&p_.pages, &QStackedWidget::currentChanged, this, [this] { followFocus(QApplication::focusWidget()); });
+    for (QWidget *w : std::initializer_list<QWidget *>{p_.about.Panel_Report, p_.about.SB_ErrorClose, p_.about.BitBtn_Devam})
+        w->installEventFilter(this);
 }
 
-void WindowKeys::relabel(const LangTextList &t)
+bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    auto named = [](QAction *a) { return ButtonKeys::tipSuffix(a->shortcut()); };
-    AboutPage *about = &p_.about;
-    about->BitBtn_Dosya->setToolTip(HintText(langText(t, LangRow::OpenOrCreateFile)) + named(open_));
-    about->BitBtn_Devam->setToolTip(HintText(langText(t, LangRow::Continue)) + named(continue_));
-    about->SB_ErrorClose->setToolTip(HintText(langText(t, LangRow::Continue)) + named(escape_));
-    about->SB_FixErrors->setToolTip(about->SB_FixErrors->text() + named(repair_));
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::EnabledChange: followFocus(QApplication::focusWidget()); break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QAbstractButton *WindowKeys::continueTarget(QWidget *focus) const
+{
+    if (p_.pages.currentWidget() != static_cast<QWidget *>(&p_.about))
+        return nullptr;
+    const bool own = focus && focus->window() == &p_.window;
+    // A report's CONTINUE is its default: the file button that opened it may still hold the
+    // focus. Only the report's other buttons keep Enter.
+    QAbstractButton *report = p_.about.SB_ErrorClose;
+    if (report->isVisible() && report->isEnabled())
+        return own && (focus == p_.about.SB_FixErrors || focus == p_.about.SB_CodePage) ? nullptr : report;
+    // Without a report a focused button or chooser keeps Enter for itself.
+    if (own && (qobject_cast<QAbstractButton *>(focus) || qobject_cast<QComboBox *>(focus)))
+        return nullptr;
+    QAbstractButton *devam = p_.about.BitBtn_Devam;
+    return devam->isVisible() && devam->isEnabled() ? devam : nullptr;
+}
+
+void WindowKeys::relabel()
+{
     // Every key's name in the language Qt now speaks.
     if (buttons_)
         buttons_->relabel();
@@ -70,7 +77,7 @@ QAction *WindowKeys::make(const char *name, const QList<QKeySequence> &keys)
 
 void WindowKeys::followFocus(QWidget *now)
 {
-    enter_->setEnabled(qobject_cast<QLineEdit *>(now) && now->window() == &p_.window);
+    enter_->setEnabled((qobject_cast<QLineEdit *>(now) && now->window() == &p_.window) || continueTarget(now));
 }
 
 bool WindowKeys::onCardPage() const
@@ -81,8 +88,11 @@ bool WindowKeys::onCardPage() const
 void WindowKeys::onEnter()
 {
     QWidget *focus = QApplication::focusWidget();
-    if (!qobject_cast<QLineEdit *>(focus) || focus->window() != &p_.window)
+    if (!qobject_cast<QLineEdit *>(focus) || focus->window() != &p_.window) {
+        if (QAbstractButton *b = continueTarget(focus))
+            b->click();
         return;
+    }
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(focus, &tab);
 }

@@ -6,8 +6,13 @@
 #include "messenger.h"
 #include "pedigreeprint.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 
 namespace norvel {
@@ -37,7 +42,22 @@ void QtPrintDialogs::preview(QWidget *parent, QPrinter &printer, const std::func
     QPrintPreviewDialog dialog(&printer, parent);
     KeepTitleRoom(dialog);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *p) { paint(p); });
+    // Qt opens it small, at a zoom too low to read: large, with one page filling the view.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        dialog.resize(PreviewSize(screen->availableGeometry().size()));
+    if (auto *view = dialog.findChild<QPrintPreviewWidget *>()) {
+        view->setZoomMode(QPrintPreviewWidget::FitInView);
+        view->setViewMode(QPrintPreviewWidget::SinglePageView);
+    }
     dialog.exec();
+}
+
+QSize PreviewSize(const QSize &available)
+{
+    const int w = std::max(std::min(800, available.width()), available.width() * 85 / 100);
+    const int h = std::max(std::min(600, available.height()), available.height() * 90 / 100);
+    return {w, h};
 }
 
 WindowPrinter::WindowPrinter(const LangTextList &texts, Messenger &messenger, PrintDialogs &dialogs)
@@ -56,14 +76,25 @@ QPrinter &WindowPrinter::printer()
 
 WindowPrinter::~WindowPrinter() = default;
 
-bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck)
+bool WindowPrinter::CheckPrinter(QWidget *parent, int pageCount, bool paperCheck, const QString &fileBase)
 {
     if (!dialogs_.printingAvailable()) {
-        messenger_.ShowPlain(QStringLiteral("Not Find Installed Printer !!!"));
+        messenger_.ShowPlain(langText(texts_, LangRow::NoPrinter));
         return false;
     }
     printer().setPrintRange(QPrinter::AllPages);
+    // The dialog proposes a file named for this printout: the platform's dialog takes the
+    // document's name the first time, the file name after a printout to a file.
+    printer_->setDocName(fileBase);
+    if (const QString last = printer_->outputFileName(); !last.isEmpty())
+        printer_->setOutputFileName(QFileInfo(last).absoluteDir().filePath(fileBase + QStringLiteral(".pdf")));
     if (!dialogs_.choosePrinter(parent, *printer_, pageCount > 0 ? 1 : 0, pageCount))
+        return false;
+    // A file printed to earlier (a chart saved a minute ago) is not replaced without a word.
+    if (const QString file = printer_->outputFileName(); !file.isEmpty() && QFileInfo(file).isFile() &&
+        messenger_.MyMessageDialog(QDir::toNativeSeparators(file) + QStringLiteral("\r\r") +
+                                       langText(texts_, LangRow::ExportReplaceFile),
+                                   MsgConfirmation, BtnsYesNo | BtnDefaultNo) != ResYes)
         return false;
     // Printing to a file: a folder, a pipe or a device of that name is never written over.
     if (const QString file = printer_->outputFileName(); !file.isEmpty() && !WriterMayReplace(file)) {

@@ -3,6 +3,7 @@
 #include "langtext.h"
 
 #include <QPageLayout>
+#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -29,6 +30,10 @@ public:
     virtual void preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) = 0;
 };
 
+// The print preview's size on a screen of the given free area: large enough to read a page,
+// 85 % of the area's width and 90 % of its height, at least 800 x 600 where there is room.
+QSize PreviewSize(const QSize &available);
+
 class QtPrintDialogs : public PrintDialogs {
 public:
     bool printingAvailable() override;
@@ -52,8 +57,10 @@ public:
     // The printer check: "Not Find Installed Printer !!!" when printing has nowhere to go, then
     // the print dialog with the page range 1 to pageCount (0: no range). With a paper check,
     // text 70 warns about a printable area smaller than the chart needs in the orientation
-    // chosen; printing goes on. False when printing stops.
-    bool CheckPrinter(QWidget *parent, int pageCount, bool paperCheck);
+    // chosen; printing goes on. False when printing stops. Printing to a file proposes
+    // fileBase + ".pdf" (in the folder of the last file printed to, else the data file's), not
+    // the file of an earlier printout, and asks before a file that exists is replaced.
+    bool CheckPrinter(QWidget *parent, int pageCount, bool paperCheck, const QString &fileBase);
     // The page range chosen in the dialog, 1-based; none: every page.
     std::optional<std::pair<int, int>> chosenRange() const;
 

@@ -49,4 +49,10 @@ ExportSource PrintListExportSource(const PrintListModel &model, const QList<int>
     return s;
 }
 
+QString ExportTitle(const LangTextList &texts, bool generations)
+{
+    const QString table = langText(texts, generations ? LangRow::TreeTableHint : LangRow::PersonListName);
+    return table.isEmpty() ? QStringLiteral("NORVEL") : QStringLiteral("NORVEL - ") + table;
+}
+
 }  // namespace norvel

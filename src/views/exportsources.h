@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generationtable.h"
+#include "langtext.h"
 #include "printlist.h"
 #include "tableexport.h"
 
@@ -28,5 +29,9 @@ ExportSource GenerationExportSource(const GenerationTableModel &model, const std
 // The export of the print list's rows as they stand.
 ExportSource PrintListExportSource(const PrintListModel &model,
                                    const QList<int> &columns = PrintListExportColumns());
+
+// The title of an exported HTML page: the program's name and the table's, in the language of
+// texts ("NORVEL - Family Tree - Table", "NORVEL - Person List").
+QString ExportTitle(const LangTextList &texts, bool generations);
 
 }  // namespace norvel

@@ -15,9 +15,13 @@ LimitAnswer ReadGenerationLimit(const QString &answer, int current)
     return {n == current ? LimitAnswer::Unchanged : LimitAnswer::Changed, n};
 }
 
-QString GenerationLimitCaption(int limit)
+QString GenerationLimitCaption(const LangTextList &texts, int limit)
 {
-    return QStringLiteral("Max/Min ") + QString::number(limit) + QStringLiteral(" Nesil");
+    // The language's caption carries the start limit; a limit the user chose takes its place.
+    QString caption = langText(texts, LangRow::GenerationLimit);
+    if (limit != kGenLimitStart)
+        caption.replace(QString::number(kGenLimitStart), QString::number(limit));
+    return caption;
 }
 
 QString GenerationCountText(const LangTextList &texts, uint64_t rows)
@@ -25,9 +29,9 @@ QString GenerationCountText(const LangTextList &texts, uint64_t rows)
     return langText(texts, LangRow::TableCount) + QString::number(rows);
 }
 
-QString GenerationCountPlaceholder()
+QString GenerationCountPlaceholder(const LangTextList &texts)
 {
-    return QStringLiteral("Listede ---- Kişi Vardır.");
+    return langText(texts, LangRow::TableCount) + QStringLiteral("----");
 }
 
 }  // namespace norvel

@@ -16,12 +16,12 @@ struct LimitAnswer {
 };
 LimitAnswer ReadGenerationLimit(const QString &answer, int current);
 
-// "Max/Min 15 Nesil", the limit button's caption after a change.
-QString GenerationLimitCaption(int limit);
+// The limit button's caption: the language's "Max/Min 15 ..." with the chosen limit in place of 15.
+QString GenerationLimitCaption(const LangTextList &texts, int limit);
 // The count label: language text 130 followed directly by the number of rows.
 QString GenerationCountText(const LangTextList &texts, uint64_t rows);
 // The count label before the first build.
-QString GenerationCountPlaceholder();
+QString GenerationCountPlaceholder(const LangTextList &texts);
 
 // The popup menu's column items in menu order ("Nesil No", "Doğum Yeri", "Doğum Ölüm", "Baba")
 // and the column each one shows or hides.

@@ -3,8 +3,10 @@
 #include "cardrelatives.h"
 #include "dates.h"
 #include "langtext.h"
+#include "personlines.h"
 #include "textrules.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace norvel {
@@ -76,7 +78,7 @@ TVTreeData GenerationRowData(const FamilyTree &tree, int32_t person, int32_t nes
         return d;
     d.ID = person;
     d.Nesil = nesil;
-    d.AdSoyad = ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad;
+    d.AdSoyad = NameLine(*p, tree.Lang);
     d.DogYer = ShownPlace(p->DogYer, tree.Lang);
     d.DogOl = BirthDeathText(p->DogTarih, p->OlTarih);
     d.Cinsiyet = p->Cinsiyet;
@@ -93,7 +95,7 @@ QString GenerationCellText(const FamilyTree &tree, int32_t person, int32_t nesil
     if (!p)
         return QString();
     switch (GenColumn(column)) {
-    case GenColumn::AdSoyad: return ShownName(p->Ad, tree.Lang) + u' ' + p->Soyad;
+    case GenColumn::AdSoyad: return NameLine(*p, tree.Lang);
     case GenColumn::DogYer: return ShownPlace(p->DogYer, tree.Lang);
     case GenColumn::DogOl: return BirthDeathText(p->DogTarih, p->OlTarih);
     case GenColumn::Baba: return firstNameOf(tree, FatherOf(tree, *p));
@@ -155,7 +157,9 @@ GenerationTable::GenerationTable(const FamilyTree &tree, int32_t person, int lim
     const int32_t father = FatherOf(tree, *p);
     const int32_t mother = MotherOf(tree, *p);
     auto addTop = [&](int32_t n, int32_t nesil) {
-        nodes_.push_back({n, nesil, -1, int32_t(nodes_.size())});
+        Node node{n, nesil, -1, int32_t(nodes_.size())};
+        node.repeated = nesil < 0 && n == person;  // the person's own parent
+        nodes_.push_back(node);
     };
     if (tree.validPerson(father))
         addTop(father, -1);
@@ -173,7 +177,9 @@ void GenerationTable::appendChildrenOf(int32_t n, int32_t nesil, int32_t parentR
         return;
     int32_t position = 0;
     auto add = [&](int32_t c, int32_t g) {
-        nodes_.push_back({c, g, parentRow, position++});
+        Node node{c, g, parentRow, position++};
+        node.repeated = onLine(parentRow, c);
+        nodes_.push_back(node);
     };
     if (nesil < 0) {
         if (nesil - 1 < -limit_)
@@ -199,13 +205,23 @@ void GenerationTable::appendChildrenOf(int32_t n, int32_t nesil, int32_t parentR
     }
 }
 
+bool GenerationTable::onLine(int32_t parentRow, int32_t person) const
+{
+    for (int32_t r = parentRow; r >= 0; r = nodes_[size_t(r)].parent) {
+        if (nodes_[size_t(r)].person == person)
+            return true;
+    }
+    return person == person_;
+}
+
 void GenerationTable::makeChildren(int row) const
 {
     if (nodes_[size_t(row)].childCount >= 0)
         return;
     const size_t first = nodes_.size();
     const Node n = nodes_[size_t(row)];
-    appendChildrenOf(n.person, n.nesil, row);
+    if (!n.repeated)
+        appendChildrenOf(n.person, n.nesil, row);
     nodes_[size_t(row)].firstChild = int32_t(first);
     nodes_[size_t(row)].childCount = int32_t(nodes_.size() - first);
 }
@@ -232,6 +248,8 @@ bool GenerationTable::hasChildren(int row) const
     const Node &n = nodes_[size_t(row)];
     if (n.childCount >= 0)
         return n.childCount > 0;
+    if (n.repeated)
+        return false;
     const TTreeData *p = tree_->person(n.person);
     if (!p)
         return false;
@@ -268,6 +286,9 @@ uint64_t GenerationTable::totalRows() const
     const TTreeData *root = tree_->person(person_);
     if (!root)
         return 0;
+    // Lines are counted per person only while no line can come back to a person on it.
+    if (loopReachable())
+        return countRowsOneByOne();
     const size_t count = size_t(tree_->personCount());
     std::vector<uint64_t> lines(count, 0), next(count, 0);
     std::vector<int32_t> layer, nextLayer;
@@ -331,6 +352,100 @@ uint64_t GenerationTable::totalRows() const
     layer.push_back(person_);
     lines[size_t(person_ - 1)] = 1;
     run(limit_ + 1, false);
+    return total;
+}
+
+bool GenerationTable::loopReachable() const
+{
+    // Depth-first colouring from the person along parents, then along children.
+    const size_t count = size_t(tree_->personCount()) + 1;
+    for (const bool up : {true, false}) {
+        std::vector<char> state(count, 0);  // 0 unseen, 1 on the way, 2 done
+        std::vector<std::pair<int32_t, std::vector<int32_t>>> stack;
+        auto next = [&](int32_t n) {
+            std::vector<int32_t> out;
+            const TTreeData &p = tree_->IndiList[size_t(n - 1)];
+            if (up) {
+                for (int32_t q : {FatherOf(*tree_, p), MotherOf(*tree_, p)})
+                    if (tree_->validPerson(q))
+                        out.push_back(q);
+            } else {
+                for (int32_t fn : p.Fams)
+                    if (const TFamData *f = tree_->family(fn))
+                        for (int32_t c : f->Cocuklari)
+                            if (tree_->validPerson(c))
+                                out.push_back(c);
+            }
+            return out;
+        };
+        state[size_t(person_)] = 1;
+        stack.push_back({person_, next(person_)});
+        while (!stack.empty()) {
+            auto &[n, rest] = stack.back();
+            if (rest.empty()) {
+                state[size_t(n)] = 2;
+                stack.pop_back();
+                continue;
+            }
+            const int32_t q = rest.back();
+            rest.pop_back();
+            if (state[size_t(q)] == 1)
+                return true;
+            if (state[size_t(q)] == 0) {
+                state[size_t(q)] = 1;
+                stack.push_back({q, next(q)});
+            }
+        }
+    }
+    return false;
+}
+
+uint64_t GenerationTable::countRowsOneByOne() const
+{
+    // Walks every row the table would hold, each line with the persons on it, as the rows are
+    // made; stops counting at a bound no window shows.
+    constexpr uint64_t kBound = uint64_t(kExpandAllBound) * 50;
+    uint64_t total = uint64_t(topCount_);
+    std::vector<int32_t> line;
+    struct Item {
+        int32_t person, nesil, depth;
+    };
+    std::vector<Item> stack;
+    for (int r = 0; r < topCount_; ++r) {
+        const Node &n = nodes_[size_t(r)];
+        if (!n.repeated)
+            stack.push_back({n.person, n.nesil, 0});
+    }
+    while (!stack.empty() && total < kBound) {
+        const Item it = stack.back();
+        stack.pop_back();
+        line.resize(size_t(it.depth));
+        line.push_back(it.person);
+        auto onThisLine = [&](int32_t c) {
+            return c == person_ || std::find(line.begin(), line.end(), c) != line.end();
+        };
+        auto add = [&](int32_t c, int32_t g) {
+            ++total;
+            if (!onThisLine(c))
+                stack.push_back({c, g, it.depth + 1});
+        };
+        const TTreeData &p = tree_->IndiList[size_t(it.person - 1)];
+        if (it.nesil < 0) {
+            if (it.nesil - 1 < -limit_)
+                continue;
+            for (int32_t q : {FatherOf(*tree_, p), MotherOf(*tree_, p)})
+                if (tree_->validPerson(q))
+                    add(q, it.nesil - 1);
+            continue;
+        }
+        if (it.nesil + 1 > limit_)
+            continue;
+        for (int32_t fn : p.Fams)
+            if (const TFamData *f = tree_->family(fn))
+                for (int32_t c : f->Cocuklari)
+                    if (tree_->validPerson(c))
+                        add(c, it.nesil + 1);
+    }
     return total;
 }
 

@@ -75,8 +75,10 @@ struct ExpandAllResult {
 //   each family of its person, in Fams order and within a family in Cocuklari order, with
 //   generation g + 1, while g + 1 <= limit.
 //
-// A person reachable along several lines has a row on each line. Rows are addressed by an index
-// that stays valid while the table lives.
+// A person reachable along several lines has a row on each line. A person who stands already on
+// the row's own line (a loop of families: someone who is their own ancestor) gets a row marked
+// as repeated, without children, so the loop is shown once instead of to the limit. Rows are
+// addressed by an index that stays valid while the table lives.
 class GenerationTable {
 public:
     GenerationTable(const FamilyTree &tree, int32_t person, int limit);
@@ -95,6 +97,9 @@ public:
     int position(int row) const { return nodes_[size_t(row)].position; }
     int32_t person(int row) const { return nodes_[size_t(row)].person; }
     int32_t nesil(int row) const { return nodes_[size_t(row)].nesil; }
+    // The row's person stands already on its line (the person, or an ancestor or descendant
+    // row it hangs from): the row has no children.
+    bool repeated(int row) const { return nodes_[size_t(row)].repeated; }
     int level(int row) const;
     // The top-level row of the person.
     int personRow() const { return selfRow_; }
@@ -116,7 +121,15 @@ private:
         int32_t position;
         int32_t firstChild = -1;
         int32_t childCount = -1;  // -1: not made yet
+        bool repeated = false;
     };
+    // Whether person stands on the line of parentRow (that row and those it hangs from, and
+    // for ancestors the table's person).
+    bool onLine(int32_t parentRow, int32_t person) const;
+    // Whether a loop of families can be reached from the table's person, up or down: only
+    // then do rows repeat, and the rows are counted one by one.
+    bool loopReachable() const;
+    uint64_t countRowsOneByOne() const;
     void makeChildren(int row) const;
     void appendChildrenOf(int32_t person, int32_t nesil, int32_t parentRow) const;
 

@@ -97,6 +97,8 @@ QVariant GenerationTableModel::data(const QModelIndex &index, int role) const
     const QChar sex = p ? p->Cinsiyet : u'-';
     switch (role) {
     case Qt::DisplayRole:
+        if (column == int(GenColumn::AdSoyad) && table_->repeated(r) && !repeatMark_.isEmpty())
+            return GenerationCellText(table_->tree(), person, nesil, column) + u' ' + repeatMark_;
         return GenerationCellText(table_->tree(), person, nesil, column);
     case Qt::TextAlignmentRole:
         return column == int(GenColumn::Nesil) ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);

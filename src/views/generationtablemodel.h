@@ -21,6 +21,8 @@ public:
     // The person whose rows are drawn as the current person's (the table's person at a build).
     void setCurrentPerson(int32_t recNoMain);
     void setTitles(const QStringList &titles);
+    // The mark after the name of a repeated row (a person already on the row's line).
+    void setRepeatMark(const QString &mark) { repeatMark_ = mark; }
 
     const GenerationTable *table() const { return table_.get(); }
     // The row number of the table behind an index (-1 for the root).
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<GenerationTable> table_;
     int32_t current_ = 0;
     QStringList titles_;
+    QString repeatMark_;
 };
 
 }  // namespace norvel

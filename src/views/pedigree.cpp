@@ -56,8 +56,12 @@ PedigreeData BuildPedigree(const FamilyTree &tree, int32_t centre)
         const TTreeData *p = tree.person(q);
         if (!p)
             continue;
-        byNumber[size_t(n)] = q;
         PedigreeSlot &s = d.places[size_t(n - 2)];
+        // A person who is their own ancestor is shown once more, marked, and the loop ends.
+        for (int m = n / 2; m >= 1 && !s.alreadyShown; m /= 2)
+            s.alreadyShown = byNumber[size_t(m)] == q;
+        if (!s.alreadyShown)
+            byNumber[size_t(n)] = q;
         s.person = q;
         s.caption = NameLine(*p, tree.Lang);
         s.hint = FillHint(tree, *p);

@@ -25,6 +25,9 @@ struct PedigreeSlot {
     QString caption;     // the person's name line, "< ?? >" when empty
     QString hint;        // FillHint of the person, empty when empty
     QChar sex = u'-';    // only meaningful when filled: 'E' blue, 'K' red, else the colour stays
+    // The person stands already on the way from the centre to this slot (a loop of families):
+    // the slot is marked and their ancestors are not shown again above it.
+    bool alreadyShown = false;
     friend bool operator==(const PedigreeSlot &, const PedigreeSlot &) = default;
 };
 

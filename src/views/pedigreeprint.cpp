@@ -1,6 +1,7 @@
 #include "pedigreeprint.h"
 
 #include "dates.h"
+#include "namefitting.h"
 #include "pedigree.h"
 #include "picturepaths.h"
 #include "printedlist.h"
@@ -180,9 +181,11 @@ void treePicture(Chart &c, double x1, double y1, double x2, double y2)
     p.setBrush(Qt::white);
 }
 
-QString shortened(const QFontMetrics &fm, const QString &text, int width)
+// A name line fitted into width: the surname whole after the first given name's initial, or
+// ended in "…".
+QString fitted(const QFontMetrics &fm, const QString &text, int width)
 {
-    return fm.horizontalAdvance(text) > width ? ShortenedCell(text) : text;
+    return FitNameLine(text, MeasureWith(fm), width);
 }
 
 // The children of every family whose father is father or whose mother is mother, each once.
@@ -204,9 +207,10 @@ QList<int32_t> childrenOf(const FamilyTree &tree, int32_t father, int32_t mother
 }
 
 // Names in a box from its top, as many as fit above its bottom; when some do not fit, the last
-// line that fits says "…". The heading above the box carries the count of all of them.
-void listInBox(Chart &c, const FamilyTree &tree, double bx, double by, double bottom, const QString &heading,
-               const QList<int32_t> &persons, int32_t highlighted)
+// line that fits says "…". The heading above the box carries the count of all of them but the
+// highlighted person (bold among the siblings): siblings are the others.
+void listInBox(Chart &c, const FamilyTree &tree, double bx, double by, double bottom, double right,
+               const QString &heading, const QList<int32_t> &persons, int32_t highlighted)
 {
     const QFont regular = c.font(8), bold = c.font(8, true);
     const QFontMetrics fm = c.metrics(regular);
@@ -220,14 +224,15 @@ void listInBox(Chart &c, const FamilyTree &tree, double bx, double by, double bo
         QString name = more ? QStringLiteral("…") : ShownName(p ? p->Ad : QString(), tree.Lang);
         lastBold = !more && persons.at(k) == highlighted;
         const QFont &f = lastBold ? bold : regular;
-        name = shortened(c.metrics(f), name, c.x(23));
+        name = fitted(c.metrics(f), name, c.x(right - bx - 2));
         c.painter().setFont(f);
         c.painter().setPen(Qt::black);
         c.painter().drawText(c.x(bx + 1), top + c.metrics(f).ascent(), name);
     }
     QString h = heading;
-    if (!persons.isEmpty())
-        h += QStringLiteral(" (") + QString::number(persons.size()) + u')';
+    const qsizetype others = persons.size() - (highlighted && persons.contains(highlighted) ? 1 : 0);
+    if (others > 0)
+        h += QStringLiteral(" (") + QString::number(others) + u')';
     c.text(h, lastBold ? bold : regular, bx + 1, Chart::H::Left, by - 0.5, Chart::V::Bottom);
 }
 
@@ -264,14 +269,14 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
 {
     PedigreePrintResult r;
     if (!tree.validPerson(centre)) {
-        r.error = QStringLiteral("No person %1 in the tree.").arg(centre);
+        r.error = langText(o.texts, LangRow::NoSuchPerson).arg(centre);
         return r;
     }
     const PedigreeData data = BuildPedigree(tree, centre);
     const TTreeData &person = *tree.person(centre);
     QPainter painter;
     if (!painter.begin(&device)) {
-        r.error = QStringLiteral("The printer or the PDF file could not be opened.");
+        r.error = langText(o.texts, LangRow::PrinterNotOpened);
         return r;
     }
     Chart c(device, painter, o.fontFamily);
@@ -316,8 +321,8 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
         painter.setPen(Qt::black);
         const QString first = ShownName(p->Ad, tree.Lang);
         const int boxLength = c.y(27);
-        const QString surname = fm8.elidedText(p->Soyad, Qt::ElideRight, boxLength);
-        const QString given = fm8.elidedText(first, Qt::ElideRight, boxLength);
+        const QString surname = ElidedEnd(p->Soyad, MeasureWith(fm8), boxLength);
+        const QString given = ElidedEnd(first, MeasureWith(fm8), boxLength);
         // After the turn x runs up the page and y to the right: the first name's line lies
         // one text height to the left of the surname's.
         painter.drawText(-fm8.horizontalAdvance(surname) / 2, fm8.ascent() - fm8.height() / 2, surname);
@@ -330,36 +335,36 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
         if (!p)
             continue;
         const int width = c.x(27);
-        c.text(fm8.elidedText(ShownName(p->Ad, tree.Lang), Qt::ElideRight, width), regular, g3[i],
-               Chart::H::Centre, 67, Chart::V::Bottom);
-        c.text(fm8.elidedText(p->Soyad, Qt::ElideRight, width), regular, g3[i], Chart::H::Centre, 67, Chart::V::Top);
+        c.text(ElidedEnd(ShownName(p->Ad, tree.Lang), MeasureWith(fm8), width), regular, g3[i], Chart::H::Centre, 67,
+               Chart::V::Bottom);
+        c.text(ElidedEnd(p->Soyad, MeasureWith(fm8), width), regular, g3[i], Chart::H::Centre, 67, Chart::V::Top);
     }
     static const double g2[] = {33, 99, 171, 237};
     for (int i = 0; i < 4; ++i) {
         const PedigreeSlot &s = slot(4 + i);
         if (s.person > 0)
-            c.text(fm8.elidedText(s.caption, Qt::ElideRight, c.x(45)), regular, g2[i], Chart::H::Centre, 84,
+            c.text(fitted(fm8, s.caption, c.x(45)), regular, g2[i], Chart::H::Centre, 84,
                    Chart::V::Centre);
     }
     const QFont bold10 = c.font(10, true);
     const QFontMetrics fm10 = c.metrics(bold10);
     if (slot(2).person > 0)
-        c.text(fm10.elidedText(slot(2).caption, Qt::ElideRight, c.x(55)), bold10, 78, Chart::H::Centre, 104,
+        c.text(fitted(fm10, slot(2).caption, c.x(55)), bold10, 78, Chart::H::Centre, 104,
                Chart::V::Centre);
     if (slot(3).person > 0)
-        c.text(fm10.elidedText(slot(3).caption, Qt::ElideRight, c.x(55)), bold10, 192, Chart::H::Centre, 104,
+        c.text(fitted(fm10, slot(3).caption, c.x(55)), bold10, 192, Chart::H::Centre, 104,
                Chart::V::Centre);
     const QFont bold16 = c.font(16, true);
     const QString name = ShownName(person.Ad, tree.Lang) + u' ' + person.Soyad;
-    c.text(c.metrics(bold16).elidedText(name.trimmed(), Qt::ElideRight, c.x(98)), bold16, 135, Chart::H::Centre,
+    c.text(fitted(c.metrics(bold16), name.trimmed(), c.x(98)), bold16, 135, Chart::H::Centre,
            126.5, Chart::V::Centre);
 
     const QString siblingsLower = NameLowerCase(o.siblingsCaption, tree.Lang);
-    listInBox(c, tree, 10, 99, 170, siblingsLower, childrenOf(tree, slot(4).person, slot(5).person), slot(2).person);
-    listInBox(c, tree, 235, 99, 170, siblingsLower, childrenOf(tree, slot(6).person, slot(7).person),
+    listInBox(c, tree, 10, 99, 170, 35, siblingsLower, childrenOf(tree, slot(4).person, slot(5).person), slot(2).person);
+    listInBox(c, tree, 235, 99, 170, 260, siblingsLower, childrenOf(tree, slot(6).person, slot(7).person),
               slot(3).person);
-    listInBox(c, tree, 205, 121, 180, o.siblingsCaption, childrenOf(tree, slot(2).person, slot(3).person), centre);
-    listInBox(c, tree, 40, 121, 180, o.childrenCaption, childrenOf(tree, centre, centre), 0);
+    listInBox(c, tree, 205, 121, 180, 230, o.siblingsCaption, childrenOf(tree, slot(2).person, slot(3).person), centre);
+    listInBox(c, tree, 40, 121, 180, 65, o.childrenCaption, childrenOf(tree, centre, centre), 0);
 
     if (!person.DogYer.trimmed().isEmpty())
         c.text(ShownPlace(person.DogYer.trimmed(), tree.Lang), regular, 130, Chart::H::Right, 120,
@@ -382,7 +387,7 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
         const bool last = k == data.spouses.size() - 1;
         const QFont f = c.font(8, last);
         const QString text = more ? QStringLiteral("…")
-                                  : c.metrics(f).elidedText(data.spouses.at(k).text, Qt::ElideRight, c.x(44));
+                                  : fitted(c.metrics(f), data.spouses.at(k).text, c.x(44));
         painter.setFont(f);
         painter.setPen(Qt::black);
         painter.drawText(c.x(76), c.y(141) + k * lineH + c.metrics(f).ascent(), text);
@@ -394,7 +399,7 @@ PedigreePrintResult PrintPedigree(QPagedPaintDevice &device, const FamilyTree &t
         ++r.missingPictures;
     r.ok = painter.end();
     if (!r.ok)
-        r.error = QStringLiteral("The printout could not be finished.");
+        r.error = langText(o.texts, LangRow::PrintNotFinished);
     return r;
 }
 

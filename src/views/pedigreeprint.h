@@ -1,6 +1,7 @@
 #pragma once
 
 #include "familytree.h"
+#include "langtext.h"
 
 #include <QString>
 
@@ -13,6 +14,7 @@ struct PedigreePrintOptions {
     QString title;       // language text 1
     // Language texts 42 (picture caption), 45 (spouse), 46 (children) and 47 (siblings).
     QString imageCaption, spouseCaption, childrenCaption, siblingsCaption;
+    LangTextList texts;  // the interface language: the error texts
 };
 
 struct PedigreePrintResult {

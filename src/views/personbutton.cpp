@@ -1,27 +1,14 @@
 #include "personbutton.h"
 
 #include "cardtext.h"
+#include "namefitting.h"
 #include "personlines.h"
 
 namespace norvel {
 
 QString FitNameText(const QFontMetrics &fm, const QString &text, int width)
 {
-    if (fm.horizontalAdvance(text) <= width)
-        return text;
-    QString result = text;
-    const qsizetype blank = text.indexOf(u' ');
-    if (blank > 0) {
-        const qsizetype first = text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1;
-        result = text.left(first) + u'.' + text.mid(blank);
-    }
-    const QString dots = QStringLiteral("..");
-    while (!result.isEmpty() && fm.horizontalAdvance(result + dots) > width) {
-        const qsizetype n = result.size();
-        const bool pair = n >= 2 && result.at(n - 1).isLowSurrogate() && result.at(n - 2).isHighSurrogate();
-        result.chop(pair ? 2 : 1);
-    }
-    return result + dots;
+    return FitNameLine(text, MeasureWith(fm), width);
 }
 
 int PaddingBlanks(const QFontMetrics &fm, const QString &text, int width)

@@ -9,9 +9,8 @@
 
 namespace norvel {
 
-// Shortens a name to fit width pixels: unchanged when it fits, else the first name shrinks to
-// its initial and a full stop, and characters are dropped from the end until the result with
-// ".." appended fits. A name that had to be shortened always ends in "..".
+// Shortens a name line to fit width pixels by the rules of FitNameLine (namefitting.h): the
+// first given name's initial and the whole surname stay, or the line ends in "…".
 QString FitNameText(const QFontMetrics &fm, const QString &text, int width);
 
 // What a person button shows: the fitted name padded with blanks to the caption width (so the

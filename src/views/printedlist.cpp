@@ -1,6 +1,7 @@
 #include "printedlist.h"
 
 #include "dates.h"
+#include "namefitting.h"
 #include "parallelparts.h"
 #include "shapedtext.h"
 #include "textrules.h"
@@ -120,6 +121,28 @@ std::array<int, kPrintedListColumns> widestCells(QPagedPaintDevice &device, cons
     return result;
 }
 
+// A cell's text shortened into width: the person's name keeps the initial and the surname; a
+// parent's name is shortened before its " (number)", which stays; the rest ends in "…".
+QString fittedCell(const FamilyTree &tree, int32_t person, int column, const QString &text,
+                   const TextMeasure &measure, int width)
+{
+    if (column == 2) {
+        const TTreeData *p = tree.person(person);
+        return FitNameLine(text, measure, width, p ? p->Soyad : QString());
+    }
+    if (column == 6 || column == 7) {
+        const qsizetype open = text.lastIndexOf(QLatin1String(" ("));
+        if (open > 0 && text.endsWith(u')')) {
+            const QString number = text.mid(open);
+            const int room = width - measure(number);
+            if (room > measure(QStringLiteral("W…")))
+                return FitNameLine(text.left(open), measure, room) + number;
+        }
+        return FitNameLine(text, measure, width);
+    }
+    return ElidedEnd(text, measure, width);
+}
+
 }  // namespace
 
 std::array<QString, kPrintedListColumns> PrintedListCells(const FamilyTree &tree, int32_t person)
@@ -138,20 +161,75 @@ std::array<QString, kPrintedListColumns> PrintedListCells(const FamilyTree &tree
             parentText(tree, FatherOf(tree, *p))};
 }
 
-std::array<QString, kPrintedListColumns> PrintedListTitles()
+std::array<QString, kPrintedListColumns> PrintedListTitles(const LangTextList &texts)
 {
-    return {QStringLiteral("No"),    QString(),
-            QStringLiteral("Adı Soyadı"), QStringLiteral("Doğum Yeri"),
-            QStringLiteral("Doğum"), QStringLiteral("Ölüm"),
-            QStringLiteral("Anne"),  QStringLiteral("Baba")};
+    return {QStringLiteral("No"),
+            QString(),
+            langText(texts, LangRow::Name) + u' ' + langText(texts, LangRow::Surname),
+            langText(texts, LangRow::BirthPlace),
+            langText(texts, LangRow::Birth),
+            langText(texts, LangRow::Death),
+            langText(texts, LangRow::ParentMother),
+            langText(texts, LangRow::ParentFather)};
 }
 
-QString ShortenedCell(const QString &text)
+std::array<int, kPrintedListColumns> FittedColumns(const std::array<int, kPrintedListColumns> &natural, int room)
 {
-    const qsizetype blank = text.indexOf(u' ');
-    if (text.isEmpty() || blank < 0)
-        return text;
-    return text.left(1) + u'.' + text.mid(blank);
+    int sum = 0;
+    for (int w : natural)
+        sum += w;
+    if (sum <= room)
+        return natural;
+    std::array<int, kPrintedListColumns> width = natural;
+    // The name, the place and the parents share what the fixed columns leave, 31 : 23 : 23 : 23;
+    // a column that needs less than its share keeps its own width and leaves the rest to the
+    // others.
+    static constexpr std::array<int, 4> shared{2, 3, 6, 7};
+    static constexpr std::array<int, 4> weight{31, 23, 23, 23};
+    const int fixed = sum - natural[2] - natural[3] - natural[6] - natural[7];
+    int rest = room - fixed;
+    if (rest < room / 4) {
+        // Too narrow a page for the fixed columns as they are: every column gives its part.
+        int given = 0;
+        for (int c = 0; c < kPrintedListColumns; ++c) {
+            width[size_t(c)] = int(int64_t(natural[size_t(c)]) * room / sum);
+            given += width[size_t(c)];
+        }
+        width[2] += room - given;
+        return width;
+    }
+    std::array<bool, 4> open{true, true, true, true};
+    for (bool changed = true; changed;) {
+        changed = false;
+        int weights = 0;
+        for (size_t k = 0; k < 4; ++k)
+            weights += open[k] ? weight[k] : 0;
+        for (size_t k = 0; k < 4 && weights > 0; ++k) {
+            if (open[k] && int64_t(natural[size_t(shared[k])]) * weights <= int64_t(rest) * weight[k]) {
+                open[k] = false;
+                rest -= natural[size_t(shared[k])];
+                changed = true;
+                break;
+            }
+        }
+    }
+    int weights = 0, last = -1;
+    for (size_t k = 0; k < 4; ++k) {
+        if (open[k]) {
+            weights += weight[k];
+            last = int(k);
+        }
+    }
+    int left = rest;
+    for (size_t k = 0; k < 4; ++k) {
+        if (!open[k])
+            continue;
+        // The last open share takes what rounding left, so the table ends at the printable edge.
+        const int w = int(k) == last ? left : rounded(double(rest) * weight[k] / weights);
+        width[size_t(shared[k])] = w;
+        left -= w;
+    }
+    return width;
 }
 
 int PrintedListLinesPerPage(QPagedPaintDevice &device, const QString &fontFamily)
@@ -164,7 +242,7 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
 {
     PrintedListResult r;
     if (persons.empty()) {
-        r.error = QStringLiteral("No checked person in the list.");
+        r.error = langText(options.texts, LangRow::NoCheckedPerson);
         return r;
     }
     const std::unique_ptr<Geometry> gp = geometryFor(device, options.fontFamily);
@@ -174,35 +252,28 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
     r.linesPerPage = lines;
     r.pageCount = total;
 
-    // Column widths: the widest text of each column over every printed row, plus 2 mm.
+    // Column widths: the widest text of each column over every printed row, plus 2 mm, fitted
+    // into the printable width between the margins of the title.
     std::array<int, kPrintedListColumns> width = widestCells(device, options.fontFamily, tree, persons);
     width[1] = g.regularFm.horizontalAdvance(QStringLiteral("E"));
     width[4] = width[5] = g.regularFm.horizontalAdvance(QStringLiteral("00 00 0000"));
     // A column is never narrower than its title or the "---" of a missing place, so neither
     // runs into the next column when the texts below are short.
-    const auto titles = PrintedListTitles();
+    const auto titles = PrintedListTitles(options.texts);
     width[3] = std::max(width[3], g.regularFm.horizontalAdvance(QStringLiteral("---")));
     for (int c = 0; c < kPrintedListColumns; ++c)
         width[size_t(c)] = std::max(width[size_t(c)], g.boldFm.horizontalAdvance(titles[size_t(c)]));
     for (int &w : width)
         w += g.mmX(2);
-    const int room = g.width - g.mmX(20);
+    const int margin = std::min(g.mmX(8), g.width / 20);
+    const int room = std::max(1, g.width - 2 * margin);
+    const std::array<int, kPrintedListColumns> natural = width;
+    width = FittedColumns(natural, room);
     int sum = 0;
     for (int w : width)
         sum += w;
-    const bool shrunk = sum > room;
-    if (shrunk) {
-        // The name, the place and the parents share what the fixed columns leave, 31 : 23 : 23 : 23.
-        const int fixed = sum - width[2] - width[3] - width[6] - width[7];
-        const int rest = std::max(0, room - fixed);
-        width[2] = rounded(rest * 31 / 100.0);
-        width[3] = width[6] = rounded(rest * 23 / 100.0);
-        // The last share takes what rounding left, so the table ends at the printable edge.
-        width[7] = rest - width[2] - width[3] - width[6];
-        sum = room;
-    }
     std::array<int, kPrintedListColumns> start{};
-    start[0] = g.mmX(20) + rounded((room - sum) / 2.0);
+    start[0] = margin + rounded((room - sum) / 2.0);
     for (int c = 1; c < kPrintedListColumns; ++c)
         start[size_t(c)] = start[size_t(c - 1)] + width[size_t(c - 1)];
 
@@ -213,18 +284,21 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
 
     QPainter painter;
     if (!painter.begin(&device)) {
-        r.error = QStringLiteral("The printer or the PDF file could not be opened.");
+        r.error = langText(options.texts, LangRow::PrinterNotOpened);
         return r;
     }
     auto header = [&](int page) {
         painter.setFont(g.title);
         painter.drawText(g.mmX(8), g.titleTop + g.titleFm.ascent(), options.title);
         painter.setFont(g.bold);
-        const QString number = QStringLiteral("Sayfa : ") + QString::number(page) + u'/' + QString::number(total);
+        const QString number = langText(options.texts, LangRow::PageNumber).arg(page).arg(total);
         painter.drawText(g.width - g.mmX(8) - g.boldFm.horizontalAdvance(number), g.pageTop + g.boldFm.ascent(),
                          number);
-        for (int c = 0; c < kPrintedListColumns; ++c)
-            painter.drawText(start[size_t(c)], g.titlesY + g.boldFm.ascent(), titles[size_t(c)]);
+        for (int c = 0; c < kPrintedListColumns; ++c) {
+            const int room = width[size_t(c)] - g.mmX(1);
+            painter.drawText(start[size_t(c)], g.titlesY + g.boldFm.ascent(),
+                             ElidedEnd(titles[size_t(c)], MeasureWith(g.boldFm), room));
+        }
         painter.setFont(g.regular);
         painter.drawText(g.width - g.regularFm.horizontalAdvance(options.footer),
                          g.footerTop + g.regularFm.ascent(), options.footer);
@@ -241,14 +315,17 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
             QString text = cells[size_t(c)];
             if (text.isEmpty())
                 continue;
-            const int w = width[size_t(c)];
-            // Only shared columns can hold a text wider than they are.
-            const bool shrinkable = shrunk && (c == 2 || c == 3 || c == 6 || c == 7);
-            if (shrinkable && shaped.advance(text) > w)
-                text = ShortenedCell(text);
-            if (shrinkable && shaped.advance(text) > w) {
+            // A text wider than its column, less a millimetre before the next, is shortened:
+            // names keep their surname after the first given name's initial, the rest ends
+            // in "…"; what is still too wide (a single letter in a sliver) is clipped.
+            const int w = width[size_t(c)] - g.mmX(1);
+            if (shaped.advance(text) > w) {
+                const TextMeasure measure = [&shaped](const QString &t) { return shaped.advance(t); };
+                text = fittedCell(tree, n, c, text, measure, w);
+            }
+            if (shaped.advance(text) > w) {
                 painter.save();
-                painter.setClipRect(QRect(start[size_t(c)], y, w - g.mmX(1), g.step));
+                painter.setClipRect(QRect(start[size_t(c)], y, std::max(0, w), g.step));
                 shaped.draw(painter, start[size_t(c)], baseline, text);
                 painter.restore();
             } else {
@@ -269,7 +346,7 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
         const bool inRange = page >= from;
         if (inRange && line == 1) {
             if (r.pagesPrinted > 0 && !device.newPage()) {
-                r.error = QStringLiteral("A new page could not be started.");
+                r.error = langText(options.texts, LangRow::PageNotStarted);
                 painter.end();
                 return r;
             }
@@ -294,7 +371,7 @@ PrintedListResult PrintPersonList(QPagedPaintDevice &device, const FamilyTree &t
     }
     r.ok = painter.end();
     if (!r.ok)
-        r.error = QStringLiteral("The printout could not be finished.");
+        r.error = langText(options.texts, LangRow::PrintNotFinished);
     return r;
 }
 

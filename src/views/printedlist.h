@@ -1,6 +1,7 @@
 #pragma once
 
 #include "familytree.h"
+#include "langtext.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,16 +22,19 @@ inline constexpr int kPrintedListMaxLines = 72;
 // The eight printed cells of person: number, sex code, name, birth place ("---" when empty),
 // birth date and death date ("----" when empty), mother and father.
 std::array<QString, kPrintedListColumns> PrintedListCells(const FamilyTree &tree, int32_t person);
-// The column titles; the sex column has none. Turkish in every language.
-std::array<QString, kPrintedListColumns> PrintedListTitles();
-// The rule for a text wider than its column: the first character, a full stop and the text from
-// its first blank on; a text without a blank stays as it is (it is clipped at the column edge).
-QString ShortenedCell(const QString &text);
+// The column titles in the language of texts; the sex column has none.
+std::array<QString, kPrintedListColumns> PrintedListTitles(const LangTextList &texts);
+// The column widths for a printable width of room pixels, from the widths the texts need: as
+// they are when they fit; else the name, place and parent columns share what the others leave
+// (31 : 23 : 23 : 23, a column needing less keeping its own); on a page too narrow even for
+// the others every column gives its part. The widths never add up to more than room.
+std::array<int, kPrintedListColumns> FittedColumns(const std::array<int, kPrintedListColumns> &natural, int room);
 
 struct PrintedListOptions {
     QString fontFamily;  // the window's font face; empty: the application's
     QString title;       // language text 1
     QString footer;      // the maker's web and mail address, at the foot of each page
+    LangTextList texts;  // the interface language: column titles, page number, error texts
     // Pages to print, 1-based and inclusive; none: every page.
     std::optional<std::pair<int, int>> pageRange;
     // Called after each page; returning false stops the job after that page.

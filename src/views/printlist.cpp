@@ -44,9 +44,9 @@ QStringList PrintListTitles(const QStringList &texts)
     return t;
 }
 
-QString PrintCounterText(const QString &text, int64_t count)
+QString PrintCounterText(const LangTextList &texts, LangRow row, int64_t count)
 {
-    return text + u'\r' + QString::number(count) + QStringLiteral(" Kişi");
+    return langText(texts, row) + u'\r' + langText(texts, LangRow::CountPersons).arg(count);
 }
 
 QString PrintCellText(const FamilyTree &tree, int32_t person, int column)

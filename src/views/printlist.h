@@ -1,6 +1,7 @@
 #pragma once
 
 #include "familytree.h"
+#include "langtext.h"
 
 #include <QCollator>
 #include <QStringList>
@@ -24,8 +25,9 @@ enum class PrintShowMode { Show, Hide, None };
 
 // Column titles: the start titles when texts holds no language table, else the language's.
 QStringList PrintListTitles(const QStringList &texts);
-// A counter label: the text, a line break (CR), the number and " Kişi".
-QString PrintCounterText(const QString &text, int64_t count);
+// A counter label: the text of row, a line break (CR), and the number as the language counts
+// persons ("7 Persons").
+QString PrintCounterText(const LangTextList &texts, LangRow row, int64_t count);
 // The cell text of column (0 .. 8) for person.
 QString PrintCellText(const FamilyTree &tree, int32_t person, int column);
 

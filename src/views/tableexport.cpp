@@ -81,9 +81,16 @@ QByteArray utf16le(const QString &s)
     return b;
 }
 
+// A cell as exported: a name whose surname is empty (or a field typed with blanks at its end)
+// leaves no blank before the next column.
 QString cell(const QModelIndex &row, int column)
 {
-    return row.siblingAtColumn(column).data(Qt::DisplayRole).toString();
+    QString text = row.siblingAtColumn(column).data(Qt::DisplayRole).toString();
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    text.truncate(end);
+    return text;
 }
 
 QString title(const ExportSource &s, int column)
@@ -181,7 +188,7 @@ void writeHtml(Sink &out, const ExportSource &s, const ExportOptions &o)
 {
     out << QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 //EN\">") << kCrLf
         << QStringLiteral("<html>") << kCrLf << QStringLiteral("  <head>") << kCrLf
-        << QStringLiteral("    <title>Virtual Treeview export</title>") << kCrLf
+        << QStringLiteral("    <title>") << htmlEscaped(o.title) << QStringLiteral("</title>") << kCrLf
         << QStringLiteral("  </head>") << kCrLf << QStringLiteral("<body>");
     out.lineEnd();
     const QString font = QStringLiteral("font-family: \"%1\"; font-size: %2pt;")

@@ -44,6 +44,8 @@ struct ExportOptions {
     bool utf8 = false;       // CSV and plain text in UTF-8 with a byte-order mark instead of ANSI
     QString fontFamily = QStringLiteral("Arial");
     int fontPointSize = 8;
+    // The HTML page's title: the program's and the table's names.
+    QString title = QStringLiteral("NORVEL");
 };
 
 struct ExportResult {

@@ -213,7 +213,7 @@ void TestAdding::preparedCards()
     QCOMPARE(c.infoSuffix, QStringLiteral(" >> 3. T113"));
     QVERIFY(c.chooserVisible);
     QVERIFY(c.chooserListsMothers);
-    QCOMPARE(c.chooserItems, (QList<RelativeRow>{{0, unknownParentText()}, {2, QStringLiteral("P2 S2")}}));
+    QCOMPARE(c.chooserItems, (QList<RelativeRow>{{0, unknownParentText(texts)}, {2, QStringLiteral("P2 S2")}}));
     QCOMPARE(c.selectedSpouseRow, 0);
     QCOMPARE(c.chooserIndex, 1);
     QCOMPARE(c.babaNo, 1);

@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(shown.anneEkle, anne > 9 || anne < 0);
         QCOMPARE(shown.babaEkle, baba > 9 || baba < 0);
         // The repair that runs before the card is shown mends it with a message.
-        QVERIFY(RepairOriginParents(t, 4, m));
+        QVERIFY(RepairOriginParents(t, 4, en_, m));
         QCOMPARE(m.plain, messages);
         QCOMPARE(t.FamList[0].Anne, anne > 9 || anne < 0 ? 0 : anne);
         QCOMPARE(t.FamList[0].Baba, baba > 9 || baba < 0 ? 0 : baba);
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(c.babaEkle, t.FamList[0].Baba == 0);
         // A second time there is nothing left to repair.
         m.plain.clear();
-        QVERIFY(!RepairOriginParents(t, 4, m));
+        QVERIFY(!RepairOriginParents(t, 4, en_, m));
         QVERIFY(m.plain.isEmpty());
     }
 

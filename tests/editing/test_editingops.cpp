@@ -226,7 +226,13 @@ void TestEditingOps::sexChangeQuestionAndCancel()
     const FamilyTree before = tree;
     ScriptedMessenger msg;
     msg.answer(ResCancel);
-    const SexClickResult r = SexButtonClick(tree, EditMode::Editing, 1, SexMale, true, fakeTexts(), msg);
+    // The question's counts come from the language's rows.
+    QStringList texts = fakeTexts();
+    while (texts.size() <= int(LangRow::SexChangeFamilies))
+        texts << QString();
+    texts[int(LangRow::SexChangePersons)] = QStringLiteral("Cinsiyet bilgisi değiştirilecek kişi: %1 adet");
+    texts[int(LangRow::SexChangeFamilies)] = QStringLiteral("Anne/Baba yeri değişecek aile: %1 adet");
+    const SexClickResult r = SexButtonClick(tree, EditMode::Editing, 1, SexMale, true, texts, msg);
     QCOMPARE(msg.questions.size(), 1);
     QCOMPARE(msg.questions[0].msg,
              QStringLiteral("Cinsiyet bilgisi değiştirilecek kişi: 4 adet\n"

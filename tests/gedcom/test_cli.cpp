@@ -279,20 +279,24 @@ void TestCli::checkAndRepair()
     const QString broken = QStringLiteral(NORVEL_TEST_DATA) + "/broken_links.ged";
     const Run check = cli({"check", broken, "--lang", "English"});
     QCOMPARE(check.code, 3);
-    QCOMPARE(check.out, "Fam:1 - Indi:2 - Indi ID No FAMC içinde yok.\n"
-                        "Indi: 3 Hiç aile bağı yok.\n"
-                        "Fam:1 - Sadece Anne yada Baba FAM için yeterli değildir.\n");
+    // The lines speak the language asked for.
+    QCOMPARE(check.out, "Fam:1 - Indi:2 - Indi ID No is not in FAMC.\n"
+                        "Indi: 3 has no family link at all.\n"
+                        "Fam:1 - A mother or a father alone is not enough for a FAM.\n");
+    QCOMPARE(cli({"check", broken, "--lang", "Turkish"}).out, "Fam:1 - Indi:2 - Indi ID No FAMC içinde yok.\n"
+                                                             "Indi: 3 Hiç aile bağı yok.\n"
+                                                             "Fam:1 - Sadece Anne yada Baba FAM için yeterli değildir.\n");
 
     QTemporaryDir dir;
     const QString out = dir.filePath("repaired.ged");
-    const Run repair = cli({"repair", broken, "-o", out});
+    const Run repair = cli({"repair", broken, "-o", out, "--lang", "Turkish"});
     QCOMPARE(repair.code, 0);
     QCOMPARE(repair.out, "1 adet HATA Düzeltme işlemi tamamlandı.\n");
     // The child whose Famc alone named the family is listed by it again, so the family keeps
     // its mother and child; only the person without any family is left to the user.
-    const Run after = cli({"check", out});
+    const Run after = cli({"check", out, "--lang", "German"});
     QCOMPARE(after.code, 3);
-    QCOMPARE(after.out, "Indi: 3 Hiç aile bağı yok.\n");
+    QCOMPARE(after.out, "Indi: 3 hat keinerlei Familienbindung.\n");
     QVERIFY(cli({"info", out}).out.contains("families: 1"));
 
     const Run clean = cli({"check", QStringLiteral(NORVEL_TEST_DATA) + "/clean_family.ged"});

@@ -15,6 +15,8 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <functional>
+
 using namespace norvel;
 
 namespace {
@@ -59,6 +61,72 @@ QStringList recordsOf(const QByteArray &written)
     return lines.mid(first, lines.size() - 1 - first);
 }
 
+
+// What each pointer of a file at a record other than a person or a family reaches, told by
+// texts alone so that renumbering leaves it as it is: "owner / level tag -> target", sorted.
+// A note record's text is its value with its CONC and CONT lines; a person is its name, a
+// family its husband's name, another record its tag and its lines without pointers.
+QStringList pointedTexts(const QByteArray &file)
+{
+    QList<QStringList> records;
+    for (const QString &l : QString::fromUtf8(file).split("\r\n")) {
+        if (l.isEmpty())
+            continue;
+        if (l.startsWith("0 ") || records.isEmpty())
+            records.append(QStringList());
+        records.back().append(l);
+    }
+    static const QRegularExpression start("^0 @([^@]+)@ (\\S+)( (.*))?$");
+    static const QRegularExpression pointer("^(\\d+ \\S+) @([^@]+)@$");
+    QHash<QString, QStringList> byRef;
+    for (const QStringList &r : records) {
+        const auto m = start.match(r.first());
+        if (m.hasMatch() && !byRef.contains(m.captured(1)))
+            byRef.insert(m.captured(1), r);  // a pointer means the first record of its reference
+    }
+    std::function<QString(const QStringList &)> textOf = [&](const QStringList &r) {
+        const auto m = start.match(r.first());
+        const QString tag = m.captured(2);
+        QString text;
+        if (tag == "NOTE") {
+            text = m.captured(4);
+            for (const QString &l : r.mid(1)) {
+                if (l.startsWith("1 CONC "))
+                    text += l.mid(7);
+                else if (l.startsWith("1 CONT"))
+                    text += "\n" + l.mid(7);
+            }
+            return "NOTE " + text;
+        }
+        for (const QString &l : r.mid(1)) {
+            if (tag == "INDI" && l.startsWith("1 NAME "))
+                return "INDI " + l.mid(7);
+            if (tag == "FAM" && l.startsWith("1 HUSB @"))
+                return "FAM of " + textOf(byRef.value(l.mid(7).remove('@'), {"0 @?@ INDI"}));
+            if (!pointer.match(l).hasMatch())
+                text += '|' + l;
+        }
+        return tag + text;
+    };
+    QStringList facts;
+    for (const QStringList &r : records) {
+        if (!start.match(r.first()).hasMatch())
+            continue;
+        for (const QString &l : r.mid(1)) {
+            const auto m = pointer.match(l);
+            if (!m.hasMatch())
+                continue;
+            const QStringList target = byRef.value(m.captured(2));
+            if (!target.isEmpty() && (target.first().endsWith(" INDI") || target.first().endsWith(" FAM")))
+                continue;
+            facts.append(textOf(r) + " / " + m.captured(1) + " -> " +
+                         (target.isEmpty() ? QStringLiteral("nothing") : textOf(target)));
+        }
+    }
+    facts.sort();
+    return facts;
+}
+
 }  // namespace
 
 class TestKeptLines : public QObject {
@@ -75,6 +143,8 @@ private slots:
     void reportCountsKeptLines();
     void ownFileKeepsNothing();
     void editsKeepOtherLines();
+    void pointersReachTheSameRecords_data();
+    void pointersReachTheSameRecords();
 };
 
 // records: the file's records; written: the writer's form of each record once it is edited, with
@@ -466,6 +536,80 @@ void TestKeptLines::editsKeepOtherLines()
                           "1 NAME DENİZ", "2 GIVN DENİZ", "1 FAMC @F1@", "0 @F1@ FAM",
                           "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 _MSTAT Married",
                           "0 @S1@ SOUR", "1 TITL Census"}));
+}
+
+// A record the writer renumbers (the program's own note records, records whose reference looks
+// like the writer's) is still the one every pointer at it reaches after a save, in the form read
+// and in the writer's form, after a person is deleted, and after the saved file is read again.
+void TestKeptLines::pointersReachTheSameRecords_data()
+{
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("deleted");  // the name of a person to delete, or none
+    QTest::newRow("a note of a person a family and another person point at")
+        << QStringList{"0 @I1@ INDI", "1 NAME Dora //", "1 NOTE @NI1@", "0 @I2@ INDI", "1 NAME Ali //",
+                       "1 NOTE @NI5@", "0 @I3@ INDI", "1 NAME Bea //", "1 NOTE @NI2@", "0 @I4@ INDI",
+                       "1 NAME Can //", "1 BIRT", "2 DATE 1950", "2 NOTE @NI5@", "0 @F1@ FAM",
+                       "1 HUSB @I2@", "1 WIFE @I3@", "1 NOTE @NI5@", "0 @NI1@ NOTE Dora's own",
+                       "0 @NI2@ NOTE", "1 CONC Bea's own", "0 @NI5@ NOTE shared", "1 CONC  text",
+                       "1 CONT second line"}
+        << "Dora";
+    QTest::newRow("a note two persons take")
+        << QStringList{"0 @I1@ INDI", "1 NAME Ali //", "1 NOTE @NI3@", "0 @I2@ INDI", "1 NAME Bea //",
+                       "1 NOTE @NI3@", "0 @I3@ INDI", "1 NAME Can //", "1 NOTE @NI1@", "0 @NI1@ NOTE",
+                       "1 CONC own", "0 @NI3@ NOTE", "1 CONC both"}
+        << "Can";
+    QTest::newRow("a family's note no person takes")
+        << QStringList{"0 @I1@ INDI", "1 NAME Dora //", "1 NOTE @NI4@", "0 @I2@ INDI", "1 NAME Ali //",
+                       "0 @F1@ FAM", "1 HUSB @I2@", "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC family only",
+                       "0 @NI4@ NOTE", "1 CONC Dora's"}
+        << "Dora";
+    QTest::newRow("sources, repositories and media of clashing names")
+        << QStringList{"0 @I1@ INDI", "1 NAME Dora //", "1 NOTE @NI1@", "0 @I2@ INDI", "1 NAME Ali //",
+                       "1 SOUR @S0@", "2 PAGE 4", "1 OBJE @F7@", "0 @F1@ FAM", "1 HUSB @I2@",
+                       "1 SOUR @S0@", "1 OBJE @F7@", "1 NOTE @N1@", "0 @NI1@ NOTE", "1 CONC own",
+                       "0 @S0@ SOUR", "1 TITL Census", "1 REPO @I9@", "0 @I9@ REPO", "1 NAME Archive",
+                       "0 @F7@ OBJE", "1 FILE x.jpg", "0 @N1@ NOTE other", "1 SOUR @S0@"}
+        << "Dora";
+    QTest::newRow("a clashing reference two records give")
+        << QStringList{"0 @I1@ INDI", "1 NAME Dora //", "0 @I2@ INDI", "1 NAME Ali //", "1 SOUR @S0@",
+                       "0 @S0@ SOUR", "1 TITL first", "0 @S0@ SOUR", "1 TITL second"}
+        << "Dora";
+}
+
+void TestKeptLines::pointersReachTheSameRecords()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QString, deleted);
+    const QByteArray file = fileOf(records);
+    const QStringList facts = pointedTexts(file);
+    FamilyTree tree;
+    QVERIFY(load(tree, file).ok);
+    FamilyTree edited = tree;
+    for (auto *list : {&edited.Kept.wholePersons, &edited.Kept.wholeFamilies})
+        for (KeptLines::WholeRecord &w : *list)
+            w.print ^= 1;
+    FamilyTree removed = tree;
+    int32_t gone = 0;
+    for (const TTreeData &p : removed.IndiList)
+        if (p.Ad == deleted)
+            gone = p.ID;
+    QVERIFY(gone != 0);
+    QVERIFY(DeletePerson(removed, gone));
+    QStringList left;
+    for (const QString &f : facts)
+        if (!f.startsWith("INDI " + deleted + " //"))
+            left.append(f);
+    for (const auto &[what, saved, expected] :
+         {std::tuple{"as read", save(tree), facts}, std::tuple{"writer's form", save(edited), facts},
+          std::tuple{"after a deletion", save(removed), left}}) {
+        const QStringList reached = pointedTexts(saved);
+        if (reached != expected)
+            qWarning().noquote() << what << "\n" << saved;
+        QCOMPARE(reached, expected);
+        FamilyTree again;
+        QVERIFY(load(again, saved).ok);
+        QCOMPARE(save(again), saved);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKeptLines)

@@ -1,5 +1,6 @@
 #include "checkpanel.h"
 #include "familyremoval.h"
+#include "langtexts.h"
 #include "messenger.h"
 #include "numberlists.h"
 #include "reader.h"
@@ -17,6 +18,17 @@
 #include <random>
 
 using namespace norvel;
+
+Q_DECLARE_METATYPE(norvel::Language)
+
+namespace {
+// The fixtures' lines are the Turkish table's; the other languages are checked in texts().
+const LangTextList &turkish()
+{
+    static const LangTextList t = LoadLangTexts(Language::Turkish);
+    return t;
+}
+}  // namespace
 
 namespace {
 
@@ -120,6 +132,7 @@ bool LeftToTheUser(const FamilyTree &t, const CheckFinding &f)
     switch (f.rule) {
     case CheckRule::P1:
     case CheckRule::F10:
+    case CheckRule::L1:  // which link of a loop is wrong only the user can tell
         return true;
     case CheckRule::F7:
     case CheckRule::F8: {
@@ -193,6 +206,7 @@ private slots:
     void halfLinksAreCompleted();
     void panel_data();
     void panel();
+    void texts_data();
     void texts();
 };
 
@@ -299,15 +313,29 @@ void TestIntegrity::rules_data()
         << QStringList{"Fam:1 - Indi:0 - Indi ID No kabul edilemez.",
                        "Fam:1 - Indi:8 - Indi ID No kabul edilemez."}
         << 2 << couple;
-    QTest::newRow("F10 child is the father")
+    QTest::newRow("F10 child is the father, so his own ancestor")
         << "A@1 E c1 s[1]; B@2 K c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3,1]"
-        << QStringList{"Fam:1 - Indi:1 - Indi ID No Anne Baba ile aynı."} << 0
+        << QStringList{"Fam:1 - Indi:1 - Indi ID No Anne Baba ile aynı.",
+                       "Indi:1 - Kendi atasıdır (aileler döngü yapıyor): 1 > 1"} << 0
         << "A@1 E c1 s[1]; B@2 K c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3,1]";
     QTest::newRow("F10 and F11 for one child")
         << "A@1 E c0 s[1]; B@2 K c0 s[1] | 1 m2 f1 k[1]"
         << QStringList{"Fam:1 - Indi:1 - Indi ID No Anne Baba ile aynı.",
                        "Fam:1 - Indi:1 - Indi ID No Başka ailede de görünüyor."}
         << 1 << "A@1 E c0 s[1]; B@2 K c0 s[1] | 1 m2 f1 k[]";
+    // Sound links that go round: A's father C is A's son. The loop is reported once, from its
+    // lowest number, and left as it is.
+    const QString loop = "A@1 E c1 s[2]; B@2 K c0 s[1]; C@3 E c2 s[1] | 1 m2 f3 k[1]; 2 m0 f1 k[3]";
+    QTest::newRow("L1 a person is their own grandfather")
+        << loop << QStringList{"Indi:1 - Kendi atasıdır (aileler döngü yapıyor): 1 > 3 > 1"} << 0 << loop;
+    // Two loops, and a person outside both whose mother stands in one: each loop once.
+    const QString loops = "A@1 E c1 s[2]; B@2 K c0 s[1]; C@3 E c2 s[1]; D@4 E c3 s[4]; E@5 K c4 s[3]; "
+                          "F@6 K c3 s[] | 1 m2 f3 k[1]; 2 m0 f1 k[3]; 3 m5 f0 k[4,6]; 4 m0 f4 k[5]";
+    QTest::newRow("L1 two loops, each once")
+        << loops
+        << QStringList{"Indi:1 - Kendi atasıdır (aileler döngü yapıyor): 1 > 3 > 1",
+                       "Indi:4 - Kendi atasıdır (aileler döngü yapıyor): 4 > 5 > 4"}
+        << 0 << loops;
     QTest::newRow("F11 child of another family (the Famc contradicts the entry)")
         << "A@1 E c0 s[1]; B@2 K c0 s[1]; C@3 E c2 s[]; D@4 E c0 s[2]; E@5 K c0 s[2] "
            "| 1 m2 f1 k[3]; 2 m5 f4 k[3]"
@@ -327,7 +355,7 @@ void TestIntegrity::rules()
 
     FamilyTree t = ParseTree(tree);
     QCOMPARE(Describe(t), tree);  // the fixture reads back as written
-    QCOMPARE(ReportLines(CheckStructure(t)), lines);
+    QCOMPARE(ReportLines(CheckStructure(t), turkish()), lines);
     QCOMPARE(Describe(t), tree);  // the check changes nothing
 
     FamilyTree slow = t;
@@ -341,6 +369,19 @@ void TestIntegrity::rules()
 
 void TestIntegrity::ruleNames()
 {
+    QCOMPARE(RuleName(CheckRule::L1), QStringLiteral("L1"));
+    // The loop's line in the interface language.
+    const auto loop = CheckStructure(ParseTree("A@1 E c1 s[2]; B@2 K c0 s[1]; C@3 E c2 s[1] | 1 m2 f3 k[1]; 2 m0 f1 k[3]"));
+    QCOMPARE(loop.size(), size_t(1));
+    QCOMPARE(loop[0].loop, (QList<int32_t>{1, 3, 1}));
+    for (const QString &lang : {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("Russian"),
+                                QStringLiteral("Ukrainian"), QStringLiteral("Turkish")}) {
+        const LangTextList t = LoadLangTexts(lang);
+        const QString line = ReportLines(loop, t).value(0);
+        QVERIFY2(line.startsWith(QStringLiteral("Indi:1 - ")) && line.endsWith(QStringLiteral(": 1 > 3 > 1")),
+                 qPrintable(line));
+        QCOMPARE(line == loop[0].text(turkish()), lang == QStringLiteral("Turkish"));
+    }
     QCOMPARE(RuleName(CheckRule::P1), QStringLiteral("P1"));
     QCOMPARE(RuleName(CheckRule::P7), QStringLiteral("P7"));
     QCOMPARE(RuleName(CheckRule::F1), QStringLiteral("F1"));
@@ -357,12 +398,12 @@ void TestIntegrity::ruleNames()
 void TestIntegrity::wrongSexInOwnFamilyKeepsTheRealParent()
 {
     FamilyTree t = ParseTree("A@1 E c0 s[1]; B@2 E c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3]");
-    QCOMPARE(ReportLines(CheckStructure(t)),
+    QCOMPARE(ReportLines(CheckStructure(t), turkish()),
              (QStringList{"Fam:1 - Indi:2 - Baba Indi ID No FAMC kaydı yok.",
                           "Fam:1 - Indi:2 - Ailede Anne Cinsiyet Hatası"}));
     QCOMPARE(RepairStructure(t), 2);
     QCOMPARE(Describe(t), QStringLiteral("A@1 E c0 s[1]; B@2 E c0 s[]; C@3 E c1 s[] | 1 m0 f1 k[3]"));
-    QCOMPARE(ReportLines(CheckStructure(t)), QStringList{"Indi: 2 Hiç aile bağı yok."});
+    QCOMPARE(ReportLines(CheckStructure(t), turkish()), QStringList{"Indi: 2 Hiç aile bağı yok."});
     QCOMPARE(RepairStructure(t), 0);
 }
 
@@ -429,7 +470,7 @@ void TestIntegrity::repairedTreesAreClean()
     }
     QVERIFY(NumberingHolds(t));
     for (const CheckFinding &f : CheckStructure(t))
-        QVERIFY2(LeftToTheUser(t, f), qPrintable(RuleName(f.rule) + u' ' + f.text()));
+        QVERIFY2(LeftToTheUser(t, f), qPrintable(RuleName(f.rule) + u' ' + f.text(turkish())));
 
     t.Encoding = EncodingChoice::UTF8;
     QByteArray bytes;
@@ -561,11 +602,46 @@ void TestIntegrity::panel()
     QVERIFY(!logic.afterCheck(false).sayNoErrors);
 }
 
+void TestIntegrity::texts_data()
+{
+    QTest::addColumn<Language>("lang");
+    QTest::addColumn<QString>("repaired");   // RepairDoneText of 3 changes
+    QTest::addColumn<QString>("noErrors");
+    QTest::addColumn<QString>("motherSex");  // an F3 line
+    QTest::newRow("Turkish") << Language::Turkish << "3 adet HATA Düzeltme işlemi tamamlandı."
+                             << "Veri Yapısı Hatası Yok, TEŞEKKÜRLER..."
+                             << "Fam:1 - Indi:2 - Ailede Anne Cinsiyet Hatası";
+    QTest::newRow("English") << Language::English << "3 errors repaired." << "No Data Structure Errors, THANKS..."
+                             << "Fam:1 - Indi:2 - Sex error of the mother in the family";
+    QTest::newRow("German") << Language::German << "3 Fehler behoben." << "Keine Fehler in der Datenstruktur, DANKE..."
+                            << "Fam:1 - Indi:2 - Geschlechtsfehler der Mutter in der Familie";
+    QTest::newRow("Russian") << Language::Russian << "Исправлено ошибок: 3." << "Ошибок структуры данных нет, СПАСИБО..."
+                             << "Fam:1 - Indi:2 - Ошибка пола матери в семье";
+    QTest::newRow("Ukrainian") << Language::Ukrainian << "Виправлено помилок: 3."
+                               << "Помилок структури даних немає, ДЯКУЄМО..."
+                               << "Fam:1 - Indi:2 - Помилка статі матері в родині";
+}
+
+// The check's lines, its empty answer and the repair's result speak the interface language.
 void TestIntegrity::texts()
 {
-    QCOMPARE(RepairDoneText(3), QStringLiteral("3 adet HATA Düzeltme işlemi tamamlandı."));
-    QCOMPARE(RepairDoneText(0), QStringLiteral("0 adet HATA Düzeltme işlemi tamamlandı."));
-    QCOMPARE(kNoErrorsText, QStringLiteral("No Data Structure Errors, THANKS..."));
+    QFETCH(Language, lang);
+    QFETCH(QString, repaired);
+    QFETCH(QString, noErrors);
+    QFETCH(QString, motherSex);
+    const LangTextList t = LoadLangTexts(lang);
+    QCOMPARE(RepairDoneText(t, 3), repaired);
+    QCOMPARE(NoErrorsText(t), noErrors);
+    QCOMPARE((CheckFinding{CheckRule::F3, 1, 2}).text(t), motherSex);
+    // Every rule has its line, with the numbers it names.
+    const FamilyTree broken = ParseTree("A@1 E c0 s[1]; B@2 E c0 s[1]; C@3 E c1 s[] | 1 m2 f1 k[3]");
+    for (const QString &line : ReportLines(CheckStructure(broken), t))
+        QVERIFY2(line.startsWith(QStringLiteral("Fam:1 - Indi:2 - ")) && line.size() > 20, qPrintable(line));
+    for (int r = int(CheckRule::P1); r <= int(CheckRule::F11); ++r) {
+        const QString line = CheckFinding{CheckRule(r), 5, 7, 3}.text(t);
+        QVERIFY2(!line.isEmpty() && !line.contains(u'%'), qPrintable(RuleName(CheckRule(r))));
+        QVERIFY2(line.contains(u'5') || line.contains(u'7'), qPrintable(line));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIntegrity)

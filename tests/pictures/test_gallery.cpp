@@ -130,7 +130,9 @@ void TestGallery::fileSizeText()
     QFETCH(QString, turkish);
     QCOMPARE(FileSizeText(bytes, kEnglish), english);
     QCOMPARE(FileSizeText(bytes, QLocale(QLocale::Turkish, QLocale::Turkey)), turkish);
-    QCOMPARE(SelectedTotalText(2, bytes, kEnglish), QStringLiteral("2 Seçili Resim ( ") + english + " )");
+    QStringList texts(int(LangRow::PicturesSelected) + 1);
+    texts[int(LangRow::PicturesSelected)] = QStringLiteral("%1 Seçili Resim ( %2 )");
+    QCOMPARE(SelectedTotalText(texts, 2, bytes, kEnglish), QStringLiteral("2 Seçili Resim ( ") + english + " )");
 }
 
 void TestGallery::selectionTotalsAre64Bit()
@@ -145,8 +147,11 @@ void TestGallery::selectionTotalsAre64Bit()
     const SelectionTotal t = SumSelection(entries, all);
     QCOMPARE(t.count, 1000);
     QCOMPARE(t.bytes, 3'000'000'000LL);
-    QCOMPARE(PageTotalText(t.count, t.bytes, kEnglish), QStringLiteral("1000 Resim ( 2861.02 Mb )"));
-    QCOMPARE(PageTotalText(0, 0, kEnglish), QStringLiteral("0 Resim ( 0 bytes )"));
+    QStringList texts(int(LangRow::ByteCount) + 1);
+    texts[int(LangRow::PicturesTotal)] = QStringLiteral("%1 Pictures ( %2 )");
+    texts[int(LangRow::ByteCount)] = QStringLiteral("%1 байт");
+    QCOMPARE(PageTotalText(texts, t.count, t.bytes, kEnglish), QStringLiteral("1000 Pictures ( 2861.02 Mb )"));
+    QCOMPARE(PageTotalText(texts, 0, 0, kEnglish), QStringLiteral("0 Pictures ( 0 байт )"));
     QCOMPARE(SelectAllState(0, 5), SelectAllMark::None);
     QCOMPARE(SelectAllState(3, 5), SelectAllMark::Some);
     QCOMPARE(SelectAllState(5, 5), SelectAllMark::All);

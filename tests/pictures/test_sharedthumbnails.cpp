@@ -41,6 +41,7 @@ private slots:
     void cacheSizeForABox();
     void writtenThumbnailIsReadBackUntilThePictureChanges();
     void galleryUsesAndFillsTheCacheAtTheScreensRatio();
+    void noisyThumbnailsOfOneBitPicturesAreMadeAnew();
     void thumbnailsOfTheCacheItselfAreNotMade();
 };
 
@@ -181,6 +182,34 @@ void TestSharedThumbnails::galleryUsesAndFillsTheCacheAtTheScreensRatio()
     broken.close();
     QVERIFY(GalleryThumbnail(broken.fileName(), QSize(100, 100), 1.0, cache).isNull());
     QVERIFY(!QFileInfo::exists(cache.fileFor(broken.fileName(), 128)));
+}
+
+// A thumbnail of a one-bit picture stored by an earlier version (whose decoder gave noise) is
+// made anew; one this version stored is taken.
+void TestSharedThumbnails::noisyThumbnailsOfOneBitPicturesAreMadeAnew()
+{
+    QTemporaryDir dir;
+    const SharedThumbnails cache = SharedThumbnails::inFolder(dir.filePath("thumbnails"));
+    QImage mono(800, 600, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    mono.fill(0);
+    const QString photo = dir.filePath("red.png");
+    QVERIFY(mono.save(photo));
+    const QImage first = GalleryThumbnail(photo, QSize(100, 100), 1.0, cache);
+    QCOMPARE(QColor(first.pixel(50, 30)), QColor(Qt::red));
+    const QString file = cache.fileFor(photo, 128);
+    QCOMPARE(QImage(file).text("Norvel::Decoder"), QStringLiteral("2"));
+
+    // Noise under the same name, without the mark: made anew.
+    const QImage stored(file);
+    QImage noise(stored.size(), QImage::Format_RGB32);
+    noise.fill(Qt::gray);
+    for (const QString &key : stored.textKeys())
+        if (key != QLatin1String("Norvel::Decoder"))
+            noise.setText(key, stored.text(key));
+    QVERIFY(noise.save(file));
+    QCOMPARE(QColor(GalleryThumbnail(photo, QSize(100, 100), 1.0, cache).pixel(50, 30)), QColor(Qt::red));
+    QCOMPARE(QImage(file).text("Norvel::Decoder"), QStringLiteral("2"));
 }
 
 void TestSharedThumbnails::thumbnailsOfTheCacheItselfAreNotMade()

@@ -323,7 +323,7 @@ void TestShell::everyRowTranslated_data()
     QTest::addColumn<QList<int>>("sameWord");  // rows whose translation is the English word
     QTest::newRow("Russian") << Language::Russian << QList<int>{};
     QTest::newRow("Ukrainian") << Language::Ukrainian << QList<int>{};
-    QTest::newRow("German") << Language::German << QList<int>{118};  // "Generation"
+    QTest::newRow("German") << Language::German << QList<int>{118, int(LangRow::Version)};  // "Generation", "Version"
 }
 
 // A translated table shows no English: every row with a text differs from the English row,

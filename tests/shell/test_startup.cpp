@@ -30,6 +30,23 @@ private slots:
         QCOMPARE(ChooseClientSize(stored, QSize(644, 442), screen), used);
     }
 
+    // A second window of the program opens offset from the first, not on top of it.
+    void freeWindowPlace_data()
+    {
+        QTest::addColumn<QList<QPoint>>("taken");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("alone") << QList<QPoint>{} << QPoint(100, 80);
+        QTest::newRow("elsewhere") << QList<QPoint>{{400, 300}} << QPoint(100, 80);
+        QTest::newRow("on top of the first") << QList<QPoint>{{100, 80}} << QPoint(132, 112);
+        QTest::newRow("third window") << QList<QPoint>{{100, 80}, {132, 112}} << QPoint(164, 144);
+    }
+    void freeWindowPlace()
+    {
+        QFETCH(QList<QPoint>, taken);
+        QFETCH(QPoint, place);
+        QCOMPARE(FreeWindowPlace(QPoint(100, 80), taken, QRect(0, 0, 1920, 1040)), place);
+    }
+
     void effectiveWidth_data()
     {
         QTest::addColumn<QSize>("inner");

@@ -17,12 +17,14 @@ public:
     {
         ++dialogs;
         last = &printer;
+        proposedNames << printer.docName();
+        proposedFiles << printer.outputFileName();
         offered = {minPage, maxPage};
         orientationShown = printer.pageLayout().orientation();
         if (cancel)
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        printer.setOutputFileName(keepProposed && !proposedFiles.last().isEmpty() ? proposedFiles.last() : pdf);
         printer.setPageSize(QPageSize(paper));
         if (orientation)
             printer.setPageOrientation(*orientation);
@@ -45,6 +47,9 @@ public:
     bool available = true;
     bool cancel = false;
     QString pdf;
+    // The user takes the file the dialog proposes (after a first printout to pdf).
+    bool keepProposed = false;
+    QStringList proposedNames, proposedFiles;  // what each print dialog proposed
     QPageSize::PageSizeId paper = QPageSize::A4;
     std::optional<QPageLayout::Orientation> orientation;
     std::optional<std::pair<int, int>> range;

@@ -187,6 +187,28 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
     }
 
+    // Controls built inside the window after it was shown are named, and follow their tooltip;
+    // a window of its own outside the program's window is left as it is.
+    void controlsBuiltLaterFollowTheirTooltip()
+    {
+        auto w = openWindow();
+        QVERIFY(w);
+        w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
+        auto *inside = new QWidget;
+        auto *later = new QToolButton(inside);
+        later->setToolTip(QStringLiteral("Later <Alt+L>"));
+        inside->setParent(w->card());  // a part built first, then put into the page
+        inside->show();
+        QCOMPARE(accessibleName(later), QStringLiteral("Later"));
+        later->setToolTip(QStringLiteral("Afterwards <Alt+L>"));
+        QCOMPARE(accessibleName(later), QStringLiteral("Afterwards"));
+
+        QToolButton outside;
+        outside.setToolTip(QStringLiteral("Elsewhere"));
+        outside.show();
+        QVERIFY(accessibleName(&outside).isEmpty());
+    }
+
     void nameFromTooltip_data()
     {
         QTest::addColumn<QString>("tip");

@@ -103,7 +103,6 @@ class TestButtonKeys : public QObject {
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
             return nullptr;
-        w->document().setCurrentPerson(1);
         dialogs_->dataFiles << copyFixture("ui_family.ged", path(name));
         w->about()->YeniDosya->trigger();
         if (w->about()->reportVisible())

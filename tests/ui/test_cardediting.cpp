@@ -1,4 +1,5 @@
 #include "typing.h"
+#include "reader.h"
 #include "aboutpage.h"
 #include "cardeditor.h"
 #include "datafile.h"
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace norvel;
@@ -138,9 +140,109 @@ private slots:
     void fieldsFollowTheInterfaceLanguage_data();
     void fieldsFollowTheInterfaceLanguage();
     void readOnlyFileTakesNoEdit();
+    void detailsWindowShowsTheFile_data();
+    void detailsWindowShowsTheFile();
     void notesWindowWritesBackAndOpensEdit();
     void buildThreeGenerationsSaveAndLoad();
+    void f6AsksOnlyAboutTyping_data();
+    void f6AsksOnlyAboutTyping();
+    void typingLandsWhereTheUserLooks();
 };
+
+// F6 while a new relative is typed drops the typed person for the picker: it asks first only
+// when the user typed something, not about what the card filled in (the surname, the sex).
+void TestCardEditing::f6AsksOnlyAboutTyping_data()
+{
+    QTest::addColumn<QString>("add");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("child, nothing typed") << "SB_CocuklariEkle" << "" << "" << false;
+    QTest::newRow("child, other mother chosen") << "SB_CocuklariEkle" << "chooser" << "" << false;
+    QTest::newRow("child, given name typed") << "SB_CocuklariEkle" << "Edit_Ad" << "deniz" << true;
+    QTest::newRow("child, surname changed") << "SB_CocuklariEkle" << "Edit_Soyad" << "x" << true;
+    QTest::newRow("spouse, nothing typed") << "SB_EsiEkle" << "" << "" << false;
+    QTest::newRow("mother, notes typed") << "SB_AnneEkle" << "Memo_Notlar" << "n" << true;
+}
+
+void TestCardEditing::f6AsksOnlyAboutTyping()
+{
+    QFETCH(QString, add);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, asks);
+    auto w = windowWith(twoWives(), QStringLiteral("f6.ged"));
+    PersonCard *c = w->card();
+    int pickers = 0;
+    editorOf(*w)->execDialog = [&pickers](QDialog &) {
+        ++pickers;
+        return int(QDialog::Rejected);
+    };
+    c->findChild<QToolButton *>(add)->click();
+    QVERIFY(isAdding(w->document().mode()));
+    if (field == QLatin1String("chooser")) {
+        c->ComboBox_Parent->setCurrentIndex(2);
+        emit c->ComboBox_Parent->activated(2);
+    } else if (!field.isEmpty()) {
+        QWidget *f = c->findChild<QWidget *>(field);
+        f->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(f))
+            typeText(e, typed);
+        else
+            QTest::keyClicks(f, typed);
+    }
+    messenger_->answer(ResYes);
+    w->Action_Liste->trigger();
+    QCOMPARE(messenger_->questions.size(), asks ? 1 : 0);
+    QCOMPARE(pickers, 1);
+    QCOMPARE(w->document().mode(), EditMode::Browsing);
+}
+
+// Typing lands where the user looks: a new file's first person has the cursor in the name
+// field, the notes' caption is a placeholder (typing is the whole note), and the picker opens
+// with the cursor in its search field, the arrow keys moving through its list.
+void TestCardEditing::typingLandsWhereTheUserLooks()
+{
+    auto w = makeWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    dialogs_->dataFiles << dir_.filePath(QStringLiteral("typed-new.ged"));
+    w->about()->BitBtn_Dosya->click();
+    PersonCard *c = w->card();
+    QCOMPARE(w->document().mode(), EditMode::AddingFirst);
+    QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+    QTRY_COMPARE(QApplication::focusWidget(), c->Edit_Ad);
+    QCOMPARE(c->Memo_Notlar->toPlainText(), QString());
+    QCOMPARE(c->Memo_Notlar->placeholderText(), langText(en_, LangRow::ShortNotes) + QStringLiteral(" :"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ada"));
+    c->Memo_Notlar->setFocus();
+    QTest::keyClicks(c->Memo_Notlar, QStringLiteral("born at sea"));
+    w->SB_Tamam->click();
+    QCOMPARE(w->tree().personCount(), 1);
+    QCOMPARE(w->tree().IndiList[0].Ad, QStringLiteral("ADA"));
+    QCOMPARE(w->tree().IndiList[0].Notlar, QStringLiteral("born at sea"));
+    // A stored person without notes shows no caption in the field.
+    QCOMPARE(c->Memo_Notlar->placeholderText(), QString());
+
+    w->adoptTree(twoWives());
+    TForm_ListeDlg *picker = editorOf(*w)->picker();
+    QWidget *focused = nullptr;
+    int32_t afterDown = 0;
+    editorOf(*w)->execDialog = [&](QDialog &d) {
+        d.show();
+        QApplication::processEvents();
+        focused = QApplication::focusWidget();
+        const int32_t first = picker->chosenPerson();
+        QTest::keyClick(picker->Edit_Find, Qt::Key_Down);
+        afterDown = picker->chosenPerson() != first ? picker->chosenPerson() : 0;
+        d.hide();
+        return int(QDialog::Rejected);
+    };
+    w->Action_Liste->trigger();
+    QCOMPARE(focused, picker->Edit_Find);
+    QVERIFY(afterDown != 0);
+}
 
 void TestCardEditing::typeFirstPersonIntoEmptyFile()
 {
@@ -354,6 +456,12 @@ void TestCardEditing::badDateIsRefusedWithFieldSelected_data()
     QTest::newRow("death before birth") << "1950"
                                         << "1949"
                                         << "Edit_DogTarih";
+    QTest::newRow("digits without separators") << "01021850"
+                                               << ""
+                                               << "Edit_DogTarih";
+    QTest::newRow("death a single digit") << "1850"
+                                          << "1"
+                                          << "Edit_DogTarih";
 }
 
 void TestCardEditing::badDateIsRefusedWithFieldSelected()
@@ -377,6 +485,9 @@ void TestCardEditing::badDateIsRefusedWithFieldSelected()
     QVERIFY(messenger_->questions.isEmpty());
     QCOMPARE(w->tree().IndiList, before.IndiList);
     QVERIFY(!w->SB_Save->isEnabled());
+    // The beep is not all: a tooltip under the field says which forms a date takes.
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), langText(en_, LangRow::DateForms));
+    QToolTip::hideText();
 }
 
 // Names and places read from a file may be longer than the typing limits (32 and 220): an edit
@@ -704,9 +815,13 @@ void TestCardEditing::keysOfTheWindow()
     QTest::keyClick(c->Edit_Ad, Qt::Key_F6);
     QCOMPARE(pickerOpened, 1);
     // Escape while browsing on another page goes back to the card; on the card it does nothing.
+    // F6 works wherever its button can be used, as the button does.
     w->PageControl_Main->setCurrentWidget(w->TabSheet_About);
+    QVERIFY(w->SB_Liste->isEnabled());
     QTest::keyClick(w.get(), Qt::Key_F6);
-    QCOMPARE(pickerOpened, 1);  // F6 only on the card
+    QCOMPARE(pickerOpened, 2);
+    w->SB_Liste->click();
+    QCOMPARE(pickerOpened, 3);
     w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
     QTest::keyClick(c->Edit_Ad, Qt::Key_Escape);
     QCOMPARE(ed->mode(), EditMode::Browsing);
@@ -921,6 +1036,49 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
         w2->about()->SB_ErrorClose->click();
     QCOMPARE(w2->tree().IndiList, t.IndiList);
     QCOMPARE(w2->tree().FamList, t.FamList);
+}
+
+void TestCardEditing::detailsWindowShowsTheFile_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("English") << "English"
+                             << QStringList{"Burial", "Source: Parish book", "A linked note that goes on"};
+    QTest::newRow("German") << "German" << QStringList{"Beerdigung", "Quelle: Parish book", "Verlobung"};
+}
+
+void TestCardEditing::detailsWindowShowsTheFile()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, lines);
+    FamilyTree tree;
+    tree.GedFile = QStringLiteral(NORVEL_TEST_DATA "/details_linked.ged");
+    LoadContext ctx;
+    ctx.texts = &en_;
+    QVERIFY(LoadGedcom(tree, ctx, *messenger_).ok);
+    auto w = windowWith(std::move(tree), QStringLiteral("details.ged"));
+    QComboBox *languages = w->about()->ComboBox_Lang;
+    languages->setCurrentIndex(languages->findText(language));
+    emit languages->activated(languages->currentIndex());
+    const QByteArray before = w->tree().Kept.source;
+    PersonCard *c = w->card();
+    CardEditor *ed = editorOf(*w);
+    QString title, text;
+    ed->execDialog = [&](QDialog &d) {
+        title = d.windowTitle();
+        text = d.findChild<QPlainTextEdit *>(QStringLiteral("Memo_Details"))->toPlainText();
+        return int(QDialog::Rejected);
+    };
+    auto *button = c->findChild<QToolButton *>(QStringLiteral("SB_Details"));
+    QVERIFY(button && button->isVisible() && button->isEnabled());
+    button->click();
+    QVERIFY(title.startsWith(c->Lb_Info->text()));
+    for (const QString &l : lines)
+        QVERIFY2(text.contains(l), qPrintable(l + u"\n"_qs + text));
+    // Only looking: no edit, nothing changed.
+    QCOMPARE(ed->mode(), EditMode::Browsing);
+    QVERIFY(!w->tree().Modified);
+    QCOMPARE(w->tree().Kept.source, before);
 }
 
 QTEST_MAIN(TestCardEditing)

@@ -117,9 +117,12 @@ class TestCardLayout : public QObject {
     // closes them.
     void open(TForm_Main &w, const QString &file, int recNo = 1, bool leaveReport = true)
     {
-        w.document().setCurrentPerson(recNo);
+        // A file opens at its own remembered person (the first for a new one); recNo is
+        // shown after it.
         dialogs_->dataFiles << file;
         w.about()->YeniDosya->trigger();
+        if (w.tree().validPerson(recNo))
+            w.document().setCurrentPerson(recNo);
         for (int i = 0; leaveReport && i < 3 && w.about()->reportVisible(); ++i)
             w.about()->SB_ErrorClose->click();
     }

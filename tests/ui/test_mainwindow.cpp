@@ -6,12 +6,15 @@
 #include "datafilecontroller.h"
 #include "fakedialogs.h"
 #include "fixturefile.h"
+#include "gallerypage.h"
+#include "generationtablepage.h"
 #include "imagelistdialog.h"
 #include "langtexts.h"
 #include "mainwindow.h"
 #include "mainwindow_p.h"
 #include "marrdlg.h"
 #include "namefit.h"
+#include "optionsform.h"
 #include "pagepicture.h"
 #include "pedigreepage.h"
 #include "personbuttonwidget.h"
@@ -22,11 +25,13 @@
 #include "relativelist.h"
 #include "topbar.h"
 #include "scriptedmessenger.h"
+#include "startup.h"
 #include "testtrees.h"
 #include "unprivileged.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
@@ -40,6 +45,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -129,18 +135,21 @@ class TestMainWindow : public QObject {
     }
 
     // Opens a file as the user does, through "File Open or Create New" with the file chosen in
-    // the dialog; recNo is the person shown first.
-    void choose(TForm_Main &w, const QString &file, int recNo = 1)
+    // the dialog.
+    void choose(TForm_Main &w, const QString &file, int recNo = 0)
     {
-        w.document().setCurrentPerson(recNo);
+        // A file opens at its own remembered person (the first for a new one); recNo (when
+        // given) is shown after it.
         dialogs_->dataFiles << file;
         w.about()->YeniDosya->trigger();
+        if (recNo > 0 && w.tree().validPerson(recNo))
+            w.document().setCurrentPerson(recNo);
         dialogs_->titles.clear();
         dialogs_->folders.clear();
     }
 
     // The same, leaving any load report.
-    void open(TForm_Main &w, const QString &file, int recNo = 1)
+    void open(TForm_Main &w, const QString &file, int recNo = 0)
     {
         choose(w, file, recNo);
         if (w.about()->reportVisible())
@@ -375,10 +384,16 @@ private slots:
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
         QVERIFY(a->reportVisible());
         QVERIFY(a->Memo_Errors->toPlainText().contains("Resorted"));
+        // The report ends with the persons and families read, and shows one continue button.
+        const QString counts = langText(en_, LangRow::PersonsFamiliesRead)
+                                   .arg(w->tree().personCount())
+                                   .arg(w->tree().familyCount());
+        QVERIFY2(a->Memo_Errors->toPlainText().endsWith(counts), qPrintable(a->Memo_Errors->toPlainText()));
         QVERIFY(a->SB_ErrorClose->isVisibleTo(a));
+        QVERIFY(!a->BitBtn_Devam->isVisibleTo(a));
         QVERIFY(!a->SB_FixErrors->isVisibleTo(a));
         QVERIFY(!a->ProgressBar_Load->isVisibleTo(a));
-        QVERIFY(a->BitBtn_Devam->isEnabled() && a->BitBtn_Dosya->isEnabled() && a->ComboBox_Lang->isEnabled());
+        QVERIFY(a->BitBtn_Dosya->isEnabled() && a->ComboBox_Lang->isEnabled());
         QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), w->palette().color(QPalette::Base));
 
         // Leaving the load report of a writable file checks it; looking changed nothing, so
@@ -388,15 +403,16 @@ private slots:
         QVERIFY(!w->SB_Save->isEnabled());
         QVERIFY(a->reportVisible());
         QVERIFY(a->SB_FixErrors->isVisibleTo(a));
-        QVERIFY(a->Memo_Errors->toPlainText().contains("Hiç aile bağı yok."));
+        QVERIFY(a->Memo_Errors->toPlainText().contains("has no family link at all."));  // in the window's English
         QCOMPARE(a->Memo_Errors->palette().color(QPalette::Base), QColor(0xff, 0xff, 0xe1));
 
         // A repair that changed something marks it.
         a->SB_FixErrors->click();
-        QVERIFY(messenger_->plain.last().endsWith("adet HATA Düzeltme işlemi tamamlandı."));
+        QVERIFY(messenger_->plain.last().endsWith("errors repaired."));
         QVERIFY(w->document().modified());
         QVERIFY(w->SB_Save->isEnabled());
         QVERIFY(!a->reportVisible());
+        QVERIFY(a->BitBtn_Devam->isVisibleTo(a));
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
 
         // The child listed by the family without a Famc of its own got the family back, so
@@ -418,9 +434,24 @@ private slots:
         const QString b = copyFixture("ui_family.ged", path("rb.ged"));
         open(*w, a, 2);
         open(*w, b, 3);
+        // Each file opens at its own remembered person, never at the one of the file left.
+        open(*w, a);
+        QCOMPARE(w->tree().RecNoMain, 2);
+        QCOMPARE(w->recentFiles().recNoOf(b), 3);
+        triggerRecent(*w, b);
+        QCOMPARE(w->tree().RecNoMain, 3);
         open(*w, a, 4);
         QCOMPARE(menuCaptions(w->about()->LastFiles), (QStringList{a, b}));
-        QCOMPARE(w->recentFiles().top().recNo, 4);
+        QCOMPARE(w->recentFiles().top().recNo, 2);
+        QCOMPARE(w->tree().RecNoMain, 4);
+        // A file not in the list starts at its first person.
+        const QString c = copyFixture("ui_family.ged", path("rc.ged"));
+        dialogs_->dataFiles << c;
+        w->about()->YeniDosya->trigger();
+        QCOMPARE(w->tree().RecNoMain, 1);
+        QCOMPARE(w->recentFiles().recNoOf(a), 4);
+        open(*w, a);
+        QCOMPARE(w->tree().RecNoMain, 4);
         QCOMPARE(w->about()->LastFiles->title(), langText(en_, LangRow::OldFilesList));
         QCOMPARE(w->about()->YeniDosya->text(), langText(en_, LangRow::OpenOrCreateFile));
 
@@ -555,14 +586,119 @@ private slots:
         QCOMPARE(w->tree().RecNoMain, 1);
     }
 
-    // The card's rows shorten the first given name to fit their list.
+    // The parents and the relative lists are Tab stops with a visible focus; Enter goes to the
+    // person, as a double click does.
+    void navigationByKeyboard()
+    {
+        auto w = makeWindow();
+        w->resize(900, 620);
+        activate(*w);
+        open(*w, copyFixture("ui_family.ged", path("keys-nav.ged")), 1);
+        PersonCard *c = w->card();
+        QCOMPARE(c->Lb_Anne->focusPolicy(), Qt::NoFocus);  // no mother shown: no stop
+        QVERIFY(c->Lb_Baba->focusPolicy() & Qt::TabFocus);
+        const QImage unfocused = c->Lb_Baba->grab().toImage();
+        c->Lb_Baba->setFocus(Qt::TabFocusReason);
+        QVERIFY(c->Lb_Baba->hasFocus());
+        QVERIFY(c->Lb_Baba->grab().toImage() != unfocused);
+        // Tab goes on to the lists, each showing where the keyboard stands.
+        QList<QWidget *> stops;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << QApplication::focusWidget();
+        }
+        QCOMPARE(stops, (QList<QWidget *>{c->ListBox_Kardesleri, c->ListBox_Esi, c->ListBox_Cocuklari}));
+        const QImage focusedList = c->ListBox_Cocuklari->grab().toImage();
+        QCOMPARE(c->ListBox_Cocuklari->currentRow(), 0);
+        c->Lb_Baba->setFocus(Qt::TabFocusReason);
+        QVERIFY(c->ListBox_Cocuklari->grab().toImage() != focusedList);
+        // Enter on the father's label: his card.
+        QTest::keyClick(c->Lb_Baba, Qt::Key_Return);
+        QCOMPARE(w->tree().RecNoMain, 7);
+        // Enter on his children's list: the row the keyboard stands on.
+        c->ListBox_Cocuklari->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c->ListBox_Cocuklari, Qt::Key_Return);
+        QVERIFY(c->ListBox_Cocuklari->count() > 0);
+        QCOMPARE(w->tree().RecNoMain, 1);
+    }
+
+    // Enter presses the CONTINUE of the load report and of the check report, with the focus
+    // still on the file button that opened the file; without a report, the About page's.
+    void enterContinues()
+    {
+        auto w = makeWindow();
+        activate(*w);
+        AboutPage *a = w->about();
+        a->BitBtn_Dosya->setFocus();
+        choose(*w, copyFixture("ui_report.ged", path("enter.ged")));
+        QVERIFY(a->reportVisible());
+        QVERIFY(!a->SB_FixErrors->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Return);
+        // The load report's CONTINUE ran the check, whose report now shows.
+        QVERIFY(a->reportVisible());
+        QVERIFY(a->SB_FixErrors->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Return);
+        QVERIFY(!a->reportVisible());
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+        // On the About page without a report Enter is CONTINUE too, unless a button has the focus.
+        w->Action_About->trigger();
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
+        a->BitBtn_Dosya->setFocus();
+        QTest::keyClick(a->BitBtn_Dosya, Qt::Key_Return);
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_About);
+        a->RichEdit_About->setFocus();
+        w->setFocus();
+        QTest::keyClick(w.get(), Qt::Key_Return);
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+    }
+
+    // The top bar's keys work on every page where their buttons do: F8 deletes the current
+    // person from the generation table and the pedigree as the Delete button does.
+    void topBarKeysOnEveryPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("card") << "TabSheet_Main";
+        QTest::newRow("generation table") << "TabSheet_TView";
+        QTest::newRow("pedigree") << "TabSheet_Tree";
+    }
+    void topBarKeysOnEveryPage()
+    {
+        QFETCH(QString, page);
+        auto w = makeWindow();
+        activate(*w);
+        open(*w, copyFixture("ui_family.ged", path("f8.ged")), 3);
+        if (page == "TabSheet_TView")
+            w->SB_TView->click();
+        else if (page == "TabSheet_Tree")
+            w->SB_Tree->click();
+        QCOMPARE(w->PageControl_Main->currentWidget()->objectName(), page);
+        QVERIFY(w->SB_Sil->isEnabled());
+        const int before = w->tree().personCount();
+        messenger_->answer(ResNo);
+        QTest::keyClick(w.get(), Qt::Key_F8);
+        QCOMPARE(messenger_->questions.size(), 1);
+        QCOMPARE(w->tree().personCount(), before);
+        // The button asks the same question.
+        messenger_->answer(ResNo);
+        w->SB_Sil->click();
+        QCOMPARE(messenger_->questions.size(), 2);
+        QCOMPARE(messenger_->questions[0].msg, messenger_->questions[1].msg);
+    }
+
+    // The card's rows keep the name before the years, then shorten the first given name; the
+    // surname stays or the row ends in "…".
     void namesFitTheirList()
     {
         const QFontMetrics fm(QFont("DejaVu Sans", 9));
         const QString text = "Mehmet Ali YILMAZ - 1920 & 1990";
         QCOMPARE(FitNameToWidth(text, fm, 10000), text);
-        QCOMPARE(FitNameToWidth(text, fm, 50), QString("M. Ali YILMAZ - 1920 & 1990"));
-        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(text)), QString("M. Ali YILMAZ - 1920 & 1990"));
+        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(text)), text);
+        const QString nameOnly = QStringLiteral("Mehmet Ali YILMAZ…");
+        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance(nameOnly)), nameOnly);
+        QCOMPARE(FitNameToWidth(text, fm, fm.horizontalAdvance("M. Ali YILMAZ…")), QString("M. Ali YILMAZ…"));
+        const QString narrow = FitNameToWidth(text, fm, 50);
+        QVERIFY2(narrow.startsWith("M. ") && narrow.endsWith(u'…') && fm.horizontalAdvance(narrow) <= 50,
+                 qPrintable(narrow));
     }
 
     void halfSiblingsAndBrokenParent()
@@ -659,11 +795,10 @@ private slots:
         QCOMPARE(w->Action_Liste->shortcut(), QKeySequence(Qt::Key_F6));
         QCOMPARE(w->Action_Options->shortcut(), QKeySequence(Qt::Key_F9));
         QCOMPARE(w->SB_Liste->toolTip(), w->Action_Liste->toolTip());
-        // Away from the card F6 and F9 are free; back on it they act again.
+        // The keys stay with their buttons on every page, as the buttons are shown there.
         w->PageControl_Main->setCurrentWidget(w->TabSheet_About);
-        QVERIFY(w->Action_Liste->shortcut().isEmpty() && w->Action_Options->shortcut().isEmpty());
-        w->PageControl_Main->setCurrentWidget(w->TabSheet_Main);
         QCOMPARE(w->Action_Liste->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(w->Action_Options->shortcut(), QKeySequence(Qt::Key_F9));
     }
 
     // Every command of the top bar and the file commands have a key, and the tooltip names it.
@@ -794,6 +929,72 @@ private slots:
         QCOMPARE(shownTitle(w), langText(t, LangRow::AppTitle) + " - " + path("lang.ged"));
         QCOMPARE(w->tree().Lang, *languageFromName(language));
         QVERIFY(w->about()->RichEdit_About->toPlainText().contains(langText(t, LangRow::AboutNotesTitle)));
+        // The About page's tooltips name the page's keys in the new language.
+        QCOMPARE(w->about()->BitBtn_Devam->toolTip(), langText(t, LangRow::Continue) + " <F5>");
+        // The options dialog follows the language before it is opened again.
+        QCOMPARE(w->optionsForm()->OKBtn->text(), langText(t, LangRow::Ok));
+        QCOMPARE(w->optionsForm()->CheckBox_BackUp->text(), langText(t, LangRow::BackupBox));
+        // The top bar keeps the icons of Edit and Delete at the smallest size, and fits.
+        for (QToolButton *b : {w->SB_Duzelt, w->SB_Sil})
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QVERIFY(w->topBar()->sizeHint().width() <= w->width());
+        // The pages' own texts follow too.
+        QVERIFY(w->about()->Lb_Version->text().startsWith(langText(t, LangRow::Version) + " 3."));
+        QCOMPARE(w->about()->SB_FixErrors->text(), langText(t, LangRow::FixErrors));
+        QCOMPARE(w->tviewPage()->HepsiniA1->text(), langText(t, LangRow::ExpandAll));
+        QCOMPARE(w->tviewPage()->M_Baba->text(), langText(t, LangRow::ParentFather));
+        QCOMPARE(w->tviewPage()->Lb_VST_Count->text(), langText(t, LangRow::TableCount) + "----");
+        const TabSheet_Images *g = w->findChild<TabSheet_Images *>();
+        QCOMPARE(g->Label2->text(), langText(t, LangRow::PictureOrder));
+        QCOMPARE(g->Label1->text(), langText(t, LangRow::SelectAll));
+        QCOMPARE(g->ComboBox_ImgSort->itemText(3), langText(t, LangRow::OrderFileSize));
+        QCOMPARE(g->Menu_ImgFullData->text(), langText(t, LangRow::FilesInformation));
+        // Qt's default locale is the language's: sizes and kinds Qt writes read in it.
+        QCOMPARE(QLocale().language(), InterfaceLocale(*languageFromName(language)).language());
+    }
+
+    // NORVEL_SHOT_DIR=<folder> saves the pages and dialogs whose texts follow the language, in
+    // every language at the smallest size: the About page with the check report, the
+    // generation table and its menu, the gallery, the print list and the options dialog.
+    void languageShots_data() { languageSwitching_data(); }
+    void languageShots()
+    {
+        QFETCH(QString, language);
+        const QString out = qEnvironmentVariable("NORVEL_SHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("NORVEL_SHOT_DIR not set");
+        auto w = makeWindow();
+        activate(*w);
+        chooseLanguage(*w, language);
+        choose(*w, copyFixture("ui_report.ged", path("shots.ged")));
+        w->about()->SB_ErrorClose->click();  // the check report
+        const QString tag = language.toLower();
+        auto shot = [&](QWidget *wgt, const QString &name) {
+            QCoreApplication::processEvents();
+            QVERIFY(wgt->grab().save(QDir(out).filePath(name + '_' + tag + ".png")));
+        };
+        shot(w.get(), "about_check");
+        w->about()->SB_ErrorClose->click();
+        w->SB_TView->click();
+        shot(w.get(), "generation_table");
+        w->tviewPage()->PMenu_VST->popup(w->mapToGlobal(QPoint(300, 200)));
+        shot(w->tviewPage()->PMenu_VST, "generation_menu");
+        w->tviewPage()->PMenu_VST->close();
+        w->Action_About->trigger();
+        w->showMainPage();
+        w->card()->SB_ResimList->click();
+        shot(w.get(), "gallery");
+        w->showMainPage();
+        w->SB_Yaz->click();
+        shot(w.get(), "print_list");
+        w->showMainPage();
+        QTimer::singleShot(0, w.get(), [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            QVERIFY(d);
+            shot(d, "options");
+            d->close();
+        });
+        w->Action_Options->trigger();
     }
 
     // Qt's own texts (the file dialog, the fields' context menus) speak the interface language
@@ -1441,7 +1642,7 @@ private slots:
         PersonCard *c = w->card();
         QVERIFY(!c->Panel_Resim->hasPicture());
         QVERIFY(!w->pictureBeingDecoded(c->Panel_Resim));
-        QCOMPARE(w->pictureInfo(), PictureInvitation());
+        QCOMPARE(w->pictureInfo(), PictureInvitation(en_));
         QCOMPARE(c->SB_ResimNo->text(), QString("1"));
 
         w->document().setCurrentPerson(2);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace norvel;
@@ -124,8 +125,11 @@ void TestMarrDlg::unreadableDateKeepsTheDialogOpen()
     ScriptedMessenger m;
     TForm_MarrDlg dlg(
         m, [&tree] { return tree.Lang; }, [&tree] { return tree.readOnly(); });
+    const LangTextList english = LoadLangTexts(QStringLiteral("English"));
+    dlg.relabel(english);
     bool stillOpen = false;
     QLineEdit *selected = nullptr;
+    QString hint;
     const bool changed = RunMarriageDialog(dlg, tree, 1, 2, [&](QDialog &) {
         dlg.show();
         [&] { QVERIFY(QTest::qWaitForWindowActive(&dlg)); }();
@@ -139,12 +143,16 @@ void TestMarrDlg::unreadableDateKeepsTheDialogOpen()
             QCOMPARE(selected->selectedText(), selected->text());
             QVERIFY(selected->hasFocus());
         }();
+        hint = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
         dlg.reject();
         return dlg.result();
     });
     QVERIFY(stillOpen);
     QVERIFY(!changed);
     QCOMPARE(m.beeps, 1);
+    // The beep is not all: a tooltip under the field says which forms a date takes.
+    QCOMPARE(hint, langText(english, LangRow::DateForms));
     QCOMPARE(tree.FamList, before.FamList);
     QVERIFY(!tree.Modified);
 }

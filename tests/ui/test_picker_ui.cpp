@@ -69,6 +69,7 @@ private slots:
     void headerSortsAndReverses();
     void sortKeepsTheSelectedPerson();
     void closingReturnsTheFocusedPerson();
+    void columnsFitNamesAndYears();
 
 private:
     LangTextList texts_;
@@ -273,6 +274,52 @@ void TestPickerUi::closingReturnsTheFocusedPerson()
     d.show();
     QTest::keyClick(d.VST_Liste, Qt::Key_Escape);
     QCOMPARE(d.result(), int(QDialog::Rejected));
+}
+
+// Two persons of one long name are told apart by their years; the name and surname columns
+// are as wide as the longest names (the current person's bold larger font included).
+void TestPickerUi::columnsFitNamesAndYears()
+{
+    TreeBuilder b;
+    b.person(QStringLiteral("ABDURRAHMAN MUSTAFA"), u'E').person(QStringLiteral("ABDURRAHMAN MUSTAFA"), u'E')
+        .person(QStringLiteral("AYŞE"), u'K');
+    FamilyTree &tree = b.tree;
+    for (TTreeData &p : tree.IndiList)
+        p.Soyad = QStringLiteral("KARAOSMANOĞULLARI");
+    tree.IndiList[0].DogTarih = {1920, 0, 0};
+    tree.IndiList[0].OlTarih = {1990, 0, 0};
+    tree.IndiList[1].DogTarih = {1955, 1, 2};
+    TForm_ListeDlg d;
+    QAbstractItemModelTester tester(d.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    d.relabel(texts_);
+    d.setSource(&tree, EditMode::Browsing, 1);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(d.model()->columnCount(), 4);
+    QCOMPARE(cell(d, 0, 3), QStringLiteral("1920 – 1990"));
+    QCOMPARE(cell(d, 1, 3), QStringLiteral("1955 –"));
+    QCOMPARE(cell(d, 2, 3), QString());
+    QCOMPARE(d.model()->headerData(3, Qt::Horizontal).toString(), langText(texts_, LangRow::BirthAndDeath));
+    QFont bold = d.VST_Liste->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() + 2);
+    const QFontMetrics fm(bold);
+    for (int c = 1; c <= 3; ++c) {
+        const QString text = cell(d, 0, c);
+        QVERIFY2(d.VST_Liste->columnWidth(c) >= fm.horizontalAdvance(text),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(d.VST_Liste->columnWidth(c)).arg(fm.horizontalAdvance(text))));
+    }
+    // The grid shows all four columns whole; the dialog holds the grid.
+    int sum = 0;
+    for (int c = 0; c < 4; ++c)
+        sum += d.VST_Liste->columnWidth(c);
+    QVERIFY(d.VST_Liste->viewport()->width() >= sum);
+    QVERIFY(d.width() >= d.VST_Liste->width());
+    // Sorting by the years: the unknown last.
+    clickHeader(d, 3);
+    QCOMPARE(shownPersons(d), (QList<int32_t>{1, 2, 3}));
+    clickHeader(d, 3);
+    QCOMPARE(shownPersons(d), (QList<int32_t>{3, 2, 1}));
 }
 
 QTEST_MAIN(TestPickerUi)

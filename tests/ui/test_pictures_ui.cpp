@@ -1,6 +1,8 @@
 // The gallery page, the picture report, the collection and the options dialog, driven through
 // the window's controls.
+#include "picturedecode.h"
 #include "aboutpage.h"
+#include "cardpictures.h"
 #include "fakedialogs.h"
 #include "fixturefile.h"
 #include "gallerypage.h"
@@ -88,7 +90,6 @@ class TestPicturesUi : public QObject {
 
     void open(TForm_Main &w, const QString &file)
     {
-        w.document().setCurrentPerson(1);
         dialogs_->dataFiles << file;
         w.about()->YeniDosya->trigger();
         if (w.about()->reportVisible())
@@ -196,7 +197,9 @@ private slots:
         QCOMPARE(g->thumbnailCount(), 50);
         QVERIFY(thumbPart<QLabel>(g, "Img_", 50));
         QVERIFY(!thumbPart<QLabel>(g, "Img_", 51));
-        QVERIFY(g->Lb_SelectAll->text().startsWith("50 Resim ( "));
+        QVERIFY(g->Lb_SelectAll->text().startsWith("50 Pictures ( "));
+        QCOMPARE(g->Label1->text(), langText(en_, LangRow::SelectAll));
+        QCOMPARE(g->ComboBox_ImgSort->itemText(1), langText(en_, LangRow::OrderPersonName));
         // The first paint shows empty boxes; the pictures come from other threads.
         g->waitForThumbnails();
         QCOMPARE(g->pendingThumbnails(), 0);
@@ -231,7 +234,7 @@ private slots:
         QCOMPARE(fillOf(g->Panel_SelectImages), QColor(Qt::gray));
         const qint64 two = g->selectedBytes();
         QCOMPARE(two, g->entries()[1].FileSize + g->entries()[2].FileSize);
-        QCOMPARE(g->Lb_SelectedImages->text(), SelectedTotalText(2, two));
+        QCOMPARE(g->Lb_SelectedImages->text(), SelectedTotalText(en_, 2, two));
         clickWidget(thumbPart<QLabel>(g, "Img_", 3));
         QCOMPARE(g->selectedCount(), 1);
         QCOMPARE(fillOf(thumbPart<QFrame>(g, "Pnl_", 3)), QColor(192, 220, 192));  // the marked one
@@ -243,11 +246,28 @@ private slots:
         QCOMPARE(g->selectedCount(), 0);
         QCOMPARE(g->selectedBytes(), 0);
 
-        // The second page keeps the collected list; its numbers go on from 51.
+        // The second page keeps the collected list and the selection (select across pages);
+        // its numbers go on from 51.
+        clickWidget(thumbPart<QFrame>(g, "Box_", 2));
+        const qint64 first = g->selectedBytes();
         activate(g->ComboBox_Images, 1);
         QCOMPARE(g->thumbnailCount(), 11);
         QCOMPARE(g->ComboBox_Images->count(), 2);
-        QVERIFY(thumbPart<QLabel>(g, "Lbl_", 1)->toolTip().startsWith("Resim Sıra No: 51"));
+        QVERIFY(thumbPart<QLabel>(g, "Lbl_", 1)->toolTip().startsWith("Picture No: 51"));
+        QCOMPARE(g->selectedCount(), 1);
+        QCOMPARE(fillOf(g->Panel_SelectImages), QColor(Qt::white));  // nothing of this page
+        clickWidget(thumbPart<QFrame>(g, "Box_", 1));
+        QCOMPARE(g->selectedCount(), 2);
+        QCOMPARE(g->selectedBytes(), first + g->entries()[50].FileSize);
+        QCOMPARE(g->Lb_SelectedImages->text(), SelectedTotalText(en_, 2, g->selectedBytes()));
+        activate(g->ComboBox_Images, 0);
+        QCOMPARE(g->selectedCount(), 2);
+        QCOMPARE(fillOf(thumbPart<QFrame>(g, "Box_", 2)), QColor(Qt::red));
+        QCOMPARE(fillOf(thumbPart<QFrame>(g, "Box_", 3)), QColor(Qt::white));
+        // Select all on this page adds its 50 to the one of the other page.
+        clickWidget(g->Panel_SelectImages);
+        QCOMPARE(g->selectedCount(), 51);
+        activate(g->ComboBox_Images, 1);
         // 60 px: one page of 100, no selection boxes; a click only marks.
         activate(g->ComboBox_ImgSize, 0);
         QCOMPARE(g->ComboBox_Images->count(), 1);
@@ -271,11 +291,12 @@ private slots:
     {
         writePicture(path("a.png"), QSize(50, 40), Qt::red);
         writePicture(path("b.png"), QSize(60, 40), Qt::blue);
-        auto w = windowWithPictures({{}, {}, {}, {"a.png"}, {}, {"b.png"}});
+        writePicture(path("c.png"), QSize(70, 40), Qt::green);
+        auto w = windowWithPictures({{}, {}, {}, {"a.png"}, {}, {"b.png", "c.png"}});
         w->show();
         w->card()->SB_ResimList->click();
         TabSheet_Images *g = gallery(*w);
-        QCOMPARE(g->thumbnailCount(), 2);
+        QCOMPARE(g->thumbnailCount(), 3);
         // The back button names the person the card showed.
         QVERIFY(g->SB_Img_Back->toolTip().startsWith("1"));
         QFrame *box = thumbPart<QFrame>(g, "Box_", 2);
@@ -285,12 +306,28 @@ private slots:
         QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
         QCOMPARE(w->tree().RecNoMain, 6);
         QCOMPARE(w->card()->Edit_Ad->text(), QString("HASAN"));
+        QCOMPARE(w->card()->pictures()->current(), 1);
 
         // Shown again as it was: the selection stays, the back button follows the card.
         w->card()->SB_ResimList->click();
         QVERIFY(!g->needsRebuild());
-        QCOMPARE(g->thumbnailCount(), 2);
+        QCOMPARE(g->thumbnailCount(), 3);
+        QCOMPARE(g->selectedCount(), 1);
         QVERIFY(g->SB_Img_Back->toolTip().startsWith("6"));
+        // A double click on the tile's caption or frame opens the person at that picture, and
+        // leaves the selection as it was.
+        QTest::mouseDClick(thumbPart<QLabel>(g, "Lbl_", 3), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(w->PageControl_Main->currentWidget(), w->TabSheet_Main);
+        QCOMPARE(w->tree().RecNoMain, 6);
+        QCOMPARE(w->card()->pictures()->current(), 2);
+        QCOMPARE(w->card()->SB_ResimNo->text(), QString("2/2"));
+        w->card()->SB_ResimList->click();
+        QCOMPARE(g->selectedCount(), 1);
+        w->document().setCurrentPerson(1);
+        QTest::mouseDClick(thumbPart<QFrame>(g, "Pnl_", 1), Qt::LeftButton, {}, QPoint(1, 1));
+        QCOMPARE(w->tree().RecNoMain, 4);
+        QCOMPARE(w->card()->pictures()->current(), 1);
+        w->card()->SB_ResimList->click();
         // A change of the records (a deletion renumbers persons) marks the page for a rebuild.
         w->document().edit([](FamilyTree &t) {
             std::swap(t.person(4)->Obje, t.person(6)->Obje);
@@ -306,6 +343,36 @@ private slots:
     }
 
     // ------------------------------------------------------------ report and collection
+
+    // A picture file that cannot be decoded is told once while its person is shown, not again
+    // after every change of the tree; shown anew later, the person's picture is told again.
+    void undecodablePictureIsToldOncePerShowing()
+    {
+        const QString broken = path(QStringLiteral("broken.png"));
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\x89PNG\r\n\x1a\n not a picture after all");
+        }
+        auto w = windowWithPictures({{broken}});
+        QCOMPARE(w->tree().RecNoMain, 1);
+        auto told = [&] {
+            w->pictureLoader()->waitForDone();
+            QCoreApplication::processEvents();
+            return int(std::count_if(messenger_->plain.begin(), messenger_->plain.end(),
+                                     [&](const QString &m) { return m.endsWith(broken); }));
+        };
+        QTRY_COMPARE(told(), 1);
+        for (int i = 0; i < 3; ++i)
+            w->document().edit([i](FamilyTree &t) {
+                t.person(2)->DogYer = QStringLiteral("IZMIR %1").arg(i);
+                return true;
+            });
+        QCOMPARE(told(), 1);
+        w->document().setCurrentPerson(2);
+        w->document().setCurrentPerson(1);
+        QTRY_COMPARE(told(), 2);
+    }
 
     void pictureReportInThePanel()
     {
@@ -462,6 +529,33 @@ private slots:
         QVERIFY(!w->backupOption());
         QVERIFY(!QSettings(qEnvironmentVariable("NORVEL_SETTINGS_FILE"), QSettings::IniFormat)
                      .contains("Last Values/BackupFile"));
+    }
+
+    // The options dialog chooses the interface language as the About page does; its font
+    // facts and sample speak the language.
+    void optionsChooseTheLanguage()
+    {
+        auto w = windowWithPictures({});
+        withOptions(*w, [&](TOptions_Form &d, QPushButton *&press) {
+            QCOMPARE(d.ComboBox_Language->currentText(), QString("English"));
+            QCOMPARE(d.Lb_Language->text(), langText(en_, LangRow::InterfaceLanguage) + " :");
+            QVERIFY(d.Memo_Font->toPlainText().startsWith(langText(en_, LangRow::SampleText)));
+            QVERIFY(!d.Lb_Font->text().contains("QFont"));
+            activate(d.ComboBox_Language, d.ComboBox_Language->findText("German"));
+            QVERIFY(d.OKBtn->isEnabled());
+            press = d.OKBtn;
+        });
+        const LangTextList de = LoadLangTexts(Language::German);
+        QCOMPARE(w->about()->ComboBox_Lang->currentText(), QString("German"));
+        QCOMPARE(w->SB_Duzelt->text(), langText(de, LangRow::Edit));
+        QCOMPARE(w->tree().Lang, Language::German);
+        withOptions(*w, [&](TOptions_Form &d, QPushButton *&press) {
+            QCOMPARE(d.ComboBox_Language->currentText(), QString("German"));
+            QVERIFY(d.Lb_Font->text().startsWith("Schriftname : "));
+            activate(d.ComboBox_Language, d.ComboBox_Language->findText("Russian"));
+            press = d.CancelBtn;  // a cancelled dialog changes no language
+        });
+        QCOMPARE(w->tree().Lang, Language::German);
     }
 
     void okStoresBackupAndFont()

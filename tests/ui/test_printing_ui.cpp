@@ -2,6 +2,7 @@
 #include "fakedialogs.h"
 #include "fakeexportdialog.h"
 #include "fakeprintdialogs.h"
+#include "personlabel.h"
 #include "langtexts.h"
 #include "mainwindow.h"
 #include "printlistmodel.h"
@@ -191,12 +192,12 @@ private slots:
         QTest::addColumn<QString>("pageNumber");  // on the first sheet
         QTest::addColumn<int>("firstRow");
         QTest::addColumn<int>("lastRow");
-        QTest::newRow("72: one page") << 72 << 0 << 0 << false << 1 << 1 << "Sayfa : 1/1" << 1 << 72;
-        QTest::newRow("73: two pages") << 73 << 0 << 0 << false << 2 << 2 << "Sayfa : 1/2" << 1 << 73;
-        QTest::newRow("150, pages 2 to 2") << 150 << 2 << 2 << false << 3 << 1 << "Sayfa : 2/3" << 73 << 144;
+        QTest::newRow("72: one page") << 72 << 0 << 0 << false << 1 << 1 << "Page : 1/1" << 1 << 72;
+        QTest::newRow("73: two pages") << 73 << 0 << 0 << false << 2 << 2 << "Page : 1/2" << 1 << 73;
+        QTest::newRow("150, pages 2 to 2") << 150 << 2 << 2 << false << 3 << 1 << "Page : 2/3" << 73 << 144;
         // Landscape holds fewer rows per sheet: every person still prints.
-        QTest::newRow("150 landscape") << 150 << 0 << 0 << true << 3 << 3 << "Sayfa : 1/3" << 1 << 150;
-        QTest::newRow("100 landscape") << 100 << 0 << 0 << true << 2 << 2 << "Sayfa : 1/2" << 1 << 100;
+        QTest::newRow("150 landscape") << 150 << 0 << 0 << true << 3 << 3 << "Page : 1/3" << 1 << 150;
+        QTest::newRow("100 landscape") << 100 << 0 << 0 << true << 2 << 2 << "Page : 1/2" << 1 << 100;
     }
 
     void listPrints()
@@ -251,7 +252,7 @@ private slots:
         QTest::addColumn<QString>("plain");
         QTest::addColumn<int>("question");
         QTest::newRow("nobody checked") << true << true << false << 0 << "" << int(LangRow::NoCheckedPerson);
-        QTest::newRow("nowhere to print") << false << false << false << 0 << "Not Find Installed Printer !!!" << 0;
+        QTest::newRow("nowhere to print") << false << false << false << 0 << "No installed printer was found." << 0;
         QTest::newRow("dialog cancelled") << false << true << true << 1 << "" << 0;
     }
 
@@ -437,6 +438,50 @@ private slots:
         QVERIFY(range);
     }
 
+    // Each printout proposes a file named for it (the data file and what is printed), not the
+    // last one printed to, and a file that exists is replaced only after a Yes.
+    void printoutsProposeTheirOwnFile()
+    {
+        auto w = treeWindow();
+        auto *yazdir = w->findChild<QToolButton *>(QStringLiteral("SB_T_Yazdir"));
+        prints_->pdf = path(QStringLiteral("chart.pdf"));
+        yazdir->click();
+        QCOMPARE(prints_->proposedNames, QStringList{QStringLiteral("family-Tbl_4")});
+        QVERIFY(QFile::exists(prints_->pdf));
+
+        prints_->keepProposed = true;
+        const QString ali = path(QStringLiteral("family-Tbl_4.pdf"));
+        yazdir->click();
+        QCOMPARE(prints_->proposedFiles.last(), ali);
+        QVERIFY(QFile::exists(ali));
+        QVERIFY(messenger_->questions.isEmpty());
+
+        // The same file again: No (the default) keeps it, Yes prints over it.
+        QFile::resize(ali, 0);
+        messenger_->answer(ResNo);
+        yazdir->click();
+        QCOMPARE(messenger_->questions.size(), 1);
+        QCOMPARE(messenger_->questions[0].msg,
+                 QDir::toNativeSeparators(ali) + QStringLiteral("\r\r") + langText(en_, LangRow::ExportReplaceFile));
+        QCOMPARE(messenger_->questions[0].buttons, BtnsYesNo | BtnDefaultNo);
+        QCOMPARE(QFileInfo(ali).size(), 0);
+        messenger_->answer(ResYes);
+        yazdir->click();
+        QVERIFY(QFileInfo(ali).size() > 0);
+
+        // Another person's chart proposes its own name; the list its own.
+        QTest::mouseClick(w->treePage()->slotLabel(2), Qt::LeftButton);
+        const int32_t father = w->treePage()->centre();
+        yazdir->click();
+        QCOMPARE(prints_->proposedFiles.last(), path(QStringLiteral("family-Tbl_%1.pdf").arg(father)));
+        w->SB_Yaz->click();
+        QComboBox *box = w->printPage()->ComboBox_P_Liste;
+        box->setCurrentIndex(int(PrintScope::Tamami));
+        emit box->activated(int(PrintScope::Tamami));
+        button(*w, "BitBtn_Yaz")->click();
+        QCOMPARE(prints_->proposedFiles.last(), path(QStringLiteral("family-List.pdf")));
+    }
+
     void chartPrints_data()
     {
         QTest::addColumn<int>("paper");
@@ -446,6 +491,14 @@ private slots:
         // Too small for the chart: text 70, and the chart is printed all the same.
         QTest::newRow("A5") << int(QPageSize::A5) << false << true;
         QTest::newRow("cancelled") << int(QPageSize::A4) << true << false;
+    }
+
+    // The print preview opens large enough to read a page on small and large screens.
+    void previewSize()
+    {
+        QCOMPARE(PreviewSize(QSize(1920, 1040)), QSize(1632, 936));
+        QCOMPARE(PreviewSize(QSize(1024, 740)), QSize(870, 666));
+        QCOMPARE(PreviewSize(QSize(800, 560)), QSize(800, 560));
     }
 
     void chartPrints()

@@ -117,9 +117,10 @@ class TestPrintPage : public QObject {
         QFile::remove(file_);
         QFile::copy(QStringLiteral(NORVEL_TEST_DATA "/ui_family.ged"), file_);
         QFile::setPermissions(file_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        w->document().setCurrentPerson(recNo);
         dialogs_->dataFiles << file_;
         w->about()->YeniDosya->trigger();
+        if (w->tree().validPerson(recNo))
+            w->document().setCurrentPerson(recNo);
         if (w->about()->reportVisible())
             w->about()->SB_ErrorClose->click();
         w->show();
@@ -131,7 +132,7 @@ class TestPrintPage : public QObject {
 
     QString counter(LangRow row, int n) const
     {
-        return langText(en_, row) + u'\n' + QString::number(n) + QStringLiteral(" Kişi");
+        return langText(en_, row) + u'\n' + QString::number(n) + QStringLiteral(" Persons");
     }
 
 private slots:
@@ -532,6 +533,62 @@ private slots:
         QCOMPARE(choice->format, ExportFormat::Csv);
     }
 
+    // In every language, at the window's first size and large: the explanations are whole
+    // (their column scrolls when the page is shorter), each shown column of the grid is as wide
+    // as its title and rows need (a third of the grid at most), and the last one fills the grid.
+    void layoutFits_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const char *l : {"Turkish", "English", "German", "Russian", "Ukrainian"}) {
+            QTest::addRow("%s 644x442", l) << QString(l) << QSize(644, 442);
+            QTest::addRow("%s 1600x1000", l) << QString(l) << QSize(1600, 1000);
+        }
+    }
+
+    void layoutFits()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        auto w = printWindow();
+        QComboBox *box = w->about()->ComboBox_Lang;
+        box->setCurrentIndex(box->findText(language));
+        emit box->activated(box->currentIndex());
+        w->resize(size);
+        w->SB_Yaz->click();
+        QTest::qWait(20);
+        PrintPage *p = w->printPage();
+        for (QLabel *l : {p->Lb_P_Info, p->Lb_P_Save}) {
+            QVERIFY2(l->height() >= l->heightForWidth(l->width()),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(l->objectName()).arg(l->height()).arg(l->heightForWidth(l->width()))));
+        }
+        for (QWidget *c : {static_cast<QWidget *>(p->CB_DogYer), static_cast<QWidget *>(p->CB_DogOl),
+                           static_cast<QWidget *>(p->CB_Esi), static_cast<QWidget *>(p->CB_Cocuk),
+                           static_cast<QWidget *>(p->Lb_P_Checked), static_cast<QWidget *>(p->BitBtn_P_Kaydet)}) {
+            QVERIFY2(c->width() >= c->minimumSizeHint().width(),
+                     qPrintable(QStringLiteral("%1 %2 < %3").arg(c->objectName()).arg(c->width()).arg(c->minimumSizeHint().width())));
+        }
+        QTreeView *v = p->VST_Print;
+        const QFontMetrics fm = v->fontMetrics();
+        int lastShown = -1;
+        for (int c = 0; c < 9; ++c) {
+            if (v->isColumnHidden(c))
+                continue;
+            lastShown = c;
+            // "Abdurrahman Mustafa" is not in this file; the longest name of the rows is.
+            int widest = 0;
+            for (int r = 0; r < p->model()->rowCount(); ++r)
+                widest = std::max(widest, fm.horizontalAdvance(p->model()->index(r, c).data().toString()));
+            QVERIFY2(v->columnWidth(c) >= std::min(widest, v->viewport()->width() / 3),
+                     qPrintable(QStringLiteral("column %1: %2 < %3").arg(c).arg(v->columnWidth(c)).arg(widest)));
+        }
+        int sum = 0;
+        for (int c = 0; c < 9; ++c)
+            sum += v->isColumnHidden(c) ? 0 : v->columnWidth(c);
+        QVERIFY2(sum >= v->viewport()->width() - 1, qPrintable(QStringLiteral("%1 of %2").arg(sum).arg(v->viewport()->width())));
+        QVERIFY(lastShown >= 0);
+    }
+
     void relabelsInGerman()
     {
         auto w = printWindow();
@@ -546,7 +603,8 @@ private slots:
         QCOMPARE(p->CB_DogOl->text(), langText(de, LangRow::BirthAndDeath).replace(u'&', QStringLiteral("&&")));
         QCOMPARE(p->model()->headerData(1, Qt::Horizontal).toString(), langText(de, LangRow::Name));
         QCOMPARE(p->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No"));
-        QVERIFY(p->Lb_P_Checked->text().endsWith(QStringLiteral(" Kişi")));
+        // The counters count persons in the language: "Personen", not the Turkish "Kişi".
+        QVERIFY2(p->Lb_P_Checked->text().endsWith(QStringLiteral(" Personen")), qPrintable(p->Lb_P_Checked->text()));
         if (qEnvironmentVariableIsSet("NORVEL_SHOT_DIR")) {
             w->resize(1000, 640);
             p->CB_Anne->click();

@@ -264,11 +264,12 @@ private slots:
         QCOMPARE(f.readAll(), onDisk);
     }
 
-    // Save As by its key, by the save button's menu, and cancelled.
+    // Save As by its key, by the save button's menu, of a file without changes, and cancelled.
     void saveAs_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("Ctrl+Shift+S") << QStringLiteral("key");
+        QTest::newRow("no change made") << QStringLiteral("unchanged");
         QTest::newRow("save button menu") << QStringLiteral("menu");
         QTest::newRow("cancelled") << QStringLiteral("cancel");
     }
@@ -281,9 +282,11 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         open(*w);
-        rename(*w, 1, QStringLiteral("YENİ AD"));
-        QVERIFY(w->windowTitle().endsWith(QStringLiteral("[*]")));
-        QVERIFY(w->isWindowModified());
+        if (how != QStringLiteral("unchanged")) {
+            rename(*w, 1, QStringLiteral("YENİ AD"));
+            QVERIFY(w->windowTitle().endsWith(QStringLiteral("[*]")));
+            QVERIFY(w->isWindowModified());
+        }
         if (how != QStringLiteral("cancel"))
             dialogs_->dataFiles << target;
         if (how == QStringLiteral("menu")) {
@@ -474,7 +477,7 @@ private slots:
             TableSaver saver(en_, *messenger_, dialog, [] { return 1254; });
             FamilyTree t;
             t.GedFile = file;
-            saver.save(nullptr, t, ExportSource{});
+            saver.save(nullptr, t, ExportSource{}, QStringLiteral("NORVEL"));
             marker = langText(en_, LangRow::ExportReplaceFile);
         }
         const auto asked = std::find_if(messenger_->questions.cbegin(), messenger_->questions.cend(),

@@ -1,3 +1,5 @@
+#include "cardrelatives.h"
+#include "deletecommand.h"
 #include "aboutpage.h"
 #include "fakedialogs.h"
 #include "generationlimit.h"
@@ -7,17 +9,21 @@
 #include "pagepicture.h"
 #include "personbuttonwidget.h"
 #include "personcard.h"
+#include "elidedlabel.h"
+#include "personcolors.h"
 #include "personlabel.h"
 #include "picturepanel.h"
 #include "relativelist.h"
 #include "scriptedmessenger.h"
 #include "pedigreepage.h"
+#include "printpage.h"
 #include "generationtablepage.h"
 #include "viewroles.h"
 #include "viewtrees.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -131,7 +137,7 @@ private slots:
         QVERIFY(w.SB_Tree->isEnabled());
 
         TabSheet_TView *p = w.tviewPage();
-        QCOMPARE(p->Lb_VST_Count->text(), GenerationCountPlaceholder());
+        QCOMPARE(p->Lb_VST_Count->text(), GenerationCountPlaceholder(LoadLangTexts(Language::English)));
         QTest::mouseClick(w.SB_TView, Qt::LeftButton);
         QCOMPARE(page(w), p);
         QAbstractItemModelTester tester(p->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -183,8 +189,8 @@ private slots:
         TabSheet_TView *p = w->tviewPage();
         w->SB_TView->click();
         QCOMPARE(menuCaptions(p->PMenu_VST),
-                 (QStringList{"Hepsini Aç", "Hepsini Kapat", "Kişi Bilgileri", "-", "Arkada Resim", "Satır Seçimi",
-                              "-", "Nesil No", "Doğum Yeri", "Doğum Ölüm", "Baba"}));
+                 (QStringList{"Expand All", "Collapse All", "Person Details", "-", "Background Picture", "Row Selection",
+                              "-", "Generation No", "Birth Place", langText(en_, LangRow::BirthAndDeath), "Father"}));
         QVERIFY(!p->M_ArkadaResim->isChecked());
         QVERIFY(p->M_SatirSecimi->isChecked());
         // The column items hide and show the column each names.
@@ -266,7 +272,7 @@ private slots:
             return answer;
         };
         QTest::mouseClick(p->BitBtn_Nesil, Qt::LeftButton);
-        QCOMPARE(asked, (QStringList{"NORVEL - Aile Soyağacı", "Tabloda izlenecek Max/Min Nesil Sayısı (1 - 99)", "15"}));
+        QCOMPARE(asked, (QStringList{langText(en_, LangRow::AppTitle), langText(en_, LangRow::GenerationLimitPrompt), "15"}));
         QCOMPARE(p->limit(), limit);
         QCOMPARE(messenger_->questions.size(), refused ? 1 : 0);
         if (refused)
@@ -274,7 +280,7 @@ private slots:
         QCOMPARE(p->model()->table() != before, rebuilt);
         if (!rebuilt)
             return;
-        QCOMPARE(p->BitBtn_Nesil->text(), QString("Max/Min 1 Nesil"));
+        QCOMPARE(p->BitBtn_Nesil->text(), QString("Max/Min 1 Generation"));
         // Limit 1: parents without their parents, children without theirs.
         QVERIFY(!p->model()->hasChildren(p->model()->index(0, 0)));
         const QModelIndex self = p->model()->index(2, 0);
@@ -309,6 +315,52 @@ private slots:
         QVERIFY(p->model()->table()->createdRows() <= kExpandAllBound + 2);
         QVERIFY(p->VST->isExpanded(p->model()->indexOfRow(r.expanded.back())));
         QCOMPARE(messenger_->plain[0], ExpandAllStoppedText(LoadLangTexts(Language::English), r.rows, total));
+    }
+
+    // Twelve generations opened: the deepest row's name has as much room as a top row's, at
+    // the window's first size and large (where the indentation is capped instead).
+    void deepRowsKeepTheirNames_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("644x442") << QSize(644, 442);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+
+    void deepRowsKeepTheirNames()
+    {
+        QFETCH(QSize, size);
+        auto w = makeWindow(CollapseTree(12));
+        TabSheet_TView *p = w->tviewPage();
+        p->askText = [](const QString &, const QString &, const QString &) { return QStringLiteral("12"); };
+        w->resize(size);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->SB_TView->click();
+        p->BitBtn_Nesil->click();
+        const int column = int(GenColumn::AdSoyad);
+        const QModelIndex top = p->model()->indexOfRow(p->model()->table()->personRow()).siblingAtColumn(column);
+        // The room of a parent's name when only the person's row is open.
+        QVERIFY(p->VST->isExpanded(top));
+        const int firstRoom = p->VST->visualRect(p->model()->index(0, 0, top.siblingAtColumn(0)).siblingAtColumn(column)).width();
+        p->HepsiniA1->trigger();
+        QVERIFY(p->VST->deepestShown() >= 11);
+        QModelIndex deepest;
+        int most = -1;
+        for (QModelIndex i = p->model()->index(0, column); i.isValid(); i = p->VST->indexBelow(i)) {
+            int depth = 0;
+            for (QModelIndex a = i.parent(); a.isValid(); a = a.parent())
+                ++depth;
+            if (depth > most) {
+                most = depth;
+                deepest = i;
+            }
+        }
+        QCOMPARE(most, p->VST->deepestShown());
+        QVERIFY(deepest.parent().isValid());
+        const QRect room = p->VST->visualRect(deepest);
+        const int name = p->VST->fontMetrics().horizontalAdvance(deepest.data().toString());
+        QVERIFY2(room.width() >= name, qPrintable(QStringLiteral("%1 < %2").arg(room.width()).arg(name)));
+        QVERIFY2(room.width() >= firstRoom, qPrintable(QStringLiteral("%1 < %2").arg(room.width()).arg(firstRoom)));
     }
 
     void tableFollowsEditsElsewhere()
@@ -463,6 +515,134 @@ private slots:
         QCOMPARE(p->centre(), 1);
     }
 
+    // Forty children: each row of the side list shows the given name where there is room (the
+    // list fits its rows to its real width, not to the width it had while hidden). A slot of
+    // the fourth generation that the page's edge cuts ends in "…" inside what is seen.
+    void pedigreeNamesUseTheRoom()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[13].Ad = QStringLiteral("Mustafa Abdurrahman");  // Kemal, in B41
+        t.IndiList[13].Soyad = QStringLiteral("KARAOSMANOĞLU");
+        const int first = t.personCount() + 1;
+        for (int i = 0; i < 40; ++i) {
+            TTreeData c;
+            c.Ad = QStringLiteral("Child%1").arg(i + 1);
+            c.Soyad = QStringLiteral("PATRIARCH");
+            c.Cinsiyet = u'E';
+            c.Famc = 2;
+            c.DogTarih = {1920, 0, 0};
+            t.IndiList.push_back(c);
+            t.FamList[1].Cocuklari.append(first + i);
+        }
+        auto w = makeWindow(t);
+        w->resize(644, 442);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->SB_Tree->click();
+        TabSheet_Tree *p = w->treePage();
+        RelativeList *children = p->ListBox_T_Cocuklari;
+        QCOMPARE(children->count(), 43);
+        const QFontMetrics fm = children->fontMetrics();
+        for (int i = 0; i < children->count(); ++i) {
+            const QString shown = children->item(i)->text();
+            const QString whole = children->item(i)->data(RelativeList::FullTextRole).toString();
+            QVERIFY2(fm.horizontalAdvance(shown) <= children->textWidth(), qPrintable(shown));
+            if (whole.startsWith(QLatin1String("Child")))
+                QVERIFY2(shown.startsWith(whole.section(u' ', 0, 1)), qPrintable(shown));
+        }
+        PersonLabel *b41 = p->findChild<PersonLabel *>("Lb_T_B41");
+        QCOMPARE(b41->personNumber(), 14);
+        const int seen = p->width() - b41->x();
+        QVERIFY2(b41->caption() == b41->text() || b41->text().endsWith(u'…') || b41->text() == "M. KARAOSMANOĞLU",
+                 qPrintable(b41->text()));
+        QVERIFY2(b41->fontMetrics().horizontalAdvance(b41->text()) <= qMin(seen, b41->width()),
+                 qPrintable(QStringLiteral("%1 in %2").arg(b41->text()).arg(seen)));
+        QVERIFY(b41->text().startsWith(QLatin1String("M")));
+    }
+
+    // A dark window palette: the names' blue and red keep their contrast on the card's title,
+    // its parent labels, the relative lists and the pedigree's slots.
+    void colorsKeepTheirContrastOnADarkPalette()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        for (auto role : {QPalette::Window, QPalette::Button})
+            dark.setColor(role, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(0xee, 0xee, 0xee));
+        QApplication::setPalette(dark);
+        {
+            auto w = makeWindow();
+            PersonCard *c = w->card();
+            const QPalette info = c->Lb_Info->palette();
+            QVERIFY(Contrast(info.color(QPalette::WindowText), info.color(QPalette::Window)) >= 3.0);
+            const QPalette father = c->Lb_Baba->palette();
+            QVERIFY(Contrast(father.color(QPalette::WindowText), father.color(QPalette::Window)) >= 3.0);
+            for (QChar sex : {u'E', u'K'})
+                QVERIFY(Contrast(PersonColor(sex, QColor()), dark.color(QPalette::Base)) >= 3.0);
+            w->SB_Tree->click();
+            PersonLabel *b11 = w->treePage()->findChild<PersonLabel *>("Lb_T_B11");
+            QVERIFY(Contrast(b11->palette().color(QPalette::WindowText), dark.color(QPalette::Window)) >= 3.0);
+        }
+        QApplication::setPalette(before);
+        // On the light palette the colours are the plain blue and red.
+        QCOMPARE(PersonColor(u'E', QColor()), QColor(0, 0, 255));
+        QCOMPARE(PersonColor(u'K', QColor()), QColor(255, 0, 0));
+    }
+
+    // The About page's bottom strip (language, file and continue) and the card's record line
+    // are whole at the smallest size in every language.
+    void bottomStripWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *l : {"Turkish", "English", "German", "Russian", "Ukrainian"})
+            QTest::newRow(l) << QString(l);
+    }
+    void bottomStripWhole()
+    {
+        QFETCH(QString, language);
+        auto w = makeWindow();
+        chooseLanguage(*w, language);
+        w->resize(644, 442);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->size(), QSize(644, 442));
+        auto whole = [&](QWidget *c) {
+            const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+            return c->width() >= c->minimumSizeHint().width() && w->rect().contains(r);
+        };
+        w->SB_About->click();
+        AboutPage *a = w->about();
+        for (QWidget *c : {static_cast<QWidget *>(a->Lb_Lang), static_cast<QWidget *>(a->ComboBox_Lang),
+                           static_cast<QWidget *>(a->BitBtn_Dosya), static_cast<QWidget *>(a->BitBtn_Devam)})
+            QVERIFY2(whole(c), qPrintable(c->objectName()));
+        w->SB_About->click();
+        PersonCard *c = w->card();
+        for (QWidget *l : {static_cast<QWidget *>(c->Lb_RecNoMain), static_cast<QWidget *>(c->Lb_RecAdet)})
+            QVERIFY2(whole(l), qPrintable(l->objectName()));
+    }
+
+    // A name of 195 letters in the card's title: its start stays, it ends in "…" inside the
+    // title, and the window keeps its smallest size.
+    void longNameInTheCardTitle()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[0].Ad = QStringLiteral("Abdurrahman ") + QString(183, u'x');
+        auto w = makeWindow(t);
+        w->resize(644, 442);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *title = qobject_cast<ElidedLabel *>(w->card()->Lb_Info);
+        QVERIFY(title);
+        QVERIFY(title->text().startsWith(QLatin1String("Abdurrahman xxx")));
+        const QString shown = title->shownText();
+        QVERIFY2(shown.startsWith(QLatin1String("Abdurrahman")) && shown.endsWith(u'…'), qPrintable(shown));
+        QVERIFY(title->fontMetrics().horizontalAdvance(shown) <= title->contentsRect().width());
+        QVERIFY2(w->minimumSizeHint().width() <= 644, qPrintable(QString::number(w->minimumSizeHint().width())));
+        QCOMPARE(w->width(), 644);
+    }
+
     void longNamesAndColours()
     {
         FamilyTree t = SmallTree();
@@ -476,9 +656,11 @@ private slots:
         auto w = makeWindow(t);
         w->SB_Tree->click();
         TabSheet_Tree *p = w->treePage();
-        // Too long for the button: the first name shrinks to its initial and the end to "..".
+        // Too long for the button: the first name shrinks to its initial, the second goes, the
+        // surname stays whole or ends in "…".
         const QString caption = p->SB_T_New->text().trimmed();
-        QVERIFY2(caption.startsWith("A. ") && caption.endsWith(".."), qPrintable(caption));
+        QVERIFY2(caption.startsWith("A. K") && (caption.endsWith(u'…') || caption.endsWith("BİRİ")),
+                 qPrintable(caption));
         QVERIFY(p->SB_T_New->fontMetrics().horizontalAdvance(p->SB_T_New->text()) <= p->SB_T_New->width() - 20);
         QCOMPARE(p->SB_T_New->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
         // A slot that showed a man keeps his blue for a person of undetermined sex.
@@ -505,33 +687,108 @@ private slots:
         QCOMPARE(p->findChild<PersonLabel *>("Lb_T_B21")->text(), QString("Hüseyin YILMAZ"));
     }
 
+    // After its centred person is deleted the pedigree shows the document's current person (not
+    // the last record, renumbered into the freed place), and again after undo and redo; an edit
+    // that renumbers nobody keeps the centre the user chose on the page.
+    void pedigreeFollowsTheCurrentPersonAfterDeletion()
+    {
+        auto w = makeWindow();
+        w->document().setCurrentPerson(5);  // ALİ: mother AYŞE, father AHMET
+        w->SB_Tree->click();
+        TabSheet_Tree *p = w->treePage();
+        QCOMPARE(p->centre(), 5);
+        auto shown = [&] {
+            return std::pair(p->centre(), p->SB_T_New->person());
+        };
+        messenger_->answer(ResYes);
+        QVERIFY(w->document().edit([&](FamilyTree &t) {
+            return DeleteCurrentPerson(t, QStringLiteral("ALİ"), en_, *messenger_);
+        }));
+        const int32_t current = w->tree().RecNoMain;
+        QCOMPARE(current, 2);  // his mother
+        QCOMPARE(shown(), std::pair(current, current));
+        QCOMPARE(p->slotLabel(3)->personNumber(), MotherOf(w->tree(), *w->tree().person(2)));
+
+        QVERIFY(w->document().undo());
+        QCOMPARE(w->tree().RecNoMain, 5);
+        QCOMPARE(shown(), std::pair(5, 5));
+        QCOMPARE(p->slotLabel(2)->personNumber(), 1);
+        QVERIFY(w->document().redo());
+        QCOMPARE(shown(), std::pair(2, 2));
+
+        // A centre chosen on the page stays through an edit of a name.
+        QVERIFY(w->document().undo());
+        QTest::mouseClick(p->slotLabel(2), Qt::LeftButton);
+        const int32_t chosen = p->centre();
+        QVERIFY(chosen != w->tree().RecNoMain);
+        w->document().edit([](FamilyTree &t) {
+            t.person(1)->Ad = QStringLiteral("AHMET ALİ");
+            return true;
+        });
+        QCOMPARE(p->centre(), chosen);
+    }
+
+    // A person who is their own ancestor: both pages show the loop once, marked, and the
+    // generation table counts the rows it shows.
+    void loopOfFamiliesIsMarked()
+    {
+        FamilyTree t = SmallTree();
+        t.IndiList[2].Famc = 2;  // Mehmet, Ahmet's father, made Ahmet's son
+        t.FamList[1].Cocuklari.append(3);
+        t.FamList[2].Cocuklari.clear();
+        auto w = makeWindow(t);
+        w->SB_Tree->click();
+        const QString mark = langText(en_, LangRow::AlreadyShown);
+        // The slot holds the whole caption and shows it fitted: the name stays whole.
+        QCOMPARE(w->treePage()->slotLabel(4)->caption(), QStringLiteral("Ahmet YILMAZ ") + mark);
+        QVERIFY2(w->treePage()->slotLabel(4)->text().startsWith(QStringLiteral("Ahmet YILMAZ")),
+                 qPrintable(w->treePage()->slotLabel(4)->text()));
+        QVERIFY(!w->treePage()->slotLabel(2)->caption().contains(mark));
+        w->SB_TView->click();
+        QCOMPARE(w->tviewPage()->Lb_VST_Count->text(), GenerationCountText(en_, 13));
+        const QModelIndex father = w->tviewPage()->model()->index(0, 0);
+        QCOMPARE(w->tviewPage()->model()->index(0, 0, father).data().toString(), QStringLiteral("Ahmet YILMAZ ") + mark);
+    }
+
     // Not a check: writes the pages' pictures for a person to look at.
+    // Every page in every language at the smallest size and at a large one, for looking at.
     void screenshots()
     {
         const QByteArray out = qgetenv("NORVEL_SHOTS");
         if (out.isEmpty())
             QSKIP("NORVEL_SHOTS names no folder");
-        for (const QString &lang : {QString("Turkish"), QString("German")}) {
+        for (const QString &lang :
+             {QString("Turkish"), QString("English"), QString("German"), QString("Russian"), QString("Ukrainian")}) {
             FamilyTree t = SmallTree();
             t.IndiList[0].Obje = pictures(1);
+            t.IndiList[12].Ad = QStringLiteral("Abdurrahman Mustafa");
+            t.IndiList[12].Soyad = QStringLiteral("KARAOSMANOĞLU");
             auto w = makeWindow(t);
             chooseLanguage(*w, lang);
             w->show();
             for (bool max : {false, true}) {
-                if (max) {
-                    w->resize(1600, 1000);
-                }
+                w->resize(max ? QSize(1600, 1000) : QSize(644, 442));
                 QTest::qWait(100);
+                auto shot = [&](const char *name) {
+                    QTest::qWait(60);
+                    w->grab().save(QString("%1/%2-%3-%4.png").arg(out, name, lang, max ? "max" : "def"));
+                };
+                w->SB_About->click();
+                shot("about");
+                w->SB_About->click();
+                shot("card");
                 w->SB_TView->click();
                 w->tviewPage()->HepsiniA1->trigger();
                 w->tviewPage()->VST->setCurrentIndex(w->tviewPage()->model()->index(0, 1));
                 w->tviewPage()->picture()->waitForDone();
-                QTest::qWait(100);
-                w->grab().save(QString("%1/tview-%2-%3.png").arg(out, lang, max ? "max" : "def"));
+                shot("tview");
                 w->SB_Tree->click();
                 w->treePage()->picture()->waitForDone();
-                QTest::qWait(100);
-                w->grab().save(QString("%1/tree-%2-%3.png").arg(out, lang, max ? "max" : "def"));
+                shot("tree");
+                w->treePage()->SB_T_Back->click();
+                w->SB_Yaz->click();
+                shot("print");
+                w->printPage()->SB_P_Back->click();
             }
         }
     }

@@ -110,6 +110,7 @@ void TestCliExport::sameBytes()
     const LangTextList texts = LoadLangTexts(Language::English);
     const FamilyTree tree = loaded(ged_, texts);
     ExportOptions o;
+    o.title = ExportTitle(texts, table == "generations");
     o.separator = u',';
     o.utf8 = extra.contains("--utf8");
     o.ansiCodePage = 1254;

@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(rc, 0);
         QCOMPARE(pdfPages(pdf), 1);
         const QString text = tool("pdftotext", {"-layout", pdf, "-"});
-        for (const char *s : {"NORVEL - Aile Soyağacı", "Ali YILMAZ", "Ahmet YILMAZ", "KARDEŞLERİ (3)"})
+        for (const char *s : {"NORVEL - Aile Soyağacı", "Ali YILMAZ", "Ahmet YILMAZ", "KARDEŞLERİ (2)"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), s);
         tool(NORVEL_CLI, {"print-pedigree", ged_, "-o", dir_.filePath("none.pdf")}, &rc);
         QCOMPARE(rc, 2);

@@ -44,6 +44,7 @@ private slots:
     void countWithoutCreatingRows_data();
     void countWithoutCreatingRows();
     void countMatchesRows();
+    void ownAncestorIsShownOnce();
     void expandAllStopsAtBound();
     void modelOverTable();
     void limitAnswers_data();
@@ -186,6 +187,43 @@ void TestGenerationTable::countMatchesRows()
     }
 }
 
+// A loop of families (Ahmet's father Mehmet made Ahmet's son): the person already on a row's
+// line gets one row more, marked as repeated and without children, instead of the loop
+// repeating to the limit; the count is the rows shown.
+void TestGenerationTable::ownAncestorIsShownOnce()
+{
+    FamilyTree tree = SmallTree();
+    tree.IndiList[2].Famc = 2;
+    tree.FamList[1].Cocuklari.append(3);
+    tree.FamList[2].Cocuklari.clear();
+    const GenerationTable t(tree, 1, 15);
+    const QStringList rows{"-1 Mehmet YILMAZ 0", "-2 Ahmet YILMAZ 1",  "-2 Ayşe KAYA 1",   "-1 Fatma YILMAZ 0",
+                           "-2 Osman YILMAZ 1",  "-2 Emine YILMAZ 1",  "0 Ahmet YILMAZ 0", "1 Ali YILMAZ 1",
+                           "2 Can YILMAZ 2",     "1 Zeynep YILMAZ 1",  "1 Mehmet YILMAZ 1", "2 Ahmet YILMAZ 2",
+                           "1 Deniz YILMAZ 1"};
+    QCOMPARE(allRows(t), rows);
+    QCOMPARE(t.totalRows(), uint64_t(rows.size()));
+    QStringList repeated;
+    for (int r = 0; r < t.createdRows(); ++r)
+        if (t.repeated(r))
+            repeated << QStringLiteral("%1 %2").arg(t.nesil(r)).arg(t.person(r));
+    QCOMPARE(repeated, (QStringList{"-2 1", "2 1"}));
+
+    // The model marks the repeated row's name, and only there.
+    GenerationTableModel model;
+    model.setRepeatMark(QStringLiteral("(already shown)"));
+    model.rebuild(tree, 1, 15);
+    const QModelIndex mehmet = model.index(0, 0);
+    QCOMPARE(model.data(model.index(0, 0, mehmet)).toString(), QStringLiteral("Ahmet YILMAZ (already shown)"));
+    QCOMPARE(model.data(model.index(1, 0, mehmet)).toString(), QStringLiteral("Ayşe KAYA"));
+    QVERIFY(!model.hasChildren(model.index(0, 0, mehmet)));
+
+    // Without a loop the count stays the one made per person.
+    const GenerationTable sound(SmallTree(), 1, 15);
+    for (int r = 0; r < sound.createdRows(); ++r)
+        QVERIFY(!sound.repeated(r));
+}
+
 void TestGenerationTable::expandAllStopsAtBound()
 {
     const FamilyTree tree = CollapseTree(20);  // 2^21 - 1 rows at limit 99
@@ -256,7 +294,11 @@ void TestGenerationTable::limitAnswers()
     const LimitAnswer a = ReadGenerationLimit(answer, 15);
     QCOMPARE(int(a.kind), kind);
     QCOMPARE(a.limit, limit);
-    QCOMPARE(GenerationLimitCaption(3), QString("Max/Min 3 Nesil"));
+    // The caption is the language's, with the chosen limit in place of the start limit.
+    QStringList german(131);
+    german[int(LangRow::GenerationLimit)] = "Max./Min. 15 Generationen";
+    QCOMPARE(GenerationLimitCaption(german, 3), QString("Max./Min. 3 Generationen"));
+    QCOMPARE(GenerationLimitCaption(german, 15), QString("Max./Min. 15 Generationen"));
     // The label of a saturated count still reads as a number.
     QStringList texts(131);
     texts[130] = "Persons count in Table is ";

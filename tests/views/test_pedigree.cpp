@@ -1,3 +1,4 @@
+#include "namefitting.h"
 #include "pedigree.h"
 #include "personbutton.h"
 #include "viewtrees.h"
@@ -34,6 +35,7 @@ private slots:
     void slotNames_data();
     void slotNames();
     void fatherWithoutFather();
+    void ownAncestorIsMarkedOnce();
     void leftLists();
     void invalidCentre();
     void slotClick();
@@ -97,6 +99,32 @@ void TestPedigree::fatherWithoutFather()
     QCOMPARE(filled, 7);
 }
 
+// A loop of families: Ahmet's father Mehmet is made Ahmet's son. Mehmet's slot marks Ahmet
+// as already shown, and nobody above that slot repeats the loop.
+void TestPedigree::ownAncestorIsMarkedOnce()
+{
+    FamilyTree tree = SmallTree();
+    tree.IndiList[2].Famc = 2;  // Mehmet: a child of Ahmet and Ayşe
+    tree.FamList[1].Cocuklari.append(3);
+    tree.FamList[2].Cocuklari.clear();
+    const PedigreeData d = BuildPedigree(tree, 1);
+    const PedigreeSlot &grandfather = slotNamed(d, "Lb_T_B21");
+    QCOMPARE(grandfather.person, 1);
+    QVERIFY(grandfather.alreadyShown);
+    QCOMPARE(slotNamed(d, "Lb_T_A21").person, 2);  // Ayşe, Mehmet's mother here
+    QVERIFY(!slotNamed(d, "Lb_T_A21").alreadyShown);
+    // Above the marked slot: nothing; Ayşe's line goes on as far as it leads.
+    for (const QString &above : QStringList{"Lb_T_B31", "Lb_T_A31", "Lb_T_B41", "Lb_T_A41", "Lb_T_B42", "Lb_T_A42"})
+        QCOMPARE(slotNamed(d, above).person, 0);
+    int marked = 0;
+    for (const PedigreeSlot &s : d.places)
+        marked += s.alreadyShown;
+    QCOMPARE(marked, 1);
+    // A tree without loops marks nobody.
+    for (const PedigreeSlot &s : BuildPedigree(SmallTree(), 1).places)
+        QVERIFY(!s.alreadyShown);
+}
+
 void TestPedigree::leftLists()
 {
     FamilyTree tree = SmallTree();
@@ -142,37 +170,48 @@ void TestPedigree::slotClick()
     QCOMPARE(BuildPedigree(tree, grandfather.centre).places[0].person, 13);
 }
 
+// Names fitted to a width, measured ten pixels a character ("…" too): the given names get the
+// room there is, the surname stays whole after the first given name's initial, or the line
+// ends in "…"; a name without a surname never shrinks to an initial alone.
 void TestPedigree::fitNameText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
-    QTest::newRow("short name") << "Ali YILMAZ" << 400;
-    QTest::newRow("shortened first name") << "Mehmet Ali YILMAZOĞULLARI" << 150;
-    QTest::newRow("cut surname") << "Mehmet Ali YILMAZOĞULLARI" << 70;
-    QTest::newRow("one word") << "ABDURRAHMANGAZİ" << 50;
-    QTest::newRow("no room") << "Ali YILMAZ" << 0;
+    QTest::addColumn<QString>("fitted");
+    QTest::newRow("fits") << "Ali YILMAZ" << 100 << "Ali YILMAZ";
+    QTest::newRow("years cut, name whole") << "Child12 PATRIARCH - 1920 & ----" << 240
+                                           << "Child12 PATRIARCH - 192…";
+    QTest::newRow("years dropped at the dash") << "Child12 PATRIARCH - 1920 & ----" << 200 << "Child12 PATRIARCH…";
+    QTest::newRow("initial, years cut") << "Child12 PATRIARCH - 1920 & ----" << 170
+                                          << "C. PATRIARCH - 1…";
+    QTest::newRow("initial and surname") << "Mehmet Ali YILMAZ" << 130 << "M. Ali YILMAZ";
+    QTest::newRow("initial, years dropped") << "Mehmet YILMAZ - 1920 & 1990" << 120 << "M. YILMAZ…";
+    QTest::newRow("surname cut after the initial") << "Ahmet KARAOSMANOĞLU" << 100 << "A. KARAOS…";
+    QTest::newRow("given name without surname") << "Fatma " << 40 << "Fat…";
+    QTest::newRow("one word") << "ABDURRAHMANGAZİ" << 50 << "ABDU…";
+    QTest::newRow("further given names dropped") << "Mehmet Ali Rıza YILMAZ" << 100 << "M. YILMAZ";
+    QTest::newRow("given names before the years") << "Mehmet Ali YILMAZ - 1920 & 1990" << 140
+                                                  << "M. Ali YILMAZ…";
+    QTest::newRow("initial and surname, years dropped") << "Mehmet Ali YILMAZ - 1920 & 1990" << 130
+                                                        << "M. YILMAZ…";
+    QTest::newRow("remark cut, name whole") << "Ahmet YILMAZ (already shown)" << 170 << "Ahmet YILMAZ (al…";
+    QTest::newRow("no room") << "Ali YILMAZ" << 0 << "…";
+    QTest::newRow("long given name to its initial") << QString(195, u'A') + " B" << 100 << "A. B";
 }
 
 void TestPedigree::fitNameText()
 {
     QFETCH(QString, text);
     QFETCH(int, width);
+    QFETCH(QString, fitted);
+    const TextMeasure tenEach = [](const QString &s) { return int(s.size()) * 10; };
+    QCOMPARE(FitNameLine(text, tenEach, width), fitted);
+    QVERIFY(tenEach(fitted) <= width || fitted == u"…");
+    // The font's own measure keeps the same rules.
     const QFontMetrics fm(testFont());
-    const QString fitted = FitNameText(fm, text, width);
-    if (fm.horizontalAdvance(text) <= width) {
-        QCOMPARE(fitted, text);
-        return;
-    }
-    QVERIFY(fitted.endsWith(".."));
-    const QString body = fitted.chopped(2);
-    QVERIFY(fm.horizontalAdvance(fitted) <= width || body.isEmpty());
-    // The shortened form is the initial and a full stop before the rest, cut no further than
-    // needed: one more character of it would not fit.
-    const qsizetype blank = text.indexOf(u' ');
-    const QString shortened = blank > 0 ? text.left(1) + u'.' + text.mid(blank) : text;
-    QVERIFY(shortened.startsWith(body));
-    if (body.size() < shortened.size())
-        QVERIFY(fm.horizontalAdvance(shortened.left(body.size() + 1) + "..") > width);
+    const QString real = FitNameText(fm, text, width);
+    QVERIFY(real.trimmed() == text.trimmed() || real.endsWith(u'…') || real.startsWith(text.left(1) + u'.'));
+    QVERIFY(fm.horizontalAdvance(real) <= width || real == u"…");
 }
 
 void TestPedigree::buttonPadding()
@@ -189,7 +228,7 @@ void TestPedigree::buttonPadding()
         QVERIFY2(fm.horizontalAdvance(b.caption) >= area || !b.caption.endsWith(' '), qPrintable(b.caption));
         if (b.caption.endsWith(' '))
             QVERIFY(fm.horizontalAdvance(b.caption.chopped(1)) < area);
-        QVERIFY(b.caption.trimmed() == "Ahmet YILMAZ" || b.caption.trimmed().endsWith(".."));
+        QVERIFY(b.caption.trimmed() == "Ahmet YILMAZ" || b.caption.trimmed().endsWith(u'…'));
     }
     QCOMPARE(PaddingBlanks(fm, "Ahmet", 0), 0);
     QCOMPARE(PersonButtonFor(tree, 0, fm, 200), PersonButtonText{});

@@ -107,8 +107,36 @@ private slots:
         QVERIFY(dark(p.page, 85, 126.5) && dark(p.page, 185, 126.5));
         QVERIFY(!dark(p.page, 88, 123));
         QVERIFY(dark(p.page, 135, 119));  // the arrowhead into the person box
-        for (const char *s : {"Ali YILMAZ", "Ahmet YILMAZ", "Ayşe KAYA", "KARDEŞLERİ (3)", "Deniz", "Mehmet", "Fatma"})
+        // Ali's siblings are Zeynep and Deniz: he is listed among them in bold but not counted.
+        for (const char *s : {"Ali YILMAZ", "Ahmet YILMAZ", "Ayşe KAYA", "KARDEŞLERİ (2)", "Deniz", "Mehmet", "Fatma"})
             QVERIFY2(p.text.contains(QString::fromUtf8(s)), s);
+    }
+
+    // Long names in the sibling, children and spouse boxes end in "…" inside their box: the
+    // gaps right of the boxes stay blank, and a long surname stays after the initial.
+    void longNamesStayInTheirBoxes()
+    {
+        FamilyTree t = SmallTree();
+        for (int n : {6, 11, 12, 15})
+            t.IndiList[size_t(n - 1)].Ad = QStringLiteral("ABDURRAHMANMUHAMMEDHÜSEYİN");
+        t.IndiList[1].Ad = QStringLiteral("Ayşe Fatma Zeynep");
+        t.IndiList[1].Soyad = QStringLiteral("KARAOSMANOĞULLARINDANBİRİ");
+        const Printed p = print(t, 5, "longnames");
+        QVERIFY(p.result.ok);
+        QVERIFY(p.text.contains(QStringLiteral("Abdurrahman")) && p.text.contains(QStringLiteral("…")));
+        auto blank = [&](double x1, double x2, double y1, double y2) {
+            for (double x = x1; x <= x2; x += 0.25)
+                for (double y = y1; y <= y2; y += 0.25)
+                    if (dark(p.page, x, y))
+                        return false;
+            return true;
+        };
+        QVERIFY(blank(66.5, 73.5, 122, 125.5));    // right of the children box, above its arrow
+        QVERIFY(blank(66.5, 73.5, 131, 179));      // and below it
+        QVERIFY(blank(231.5, 233.5, 131, 168));    // right of the siblings box
+        QVERIFY(blank(36.5, 39, 106, 168));        // right of the father's siblings box
+        // The mother's line on her box keeps its initial and whole surname or ends in "…".
+        QVERIFY2(p.text.contains(QStringLiteral("A. KARAOSMAN")), qPrintable(p.text));
     }
 
     // A family of 20 children: as many names as the box holds, then "…"; the heading counts all.

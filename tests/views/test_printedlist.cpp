@@ -1,3 +1,4 @@
+#include "langtexts.h"
 #include "printedlist.h"
 #include "viewtrees.h"
 
@@ -7,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(norvel::Language)
 
 using namespace norvel;
 
@@ -67,7 +70,8 @@ class TestPrintedList : public QObject {
 
     PrintedListResult print(const QString &pdf, const FamilyTree &tree, int persons,
                             QPageLayout::Orientation orientation = QPageLayout::Portrait,
-                            std::optional<std::pair<int, int>> range = std::nullopt)
+                            std::optional<std::pair<int, int>> range = std::nullopt,
+                            Language lang = Language::Turkish)
     {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -78,6 +82,7 @@ class TestPrintedList : public QObject {
         o.title = QStringLiteral("NORVEL - Aile Soyağacı");
         o.footer = QStringLiteral("https://norvel.example.org   norvel@example.org");
         o.pageRange = range;
+        o.texts = LoadLangTexts(lang);
         return PrintPersonList(writer, tree, firstPersons(persons), o);
     }
 
@@ -90,8 +95,82 @@ private slots:
                                                                  "Ayşe (2)", "Ahmet (1)"}));
         QCOMPARE(PrintedListCells(t, 1)[3], QStringLiteral("İstanbul"));
         QCOMPARE(PrintedListCells(t, 1)[4], QStringLiteral("05 03 1950"));
-        QCOMPARE(ShortenedCell(QStringLiteral("Mehmet Ali YILMAZ")), QStringLiteral("M. Ali YILMAZ"));
-        QCOMPARE(ShortenedCell(QStringLiteral("Kahramanmaraş")), QStringLiteral("Kahramanmaraş"));
+    }
+
+    // Column widths for a printable width: kept when they fit, else the name, place and parent
+    // columns share the rest (one needing less than its share keeps its own), and on a very
+    // narrow page every column gives its part; never more than the room.
+    void fittedColumns_data()
+    {
+        using Widths = std::array<int, kPrintedListColumns>;
+        QTest::addColumn<Widths>("natural");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<Widths>("fitted");
+        QTest::newRow("fits") << Widths{30, 10, 200, 100, 80, 80, 150, 150} << 1000
+                              << Widths{30, 10, 200, 100, 80, 80, 150, 150};
+        QTest::newRow("shared 31:23:23:23") << Widths{30, 10, 900, 900, 80, 80, 900, 900} << 1200
+                                            << Widths{30, 10, 310, 230, 80, 80, 230, 230};
+        QTest::newRow("short place keeps its width") << Widths{30, 10, 900, 50, 80, 80, 900, 900} << 1200
+                                                     << Widths{30, 10, 382, 50, 80, 80, 284, 284};
+        QTest::newRow("narrow page") << Widths{300, 100, 900, 900, 300, 300, 900, 900} << 1000
+                                     << Widths{65, 21, 199, 195, 65, 65, 195, 195};
+    }
+
+    void fittedColumns()
+    {
+        using Widths = std::array<int, kPrintedListColumns>;
+        QFETCH(Widths, natural);
+        QFETCH(int, room);
+        QFETCH(Widths, fitted);
+        const Widths got = FittedColumns(natural, room);
+        QCOMPARE(got, fitted);
+        int sum = 0;
+        for (int w : got)
+            sum += w;
+        QVERIFY(sum <= room);
+    }
+
+    // Long names, places and parents on every paper and orientation: the table ends inside the
+    // printable width, and what does not fit its column ends in "…" (names keep the surname).
+    void columnsFitThePage_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("A4 portrait") << int(QPageSize::A4) << false;
+        QTest::newRow("A4 landscape") << int(QPageSize::A4) << true;
+        QTest::newRow("A5 portrait") << int(QPageSize::A5) << false;
+        QTest::newRow("Letter landscape") << int(QPageSize::Letter) << true;
+    }
+
+    void columnsFitThePage()
+    {
+        QFETCH(int, paper);
+        QFETCH(bool, landscape);
+        FamilyTree t = ManyPersons(20);
+        for (TTreeData &p : t.IndiList) {
+            p.Ad = QStringLiteral("Abdurrahman Muhammed Hüseyin");
+            p.Soyad = QStringLiteral("KARAOSMANOĞULLARINDAN");
+            p.DogYer = QStringLiteral("Kahramanmaraş Afşin Çoğulhan Köyü Yukarı Mahalle");
+        }
+        const QString pdf = dir_.filePath(QStringLiteral("fit-%1.pdf").arg(QTest::currentDataTag()));
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        writer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        writer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        const PrintedListResult r = PrintPersonList(writer, t, firstPersons(20), {});
+        QVERIFY(r.ok);
+        QVERIFY(r.columnStart[0] >= 0);
+        for (int c = 1; c < kPrintedListColumns; ++c)
+            QCOMPARE(r.columnStart[size_t(c)], r.columnStart[size_t(c - 1)] + r.columnWidth[size_t(c - 1)]);
+        const int right = r.columnStart[7] + r.columnWidth[7];
+        QVERIFY2(right <= writer.width(), qPrintable(QStringLiteral("%1 > %2").arg(right).arg(writer.width())));
+        const QString text = pageText(pdf, 1);
+        QVERIFY2(text.contains(u'…'), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("KARAOSMANOĞULLARINDAN")) || text.contains(QStringLiteral("A. ")),
+                 qPrintable(text));
+        if (qEnvironmentVariableIsSet("NORVEL_SHOT_DIR"))
+            QFile::copy(pdf, qEnvironmentVariable("NORVEL_SHOT_DIR") + QStringLiteral("/list-%1.pdf").arg(QTest::currentDataTag()));
     }
 
     // Pages and their numbers: 72 rows on A4 portrait, fewer in landscape, and every row printed.
@@ -166,8 +245,8 @@ private slots:
         const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
         const PrintedListResult r = print(pdf, t, 20);
         QVERIFY(r.ok);
-        // The place column got its 23 of the room the fixed columns left, the name 31.
-        QVERIFY(r.columnWidth[2] > r.columnWidth[3]);
+        // The short names and parents keep their widths; the place gets what they leave.
+        QVERIFY(r.columnWidth[3] > r.columnWidth[2]);
         const int right = r.columnStart[7] + r.columnWidth[7];
         // 200 mm at 300 dpi; the PDF writer may round the printable width up by a pixel.
         const int printable = int(std::lround((210.0 - 10.0) / 25.4 * 300)) + 1;
@@ -226,7 +305,7 @@ private slots:
         QFont bold = font;
         bold.setBold(true);
         const QFontMetrics boldFm(bold, &writer);
-        const auto titles = PrintedListTitles();
+        const auto titles = PrintedListTitles(o.texts);
         const int twoMm = int(std::lround(300 * 2 / 25.4));
         QVERIFY(widest[2] > fm.horizontalAdvance(PrintedListCells(t, 12000)[2]));
         for (int c : {0, 2, 6, 7}) {
@@ -238,9 +317,43 @@ private slots:
     void nobodyChecked()
     {
         QPdfWriter writer(dir_.filePath(QStringLiteral("none.pdf")));
-        const PrintedListResult r = PrintPersonList(writer, SmallTree(), {}, {});
+        PrintedListOptions o;
+        o.texts = LoadLangTexts(Language::German);
+        const PrintedListResult r = PrintPersonList(writer, SmallTree(), {}, o);
         QVERIFY(!r.ok);
         QCOMPARE(r.pagesPrinted, 0);
+        QCOMPARE(r.error, langText(o.texts, LangRow::NoCheckedPerson));
+    }
+
+    // The page number, the column titles and the errors are in the interface language.
+    void inTheLanguage_data()
+    {
+        QTest::addColumn<Language>("lang");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mother");
+        QTest::newRow("Turkish") << Language::Turkish << "Sayfa : 1/1" << "Adı Soyadı" << "Anne";
+        QTest::newRow("English") << Language::English << "Page : 1/1" << "Name Surname" << "Mother";
+        QTest::newRow("German") << Language::German << "Seite : 1/1" << "Vorname Nachname" << "Mutter";
+        QTest::newRow("Russian") << Language::Russian << "Страница : 1/1" << "Имя Фамилия" << "Мать";
+        QTest::newRow("Ukrainian") << Language::Ukrainian << "Сторінка : 1/1" << "Ім'я Прізвище" << "Мати";
+    }
+    void inTheLanguage()
+    {
+        QFETCH(Language, lang);
+        QFETCH(QString, page);
+        QFETCH(QString, name);
+        QFETCH(QString, mother);
+        const auto titles = PrintedListTitles(LoadLangTexts(lang));
+        QCOMPARE(titles[2], name);
+        QCOMPARE(titles[6], mother);
+        const QString pdf = dir_.filePath(QStringLiteral("lang-%1.pdf").arg(QTest::currentDataTag()));
+        const PrintedListResult r = print(pdf, ManyPersons(20), 20, QPageLayout::Portrait, std::nullopt, lang);
+        QVERIFY(r.ok);
+        const QString text = pageText(pdf, 1);
+        QVERIFY2(text.contains(page) && text.contains(name) && text.contains(mother), qPrintable(text));
+        if (lang != Language::Turkish)
+            QVERIFY2(!text.contains(QStringLiteral("Sayfa")) && !text.contains(QStringLiteral("Doğum")), qPrintable(text));
     }
 };
 

@@ -90,7 +90,10 @@ void TestPrintList::scopeCountsOnce()
     l.applyScope(PrintScope::Ailesi, c);
     QCOMPARE(l.checkedCount(), 7);
     QCOMPARE(l.checkedCount(), checkedPersons(l).size());
-    QCOMPARE(PrintCounterText("Seçili", l.checkedCount()), QString("Seçili\r7 Kişi"));
+    QStringList texts(int(LangRow::CountPersons) + 1);
+    texts[int(LangRow::CountSelected)] = "Seçili";
+    texts[int(LangRow::CountPersons)] = "%1 Kişi";
+    QCOMPARE(PrintCounterText(texts, LangRow::CountSelected, l.checkedCount()), QString("Seçili\r7 Kişi"));
 }
 
 void TestPrintList::hideAndShow()

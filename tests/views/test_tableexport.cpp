@@ -140,7 +140,9 @@ void TestTableExport::golden()
     const ExportFormat f = ExportFormat(format);
     GenerationFixture g;
     ListFixture l;
-    const QByteArray bytes = exported(table == "list" ? l.source() : g.source(), f);
+    ExportOptions o;
+    o.title = table == "list" ? QStringLiteral("NORVEL - Person List") : QStringLiteral("NORVEL - Family Tree - Table");
+    const QByteArray bytes = exported(table == "list" ? l.source() : g.source(), f, o);
     const QString path = QStringLiteral(NORVEL_GOLDEN "/%1.%2").arg(table, extensionOf(f));
     QFile golden(path);
     if (qEnvironmentVariableIsSet("NORVEL_UPDATE_GOLDEN")) {
@@ -171,7 +173,7 @@ void TestTableExport::visibleRows()
         names << QStringLiteral("%1:%2").arg(i.data().toString()).arg(level);
     });
     QCOMPARE(names, (QStringList{"İsmail ŞAHİN:0", "Ümmühan ŞAHİN:0", "Çağrı ŞAHİN:0", "Ilgın ŞAHİN:1",
-                                 "Дмитро ŞAHİN:1"}));
+                                 "Дмитро:1"}));
     ExportSource collapsed = g.source();
     collapsed.isExpanded = [](const QModelIndex &) { return false; };
     int rows = 0;

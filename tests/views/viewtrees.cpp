@@ -92,6 +92,7 @@ FamilyTree ExportTree()
     for (TTreeData &p : t.IndiList)
         p.Soyad = QStringLiteral("ŞAHİN");
     t.IndiList[1].Soyad = QStringLiteral("ÖZ\"TÜRK");
+    t.IndiList[5].Soyad.clear();  // no blank after his name in any export
     t.IndiList[0].DogYer = QStringLiteral("IĞDIR, DOĞU");
     t.IndiList[1].DogYer = QStringLiteral("KÖY {ESKİ} \\ YENİ");
     t.IndiList[0].DogTarih = {1950, 5, 3};

@@ -1,0 +1,284 @@
+#include "persondetails.h"
+
+#include "langtexts.h"
+#include "reader.h"
+#include "scriptedmessenger.h"
+#include "writer.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace norvel;
+
+namespace {
+
+QString fixturePath(const QString &name)
+{
+    return name.startsWith(u"samples/") ? QStringLiteral(NORVEL_SAMPLES "/") + name.mid(8)
+                                        : QStringLiteral(NORVEL_TEST_DATA "/") + name;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return f.readAll();
+}
+
+FamilyTree load(const QString &path)
+{
+    static const LangTextList texts = LoadLangTexts(Language::English);
+    FamilyTree tree;
+    tree.Lang = Language::English;
+    tree.GedFile = path;
+    ScriptedMessenger messenger;
+    LoadContext ctx;
+    ctx.texts = &texts;
+    if (!LoadGedcomBytes(tree, readAll(path), ctx, messenger).ok)
+        qFatal("cannot load %s", qPrintable(path));
+    return tree;
+}
+
+QByteArray save(const FamilyTree &tree)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveContext ctx;
+    if (!SaveGedcom(tree, buffer, ctx))
+        qFatal("save failed");
+    return buffer.data();
+}
+
+QString details(const FamilyTree &tree, int32_t n, Language lang = Language::English)
+{
+    const LangTextList texts = LoadLangTexts(lang);
+    const KeptRecordIndex records(tree.Kept);
+    return PersonDetailsText(BuildPersonDetails(tree, records, n, texts), texts);
+}
+
+// The records of a file by their reference, each as its lines (without line ends).
+QHash<QString, QStringList> recordsOf(const QString &path)
+{
+    QHash<QString, QStringList> records;
+    QString ref;
+    for (QString line : QString::fromUtf8(readAll(path)).split(QRegularExpression(u"\r\n|\r|\n"_qs))) {
+        if (line.startsWith(u"0 "))
+            ref = line.startsWith(u"0 @") ? line.section(u' ', 1, 1) : QString();
+        if (!ref.isEmpty())
+            records[ref] << line;
+    }
+    return records;
+}
+
+}  // namespace
+
+class TestPersonDetails : public QObject {
+    Q_OBJECT
+private slots:
+    void shows_data();
+    void shows();
+    void everyEventSourceAndNote_data();
+    void everyEventSourceAndNote();
+    void dateOrder();
+    void saveUnchanged_data();
+    void saveUnchanged();
+    void cli();
+};
+
+void TestPersonDetails::shows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("person");
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("gramps events") << "samples/gramps_sample.ged" << 1 << int(Language::English)
+        << QStringList{"Birth: Edwin Michael Smith's Birth event", "Date: EST 24 MAY 1961",
+                       "Education", "Date: BET. 1979 - 1984", "Place: UC Berkeley", "Residence",
+                       "Date: CAL 1 JAN 1985",
+                       "Address: Address Line 0, Adr1 line, Adr2 line, City line, State line, Post line",
+                       "Note: This is the residence note", "PHON 123-456-7890", "_DEG",
+                       "Title: Grand Poobah", "Social security number: 123-456-7890",
+                       "ASSO Gustaf Smith", "RELA SomeRelationship", "_UID THIS_IS_A_UID",
+                       "Note: This is a note attached to a name", "Engagement", "Date: 05 10 1994",
+                       "FILE C:\\Images\\MyImages\\test.jpg"};
+    QTest::newRow("gramps citation") << "samples/gramps_sample.ged" << 2 << int(Language::English)
+        << QStringList{"Source: Birth Certificate", "Repository: Repository Name",
+                       "Page: 1933 BIRTH: NV, Washoe Co., Sparks, Birth Certificate",
+                       "Text: Alice Paula Perkins born 22 Nov 1933", "Source: Birth Records",
+                       "CHIL Marjorie Alice Smith", "_FREL Adopted",
+                       "Source: Hannah was the widow of James Matthewson."};
+    QTest::newRow("gramps death") << "samples/gramps_sample.ged" << 3 << int(Language::English)
+        << QStringList{"Death", "Date: deceased", "Age: 94y", "Cause: Killer tomatoes",
+                       "AGNC Some type of agency", "Adoption", "REFN 366"};
+    QTest::newRow("linked") << "details_linked.ged" << 1 << int(Language::English)
+        << QStringList{"Date: ABT 1850", "Source: Parish book", "Author: Pastor Holm",
+                       "Publication: Lund 1900", "Repository: Lund archive", "Page: Folio 3",
+                       "Quality: 2", "Occupation: Midwife", "Age: 25y", "Text: Entered in the roll",
+                       "  as a midwife", "Event (Fair): Harvest fair", "Date: FROM 1880 TO 1885",
+                       "Source: Census of 1890, sheet 4", "Note: Shared note", "Date: 03 03 1921",
+                       "Address: Storgatan 4, Lund", "_MILT: Conscript", "Place: Malmö",
+                       "Source: Town roll", "Page: p. 7", "A linked note that goes on", "  and on",
+                       "A note written inline", "  on two lines", "Anni Berg-Lind (aka)",
+                       "Alias: Karl Lind", "REFN 1001", "RIN 77", "EXID X-9", "TYPE http://example.org",
+                       "Changed: 1 SEP 2024 12:30:00", "OBJE @MEDIA1@", "FILE photos/anna.jpg",
+                       "_FOO bar value", "Family: Karl Lind", "Engagement", "Divorce filed",
+                       "Page: Marriages 5", "Note: Family note"};
+    QTest::newRow("German") << "details_linked.ged" << 1 << int(Language::German)
+        << QStringList{"Beerdigung", "Datum: 03 03 1921", "Ort: Lund", "Quelle: Parish book",
+                       "Beruf: Midwife", "Volkszählung", "Verlobung", "Familie: Karl Lind"};
+    QTest::newRow("Russian") << "details_linked.ged" << 1 << int(Language::Russian)
+        << QStringList{"Погребение", "Источник: Parish book", "Помолвка"};
+    QTest::newRow("family only") << "details_linked.ged" << 2 << int(Language::English)
+        << QStringList{"Family: Anna Berg", "Engagement", "Date: 1871", "Note: Family note"};
+    QTest::newRow("own file") << "clean_family.ged" << 1 << int(Language::English)
+        << QStringList{"The file holds nothing more for this person"};
+}
+
+void TestPersonDetails::shows()
+{
+    QFETCH(QString, file);
+    QFETCH(int, person);
+    QFETCH(int, lang);
+    QFETCH(QStringList, lines);
+    const FamilyTree tree = load(fixturePath(file));
+    const QString text = details(tree, person, Language(lang));
+    const QStringList got = text.split(u'\n');
+    for (const QString &l : lines) {
+        bool found = false;
+        for (const QString &g : got)
+            found = found || (g.trimmed().startsWith(l.trimmed()) && (!l.startsWith(u' ') || g.endsWith(l)));
+        if (!found)
+            qWarning().noquote() << text;
+        QVERIFY2(found, qPrintable(l));
+    }
+}
+
+// For every person of the file, every event of another tag is named, every source record cited
+// shows its title, and every note (inline or linked) shows its first line.
+void TestPersonDetails::everyEventSourceAndNote_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("gramps") << "samples/gramps_sample.ged";
+    QTest::newRow("linked") << "details_linked.ged";
+    QTest::newRow("555") << "samples/mdf_555SAMPLE.ged";
+    QTest::newRow("551") << "samples/g4j_551sample1.ged";
+}
+
+void TestPersonDetails::everyEventSourceAndNote()
+{
+    QFETCH(QString, file);
+    const QString path = fixturePath(file);
+    const FamilyTree tree = load(path);
+    const LangTextList texts = LoadLangTexts(Language::English);
+    const QHash<QString, QStringList> records = recordsOf(path);
+    QHash<QString, int32_t> persons;  // the reference of each person in file order
+    int32_t n = 0;
+    for (QString line : QString::fromUtf8(readAll(path)).split(QRegularExpression(u"\r\n|\r|\n"_qs)))
+        if (line.startsWith(u"0 @") && line.endsWith(u" INDI"))
+            persons[line.section(u' ', 1, 1)] = ++n;
+    QCOMPARE(n, tree.personCount());
+    int checked = 0;
+    for (auto it = persons.cbegin(); it != persons.cend(); ++it) {
+        const QString text = details(tree, it.value());
+        for (const QString &line : records.value(it.key())) {
+            const QString tag = line.section(u' ', 1, 1);
+            const QString value = line.section(u' ', 2);
+            QStringList want;
+            if (line.startsWith(u"1 ") && tag != u"BIRT" && tag != u"DEAT" &&
+                DetailEventName(texts, tag.toLatin1()) != tag)
+                want << DetailEventName(texts, tag.toLatin1());
+            if (tag == u"SOUR" && value.startsWith(u'@')) {
+                for (const QString &s : records.value(value))
+                    if (s.startsWith(u"1 TITL "))
+                        want << s.mid(7).trimmed();
+            } else if (tag == u"SOUR" && !value.isEmpty()) {
+                want << value.trimmed();
+            }
+            if ((tag == u"NOTE" || tag == u"SNOTE") && value.startsWith(u'@') && !value.startsWith(u"@NI")) {
+                const QString first = records.value(value).value(0).section(u' ', 3).trimmed();
+                if (!first.isEmpty())
+                    want << first;
+            } else if (tag == u"NOTE" && !value.isEmpty() && !line.startsWith(u"1 NOTE @NI")) {
+                want << value.trimmed();
+            }
+            for (const QString &w : want) {
+                ++checked;
+                QVERIFY2(text.contains(w), qPrintable(it.key() + u": "_qs + w + u"\n"_qs + text));
+            }
+        }
+    }
+    QVERIFY(checked > 0);
+}
+
+void TestPersonDetails::dateOrder()
+{
+    const FamilyTree tree = load(fixturePath(u"details_linked.ged"_qs));
+    const KeptRecordIndex records(tree.Kept);
+    const PersonDetails d = BuildPersonDetails(tree, records, 1, LoadLangTexts(Language::English));
+    QStringList tags;
+    for (const DetailEvent &e : d.events)
+        tags << e.tag;
+    QCOMPARE(tags, (QStringList{"BIRT", "OCCU", "EVEN", "CENS", "BURI", "RESI", "_MILT"}));
+    QCOMPARE(d.sources.size(), 1);
+    QCOMPARE(d.notes.size(), 3);
+    QCOMPARE(d.families.size(), 1);
+    QCOMPARE(d.families.first().events.size(), 3);  // engagement, marriage (its source), divorce filed
+}
+
+void TestPersonDetails::saveUnchanged_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("gramps") << "samples/gramps_sample.ged";
+    QTest::newRow("linked") << "details_linked.ged";
+    QTest::newRow("555") << "samples/mdf_555SAMPLE.ged";
+    QTest::newRow("royal") << "samples/djs_royal92.ged";
+}
+
+void TestPersonDetails::saveUnchanged()
+{
+    QFETCH(QString, file);
+    const FamilyTree tree = load(fixturePath(file));
+    const QByteArray before = save(tree);
+    const LangTextList texts = LoadLangTexts(Language::English);
+    const KeptRecordIndex records(tree.Kept);
+    for (int32_t n = 1; n <= tree.personCount(); ++n)
+        BuildPersonDetails(tree, records, n, texts);
+    QCOMPARE(save(tree), before);
+}
+
+void TestPersonDetails::cli()
+{
+    const QString path = fixturePath(u"details_linked.ged"_qs);
+    auto run = [&](const QStringList &args, int *code) {
+        QProcess p;
+        p.start(QStringLiteral(NORVEL_CLI), QStringList{"show", path} + args);
+        if (!p.waitForFinished(60000))
+            qFatal("norvel-cli did not finish");
+        *code = p.exitCode();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    int code = -1;
+    const QString english = run({"--person", "1", "--lang", "English"}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY(english.startsWith(u"Anna Berg\n"));
+    QVERIFY(english.contains(u"Birth Place: Uppsala\n"));
+    QVERIFY(english.contains(u"\n  Karl Lind (1872)\n"));
+    QVERIFY(english.contains(u"\nDetails\n"));
+    QVERIFY(english.contains(u"      Date: ABT 1850\n"));
+    QVERIFY(english.contains(u"Author: Pastor Holm"));
+    const QString turkish = run({"--person", "1", "--lang", "Turkish"}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY(turkish.contains(u"Defin"));
+    QVERIFY(turkish.contains(u"Kaynak: Parish book"));
+    run({"--person", "9", "--lang", "English"}, &code);
+    QCOMPARE(code, 1);
+    run({"--lang", "English"}, &code);
+    QCOMPARE(code, 2);
+}
+
+QTEST_GUILESS_MAIN(TestPersonDetails)
+#include "test_persondetails.moc"
