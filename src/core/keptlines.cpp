@@ -24,10 +24,22 @@ void KeptBuilder::begin(KeptAnchor anchor, int32_t key)
         if (current == uint32_t(key))
             return;
     }
+    if (pending_ && pendingAnchor_ == anchor && pendingKey_ == key)
+        return;
     endBlock();
+    // The block's header is written with its first line: most blocks begun get none.
+    pending_ = true;
+    pendingAnchor_ = anchor;
+    pendingKey_ = key;
+}
+
+void KeptBuilder::openBlock()
+{
+    const KeptAnchor anchor = pending_ ? pendingAnchor_ : KeptAnchor::Record;
+    const uint32_t k = pending_ ? uint32_t(pendingKey_) : 0;
+    pending_ = false;
     blockStart_ = data_.size();
     data_.append(char(anchor));
-    const uint32_t k = uint32_t(key);
     data_.append(reinterpret_cast<const char *>(&k), 4);
     data_.append(4, '\0');  // the size, filled in when the block ends
 }
@@ -35,7 +47,7 @@ void KeptBuilder::begin(KeptAnchor anchor, int32_t key)
 void KeptBuilder::line(QByteArrayView text)
 {
     if (blockStart_ < 0)
-        begin(KeptAnchor::Record);
+        openBlock();
     data_.append(char(KeptPointer::None));
     data_.append(text);
     data_.append('\n');
@@ -45,7 +57,7 @@ void KeptBuilder::line(QByteArrayView text)
 void KeptBuilder::pointerLine(QByteArrayView prefix, KeptPointer kind, int32_t target)
 {
     if (blockStart_ < 0)
-        begin(KeptAnchor::Record);
+        openBlock();
     data_.append(char(kind));
     const uint32_t t = uint32_t(target);
     data_.append(reinterpret_cast<const char *>(&t), 4);
@@ -56,6 +68,7 @@ void KeptBuilder::pointerLine(QByteArrayView prefix, KeptPointer kind, int32_t t
 
 void KeptBuilder::endBlock()
 {
+    pending_ = false;
     if (blockStart_ < 0)
         return;
     const qsizetype size = data_.size() - blockStart_ - 9;
@@ -78,6 +91,7 @@ void KeptBuilder::reset()
 {
     data_.resize(0);
     blockStart_ = -1;
+    pending_ = false;
     lines_ = 0;
 }
 

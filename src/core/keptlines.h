@@ -98,9 +98,14 @@ public:
 
 private:
     void endBlock();
+    void openBlock();
 
     QByteArray data_;
     qsizetype blockStart_ = -1;
+    // The block begun and not yet written, for want of a line.
+    bool pending_ = false;
+    KeptAnchor pendingAnchor_ = KeptAnchor::Record;
+    int32_t pendingKey_ = 0;
     int lines_ = 0;
 };
 

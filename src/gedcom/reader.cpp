@@ -212,7 +212,19 @@ private:
     LoadResult result_;
     QByteArray storage_;
     GedcomLines lines_;
-    QHash<int32_t, QString> notes_;
+    // The note records' texts by number: numbers up to twice the count of note records in a
+    // vector (an index, no hash, for the lookup of each person's note pointer), any further
+    // one in a hash.
+    std::vector<QString> notesNear_;
+    std::vector<uint8_t> noteRead_;
+    QHash<int32_t, QString> notesFar_;
+    const QString *noteOf(int32_t number) const
+    {
+        if (number > 0 && size_t(number) < notesNear_.size())
+            return noteRead_[size_t(number)] != 0 ? &notesNear_[size_t(number)] : nullptr;
+        const auto it = notesFar_.constFind(number);
+        return it == notesFar_.constEnd() ? nullptr : &*it;
+    }
     QHash<QByteArray, QString> sharedValues_;
     bool ownFile_ = false;  // the header names this program
     RefIndex families_;
@@ -381,7 +393,9 @@ qsizetype Reader::subBlockEnd(qsizetype i) const
 void Reader::readNotes()
 {
     const qsizetype n = lines_.size();
-    notes_.reserve(qsizetype(kindCounts_[size_t(StartKind::Note)]));
+    const size_t near = size_t(kindCounts_[size_t(StartKind::Note)]) * 2 + 16;
+    notesNear_.assign(near, QString());
+    noteRead_.assign(near, 0);
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] != StartKind::Note)
@@ -427,8 +441,14 @@ void Reader::readNotes()
         }
         if (j >= n)
             lineError(n - 1, "<File Last Line Code is Wrong>");
-        if (!notes_.contains(number))
-            notes_.insert(number, std::move(note));
+        if (number > 0 && size_t(number) < notesNear_.size()) {
+            if (noteRead_[size_t(number)] == 0) {
+                noteRead_[size_t(number)] = 1;
+                notesNear_[size_t(number)] = std::move(note);
+            }
+        } else if (!notesFar_.contains(number)) {
+            notesFar_.insert(number, std::move(note));
+        }
     }
 }
 
@@ -1012,8 +1032,8 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
                 keepWhole();  // a further family the person is a child of
             }
         } else if (beginsWith(l, "1 NOTE @NI")) {
-            const auto it = notes_.constFind(noteNumber(l));
-            if (it == notes_.constEnd()) {
+            const QString *it = noteOf(noteNumber(l));
+            if (!it) {
                 lineError(j, "<Notes ID Number is Wrong>");
             } else {
                 p.Notlar += *it;
@@ -1353,7 +1373,9 @@ LoadResult Reader::run(QByteArray bytes)
     readNotes();
     readPersons();
     keepRecords();
-    notes_.clear();
+    notesNear_ = {};
+    noteRead_ = {};
+    notesFar_.clear();
     sharedValues_.clear();
     result_.ok = true;
     return result_;

@@ -544,10 +544,22 @@ private:
     // ends in it, with a part of the hash of its text, so that a pointer at a record of another
     // kind (S12) is told apart without reading the record. Nearly every lookup ends there; the
     // others search the sorted hashes.
+    // A reference of up to eight letters is held here as well (zero-padded, no letter of a
+    // reference is zero), so that a lookup need not read the record's first line from the
+    // file's text, a read far from the line being written; a longer one leaves it empty.
     struct Numbered {
         int32_t keptId = 0;
         uint32_t hash = 0;
+        char text[8] = {};
     };
+    static bool shortText(QByteArrayView text, char (&out)[8])
+    {
+        if (text.size() > 8 || text.contains('\0'))
+            return false;
+        std::memset(out, 0, sizeof out);
+        std::memcpy(out, text.data(), size_t(text.size()));
+        return true;
+    }
     struct Index {
         std::vector<Numbered> byNumber;
         std::vector<Entry> rest;
@@ -593,10 +605,15 @@ private:
             const QByteArrayView ref = referenceOf(list[k]);
             const size_t n = numberOf(ref, out.byNumber.size());
             const uint64_t h = hashOf(ref);
-            if (n != 0 && out.byNumber[n].keptId == 0)
-                out.byNumber[n] = {int32_t(k + 1), uint32_t(h)};
-            else
+            if (n != 0 && out.byNumber[n].keptId == 0) {
+                Numbered &e = out.byNumber[n];
+                e.keptId = int32_t(k + 1);
+                e.hash = uint32_t(h);
+                if (!shortText(ref, e.text))
+                    std::memset(e.text, 0, sizeof e.text);
+            } else {
                 out.rest.push_back({h, int32_t(k + 1)});
+            }
         }
         std::sort(out.rest.begin(), out.rest.end());
     }
@@ -606,8 +623,12 @@ private:
         const uint64_t h = hashOf(text);
         if (const size_t n = numberOf(text, index.byNumber.size()); n != 0) {
             const Numbered &e = index.byNumber[n];
-            if (e.keptId != 0 && e.hash == uint32_t(h) && referenceOf(list[size_t(e.keptId - 1)]) == text)
-                return e.keptId;
+            if (e.keptId != 0 && e.hash == uint32_t(h)) {
+                char probe[8];
+                if (e.text[0] != 0 ? shortText(text, probe) && std::memcmp(probe, e.text, sizeof probe) == 0
+                                   : referenceOf(list[size_t(e.keptId - 1)]) == text)
+                    return e.keptId;
+            }
         }
         auto it = std::lower_bound(index.rest.begin(), index.rest.end(), Entry{h, 0});
         for (; it != index.rest.end() && it->hash == h; ++it) {

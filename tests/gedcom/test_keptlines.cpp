@@ -177,6 +177,18 @@ void TestKeptLines::keptWhereTheyStood_data()
                        "2 RELA Godfather", "1 ASSO @I99@", "0 @I2@ INDI", "1 NAME B //"}
         << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @I99@",
                        "0 @I2@ INDI", "1 NAME B //"};
+    // References of eight letters and longer, and pointers whose trailing number is that of a
+    // record of another text: each pointer finds the record its whole text names.
+    QTest::newRow("long references and numbers shared by other texts")
+        << QStringList{"0 @PERSON00007@ INDI", "1 NAME B //", "0 @ABCDEFG2@ INDI", "1 NAME A //",
+                       "1 ASSO @PERSON00007@", "1 ASSO @ABCDEFG2@", "1 ASSO @XBCDEFG2@",
+                       "1 ASSO @ABCDEFGH7@", "1 ASSO @ABCDEFG@", "1 ASSO @PERSON0007@"}
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "1 ASSO @I1@", "1 ASSO @XBCDEFG2@",
+                       "1 ASSO @ABCDEFGH7@", "1 ASSO @ABCDEFG@", "1 ASSO @PERSON0007@",
+                       "0 @I2@ INDI", "1 NAME B //"}
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "1 ASSO @I1@", "1 ASSO @XBCDEFG2@",
+                       "1 ASSO @ABCDEFGH7@", "1 ASSO @ABCDEFG@", "1 ASSO @PERSON0007@",
+                       "0 @I2@ INDI", "1 NAME B //"};
     QTest::newRow("records of other kinds before the trailer, clashing names changed")
         << QStringList{"0 @I1@ INDI", "1 SOUR @S0@", "1 OBJE @I5@", "0 @S0@ SOUR", "1 TITL Census",
                        "0 @I5@ OBJE", "1 FILE x.jpg", "0 @N1@ NOTE A note", "1 CONT of another program"}

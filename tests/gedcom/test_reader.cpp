@@ -65,6 +65,7 @@ private slots:
     void referencesByText();
     void familyRecords();
     void notes();
+    void notesOfFarNumbers();
     void pictures();
     void eventBlocksSkipDeeperLevels();
     void lineEnds_data();
@@ -377,6 +378,19 @@ void TestReader::notes()
     QCOMPARE(tree_.IndiList.at(0).Notlar, "first\r\nsecond half+two\r\nx");
     QVERIFY(r.report.contains("ERROR in Line - 9 - <Notes ID Number is Wrong>"));
     QCOMPARE(messenger_.plain, QStringList{"ERROR_8"});
+}
+
+// Note numbers far above the count of note records are found as well as the near ones.
+void TestReader::notesOfFarNumbers()
+{
+    const LoadResult r = load(crlf(framed({"0 @I1@ INDI", "1 NOTE @NI123456789@", "1 NOTE @NI2@",
+                                           "0 @I2@ INDI", "1 NOTE @NI123456788@",
+                                           "0 @NI123456789@ NOTE", "1 CONC far", "0 @NI2@ NOTE",
+                                           "1 CONC +near"})));
+    QVERIFY(r.ok);
+    QCOMPARE(tree_.IndiList.at(0).Notlar, "far+near");
+    QCOMPARE(tree_.IndiList.at(1).Notlar, QString());
+    QVERIFY(r.report.contains("ERROR in Line - 10 - <Notes ID Number is Wrong>"));
 }
 
 void TestReader::pictures()
