@@ -163,6 +163,7 @@ private:
     // records of other kinds; so is a note a person takes that other lines point at too.
     void findUntakenNotes();
     void keepWholeRecords();
+    bool linksWrittenAsRead(uint32_t begin, uint32_t end) const;
     void reportDuplicate(qsizetype i, QByteArrayView text);
     // The number of the person or family a link line names, 0 when it names none.
     int32_t personOf(QByteArrayView line) const;
@@ -1259,6 +1260,30 @@ void Reader::keepRecords()
         keepWholeRecords();
 }
 
+bool Reader::linksWrittenAsRead(uint32_t begin, uint32_t end) const
+{
+    for (uint32_t i = begin + 1; i < end && qsizetype(i) < lines_.size(); ++i) {
+        const QByteArrayView l = lines_.at(qsizetype(i));
+        if (l.size() < 2 || l[0] != '1' || l[1] != ' ')
+            continue;
+        const QByteArrayView tag = tagOf(l);
+        if (!equals(tag, "FAMS") && !equals(tag, "FAMC") && !equals(tag, "HUSB") && !equals(tag, "WIFE") &&
+            !equals(tag, "CHIL"))
+            continue;
+        // Only "1 TAG @X@", with nothing after the pointer, reads back to the same link; a line
+        // without a pointer names no record either way.
+        bool clean = !l.contains('@');
+        clean = clean || (l.size() >= 10 && l[6] == ' ' && l[7] == '@' && l.back() == '@');
+        if (clean && l.contains('@')) {
+            const QByteArrayView inner = l.sliced(8, l.size() - 9);
+            clean = !inner.isEmpty() && !inner.contains('@') && !inner.contains(' ');
+        }
+        if (!clean)
+            return false;
+    }
+    return true;
+}
+
 void Reader::keepWholeRecords()
 {
     // The file's text stays in memory as read, and each person and family record is the range
@@ -1278,6 +1303,11 @@ void Reader::keepWholeRecords()
             // A record whose reference another record took first is read without its links: it
             // is written in the program's form, without them, as the load read it.
             if (!linked[r])
+                continue;
+            // A link line the reader takes by its first four letters and the text between its
+            // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
+            // references are renumbered: such a record is written in the program's form.
+            if (!linksWrittenAsRead(starts[r], ends[r]))
                 continue;
             KeptLines::WholeRecord &w = list[size_t(numbers[r] - 1)];
             w.begin = byteAt(qsizetype(starts[r]));
