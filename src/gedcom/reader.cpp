@@ -1304,22 +1304,27 @@ void Reader::keepWholeRecords()
             // is written in the program's form, without them, as the load read it.
             if (!linked[r])
                 continue;
-            // A link line the reader takes by its first four letters and the text between its
-            // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
-            // references are renumbered: such a record is written in the program's form.
-            if (!linksWrittenAsRead(starts[r], ends[r]))
-                continue;
             KeptLines::WholeRecord &w = list[size_t(numbers[r] - 1)];
             w.begin = byteAt(qsizetype(starts[r]));
             w.end = byteAt(qsizetype(ends[r]));
+            // A link line the reader takes by its first four letters and the text between its
+            // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
+            // references are renumbered: such a record is written in the program's form, its
+            // range kept only so that other records' pointers still find it.
+            if (!linksWrittenAsRead(starts[r], ends[r]))
+                w.print = KeptLines::kReferenceOnly;
         }
     };
     fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_);
     fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_);
-    for (size_t n = 0; n < k.wholePersons.size(); ++n)
-        k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
-    for (size_t n = 0; n < k.wholeFamilies.size(); ++n)
-        k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
+    for (size_t n = 0; n < k.wholePersons.size(); ++n) {
+        if (!k.wholePersons[n].referenceOnly())
+            k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
+    }
+    for (size_t n = 0; n < k.wholeFamilies.size(); ++n) {
+        if (!k.wholeFamilies[n].referenceOnly())
+            k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
+    }
     k.renamed = renamed_;
     k.dateTextInWhole = !ownFile_;
     // A file of this program is in the writer's form but for records it took over whole from
