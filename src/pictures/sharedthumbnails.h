@@ -7,7 +7,7 @@
 
 namespace norvel {
 
-// The desktop's shared thumbnail cache (the freedesktop thumbnail specification): PNG files in
+// The desktop's shared thumbnail cache (freedesktop.org's thumbnail managing standard): PNG files in
 // $XDG_CACHE_HOME/thumbnails/{normal,large,x-large,xx-large} (128, 256, 512 and 1024 pixels),
 // each named by the MD5 of the picture's file URI and holding that URI and the picture's
 // modification time, so a thumbnail of a changed picture is never taken. The file manager and

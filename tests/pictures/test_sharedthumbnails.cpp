@@ -45,7 +45,7 @@ private slots:
     void thumbnailsOfTheCacheItselfAreNotMade();
 };
 
-// The names the specification's own example and the desktop give.
+// The names the thumbnail standard's own example and the desktop give.
 void TestSharedThumbnails::keyIsTheMd5OfTheFileUri_data()
 {
     QTest::addColumn<QString>("path");
@@ -64,7 +64,7 @@ void TestSharedThumbnails::keyIsTheMd5OfTheFileUri()
     QCOMPARE(SharedThumbnails::fileUri(path), uri);
     QCOMPARE(SharedThumbnails::key(path),
              QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()));
-    // The example of the thumbnail specification.
+    // The thumbnail standard's own example.
     QCOMPARE(SharedThumbnails::key(QStringLiteral("/home/jens/photos/me.png")),
              QStringLiteral("c6ee772d9e49320e97ec29a7eb5b1697"));
     QCOMPARE(SharedThumbnails::inFolder("/c/thumbnails").fileFor("/home/jens/photos/me.png", 256),
