@@ -1,5 +1,7 @@
 #include "findindex.h"
 
+#include "parallelparts.h"
+
 #include "dates.h"
 #include "keptlines.h"
 #include "textrules.h"
@@ -26,24 +28,11 @@ int cores()
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Runs part(k, from, to) over parts pieces of [0, count), the first here and the others on
-// threads of their own, and waits for all.
+// Runs part(k, from, to) over parts pieces of [0, count) on the cores, and waits for all.
 template <typename Part>
 void runOnCores(int64_t count, int parts, Part part)
 {
-    parts = int(std::clamp<int64_t>(parts, 1, std::max<int64_t>(1, count)));
-    auto run = [&](int k) { part(k, count * k / parts, count * (k + 1) / parts); };
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < parts; ++k) {
-        try {
-            helpers.emplace_back(run, k);
-        } catch (const std::system_error &) {
-            run(k);
-        }
-    }
-    run(0);
-    for (std::thread &h : helpers)
-        h.join();
+    RunInParts(count, int(std::clamp<int64_t>(parts, 1, std::max<int64_t>(1, count))), part);
 }
 
 // Parts for a pass over count items: small lists are not worth a thread.
