@@ -9,8 +9,8 @@ QString cliUsage()
     return QStringLiteral(
         "Usage:\n"
         "  norvel-cli info FILE [--lang L] [--ansi-codepage N]\n"
-        "  norvel-cli convert FILE -o OUT [--encoding NAME] [--substitute] [--lang L]\n"
-        "                     [--ansi-codepage N]\n"
+        "  norvel-cli convert FILE -o OUT [--encoding NAME] [--substitute] [--gedcom V]\n"
+        "                     [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli check FILE [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli repair FILE -o OUT [--lang L] [--ansi-codepage N]\n"
         "  norvel-cli export FILE --table generations --person N [--limit L] --format F -o OUT\n"
@@ -38,6 +38,10 @@ QString cliUsage()
         "N is a Windows code page number such as 1254, 1251 or 1252.\n"
         "convert refuses to write ANSI or ASCII when the data holds characters that encoding\n"
         "cannot hold, unless --substitute is given (then each is written as '?').\n"
+        "V is the GEDCOM version convert writes: 5.5, 7.0 or 7.1; without it, the version the file\n"
+        "was read in. GEDCOM 7 is always UTF-8. A GEDCOM 7 file written as 5.5 keeps what 5.5 has\n"
+        "no place for under extension tags; a 5.5 file is written as GEDCOM 7 only when it holds\n"
+        "nothing but what the program shows (a file of this program).\n"
         "export writes the generation table of person N with every branch open (limit L, 1 to 99,\n"
         "15 when not given) or the persons the scope marks in the print list, in record order;\n"
         "F is html, utf16, rtf, csv or txt. csv and txt are in the ANSI code page: when a person's\n"
@@ -73,7 +77,7 @@ QStringList optionsOf(const QString &command)
     if (command == "info" || command == "check")
         return reading;
     if (command == "convert")
-        return reading + QStringList{"-o", "--encoding", "--substitute"};
+        return reading + QStringList{"-o", "--encoding", "--substitute", "--gedcom"};
     if (command == "repair")
         return reading + QStringList{"-o"};
     if (command == "export")
@@ -96,7 +100,7 @@ QStringList optionsOf(const QString &command)
 
 bool isKnownOption(const QString &name)
 {
-    static const QStringList all = {"-o", "--encoding", "--lang", "--ansi-codepage", "--substitute",
+    static const QStringList all = {"-o", "--encoding", "--gedcom", "--lang", "--ansi-codepage", "--substitute",
                                     "--table", "--person", "--limit", "--format", "--scope",
                                     "--utf8", "--separator", "--pages", "--landscape",
                                     "--name", "--given", "--surname", "--born", "--died", "--place", "--sex",
@@ -241,6 +245,17 @@ CliOptions parseCliOptions(const QStringList &args)
             o.encoding = encodingFromName(v);
             if (!o.encoding) {
                 o.error = QStringLiteral("Unknown encoding: %1").arg(v);
+                return o;
+            }
+        } else if (a == "--gedcom") {
+            if (v == "5.5" || v == "5.5.1")
+                o.gedcom = GedcomVersion::V55;
+            else if (v == "7" || v == "7.0")
+                o.gedcom = GedcomVersion::V70;
+            else if (v == "7.1")
+                o.gedcom = GedcomVersion::V71;
+            else {
+                o.error = QStringLiteral("Unknown GEDCOM version: %1 (5.5, 7.0 or 7.1)").arg(v);
                 return o;
             }
         } else if (a == "--lang") {

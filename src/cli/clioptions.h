@@ -2,6 +2,7 @@
 
 #include "encodingchoice.h"
 #include "findindex.h"
+#include "gedcomversion.h"
 #include "language.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ struct CliOptions {
     std::optional<Language> lang;          // --lang
     std::optional<int> ansiCodePage;       // --ansi-codepage
     bool substitute = false;               // --substitute: '?' for what the encoding cannot hold
+    std::optional<GedcomVersion> gedcom;   // --gedcom: the version convert writes
     // export
     QString table;                         // --table generations|list
     std::optional<int> person;             // --person

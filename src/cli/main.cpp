@@ -98,10 +98,12 @@ int saveCodePage(const CliOptions &, const Session &s)
 
 // Writes the result to path, or to standard output for "-". Only a regular file (or a link to
 // one) is replaced; no backup copy is made here.
-int writeFile(const Session &s, const QString &path, int codePage)
+int writeFile(const Session &s, const QString &path, int codePage,
+              std::optional<GedcomVersion> gedcom = std::nullopt)
 {
     SaveContext ctx;
     ctx.ansiCodePage = codePage;
+    ctx.gedcom = gedcom;
     if (path == QLatin1String("-")) {
         QFile stdOut;
         if (!stdOut.open(stdout, QIODevice::WriteOnly) || !SaveGedcom(s.tree, stdOut, ctx) ||
@@ -135,6 +137,24 @@ int writeFile(const Session &s, const QString &path, int codePage)
 // naming those characters, unless substitutes were asked for.
 int runConvert(const CliOptions &o, Session &s)
 {
+    const GedcomVersion target = o.gedcom.value_or(s.tree.Gedcom);
+    if (isGedcom7(target)) {
+        if (o.encoding && *o.encoding != EncodingChoice::UTF8) {
+            err() << "Cannot write " << o.output << " in " << encodingName(*o.encoding)
+                  << ": GEDCOM 7 files are UTF-8. Give --gedcom 5.5 to write another encoding."
+                  << Qt::endl;
+            return ExitRefused;
+        }
+        // The lines of another program's GEDCOM 5.5 file are kept as read; written into a
+        // GEDCOM 7 file they would make a mix of both.
+        if (!isGedcom7(s.tree.Gedcom) && !s.tree.Kept.empty()) {
+            err() << "Cannot write " << o.output << " as GEDCOM " << gedcomVersionText(target)
+                  << ": the file holds lines of GEDCOM 5.5 the program does not show, which it "
+                     "keeps as read." << Qt::endl;
+            return ExitRefused;
+        }
+        s.tree.Encoding = EncodingChoice::UTF8;
+    }
     if (o.encoding)
         s.tree.Encoding = *o.encoding;
     const int codePage = saveCodePage(o, s);
@@ -143,6 +163,7 @@ int runConvert(const CliOptions &o, Session &s)
     if (narrow && !o.substitute) {
         SaveContext ctx;
         ctx.ansiCodePage = codePage;
+        ctx.gedcom = o.gedcom;
         const QString missing =
             unencodableCharacters(GedcomText(s.tree, ctx), s.tree.Encoding, codePage);
         if (!missing.isEmpty()) {
@@ -164,6 +185,7 @@ int runConvert(const CliOptions &o, Session &s)
     if (o.encoding) {
         SaveContext ctx;
         ctx.ansiCodePage = codePage;
+        ctx.gedcom = o.gedcom;
         const QString misread = PeerMisreadLetters(s.tree, s.tree.Encoding, ctx);
         if (!misread.isEmpty())
             err() << "Warning: other programs read " << encodingDisplayName(s.tree.Encoding, codePage)
@@ -171,7 +193,7 @@ int runConvert(const CliOptions &o, Session &s)
                   << misread << '\n'
                   << "UTF-8 is read right by every program." << Qt::endl;
     }
-    return writeFile(s, o.output, codePage);
+    return writeFile(s, o.output, codePage, o.gedcom);
 }
 
 int runInfo(const Session &s)
@@ -180,6 +202,7 @@ int runInfo(const Session &s)
         out() << line << '\n';
     out() << "persons: " << s.tree.personCount() << '\n'
           << "families: " << s.tree.familyCount() << '\n'
+          << "gedcom: " << gedcomVersionText(s.tree.Gedcom) << '\n'
           << "encoding: " << encodingDisplayName(s.tree.Encoding, s.load.codePage) << '\n';
     out().flush();
     return ExitOk;

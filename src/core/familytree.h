@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encodingchoice.h"
+#include "gedcomversion.h"
 #include "keptlines.h"
 #include "language.h"
 #include "records.h"
@@ -25,6 +26,7 @@ struct FamilyTree {
     QString GedFile;
     int FileAccessMode = 2;  // 2 writable, 0 read-only
     EncodingChoice Encoding = EncodingChoice::ANSI;
+    GedcomVersion Gedcom = GedcomVersion::V55;  // the version the file was read in
     bool Modified = false;              // the unsaved-changes mark
     Language Lang = Language::Turkish;  // selects the case rules of names and places
     KeptLines Kept;  // what the file holds beyond what the program shows

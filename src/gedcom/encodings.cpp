@@ -568,6 +568,20 @@ bool bytesFitCodePage(const QByteArray &bytes, qsizetype from, int codePage)
 
 }  // namespace
 
+DetectedEncoding Gedcom7Encoding(const QByteArray &bytes, DetectedEncoding d)
+{
+    if (d.codec == TextCodec::UTF16LE || d.codec == TextCodec::UTF16BE)
+        return d;
+    d.bomLength = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    d.codec = TextCodec::UTF8;
+    d.choice = EncodingChoice::UTF8;
+    d.distrustedCharset.clear();
+    const Utf8Scan scan = scanUtf8(bytes, d.bomLength);
+    d.highBytes = scan.highBytes();
+    d.firstBadByte = scan.firstInvalid;
+    return d;
+}
+
 DetectedEncoding DetectEncoding(const QByteArray &bytes, const EncodingHints &hints)
 {
     DetectedEncoding d;

@@ -48,6 +48,9 @@ struct DetectedEncoding {
 // Looks at the byte-order mark, the pattern of NUL bytes, then at the bytes themselves and the
 // header's CHAR, VERS and LANG lines.
 DetectedEncoding DetectEncoding(const QByteArray &bytes, const EncodingHints &hints = {});
+// A GEDCOM 7 file is UTF-8 whatever its bytes or its header say: what DetectEncoding found,
+// made UTF-8 (a UTF-16 file stays UTF-16), with the first byte that is not UTF-8 marked.
+DetectedEncoding Gedcom7Encoding(const QByteArray &bytes, DetectedEncoding detected);
 
 // The Windows code page of a locale's language, 0 when it has none of its own (C, POSIX).
 int codePageForLocale(const QLocale &locale);

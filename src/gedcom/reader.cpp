@@ -10,6 +10,7 @@
 #include "prefault.h"
 #include "textrules.h"
 #include "dates.h"
+#include "gedcom7.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,12 @@ bool mayPointAtNote(QByteArrayView line)
     return open >= 0 && line.sliced(open).startsWith("@NI");
 }
 
+// A GEDCOM 7 line whose pointer points at nothing on purpose ("1 FAMC @VOID@").
+bool isVoidPointer(QByteArrayView line)
+{
+    return line.endsWith(" @VOID@");
+}
+
 bool isPersonStart(QByteArrayView line)
 {
     return beginsWith(line, "0 @") && endsWithUpper(line, "@ INDI");
@@ -156,7 +163,8 @@ private:
     void readName(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
     void keepNameSubLines(qsizetype j, qsizetype end, qsizetype givn, qsizetype surn, KeptBuilder &kept);
     void readPictureBlock(qsizetype j, qsizetype end, TTreeData &p, KeptBuilder &kept);
-    bool readPicture(qsizetype i, QString *stored);
+    // uri: the value is a GEDCOM 7 FILE value (a URI reference), not a path.
+    bool readPicture(qsizetype i, QString *stored, bool uri = false);
     void keepRecords();
     void keepHeader();
     // Note records that no person takes, and further records of a note's number, are kept as
@@ -228,6 +236,20 @@ private:
     }
     QHash<QByteArray, QString> sharedValues_;
     bool ownFile_ = false;  // the header names this program
+    // The header says GEDCOM 7: shared notes are "SNOTE" records, void pointers are kept, and
+    // the media records the writer gives a person's pictures are read as those pictures.
+    bool gedcom7_ = false;
+    // GEDCOM 7 files of this program: by reference, the record start and FILE line of each
+    // media record in the writer's form, and by record start whether a person took it.
+    struct PictureRecord {
+        size_t start = 0;
+        qsizetype file = 0;
+    };
+    QHash<QByteArray, PictureRecord> pictureRecords_;
+    std::vector<char> pictureTaken_;
+    void findPictureRecords();
+    bool readPictureRecord(QByteArrayView line, TTreeData &p);
+    bool isOwnNoteStart(qsizetype i, QByteArrayView line) const;
     RefIndex families_;
     RefIndex persons_;
     // By record in file order: the line that starts it, whether links may name it (the first
@@ -421,11 +443,17 @@ void Reader::readNotes()
         // The text may begin on the record's own line ("0 @NI5@ NOTE text").
         const QByteArrayView own = lines_.rawAt(i);
         const qsizetype close = own.indexOf('@', own.indexOf('@') + 1);
-        const bool firstValue = close > 0 && own.size() > close + 7 && own.sliced(close + 1, 6) == QByteArrayView(" NOTE ");
+        const QByteArrayView recordTag = gedcom7_ ? QByteArrayView(" SNOTE ") : QByteArrayView(" NOTE ");
+        const bool firstValue = close > 0 && own.size() > close + 1 + recordTag.size() &&
+                                own.sliced(close + 1, recordTag.size()) == recordTag;
         QString note;
         note.reserve(room + (firstValue ? own.size() : 0));
+        // GEDCOM 7 doubles the @ a value begins with.
+        auto unescaped = [&](QByteArrayView value) {
+            return gedcom7_ && value.startsWith("@@") ? value.sliced(1) : value;
+        };
         if (firstValue)
-            note += toQString(own.sliced(close + 7));
+            note += toQString(unescaped(own.sliced(close + 1 + recordTag.size())));
         j = i + 1;
         for (; j < n && !isRecordStart(lines_.at(j)); ++j) {
             const QByteArrayView l = lines_.at(j);
@@ -437,7 +465,11 @@ void Reader::readNotes()
                 appendValueFrom8th(note, lines_.rawAt(j));
             } else if (equals(tag, "CONT")) {
                 note += QLatin1String("\r\n");
-                appendValueFrom8th(note, lines_.rawAt(j));
+                const QByteArrayView raw = lines_.rawAt(j);
+                if (gedcom7_ && raw.size() > 8)
+                    note += toQString(unescaped(raw.sliced(7)));
+                else
+                    appendValueFrom8th(note, raw);
             }
         }
         if (j >= n)
@@ -484,13 +516,69 @@ void Reader::classifyStarts()
             kind = StartKind::Family;
         else if (isPersonStart(line))
             kind = StartKind::Person;
-        else if (isNoteStart(line))
+        else if (isNoteStart(line) && (!gedcom7_ || isOwnNoteStart(i, line)))
             kind = StartKind::Note;
         else if (!isKeptRecordStart(i, line))
             kind = StartKind::None;
         startKinds_[s] = kind;
         ++kindCounts_[size_t(kind)];
     }
+}
+
+// In a GEDCOM 7 file the notes of the writer's form are shared notes ("0 @NI4@ SNOTE text")
+// continued by CONT lines only; any other note record is kept as read.
+bool Reader::isOwnNoteStart(qsizetype i, QByteArrayView line) const
+{
+    const qsizetype close = line.indexOf('@', 4);
+    if (close < 0 || !(line.sliced(close) == QByteArrayView("@ SNOTE") || line.sliced(close).startsWith("@ SNOTE ")))
+        return false;
+    for (qsizetype k = i + 1; k < lines_.size() && !isRecordStart(lines_.at(k)); ++k) {
+        if (!beginsWith(lines_.at(k), "1 CONT ") && !equals(lines_.at(k), "1 CONT"))
+            return false;
+    }
+    return true;
+}
+
+void Reader::findPictureRecords()
+{
+    if (!gedcom7_ || !ownFile_)
+        return;
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    for (size_t s = 0; s < starts.size(); ++s) {
+        if (startKinds_[s] != StartKind::Other)
+            continue;
+        const qsizetype i = qsizetype(starts[s]);
+        const QByteArrayView line = lines_.at(i);
+        const QByteArrayView ref = ownReference(line);
+        if (!isPictureRecordReference(ref) || line.size() != ref.size() + 9 || !line.endsWith("@ OBJE"))
+            continue;
+        // Exactly "1 FILE path" and "2 FORM type", as the writer writes them.
+        if (i + 2 >= lines_.size() || !beginsWith(lines_.at(i + 1), "1 FILE ") ||
+            !beginsWith(lines_.at(i + 2), "2 FORM ") ||
+            (i + 3 < lines_.size() && !isRecordStart(lines_.at(i + 3))))
+            continue;
+        pictureRecords_.insert(ref.toByteArray(), PictureRecord{s, i + 1});
+    }
+    if (!pictureRecords_.isEmpty())
+        pictureTaken_.assign(starts.size(), 0);
+}
+
+// A person's "1 OBJE @OB5_1@" line that points at a media record of the writer's form whose
+// file can be shown: the picture, and the record is not kept beside it.
+bool Reader::readPictureRecord(QByteArrayView line, TTreeData &p)
+{
+    const auto ptr = pointerValue(line);
+    if (!ptr || pictureRecords_.isEmpty())
+        return false;
+    const auto it = pictureRecords_.constFind(ptr->text.toByteArray());
+    if (it == pictureRecords_.constEnd())
+        return false;
+    QString stored;
+    if (!readPicture(it->file, &stored, true))
+        return false;
+    p.Obje.append(stored);
+    pictureTaken_[it->start] = 1;
+    return true;
 }
 
 void Reader::indexRecords()
@@ -500,6 +588,7 @@ void Reader::indexRecords()
     // first one.
     classifyStarts();
     findUntakenNotes();
+    findPictureRecords();
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     const size_t familyRecords = kindCounts_[size_t(StartKind::Family)];
     families_ = RefIndex(&lines_, familyRecords);
@@ -567,7 +656,7 @@ void Reader::indexRecords()
         if (ref.isEmpty())
             continue;
         taken.insert(ref.toByteArray());
-        if (isWriterReference(ref))
+        if (isWriterReference(ref) || (gedcom7_ && isPictureRecordReference(ref)))
             clashing.push_back(s);
     }
     // Each record gets a name of its own; pointers mean the first record of a reference, as
@@ -767,7 +856,7 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
                 keepEvent(kept, e, marr ? KeptAnchor::Marriage : KeptAnchor::Divorce);
             }
         } else if (l[0] == '1' && (equals(tag, "HUSB") || equals(tag, "WIFE") || equals(tag, "CHIL")) &&
-                   !referenceText(l).isEmpty()) {
+                   !referenceText(l).isEmpty() && !(gedcom7_ && isVoidPointer(l))) {
             // A link that names nobody, or a child named twice, is left out with its lines.
             const int32_t ref = linked ? personOf(l) : 0;
             if (ref != 0) {
@@ -846,9 +935,9 @@ QByteArrayView Reader::ownReference(QByteArrayView line)
     return close < 0 ? QByteArrayView() : line.sliced(3, close - 3);
 }
 
-bool Reader::readPicture(qsizetype i, QString *stored)
+bool Reader::readPicture(qsizetype i, QString *stored, bool uri)
 {
-    const QString path = valueFrom8th(lines_.at(i));
+    const QString path = uri ? pictureFromFileValue(valueFrom8th(lines_.at(i))) : valueFrom8th(lines_.at(i));
     const QString resolved = resolvePicturePath(path, dataFolder_);
     // Only a regular file can be a picture: a pipe, a device or a folder of that name would
     // be opened and read by the picture box, and a pipe would never end.
@@ -979,8 +1068,8 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
             kept.begin(KeptAnchor::Record);
             keepLines(kept, j, end);
         };
-        if (l[0] != '1') {
-            keepWhole();
+        if (l[0] != '1' || (gedcom7_ && isVoidPointer(l))) {
+            keepWhole();  // a void pointer is kept with its lines, never a link
         } else if (beginsWith(l, "1 NAME")) {
             if (name) {
                 keepWhole();  // a further name of the person
@@ -1032,7 +1121,7 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
             } else if (f != 0) {
                 keepWhole();  // a further family the person is a child of
             }
-        } else if (beginsWith(l, "1 NOTE @NI")) {
+        } else if (gedcom7_ ? beginsWith(l, "1 SNOTE @NI") : beginsWith(l, "1 NOTE @NI")) {
             const QString *it = noteOf(noteNumber(l));
             if (!it) {
                 lineError(j, "<Notes ID Number is Wrong>");
@@ -1041,6 +1130,8 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
                 kept.begin(KeptAnchor::Note);
                 keepLines(kept, j + 1, end);
             }
+        } else if (gedcom7_ && beginsWith(l, "1 OBJE @") && end == j + 1 && readPictureRecord(l, p)) {
+            // a picture of the writer's GEDCOM 7 form
         } else if (beginsWith(l, "1 OBJE")) {
             readPictureBlock(j, end, p, kept);
         } else {
@@ -1136,7 +1227,7 @@ void Reader::findUntakenNotes()
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
         for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
             const QByteArrayView l = lines_.at(k);
-            if (!beginsWith(l, "1 NOTE @NI")) {
+            if (!(gedcom7_ ? beginsWith(l, "1 SNOTE @NI") : beginsWith(l, "1 NOTE @NI"))) {
                 if (mayPointAtNote(l))
                     otherPointers.push_back(k);
                 continue;
@@ -1233,6 +1324,8 @@ void Reader::keepRecords()
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     for (size_t s = 0; s < starts.size(); ++s) {
         if (!isKeptRecord(s) && startKinds_[s] != StartKind::Unread)
+            continue;
+        if (!pictureTaken_.empty() && pictureTaken_[s])
             continue;
         const qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
@@ -1346,7 +1439,11 @@ LoadResult Reader::run(QByteArray bytes)
     EncodingHints hints;
     hints.setting = ctx_.ansiCodePage;
     hints.localeCodePage = ctx_.localeCodePage;
-    const DetectedEncoding enc = DetectEncoding(bytes, hints);
+    tree_.Gedcom = GedcomVersionOfHeader(bytes);
+    gedcom7_ = isGedcom7(tree_.Gedcom);
+    DetectedEncoding enc = DetectEncoding(bytes, hints);
+    if (gedcom7_)
+        enc = Gedcom7Encoding(bytes, enc);
     result_.encoding = enc.choice;
     result_.codePage = enc.codePage;
     tree_.Encoding = enc.choice;

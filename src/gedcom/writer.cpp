@@ -5,6 +5,7 @@
 #include "gedcomlines.h"
 #include "datafile.h"
 #include "filesafety.h"
+#include "gedcom7.h"
 #include "keptsyntax.h"
 #include "parallelparts.h"
 #include "reader.h"
@@ -73,6 +74,16 @@ public:
     }
     void line(QLatin1String a, QLatin1String b) { append(a); append(b); end(); }
     void line(QStringView s) { append(s); end(); }
+    // Text of whole lines that is UTF-8 already, each line ending in CR LF.
+    void rawText(QByteArrayView text)
+    {
+        for (qsizetype at = 0; at < text.size(); at += kFlushSize) {
+            const qsizetype n = std::min(kFlushSize, text.size() - at);
+            appendBytes(text.data() + at, n);
+            if (used_ >= kFlushSize)
+                flush();
+        }
+    }
     // Lines that are UTF-8 already (kept lines), written as they are.
     void rawLine(QByteArrayView s) { appendBytes(s.data(), s.size()); end(); }
     void rawLine(QByteArrayView prefix, QLatin1String a, int32_t n, QLatin1String b)
@@ -249,11 +260,43 @@ void writeNote(LineSink &out, const QString &notes)
         put(all.sliced(start));
 }
 
+// The notes in GEDCOM 7's form: a shared note record with the first line on the record's own
+// line and each further line on a CONT line, whole however long (GEDCOM 7 has no CONC). A line
+// that begins with @ has it doubled, as GEDCOM 7 asks of every value that is not a pointer.
+void writeNote7(LineSink &out, int32_t number, const QString &notes)
+{
+    const QStringView all(notes);
+    qsizetype start = 0;
+    bool first = true;
+    const QString head = QStringLiteral("0 @NI%1@ SNOTE").arg(number);
+    auto put = [&](QStringView line) {
+        const QLatin1String blank(line.isEmpty() ? "" : " ");
+        const QLatin1String at(line.startsWith(u'@') ? "@" : "");
+        if (first)
+            out.lineOf(QStringView(head), blank, at, line);
+        else
+            out.lineOf(QLatin1String("1 CONT"), blank, at, line);
+        first = false;
+    };
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        put(all.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < all.size() && all.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (first || start < all.size())
+        put(all.sliced(start));
+}
+
 // Writes the kept lines of records: each pointer to a person or family through the record's
 // number now, and a line that points at a record deleted since, with its sub-lines, not at all.
 class KeptWriter {
 public:
-    explicit KeptWriter(const FamilyTree &tree) : kept_(tree.Kept)
+    explicit KeptWriter(const FamilyTree &tree, std::optional<GedcomVersion> target = std::nullopt)
+        : kept_(tree.Kept), read_(tree.Gedcom), target_(target.value_or(tree.Gedcom))
     {
         if (kept_.empty())
             return;
@@ -388,9 +431,14 @@ public:
         return keptId > 0 && size_t(keptId) < families_.size() ? families_[size_t(keptId)] : 0;
     }
     const KeptLines &lines() const { return kept_; }
+    // The version the tree was read in, and the one being written.
+    bool readAs7() const { return isGedcom7(read_); }
+    bool writes7() const { return isGedcom7(target_); }
+    GedcomVersion target() const { return target_; }
 
 private:
     const KeptLines &kept_;
+    GedcomVersion read_, target_;
     std::vector<int32_t> persons_, families_;  // number now, by kept identity
 };
 
@@ -473,12 +521,12 @@ public:
             if (dropBelow >= 0 && level > dropBelow)
                 return;
             dropBelow = -1;
-            if (person && level == 1 && l.startsWith("1 NOTE @NI")) {
+            if (person && level == 1 && l.startsWith(kept_.readAs7() ? "1 SNOTE @NI" : "1 NOTE @NI")) {
                 // The person's notes are one note record of the writer's numbering.
                 if (noteDone) {
                     dropBelow = 1;
                 } else {
-                    out.rawLine(QByteArrayView(), QLatin1String("1 NOTE @NI"), noteNumber, QLatin1String("@"));
+                    out.rawLine(QByteArrayView(), notePointerTag(), noteNumber, QLatin1String("@"));
                     noteDone = true;
                 }
                 return;
@@ -521,7 +569,12 @@ public:
                 out.rawLine(l.first(ptr->at).toByteArray() + '@' + *it + '@');
                 return;
             }
-            // A link that named no record was not read, and is not written.
+            // A GEDCOM 7 void pointer is written as read; a link that named no record was not
+            // read, and is not written.
+            if (kept_.readAs7() && ptr->text == QByteArrayView("VOID")) {
+                out.rawLine(raw);
+                return;
+            }
             if (level == 1 && (tag == QByteArrayView("FAMS") || tag == QByteArrayView("FAMC") ||
                                tag == QByteArrayView("HUSB") || tag == QByteArrayView("WIFE") ||
                                tag == QByteArrayView("CHIL"))) {
@@ -531,7 +584,11 @@ public:
             out.rawLine(raw);
         });
         if (!noteDone)
-            out.rawLine(QByteArrayView(), QLatin1String("1 NOTE @NI"), noteNumber, QLatin1String("@"));
+            out.rawLine(QByteArrayView(), notePointerTag(), noteNumber, QLatin1String("@"));
+    }
+    QLatin1String notePointerTag() const
+    {
+        return kept_.writes7() ? QLatin1String("1 SNOTE @NI") : QLatin1String("1 NOTE @NI");
     }
 
 private:
@@ -713,8 +770,52 @@ bool hasLevelOne(QByteArrayView data, QByteArrayView tag)
     return found;
 }
 
+// The submitter this program names when the file names none.
+void writeOwnSubmitter(LineSink &out, const FamilyTree &tree)
+{
+    if (hasLevelOne(tree.Kept.header, "SUBM"))
+        return;
+    out.line(QLatin1String("1 SUBM @S0@"));
+    out.line(QLatin1String("0 @S0@ SUBM"));
+    out.line(QLatin1String("1 NAME Not Given"));
+    out.line(QLatin1String("1 ADDR Not Supplied"));
+    out.line(QLatin1String("2 CONT"));
+}
+
+QString headerDate(const SaveContext &ctx)
+{
+    const QDate d = ctx.today;
+    return QStringLiteral("%1 %2 %3")
+        .arg(d.day(), 2, 10, QChar(u'0'))
+        .arg(monthAbbreviation(d.month()))
+        .arg(d.year(), 4, 10, QChar(u'0'));
+}
+
+// GEDCOM 7's header: the version first, then the writing program, the date and the language
+// (a language tag); no FILE, CHAR or DEST, which GEDCOM 7 does not have (the file is UTF-8).
+void writeHeader7(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const SaveContext &ctx)
+{
+    out.line(QLatin1String("0 HEAD"));
+    out.line(QLatin1String("1 GEDC"));
+    out.line(QLatin1String("2 VERS "), QLatin1String(gedcomVersionText(kept.target())));
+    out.line(QLatin1String("1 SOUR Norvel"));
+    out.line(QLatin1String("2 VERS "), versionText());
+    out.line(QLatin1String("2 NAME Norvel"));
+    out.line(QLatin1String("2 CORP QDV Software"));
+    out.line(QLatin1String("3 ADDR 34000 Istanbul"));
+    out.line(QLatin1String("4 CONT Turkey"));
+    out.line(QLatin1String("1 DATE "), headerDate(ctx));
+    out.line(QLatin1String("1 LANG "), gedcom7LanguageTag(tree.Lang));
+    kept.writeAll(out, tree.Kept.header);
+    writeOwnSubmitter(out, tree);
+}
+
 void writeHeader(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const SaveContext &ctx)
 {
+    if (kept.writes7()) {
+        writeHeader7(out, tree, kept, ctx);
+        return;
+    }
     out.line(QLatin1String("0 HEAD"));
     out.line(QLatin1String("1 SOUR Norvel"));
     out.line(QLatin1String("2 VERS "), versionText());
@@ -723,11 +824,7 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     out.line(QLatin1String("3 ADDR 34000 Istanbul"));
     out.line(QLatin1String("4 CONT Turkey"));
     out.line(QLatin1String("1 DEST Gedcom55"));
-    const QDate d = ctx.today;
-    out.line(QLatin1String("1 DATE "), QStringLiteral("%1 %2 %3")
-                                           .arg(d.day(), 2, 10, QChar(u'0'))
-                                           .arg(monthAbbreviation(d.month()))
-                                           .arg(d.year(), 4, 10, QChar(u'0')));
+    out.line(QLatin1String("1 DATE "), headerDate(ctx));
     out.line(QLatin1String("1 FILE "), fitted(QFileInfo(tree.GedFile).fileName(), kMaxLineLength - 7));
     out.line(QLatin1String("1 GEDC"));
     out.line(QLatin1String("2 VERS 5.5"));
@@ -739,13 +836,7 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     // The file's own header lines, and its submitter where it names one; else the submitter
     // this program writes.
     kept.writeAll(out, tree.Kept.header);
-    if (!hasLevelOne(tree.Kept.header, "SUBM")) {
-        out.line(QLatin1String("1 SUBM @S0@"));
-        out.line(QLatin1String("0 @S0@ SUBM"));
-        out.line(QLatin1String("1 NAME Not Given"));
-        out.line(QLatin1String("1 ADDR Not Supplied"));
-        out.line(QLatin1String("2 CONT"));
-    }
+    writeOwnSubmitter(out, tree);
 }
 
 // Calls fn for each number of the list the first time it occurs. The reader keeps a spouse
@@ -782,6 +873,17 @@ int32_t keptIdOfPerson(const FamilyTree &tree, int32_t person)
     return p ? p->KeptId : 0;
 }
 
+// The person's note record, in the form of the version written.
+void writeNoteRecord(LineSink &out, const KeptWriter &kept, int32_t number, const QString &notes)
+{
+    if (kept.writes7()) {
+        writeNote7(out, number, notes);
+        return;
+    }
+    out.line(QLatin1String("0 @NI"), number, QLatin1String("@ NOTE"));
+    writeNote(out, notes);
+}
+
 void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
                  const TTreeData &p, int32_t n, int &noteCounter)
 {
@@ -790,10 +892,8 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     if (const KeptLines::WholeRecord *w = whole.unchanged(tree, p)) {
         const bool note = !TrimBlanks(p.Notlar).isEmpty();
         whole.write(out, *w, note ? ++noteCounter : 0);
-        if (note) {
-            out.line(QLatin1String("0 @NI"), noteCounter, QLatin1String("@ NOTE"));
-            writeNote(out, p.Notlar);
-        }
+        if (note)
+            writeNoteRecord(out, kept, noteCounter, p.Notlar);
         return;
     }
     kept.write(out, data, KeptAnchor::RecordStart);
@@ -808,7 +908,8 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/ "),
                    QString::fromUtf8(suffix));
     } else if (p.Soyad.isEmpty()) {
-        out.lineOf(QLatin1String("1 NAME "), p.Ad);
+        // GEDCOM 7 has no line that ends in the blank before an empty value.
+        out.lineOf(QLatin1String(kept.writes7() && p.Ad.isEmpty() ? "1 NAME" : "1 NAME "), p.Ad);
     } else {
         out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/"));
     }
@@ -816,7 +917,8 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         kept.write(out, data, KeptAnchor::NameLineParts);
     } else {
         kept.write(out, data, KeptAnchor::NameContinued);
-        out.line(QLatin1String("2 GIVN "), p.Ad);
+        if (!kept.writes7() || !p.Ad.isEmpty())
+            out.line(QLatin1String("2 GIVN "), p.Ad);
         if (!p.Soyad.isEmpty())
             out.line(QLatin1String("2 SURN "), p.Soyad);
         kept.write(out, data, KeptAnchor::Name);
@@ -831,11 +933,19 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
                KeptDateLine(kept.lines(), p.KeptId, true, KeptAnchor::Birth));
     writeEvent(out, QLatin1String("1 DEAT"), p.OlTarih, QString(), kept, data, KeptAnchor::Death,
                KeptDateLine(kept.lines(), p.KeptId, true, KeptAnchor::Death));
+    int pictures = 0;
     for (const QString &path : p.Obje) {
         // A path that does not fit on a line would make the file unreadable; such paths are
         // refused when a picture is added, and the reader never produces one.
         if (path.size() + 7 > kMaxLineLength)
             continue;
+        if (kept.writes7()) {
+            // GEDCOM 7 names a picture through a media record, written after the person.
+            out.lineOf(QLatin1String("1 OBJE @"), QLatin1String(pictureRecordReference(n, ++pictures)),
+                       QLatin1String("@"));
+            kept.writePicture(out, data, path);
+            continue;
+        }
         out.line(QLatin1String("1 OBJE"));
         out.line(QLatin1String("2 FORM "), pictureForm(path));
         // Folders are written with "/", which every program here finds; a path read with "\"
@@ -858,13 +968,20 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     const bool note = !TrimBlanks(p.Notlar).isEmpty();
     if (note) {
         ++noteCounter;
-        out.line(QLatin1String("1 NOTE @NI"), noteCounter, QLatin1String("@"));
+        out.line(QLatin1String(kept.writes7() ? "1 SNOTE @NI" : "1 NOTE @NI"), noteCounter, QLatin1String("@"));
         kept.write(out, data, KeptAnchor::Note);
     }
     kept.write(out, data, KeptAnchor::Record);
-    if (note) {
-        out.line(QLatin1String("0 @NI"), noteCounter, QLatin1String("@ NOTE"));
-        writeNote(out, p.Notlar);
+    if (note)
+        writeNoteRecord(out, kept, noteCounter, p.Notlar);
+    pictures = 0;
+    for (const QString &path : p.Obje) {
+        if (!kept.writes7() || path.size() + 7 > kMaxLineLength)
+            continue;
+        out.lineOf(QLatin1String("0 @"), QLatin1String(pictureRecordReference(n, ++pictures)),
+                   QLatin1String("@ OBJE"));
+        out.line(QLatin1String("1 FILE "), pictureFileValue(StoredPathToLocal(path)));
+        out.line(QLatin1String("2 FORM "), pictureMediaType(path));
     }
 }
 
@@ -917,7 +1034,7 @@ bool sameLines(const QByteArray &source, const KeptLines::WholeRecord &w, QByteA
 
 bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 {
-    const KeptWriter kept(tree);
+    const KeptWriter kept(tree, SavedGedcomVersion(tree, ctx));
     const WholeWriter whole(kept);
     writeHeader(out, tree, kept, ctx);
     int notes = 0;
@@ -1035,8 +1152,33 @@ void DropWholeInWriterForm(FamilyTree &tree)
     k.source = std::move(kept);
 }
 
+GedcomVersion SavedGedcomVersion(const FamilyTree &tree, const SaveContext &ctx)
+{
+    return ctx.gedcom.value_or(tree.Gedcom);
+}
+
+namespace {
+
+// A tree read from a GEDCOM 7 file and saved as 5.5: the program's own lines are written in
+// 5.5 form, and the lines kept as read are turned into 5.5 afterwards.
+bool downgrades(const FamilyTree &tree, const SaveContext &ctx)
+{
+    return isGedcom7(tree.Gedcom) && !isGedcom7(SavedGedcomVersion(tree, ctx));
+}
+
+QByteArray downgradedText(const FamilyTree &tree, const SaveContext &ctx)
+{
+    LineSink sink(EncodingChoice::UTF8, ctx.ansiCodePage, nullptr);
+    writeAll(sink, tree, ctx);
+    return Gedcom7TextTo55(sink.takeUtf8());
+}
+
+}  // namespace
+
 QString GedcomText(const FamilyTree &tree, const SaveContext &ctx)
 {
+    if (downgrades(tree, ctx))
+        return QString::fromUtf8(downgradedText(tree, ctx));
     LineSink sink(EncodingChoice::UTF8, ctx.ansiCodePage, nullptr);
     writeAll(sink, tree, ctx);
     return QString::fromUtf8(sink.takeUtf8());
@@ -1044,7 +1186,16 @@ QString GedcomText(const FamilyTree &tree, const SaveContext &ctx)
 
 bool SaveGedcom(const FamilyTree &tree, QIODevice &out, const SaveContext &ctx)
 {
-    LineSink sink(tree.Encoding, ctx.ansiCodePage, &out);
+    // GEDCOM 7 is UTF-8 only.
+    const EncodingChoice encoding =
+        isGedcom7(SavedGedcomVersion(tree, ctx)) ? EncodingChoice::UTF8 : tree.Encoding;
+    if (downgrades(tree, ctx)) {
+        const QByteArray text = downgradedText(tree, ctx);
+        LineSink sink(encoding, ctx.ansiCodePage, &out);
+        sink.rawText(text);
+        return sink.finish();
+    }
+    LineSink sink(encoding, ctx.ansiCodePage, &out);
     return writeAll(sink, tree, ctx);
 }
 

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QIODevice>
 
+#include <optional>
+
 namespace norvel {
 
 struct SaveContext {
@@ -16,9 +18,18 @@ struct SaveContext {
     // A save refused where another name would do (no permission, a read-only disk) asks
     // whether to save under another name (the window's save; SaveAsWanted on Yes).
     bool offerSaveAs = false;
+    // The GEDCOM version to write; none: the version the tree was read in. A tree read from a
+    // GEDCOM 7 file saved as 5.5 has its GEDCOM 7 structures in their 5.5 form or under
+    // extension tags; a tree saved as GEDCOM 7 is written whole in that version (the caller
+    // asks for it only for a tree read from GEDCOM 7, or one that keeps no lines of a 5.5 file).
+    std::optional<GedcomVersion> gedcom;
 };
+// The version a save with ctx writes the tree in.
+GedcomVersion SavedGedcomVersion(const FamilyTree &tree, const SaveContext &ctx);
 
-// The whole file as text, lines ending in CR LF.
+// The whole file as text, lines ending in CR LF. For the GEDZIP archive's gedcom.ged, a tree is
+// written as GEDCOM 7 with ctx.gedcom = GedcomVersion::V70 and EncodingChoice::UTF8 (SaveGedcom
+// writes GEDCOM 7 in UTF-8 whatever tree.Encoding says).
 QString GedcomText(const FamilyTree &tree, const SaveContext &ctx);
 // Writes the tree to out in tree.Encoding; false when writing failed. Large trees are written
 // in pieces from a helper thread while the next piece is formatted, so out must not be used
