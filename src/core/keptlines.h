@@ -168,6 +168,11 @@ public:
         return persons_.empty() && families_.empty() && records.isEmpty() && source.isEmpty() &&
                header.isEmpty();
     }
+    // True when lines of the file are kept beside the records (not only whole records).
+    bool holdsLines() const
+    {
+        return !persons_.empty() || !families_.empty() || !records.isEmpty() || !header.isEmpty();
+    }
     QByteArrayView person(int32_t keptId) const { return persons_.at(keptId); }
     QByteArrayView family(int32_t keptId) const { return families_.at(keptId); }
     void setPerson(int32_t keptId, size_t count, QByteArrayView data) { persons_.set(keptId, count, data); }

@@ -242,7 +242,12 @@ QByteArray Gedcom7TextTo55(QByteArrayView text)
             extensionBelow = p.level;
             put(level + "_SEX" + value);
         } else if (p.tag == QByteArrayView("FORM") && parentTag == QByteArrayView("FILE") && p.hasValue) {
-            put(level + "FORM " + shortForm(p.value));
+            // A media type 5.5 has no kind for: its subtype, and the type under an extension.
+            const QByteArray form = shortForm(p.value);
+            const qsizetype slash = form.indexOf('/');
+            put(level + "FORM " + (slash < 0 ? form : form.mid(slash + 1)));
+            if (slash >= 0)
+                put(QByteArray::number(p.level + 1) + " _MIME " + form);
         } else if (p.tag == QByteArrayView("DATE") && p.hasValue) {
             put(level + xref + "DATE " + date55(p.value));
         } else {

@@ -247,6 +247,7 @@ private:
     };
     QHash<QByteArray, PictureRecord> pictureRecords_;
     std::vector<char> pictureTaken_;
+    std::vector<int32_t> personsInProgramForm_;  // persons never written as read
     void findPictureRecords();
     bool readPictureRecord(QByteArrayView line, TTreeData &p);
     bool isOwnNoteStart(qsizetype i, QByteArrayView line) const;
@@ -1123,7 +1124,12 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
             }
         } else if (gedcom7_ ? beginsWith(l, "1 SNOTE @NI") : beginsWith(l, "1 NOTE @NI")) {
             const QString *it = noteOf(noteNumber(l));
-            if (!it) {
+            if (!it && gedcom7_) {
+                // A shared note of another form, kept as read: the pointer is kept too, and
+                // the record is written in the program's form, where the pointer is a kept line.
+                keepWhole();
+                personsInProgramForm_.push_back(number);
+            } else if (!it) {
                 lineError(j, "<Notes ID Number is Wrong>");
             } else {
                 p.Notlar += *it;
@@ -1410,6 +1416,10 @@ void Reader::keepWholeRecords()
     };
     fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_);
     fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_);
+    for (const int32_t n : personsInProgramForm_) {
+        if (n >= 1 && size_t(n) <= k.wholePersons.size() && k.wholePersons[size_t(n - 1)].end != 0)
+            k.wholePersons[size_t(n - 1)].print = KeptLines::kReferenceOnly;
+    }
     for (size_t n = 0; n < k.wholePersons.size(); ++n) {
         if (!k.wholePersons[n].referenceOnly())
             k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
@@ -1484,7 +1494,8 @@ LoadResult Reader::run(QByteArray bytes)
     if (longestLine_ >= 0)
         report(text(TextLongestLine) + QString::number(longestLine_ + 1) + QStringLiteral(" - ") +
                QString::number(longestLength_));
-    if (lines_.size() > 0 && (lines_.size() < 6 || lines_.at(0) != "0 HEAD")) {
+    // A GEDCOM 7 file needs no more than its header's version and the trailer.
+    if (lines_.size() > 0 && ((lines_.size() < 6 && !gedcom7_) || lines_.at(0) != "0 HEAD")) {
         messenger_.ShowPlain(text(TextBadFormat));
         return result_;
     }

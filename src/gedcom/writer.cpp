@@ -884,6 +884,16 @@ void writeNoteRecord(LineSink &out, const KeptWriter &kept, int32_t number, cons
     writeNote(out, notes);
 }
 
+// True when the kept lines hold lines under the NAME line.
+bool hasNameBlocks(QByteArrayView data)
+{
+    bool found = false;
+    forEachKeptBlock(data, [&](const KeptBlock &b) {
+        found = found || b.anchor == KeptAnchor::Name || b.anchor == KeptAnchor::NameContinued;
+    });
+    return found;
+}
+
 void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
                  const TTreeData &p, int32_t n, int &noteCounter)
 {
@@ -907,9 +917,12 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     } else if (!suffix.isEmpty()) {
         out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/ "),
                    QString::fromUtf8(suffix));
+    } else if (kept.writes7() && p.Ad.isEmpty() && p.Soyad.isEmpty()) {
+        // GEDCOM 7 has no empty name: "//" where lines under the name are kept, else no line.
+        if (hasNameBlocks(data))
+            out.line(QLatin1String("1 NAME //"));
     } else if (p.Soyad.isEmpty()) {
-        // GEDCOM 7 has no line that ends in the blank before an empty value.
-        out.lineOf(QLatin1String(kept.writes7() && p.Ad.isEmpty() ? "1 NAME" : "1 NAME "), p.Ad);
+        out.lineOf(QLatin1String("1 NAME "), p.Ad);
     } else {
         out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/"));
     }
@@ -1035,7 +1048,8 @@ bool sameLines(const QByteArray &source, const KeptLines::WholeRecord &w, QByteA
 bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 {
     const KeptWriter kept(tree, SavedGedcomVersion(tree, ctx));
-    const WholeWriter whole(kept);
+    // Records as read from a 5.5 file are 5.5's: a GEDCOM 7 file has them in the program's form.
+    const WholeWriter whole(kept, kept.readAs7() || !kept.writes7());
     writeHeader(out, tree, kept, ctx);
     int notes = 0;
     for (size_t k = 0; k < tree.IndiList.size(); ++k)
