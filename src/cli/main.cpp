@@ -147,7 +147,7 @@ int runConvert(const CliOptions &o, Session &s)
         }
         // The lines of another program's GEDCOM 5.5 file are kept as read; written into a
         // GEDCOM 7 file they would make a mix of both.
-        if (!isGedcom7(s.tree.Gedcom) && s.tree.Kept.holdsLines()) {
+        if (!CanWriteGedcom7(s.tree)) {
             err() << "Cannot write " << o.output << " as GEDCOM " << gedcomVersionText(target)
                   << ": the file holds lines of GEDCOM 5.5 the program does not show, which it "
                      "keeps as read." << Qt::endl;

@@ -64,6 +64,7 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
     // The family list goes with the persons: a failed open must not leave old families behind.
     tree.clear();
     tree.Encoding = EncodingChoice::ANSI;
+    tree.Gedcom = GedcomVersion::V55;
     tree.FileAccessMode = 2;
     tree.Modified = false;
     if (guard) {
@@ -203,7 +204,8 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
     }
 
     bool substituted = false;
-    if (!TreeFitsEncoding(tree, tree.Encoding, ctx.ansiCodePage)) {
+    // GEDCOM 7 is written in UTF-8, which holds every letter.
+    if (!isGedcom7(SavedGedcomVersion(tree, ctx)) && !TreeFitsEncoding(tree, tree.Encoding, ctx.ansiCodePage)) {
         const int answer = messenger.MyMessageDialog(langText(texts, kTextSaveAsUtf8), MsgWarning,
                                                      BtnsYesNoCancel);
         if (answer == ResYes)

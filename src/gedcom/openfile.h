@@ -20,6 +20,8 @@ struct OpenFileState {
     int saveCodePage = kDefaultAnsiCodePage;
     DataFileGuard guard;
     bool backup = true;
+    // The GEDCOM version saves write when Save As chose another one than the file was read in.
+    std::optional<GedcomVersion> saveGedcom;
 
     // What a read of the file left: the code page it was read in (or none, when the reader did
     // not get through), which its saves as ANSI keep, unless another one is asked for (the
@@ -27,6 +29,7 @@ struct OpenFileState {
     void fileRead(std::optional<int> readIn, std::optional<int> asked = std::nullopt)
     {
         saveCodePage = AnsiSaveCodePage(asked, readIn, ansiCodePageSetting);
+        saveGedcom.reset();
     }
 };
 

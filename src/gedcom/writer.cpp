@@ -1171,6 +1171,19 @@ GedcomVersion SavedGedcomVersion(const FamilyTree &tree, const SaveContext &ctx)
     return ctx.gedcom.value_or(tree.Gedcom);
 }
 
+bool CanWriteGedcom7(const FamilyTree &tree)
+{
+    return isGedcom7(tree.Gedcom) || !tree.Kept.holdsLines();
+}
+
+bool SaveGedcom7(const FamilyTree &tree, QIODevice &out, SaveContext ctx)
+{
+    if (!CanWriteGedcom7(tree))
+        return false;
+    ctx.gedcom = isGedcom7(tree.Gedcom) ? tree.Gedcom : GedcomVersion::V70;
+    return SaveGedcom(tree, out, ctx);
+}
+
 namespace {
 
 // A tree read from a GEDCOM 7 file and saved as 5.5: the program's own lines are written in

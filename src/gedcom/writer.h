@@ -26,6 +26,9 @@ struct SaveContext {
 };
 // The version a save with ctx writes the tree in.
 GedcomVersion SavedGedcomVersion(const FamilyTree &tree, const SaveContext &ctx);
+// True when the tree can be written as GEDCOM 7 without a mix of versions: it was read from a
+// GEDCOM 7 file, or it keeps no lines of a 5.5 file (a file of this program, a new tree).
+bool CanWriteGedcom7(const FamilyTree &tree);
 
 // The whole file as text, lines ending in CR LF. For the GEDZIP archive's gedcom.ged, a tree is
 // written as GEDCOM 7 with ctx.gedcom = GedcomVersion::V70 and EncodingChoice::UTF8 (SaveGedcom
@@ -35,6 +38,10 @@ QString GedcomText(const FamilyTree &tree, const SaveContext &ctx);
 // in pieces from a helper thread while the next piece is formatted, so out must not be used
 // elsewhere until the call returns.
 bool SaveGedcom(const FamilyTree &tree, QIODevice &out, const SaveContext &ctx);
+// Writes the tree as GEDCOM 7 in UTF-8 (7.1 when it was read as 7.1, else 7.0), the form of a
+// GEDZIP archive's gedcom.ged; false when writing failed or CanWriteGedcom7 says no (nothing is
+// written then).
+bool SaveGedcom7(const FamilyTree &tree, QIODevice &out, SaveContext ctx);
 // Forgets the whole records as read (KeptLines::source) that the writer's own form gives line
 // for line, and keeps of the file's text only the records that remain: a file of this program
 // costs no memory for them, and a record it once took over from another program's file stays

@@ -280,6 +280,7 @@ SaveStatus DataFileController::Save()
         return SaveStatus::Cancelled;
     SaveContext ctx;
     ctx.ansiCodePage = file_.saveCodePage;
+    ctx.gedcom = file_.saveGedcom;
     ctx.offerSaveAs = true;
     SaveStatus status;
     bool replaced = false;
@@ -312,6 +313,7 @@ bool DataFileController::saveCopy(const QString &path)
 {
     SaveContext ctx;
     ctx.ansiCodePage = file_.saveCodePage;
+    ctx.gedcom = file_.saveGedcom;
     QString why;
     WriteProblem problem = WriteProblem::Other;
     bool saved;

@@ -17,6 +17,11 @@ QString DataFileFilter()
     return QStringLiteral("Gedcom Files (*.ged)");
 }
 
+QString GedcomVersionFilter(GedcomVersion version)
+{
+    return QStringLiteral("GEDCOM %1 (*.ged)").arg(QLatin1String(gedcomVersionText(version)));
+}
+
 QString PictureFilter()
 {
     return QStringLiteral(
@@ -87,6 +92,30 @@ QString QtFileDialogs::chooseSaveName(QWidget *parent, const QString &title, con
     widenForColumns(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+QString QtFileDialogs::chooseSaveNameIn(QWidget *parent, const QString &title, const QString &suggested,
+                                        const QList<GedcomVersion> &versions, GedcomVersion *version)
+{
+    if (versions.size() < 2 || !version)
+        return chooseSaveName(parent, title, suggested);
+    QStringList filters;
+    for (const GedcomVersion v : versions)
+        filters.append(GedcomVersionFilter(v));
+    QFileDialog dlg(parent, title, QFileInfo(suggested).absolutePath());
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(GedcomVersionFilter(*version));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(QStringLiteral("ged"));
+    dlg.selectFile(QFileInfo(suggested).fileName());
+    widenForColumns(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    const qsizetype chosen = filters.indexOf(dlg.selectedNameFilter());
+    if (chosen >= 0)
+        *version = versions.at(chosen);
     return dlg.selectedFiles().constFirst();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "gedcomversion.h"
+
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -20,17 +23,30 @@ public:
     {
         return chooseDataFile(parent, title, suggested);
     }
+    // The same with a choice of the GEDCOM version among versions (the dialog's file types):
+    // version holds the one preset on entry and the one chosen on return.
+    virtual QString chooseSaveNameIn(QWidget *parent, const QString &title, const QString &suggested,
+                                     const QList<GedcomVersion> &versions, GedcomVersion *version)
+    {
+        Q_UNUSED(versions);
+        Q_UNUSED(version);
+        return chooseSaveName(parent, title, suggested);
+    }
 };
 
 // The filters of the two dialogs, in the dialog's own notation.
 QString DataFileFilter();
 QString PictureFilter();
+// The Save As dialog's file type of a GEDCOM version ("GEDCOM 7.0 (*.ged)").
+QString GedcomVersionFilter(GedcomVersion version);
 
 class QtFileDialogs : public FileDialogs {
 public:
     QString chooseDataFile(QWidget *parent, const QString &title, const QString &folder) override;
     QString choosePicture(QWidget *parent, const QString &title, const QString &folder) override;
     QString chooseSaveName(QWidget *parent, const QString &title, const QString &suggested) override;
+    QString chooseSaveNameIn(QWidget *parent, const QString &title, const QString &suggested,
+                             const QList<GedcomVersion> &versions, GedcomVersion *version) override;
 };
 
 }  // namespace norvel

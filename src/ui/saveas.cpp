@@ -25,12 +25,24 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
     if (!doc_.isOpen() || doc_.editOpen())
         return SaveStatus::NotWritable;
     const QString start = suggested.isEmpty() ? doc_.fileName() : suggested;
-    const QString chosen = dialogs_.chooseSaveName(&ctx_.window(), langText(ctx_.texts(), LangRow::SaveAsTitle), start);
+    // A tree read from GEDCOM 7 may be saved as 7 or as 5.5; a 5.5 tree as 7 too when it keeps
+    // no lines of a 5.5 file, so that no file mixes the two.
+    const FamilyTree &tree = doc_.tree();
+    GedcomVersion version = SavedGedcomVersion(tree, SaveContext{.gedcom = file_.saveGedcom});
+    QList<GedcomVersion> versions{version};
+    const GedcomVersion other = isGedcom7(version) ? GedcomVersion::V55
+                                : isGedcom7(tree.Gedcom) ? tree.Gedcom
+                                                         : GedcomVersion::V70;
+    if (!isGedcom7(other) || CanWriteGedcom7(tree))
+        versions.append(other);
+    const QString chosen = dialogs_.chooseSaveNameIn(&ctx_.window(), langText(ctx_.texts(), LangRow::SaveAsTitle),
+                                                     start, versions, &version);
     if (chosen.isEmpty())
         return SaveStatus::Cancelled;
     const QString path = QFileInfo(chosen).absoluteFilePath();
     SaveContext ctx;
     ctx.ansiCodePage = file_.saveCodePage;
+    ctx.gedcom = version;
     SaveStatus status;
     bool replaced = false;
     {
@@ -44,6 +56,8 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
         });
     }
     if (status == SaveStatus::Saved) {
+        // Later saves of the file write the version it was saved in.
+        file_.saveGedcom = version == doc_.tree().Gedcom ? std::nullopt : std::optional(version);
         AddRecentFile(path, doc_.currentPerson());
         RecentlyUsed().add(path);
         QDir::setCurrent(QFileInfo(path).absolutePath());

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace norvel {
 
 // File dialogs for tests: each call takes the next preset answer (empty = cancelled) and
@@ -22,7 +24,19 @@ public:
         folders << folder;
         return pictures.isEmpty() ? QString() : pictures.takeFirst();
     }
+    // Save As with a choice of GEDCOM versions: records the versions offered and answers with
+    // chosenVersion when one is set.
+    QString chooseSaveNameIn(QWidget *parent, const QString &title, const QString &suggested,
+                             const QList<GedcomVersion> &versions, GedcomVersion *version) override
+    {
+        offeredVersions = versions;
+        if (chosenVersion && version)
+            *version = *chosenVersion;
+        return chooseSaveName(parent, title, suggested);
+    }
     QStringList dataFiles, pictures, titles, folders;
+    QList<GedcomVersion> offeredVersions;
+    std::optional<GedcomVersion> chosenVersion;
 };
 
 }  // namespace norvel

@@ -315,6 +315,57 @@ private slots:
         QVERIFY(DataFileLock::holderOf(target) == qint64(::getpid()));
     }
 
+    // Save As offers the GEDCOM version: a GEDCOM 7 file saved as 5.5 is 5.5 from then on (its
+    // void pointers under extension tags), and as 7 again when chosen so; a 5.5 file of this
+    // program may become GEDCOM 7.
+    void saveAsGedcomVersion()
+    {
+        const QString file = copyFixture(QStringLiteral("gedcom7/gedcom70/voidptr.ged"), path(QStringLiteral("g7.ged")));
+        const QString as55 = path(QStringLiteral("g7-as55.ged")), back7 = path(QStringLiteral("g7-back.ged"));
+        auto w = makeWindow(file);
+        open(*w);
+        if (w->PageControl_Main->currentWidget() == w->TabSheet_About)
+            w->about()->BitBtn_Devam->click();  // past the load report, to the card
+        QCOMPARE(w->document().tree().Gedcom, GedcomVersion::V70);
+        auto *saveAs = w->findChild<QAction *>(QStringLiteral("Action_SaveAs"));
+        dialogs_->dataFiles << as55;
+        dialogs_->chosenVersion = GedcomVersion::V55;
+        saveAs->trigger();
+        QCOMPARE(dialogs_->offeredVersions, (QList<GedcomVersion>{GedcomVersion::V70, GedcomVersion::V55}));
+        QCOMPARE(w->document().fileName(), as55);
+        rename(*w, 2, QStringLiteral("JANET"));
+        w->topBar()->Action_Save->trigger();  // a later save keeps the version chosen
+        QByteArray text = contentOf(as55);
+        QVERIFY(text.contains("2 VERS 5.5\r\n"));
+        QVERIFY(text.contains("1 _VOID FAMC\r\n2 PEDI ADOPTED\r\n"));
+        QVERIFY(text.contains("1 NAME JANET"));
+        QVERIFY(!text.contains("@VOID@"));
+
+        dialogs_->dataFiles << back7;
+        dialogs_->chosenVersion = GedcomVersion::V70;
+        saveAs->trigger();
+        QCOMPARE(dialogs_->offeredVersions, (QList<GedcomVersion>{GedcomVersion::V55, GedcomVersion::V70}));
+        text = contentOf(back7);
+        QVERIFY(text.contains("1 GEDC\r\n2 VERS 7.0\r\n"));
+        QVERIFY(text.contains("1 FAMC @VOID@\r\n2 PEDI ADOPTED\r\n"));
+
+        // A file of this program, read as 5.5, is offered GEDCOM 7 too; one that keeps lines of
+        // another program's 5.5 file is not (they would make a mix of both).
+        for (const QString &fixture : {QStringLiteral("clean_family.ged"), QStringLiteral("ui_family.ged")}) {
+            const QString own = copyFixture(fixture, path(QStringLiteral("own-") + fixture));
+            auto second = makeWindow(own);
+            open(*second);
+            if (second->PageControl_Main->currentWidget() == second->TabSheet_About)
+                second->about()->BitBtn_Devam->click();
+            dialogs_->dataFiles << path(QStringLiteral("own7.ged"));
+            dialogs_->chosenVersion.reset();
+            second->findChild<QAction *>(QStringLiteral("Action_SaveAs"))->trigger();
+            QCOMPARE(dialogs_->offeredVersions.size(), fixture == QLatin1String("clean_family.ged") ? 2 : 1);
+            QCOMPARE(dialogs_->offeredVersions.first(), GedcomVersion::V55);
+        }
+        QVERIFY(contentOf(path(QStringLiteral("own7.ged"))).contains("2 VERS 5.5\r\n"));
+    }
+
     // Every question whose Yes destroys or overwrites something, asked the way the user meets
     // it: Enter on the real box gives the answer that keeps what is there.
     void enterKeepsWhatIsThere_data()
