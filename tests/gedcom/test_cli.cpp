@@ -83,7 +83,34 @@ private slots:
     void unreadableInputs_data();
     void unreadableInputs();
     void csvFormulasGuarded();
+    void gedcomVersions();
 };
+
+// info names the version read; convert writes it again, or the one --gedcom names.
+void TestCli::gedcomVersions()
+{
+    QTemporaryDir dir;
+    const QString maximal = QStringLiteral(NORVEL_TEST_DATA "/gedcom7/gedcom70/maximal70.ged");
+    Run r = cli({"info", maximal});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains("\ngedcom: 7.0\n"));
+    const QString as7 = dir.filePath("as7.ged"), as55 = dir.filePath("as55.ged"), again7 = dir.filePath("again7.ged");
+    QCOMPARE(cli({"convert", maximal, "-o", as7}).code, 0);
+    QVERIFY(readFile(as7).contains("1 GEDC\r\n2 VERS 7.0\r\n"));
+    QCOMPARE(cli({"convert", maximal, "-o", as55, "--gedcom", "5.5"}).code, 0);
+    const QByteArray text55 = readFile(as55);
+    QVERIFY(text55.contains("2 VERS 5.5\r\n2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n"));
+    QVERIFY(text55.contains("1 _SCHMA\r\n"));
+    QVERIFY(text55.contains("0 @N1@ NOTE ") && !text55.contains("@ SNOTE") && !text55.contains("\r\n1 SNOTE"));
+    r = cli({"info", as55});
+    QVERIFY(r.out.contains("\ngedcom: 5.5\n"));
+    // A file of this program in 5.5 goes to GEDCOM 7 and back.
+    const QString own = writeFile(dir, "own.ged", readFile(QStringLiteral(NORVEL_TEST_DATA "/clean_family.ged")));
+    QCOMPARE(cli({"convert", own, "-o", again7, "--gedcom", "7.0"}).code, 0);
+    r = cli({"info", again7});
+    QVERIFY(r.out.contains("\ngedcom: 7.0\n"));
+    QVERIFY(r.out.contains("\nencoding: UTF8"));
+}
 
 void TestCli::infoPrintsReport()
 {
@@ -121,6 +148,14 @@ void TestCli::exitCodes_data()
     QTest::newRow("flag with a value") << QStringList{"convert", sample("gk_empty.ged"), "-o", "/tmp/x.ged", "--substitute=yes"}
                                        << 2 << "takes no value";
     QTest::newRow("bad value after =") << QStringList{"info", sample("gk_empty.ged"), "--lang=Klingon"} << 2 << "Klingon";
+    const QString void7 = QStringLiteral(NORVEL_TEST_DATA "/gedcom7/gedcom70/voidptr.ged");
+    QTest::newRow("unknown GEDCOM version") << QStringList{"convert", void7, "-o", "/tmp/x.ged", "--gedcom", "6.0"}
+                                            << 2 << "Unknown GEDCOM version: 6.0";
+    QTest::newRow("GEDCOM 7 is UTF-8") << QStringList{"convert", void7, "-o", "/tmp/x.ged", "--encoding", "ANSI"}
+                                       << 1 << "GEDCOM 7 files are UTF-8";
+    QTest::newRow("another program's 5.5 lines are not GEDCOM 7")
+        << QStringList{"convert", sample("mdf_555SAMPLE.ged"), "-o", "/tmp/x.ged", "--gedcom", "7.0"} << 1
+        << "as GEDCOM 7.0";
     QTest::newRow("plain messages on stderr") << QStringList{"info", QStringLiteral(NORVEL_TEST_DATA "/empty_reference.ged")} << 0 << "ERROR_9";
 }
 
