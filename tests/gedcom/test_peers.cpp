@@ -27,6 +27,8 @@ private slots:
     void grampsReadsOurFiles();
     void grampsSeesTheSameFileSaved_data();
     void grampsSeesTheSameFileSaved();
+    void grampsReadsGedcom7SavedAs55_data();
+    void grampsReadsGedcom7SavedAs55();
 
 private:
     QStringList grampsNames(const QString &file, QString *why);
@@ -194,6 +196,40 @@ void TestPeers::grampsSeesTheSameFileSaved()
     QVERIFY2(!before.isEmpty(), qPrintable(why));
     const QStringList after = grampsValues(saved, &why);
     QCOMPARE(after, before);
+}
+
+// A GEDCOM 7 file saved as 5.5 reads in Gramps with every person the program shows, by name.
+void TestPeers::grampsReadsGedcom7SavedAs55_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("void pointers") << "voidptr.ged";
+    QTest::newRow("remarriage") << "remarriage1.ged";
+    QTest::newRow("maximal") << "maximal70.ged";
+}
+
+void TestPeers::grampsReadsGedcom7SavedAs55()
+{
+    QFETCH(QString, file);
+    FamilyTree tree;
+    tree.GedFile = QStringLiteral(NORVEL_TEST_DATA "/gedcom7/gedcom70/") + file;
+    tree.Lang = Language::English;
+    LoadContext ctx;
+    SilentMessenger silent;
+    QVERIFY(LoadGedcom(tree, ctx, silent).ok);
+    QCOMPARE(tree.Gedcom, GedcomVersion::V70);
+    const QString saved = dir_.filePath(u"as55-"_s + file);
+    SaveContext save;
+    save.gedcom = GedcomVersion::V55;
+    QVERIFY(SaveGedcomFile(tree, saved, save));
+    if (gramps_.isEmpty())
+        QSKIP("Gramps is not installed (apt-get install gramps): its import of 5.5 files made of GEDCOM 7 is not checked");
+    QString why;
+    const QStringList imported = grampsNames(saved, &why);
+    QVERIFY2(!imported.isEmpty(), qPrintable(why));
+    for (const TTreeData &p : tree.IndiList) {
+        if (!p.Ad.isEmpty() || !p.Soyad.isEmpty())
+            QVERIFY2(imported.contains(p.Ad + u' ' + p.Soyad), qPrintable(p.Ad + u' ' + p.Soyad + u" in "_s + imported.join(u", ")));
+    }
 }
 
 void TestPeers::grampsReadsOurFiles_data()
