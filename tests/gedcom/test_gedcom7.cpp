@@ -247,6 +247,18 @@ private slots:
             QVERIFY2(after.value(it.key()) >= it.value(), qPrintable(it.key()));
         }
 
+        // Every record changed, so written in the program's form around the lines kept as read:
+        // still valid, and the change reads back.
+        FamilyTree edited = first.tree;
+        for (TTreeData &p : edited.IndiList)
+            p.Ad += QStringLiteral(" EDITED");
+        for (TFamData &f : edited.FamList)
+            f.MarPlace = QStringLiteral("ANKARA");
+        const QByteArray savedEdited = save(edited);
+        const QStringList editedProblems = grammar().check(savedEdited);
+        QVERIFY2(editedProblems.isEmpty(), qPrintable(editedProblems.join(u'\n') + "\n" + QString::fromUtf8(savedEdited)));
+        QCOMPARE(shown(load(savedEdited).tree), shown(edited));
+
         const QByteArray as55 = save(first.tree, GedcomVersion::V55);
         QVERIFY(as55.contains("1 GEDC\r\n2 VERS 5.5\r\n"));
         QCOMPARE(gedcom7Leftovers(as55), QStringList());
