@@ -58,7 +58,8 @@ void TestReaderInputs::initTestCase()
 void TestReaderInputs::everyInput_data()
 {
     QTest::addColumn<QString>("path");
-    for (const char *dir : {NORVEL_FUZZ_REGRESSIONS, NORVEL_SAMPLES}) {
+    for (const char *dir : {NORVEL_FUZZ_REGRESSIONS, NORVEL_SAMPLES, NORVEL_TEST_DATA "/gedcom7/gedcom70",
+                            NORVEL_TEST_DATA "/gedcom7/gedcom71"}) {
         const QDir d(QString::fromUtf8(dir));
         const QStringList files = d.entryList(QDir::Files, QDir::Name);
         QVERIFY2(!files.isEmpty(), dir);
