@@ -377,6 +377,37 @@ private slots:
         QCOMPARE(QString::fromUtf8(save(from55.tree, GedcomVersion::V70)).split(u'\n'), QString::fromUtf8(again).split(u'\n'));
     }
 
+    // The writer of a GEDZIP archive's gedcom.ged: GEDCOM 7 in UTF-8 for a tree that can be
+    // written so (in the version read, 7.0 for a 5.5 tree), nothing for one that would mix both.
+    void saveGedcom7ForArchives_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("version");  // empty: refused
+        QTest::newRow("another program's 5.5") << QStringLiteral(NORVEL_SAMPLES "/mdf_555SAMPLE.ged") << QByteArray();
+        QTest::newRow("this program's 5.5") << QStringLiteral(NORVEL_TEST_DATA "/clean_family.ged") << QByteArray("7.0");
+        QTest::newRow("GEDCOM 7.1") << kData + QStringLiteral("/gedcom71/notes71.ged") << QByteArray("7.1");
+    }
+    void saveGedcom7ForArchives()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, version);
+        Loaded l = load(readFile(path), path);
+        QVERIFY(l.result.ok);
+        l.tree.Encoding = EncodingChoice::ANSI;  // GEDCOM 7 is UTF-8 whatever the tree says
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        SaveContext ctx;
+        ctx.today = QDate(2026, 3, 5);
+        QCOMPARE(SaveGedcom7(l.tree, out, ctx), !version.isEmpty());
+        if (version.isEmpty()) {
+            QVERIFY(out.data().isEmpty());
+            return;
+        }
+        QVERIFY(out.data().startsWith("\xEF\xBB\xBF" "0 HEAD\r\n1 GEDC\r\n2 VERS " + version + "\r\n"));
+        QVERIFY(grammar().check(out.data()).isEmpty());
+        QCOMPARE(shown(load(out.data(), path).tree), shown(l.tree));
+    }
+
     // GEDCOM 7's rules, not 5.5's: UTF-8 whatever the bytes, CONC is no continuation, a note
     // record of another form is kept as read.
     void readsByGedcom7Rules()
