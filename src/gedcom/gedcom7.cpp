@@ -236,6 +236,11 @@ QByteArray Gedcom7TextTo55(QByteArrayView text)
         } else if (isOnlyIn7(p.tag)) {
             extensionBelow = p.level;
             put(level + xref + '_' + p.tag.toByteArray() + value);
+        } else if (p.tag == QByteArrayView("LANG") && p.level == 1 && parentTag == QByteArrayView("HEAD") &&
+                   p.hasValue && !p.value.isEmpty() && p.value[0] >= 'a' && p.value[0] <= 'z') {
+            // GEDCOM 7's language tag ("en-US"); 5.5 names the language ("English").
+            extensionBelow = p.level;
+            put(level + "_LANG" + value);
         } else if (p.tag == QByteArrayView("SEX") && p.level == 1 && p.hasValue &&
                    p.value != QByteArrayView("M") && p.value != QByteArrayView("F") &&
                    p.value != QByteArrayView("U")) {

@@ -34,7 +34,7 @@ QString pictureFromFileValue(const QString &value);
 // structure GEDCOM 5.5 does not have becomes an extension of the same tag with its sub-lines
 // kept under it ("SCHMA" -> "_SCHMA", "EXID" -> "_EXID"), shared notes become note records and
 // their pointers note pointers, a void pointer line becomes "_VOID" + its tag with its
-// sub-lines, "SEX X" becomes "_SEX X", a media type becomes the file kind ("image/jpeg" ->
+// sub-lines, "SEX X" becomes "_SEX X", the header's language tag "_LANG", a media type becomes the file kind ("image/jpeg" ->
 // "jpeg") and calendar names in dates become GEDCOM 5.5's escapes. Lines GEDCOM 5.5 has stay as
 // they are, and so does everything under an extension tag.
 QByteArray Gedcom7TextTo55(QByteArrayView text);

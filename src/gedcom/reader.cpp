@@ -1306,7 +1306,7 @@ void Reader::keepHeader()
 {
     // The header ends at the first record; this program writes its own lines for the program,
     // the destination, the date, the file, GEDCOM's version and form, the character set and the
-    // language. A file of this program has nothing else but the pointer at its own submitter.
+    // language (but for GEDCOM 7's, which names the language of the file's texts). A file of this program has nothing else but the pointer at its own submitter.
     KeptBuilder kept;
     const qsizetype end = lines_.recordStarts().size() > 1 ? qsizetype(lines_.recordStarts()[1]) : lines_.size();
     for (qsizetype i = 1; i < end;) {
@@ -1315,7 +1315,7 @@ void Reader::keepHeader()
         const QByteArrayView tag = tagOf(l);
         const bool own = l.size() < 2 || l[0] != '1' || equals(tag, "SOUR") || equals(tag, "DEST") ||
                          equals(tag, "DATE") || equals(tag, "FILE") || equals(tag, "GEDC") ||
-                         equals(tag, "CHAR") || equals(tag, "LANG") ||
+                         equals(tag, "CHAR") || (equals(tag, "LANG") && !gedcom7_) ||
                          (ownFile_ && equals(l, "1 SUBM @S0@"));
         if (!own)
             keepLines(kept, i, blockEnd);

@@ -805,7 +805,9 @@ void writeHeader7(LineSink &out, const FamilyTree &tree, const KeptWriter &kept,
     out.line(QLatin1String("3 ADDR 34000 Istanbul"));
     out.line(QLatin1String("4 CONT Turkey"));
     out.line(QLatin1String("1 DATE "), headerDate(ctx));
-    out.line(QLatin1String("1 LANG "), gedcom7LanguageTag(tree.Lang));
+    // The language of the file's texts as the file says it, else the interface's.
+    if (!hasLevelOne(tree.Kept.header, "LANG"))
+        out.line(QLatin1String("1 LANG "), gedcom7LanguageTag(tree.Lang));
     kept.writeAll(out, tree.Kept.header);
     writeOwnSubmitter(out, tree);
 }

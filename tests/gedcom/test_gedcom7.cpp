@@ -318,7 +318,7 @@ private slots:
             f.write("x");
         }
         FamilyTree tree;
-        tree.Lang = Language::Turkish;
+        tree.Lang = Language::English;
         tree.GedFile = dir.filePath(QStringLiteral("aile.ged"));
         tree.Gedcom = GedcomVersion::V70;
         TTreeData p;
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(text.contains("0 @OB1_1@ OBJE\r\n1 FILE Resimler/dede%20ve%20nine.jpg\r\n2 FORM image/jpeg\r\n"));
         QVERIFY(text.contains("1 FILE file://" + QUrl::toPercentEncoding(absolute, "/") +
                               "\r\n2 FORM image/png\r\n"));
-        QVERIFY(text.contains("1 LANG tr\r\n"));
+        QVERIFY(text.contains("1 LANG en\r\n"));
         QVERIFY(!text.contains(" \r\n"));  // no line ends in a blank
 
         Loaded back = load(text, tree.GedFile);
@@ -412,7 +412,7 @@ private slots:
     // record of another form is kept as read.
     void readsByGedcom7Rules()
     {
-        const QByteArray file = "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 CHAR ANSI\n"
+        const QByteArray file = "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 CHAR ANSI\n1 LANG de\n"
                                 "0 @I1@ INDI\n1 NAME Ay\xC5\x9F" "e /Y/\n1 SNOTE @NI1@\n"
                                 "0 @NI1@ SNOTE first\n1 CONC second\n0 TRLR\n";
         Loaded l = load(file);
@@ -423,6 +423,10 @@ private slots:
         const QByteArray saved = save(l.tree);
         QVERIFY(saved.contains("1 SNOTE @NI1@\r\n") || saved.contains("1 SNOTE @X1@\r\n"));
         QVERIFY(saved.contains(" SNOTE first\r\n1 CONC second\r\n"));
+        // The file's language tag names the language of its texts: kept, not the interface's.
+        QVERIFY(saved.contains("\r\n1 LANG de\r\n") && !saved.contains("1 LANG en"));
+        const QByteArray as55 = save(l.tree, GedcomVersion::V55);
+        QVERIFY(as55.contains("\r\n1 LANG English\r\n") && as55.contains("\r\n1 _LANG de\r\n"));
         QVERIFY(!saved.contains("CHAR"));
 
         Loaded latin = load("0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Jos\xE9 /Y/\n0 TRLR\n");
