@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <cstring>
-
 namespace norvel {
 
 namespace {
