@@ -920,8 +920,9 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         out.lineOf(QLatin1String("1 NAME "), p.Ad, QLatin1String(" /"), p.Soyad, QLatin1String("/ "),
                    QString::fromUtf8(suffix));
     } else if (kept.writes7() && p.Ad.isEmpty() && p.Soyad.isEmpty()) {
-        // GEDCOM 7 has no empty name: "//" where lines under the name are kept, else no line.
-        if (hasNameBlocks(data))
+        // GEDCOM 7 has no empty name: "//" where lines under the name are kept or a further
+        // name follows (which must not become the first), else no line.
+        if (hasNameBlocks(data) || hasLevelOne(data, "NAME"))
             out.line(QLatin1String("1 NAME //"));
     } else if (p.Soyad.isEmpty()) {
         out.lineOf(QLatin1String("1 NAME "), p.Ad);

@@ -408,6 +408,24 @@ private slots:
         QCOMPARE(shown(load(out.data(), path).tree), shown(l.tree));
     }
 
+    // A person whose first name line is empty and who has a further name: GEDCOM 7 has no empty
+    // name line, and the further name must not become the first one.
+    void emptyNameBeforeAFurtherName()
+    {
+        Loaded l = load("0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME\n1 SEX F\n"
+                        "1 NAME Ay\xC5\x9F" "e /Kaya/\n2 TYPE AKA\n0 TRLR\n");
+        QVERIFY(l.result.ok);
+        FamilyTree changed = l.tree;
+        changed.IndiList[0].Cinsiyet = u'E';  // written in the program's form
+        const QByteArray text = save(changed);
+        QVERIFY2(grammar().check(text).isEmpty(), qPrintable(grammar().check(text).join(u'\n')));
+        const Loaded back = load(text);
+        QCOMPARE(back.tree.IndiList[0].Ad, QString());
+        QCOMPARE(back.tree.IndiList[0].Soyad, QString());
+        QVERIFY(text.contains("1 NAME Ay\xC5\x9F" "e /Kaya/\r\n2 TYPE AKA\r\n"));
+        QCOMPARE(save(back.tree), text);
+    }
+
     // GEDCOM 7's rules, not 5.5's: UTF-8 whatever the bytes, CONC is no continuation, a note
     // record of another form is kept as read.
     void readsByGedcom7Rules()
