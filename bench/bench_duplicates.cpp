@@ -80,12 +80,23 @@ void measure(const char *label, DuplicateTree &d, int threads)
     std::printf("  top K: F1 %.3f (precision %.3f, recall %.3f), false friends %.2f %% of K\n", f1, precision,
                 recall, k ? 100.0 * double(friendHits) / double(k) : 0.0);
     if (qEnvironmentVariableIsSet("DUP_DEBUG")) {
+        // A person's relatives as "parents/spouses/children".
+        auto family = [&](const TTreeData &x) {
+            int parents = 0, children = 0;
+            if (const TFamData *f = d.tree.family(x.Famc))
+                parents = (f->Baba ? 1 : 0) + (f->Anne ? 1 : 0);
+            for (const int32_t f : x.Fams)
+                if (const TFamData *fam = d.tree.family(f))
+                    children += int(fam->Cocuklari.size());
+            return QStringLiteral("%1/%2/%3").arg(parents).arg(x.Fams.size()).arg(children);
+        };
         auto show = [&](const char *what, int32_t a, int32_t b, int score) {
             const TTreeData &x = d.tree.IndiList[size_t(a - 1)], &y = d.tree.IndiList[size_t(b - 1)];
-            std::printf("  %s %d: %s /%s/ %d-%d-%d %s %c | %s /%s/ %d-%d-%d %s %c\n", what, score, qPrintable(x.Ad),
-                        qPrintable(x.Soyad), x.DogTarih.Year, x.DogTarih.Month, x.DogTarih.Day, qPrintable(x.DogYer),
-                        x.Cinsiyet.toLatin1(), qPrintable(y.Ad), qPrintable(y.Soyad), y.DogTarih.Year, y.DogTarih.Month,
-                        y.DogTarih.Day, qPrintable(y.DogYer), y.Cinsiyet.toLatin1());
+            std::printf("  %s %d: %s /%s/ %d-%d-%d %s %c %s | %s /%s/ %d-%d-%d %s %c %s  [%x]\n", what, score,
+                        qPrintable(x.Ad), qPrintable(x.Soyad), x.DogTarih.Year, x.DogTarih.Month, x.DogTarih.Day,
+                        qPrintable(x.DogYer), x.Cinsiyet.toLatin1(), qPrintable(family(x)), qPrintable(y.Ad),
+                        qPrintable(y.Soyad), y.DogTarih.Year, y.DogTarih.Month, y.DogTarih.Day, qPrintable(y.DogYer),
+                        y.Cinsiyet.toLatin1(), qPrintable(family(y)), index.score(d.tree, a, b).reasons);
         };
         int shown = 0;
         for (size_t i = 0; i < std::min(k, pairs.size()) && shown < 15; ++i)
