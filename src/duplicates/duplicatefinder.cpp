@@ -800,11 +800,42 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
     constexpr size_t kSmall = 24;
     constexpr size_t kWindow = 8;
     const int threads = options.threads > 0 ? options.threads : d.threads;
+    // A pair of persons shares several keys (a true pair most of them): it is scored once, in
+    // the first small block the two share, whose pairs are all scored; pairs of big blocks
+    // that share no small block are scored where found. Each person's small blocks, by key.
+    std::vector<uint32_t> smallStart(d.keys.size() + 1, 0);
+    for (const auto &[from, to] : blocks)
+        if (to - from <= kSmall)
+            for (size_t i = from; i < to; ++i)
+                ++smallStart[size_t(d.entries[i].person)];
+    for (size_t n = 1; n < smallStart.size(); ++n)
+        smallStart[n] += smallStart[n - 1];
+    std::vector<uint64_t> smallKeys(smallStart.back());
+    {
+        std::vector<uint32_t> fill(smallStart.begin(), smallStart.end() - 1);
+        for (const auto &[from, to] : blocks)
+            if (to - from <= kSmall)
+                for (size_t i = from; i < to; ++i)
+                    smallKeys[fill[size_t(d.entries[i].person - 1)]++] = d.entries[i].key;
+    }
+    // Whether x and y share a small block of a key below `below` (any, for ~0).
+    auto sharedSmallBefore = [&](int32_t x, int32_t y, uint64_t below) {
+        const uint64_t *i = smallKeys.data() + smallStart[size_t(x - 1)], *ie = smallKeys.data() + smallStart[size_t(x)];
+        const uint64_t *j = smallKeys.data() + smallStart[size_t(y - 1)], *je = smallKeys.data() + smallStart[size_t(y)];
+        while (i != ie && j != je && *i < below && *j < below) {
+            if (*i == *j)
+                return true;
+            *i < *j ? ++i : ++j;
+        }
+        return false;
+    };
     std::vector<std::vector<DuplicatePair>> found(static_cast<size_t>(threads));
     parallelFor(int64_t(blocks.size()), threads, 64, [&](int t, int64_t k) {
         const auto [from, to] = blocks[size_t(k)];
+        const bool small = to - from <= kSmall;
+        const uint64_t key = d.entries[from].key;
         auto consider = [&](int32_t x, int32_t y) {
-            if (x == y)
+            if (x == y || sharedSmallBefore(x, y, small ? key : ~0ull))
                 return;
             // Births far apart are never one person: no need to look further.
             const Keys &a = d.keys[size_t(x - 1)], &b = d.keys[size_t(y - 1)];
@@ -825,10 +856,13 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
         members.reserve(to - from);
         for (size_t i = from; i < to; ++i)
             members.push_back(d.entries[i].person);
+        // The neighbours in the three orders, each pair once.
+        std::vector<std::pair<int32_t, int32_t>> near;
+        near.reserve(members.size() * kWindow * 3);
         auto neighbours = [&]() {
             for (size_t i = 0; i < members.size(); ++i)
                 for (size_t j = i + 1; j < std::min(members.size(), i + 1 + kWindow); ++j)
-                    consider(members[i], members[j]);
+                    near.emplace_back(std::min(members[i], members[j]), std::max(members[i], members[j]));
         };
         std::sort(members.begin(), members.end(), [&](int32_t u, int32_t v) {
             const Keys &a = d.keys[size_t(u - 1)], &b = d.keys[size_t(v - 1)];
@@ -847,6 +881,10 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
             return c < 0 || (c == 0 && std::tie(a.birthYear, u) < std::tie(b.birthYear, v));
         });
         neighbours();
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (const auto &[x, y] : near)
+            consider(x, y);
     });
     std::vector<DuplicatePair> all;
     for (auto &f : found)
