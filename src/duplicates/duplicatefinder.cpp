@@ -320,8 +320,14 @@ NameMatch givenMatch(const Part &a, const Part &b)
         m.reasons = uint32_t(DuplicateReason::GivenInitial);
         return m;
     }
-    // A later word of one agreeing with any word of the other; an initial of a middle name
-    // agreeing with another is no given name in common.
+    // A later word of one agreeing with any word of the other, where one name has more words
+    // (a first name left out). Between names of as many words whose first names differ, a later
+    // word in common is a patronymic or a family's middle name, which brothers and cousins share;
+    // an initial of a middle name agreeing with another is no given name in common either.
+    if (a.words.n == b.words.n) {
+        m.points = -18;
+        return m;
+    }
     for (int i = 0; i < a.words.n; ++i)
         for (int j = 0; j < b.words.n; ++j)
             if (a.words[i].size() > 1 && b.words[j].size() > 1 &&
@@ -658,6 +664,10 @@ struct Scorer {
                 names += std::min(a.givenRarity, b.givenRarity);
             if (nameReasons & (uint32_t(DuplicateReason::SurnameSame) | uint32_t(DuplicateReason::SurnameAlike)))
                 names += std::min(a.surnameRarity, b.surnameRarity);
+            // Where neither has a surname (old and royal records), the given name is the whole
+            // name: its agreement stands for the missing surname's by half.
+            if (a.sw.n == 0 && b.sw.n == 0 && g.points >= 20)
+                names += 12;
         }
         points += names;
         reasons |= nameReasons;
