@@ -40,7 +40,9 @@ uint64_t key(int32_t a, int32_t b)
     return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
 }
 
-void measure(const char *label, DuplicateTree &d, int threads)
+// own: the persons a real tree held before the copies (numbers up to it); a pair of two of them
+// is not labeled, as the file may hold a person twice itself.
+void measure(const char *label, DuplicateTree &d, int threads, int32_t own = 0)
 {
     const int persons = d.tree.personCount();
     DuplicateOptions options;
@@ -73,12 +75,30 @@ void measure(const char *label, DuplicateTree &d, int threads)
     const double precision = k ? double(hits) / double(std::min(k, pairs.size())) : 0;
     const double recall = k ? double(hits) / double(k) : 0;
     const double f1 = precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
+    // The same over the labeled pairs: the pairs of two of the file's own persons left out.
+    size_t ownAbove = 0;
+    double labeledF1 = f1;
+    if (own > 0) {
+        size_t seen = 0, labeledHits = 0;
+        for (size_t i = 0; i < pairs.size() && seen < k; ++i) {
+            if (pairs[i].second <= own) {
+                ++ownAbove;
+                continue;
+            }
+            ++seen;
+            labeledHits += truth.count(key(pairs[i].first, pairs[i].second));
+        }
+        labeledF1 = k ? double(labeledHits) / double(k) : 0;
+    }
     std::printf("%s: %d persons, %zu true pairs, %zu false-friend pairs, %zu candidates >= %d\n", label, persons,
                 k, d.falseFriends.size(), pairs.size(), options.minScore);
     std::printf("  keys %.3f s, search %.3f s, total %.3f s, peak +%.0f MB\n", buildSeconds, searchSeconds,
                 buildSeconds + searchSeconds, peak);
     std::printf("  top K: F1 %.3f (precision %.3f, recall %.3f), false friends %.2f %% of K\n", f1, precision,
                 recall, k ? 100.0 * double(friendHits) / double(k) : 0.0);
+    if (own > 0)
+        std::printf("  top K of the labeled pairs: F1 %.3f (%zu pairs of the file's own persons left out)\n",
+                    labeledF1, ownAbove);
     if (qEnvironmentVariableIsSet("DUP_DEBUG")) {
         // A person's relatives as "parents/spouses/children".
         auto family = [&](const TTreeData &x) {
@@ -187,8 +207,9 @@ int main(int argc, char **argv)
             std::printf("%s: not read\n", qPrintable(path));
             continue;
         }
+        const int32_t own = d.tree.personCount();
         InjectDuplicates(d, 0.1, seed);
-        measure(qPrintable(path.section(u'/', -1)), d, threads);
+        measure(qPrintable(path.section(u'/', -1)), d, threads, own);
     }
     return 0;
 }
