@@ -3,6 +3,8 @@
 #include "namekeys.h"
 #include "notsame.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -131,8 +133,8 @@ bool approximateDateText(const FamilyTree &tree, const TTreeData &p)
     return about;
 }
 
-// The words records write for a name no one knew: they name nobody, so two of them agree on
-// nothing.
+// The words records write for a name no one knew (folded, as the keys hold names): they name
+// nobody, so two of them agree on nothing.
 bool placeholderName(const QString &folded)
 {
     QString bare;
@@ -143,13 +145,15 @@ bool placeholderName(const QString &folded)
         return !folded.isEmpty();
     if (std::all_of(bare.cbegin(), bare.cend(), [](QChar c) { return c == u'?' || c == u'*'; }))
         return true;
-    static const char16_t *const words[] = {u"unknown", u"unk", u"nn", u"unbekannt", u"inconnu", u"inconnue",
-                                            u"bilinmiyor", u"bilinmeyen", u"неизвестно", u"неизвестный",
-                                            u"неизвестная", u"невідомо", u"невідомий", u"невідома"};
-    for (const char16_t *w : words)
-        if (bare == QStringView(w))
-            return true;
-    return false;
+    static const QStringList words = [] {
+        QStringList out;
+        for (const char16_t *w : {u"unknown", u"unk", u"nn", u"unbekannt", u"inconnu", u"inconnue", u"bilinmiyor",
+                                  u"bilinmeyen", u"неизвестно", u"неизвестный", u"неизвестная", u"невідомо",
+                                  u"невідомий", u"невідома"})
+            out.append(FoldText(QStringView(w), Language::English));
+        return out;
+    }();
+    return words.contains(bare);
 }
 
 Keys keysOf(const FamilyTree &tree, const TTreeData &p)

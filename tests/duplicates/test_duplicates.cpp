@@ -75,6 +75,9 @@ private slots:
     void relativesNeverProposed_data();
     void relativesNeverProposed();
     void lookAlikesRankBelow();
+    void agreementsThatDoNotCount_data();
+    void agreementsThatDoNotCount();
+    void rareNamesWeighMore();
     void notSameRemembered();
     void commandLine();
 };
@@ -93,6 +96,8 @@ void TestDuplicates::kindsFound_data()
     QTest::newRow("middle name dropped") << QStringList{a, "Mehmet|Öztürk|M|12 MAR 1901|"}
                                          << uint32_t(R::MiddleName);
     QTest::newRow("swapped") << QStringList{a, "Öztürk|Mehmet Ali|M|12 MAR 1901|"} << uint32_t(R::Swapped);
+    QTest::newRow("two letters off in a long name")
+        << QStringList{"Aleksandra|Wiśniewska|F|1901|", "Alexandra|Wisniewska|F|1901|"} << uint32_t(R::GivenAlike);
     QTest::newRow("year two off") << QStringList{a, "Mehmet Ali|Öztürk|M|12 MAR 1903|"}
                                   << uint32_t(R::BirthNear);
     QTest::newRow("year only") << QStringList{a, "Mehmet Ali|Öztürk|M|1901|"} << uint32_t(R::BirthNear);
@@ -176,6 +181,67 @@ void TestDuplicates::lookAlikesRankBelow()
     all.minScore = -1000;
     const std::vector<DuplicatePair> every = FindDuplicates(t, all);
     QVERIFY(pairOf(every, 4, 5)->reasons & uint32_t(DuplicateReason::ParentsDiffer));
+}
+
+void TestDuplicates::agreementsThatDoNotCount_data()
+{
+    // Persons a and b share something that says nothing of them being one person: the pair
+    // must not carry the reason, and is not proposed at the default score.
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<uint32_t>("reason");
+    using R = DuplicateReason;
+    QTest::newRow("placeholder names")
+        << QStringList{"Unknown||F||", "UNKNOWN||F||", "Henry|Tudor|M|1457|", "F 3 1", "F 3 2"} << 1 << 2
+        << uint32_t(R::GivenSame);
+    QTest::newRow("question marks")
+        << QStringList{"???|Pushkin|M||", "???|Pushkin|M||", "Ivan|Pushkin|M||", "F 3 0 1", "F 3 0 2"} << 1 << 2
+        << uint32_t(R::GivenSame);
+    QTest::newRow("a husband under his wife's surname")
+        << QStringList{"Ali|Kaya|M|1930|", "Ali|Demir|M|1930|", "Ayşe|Demir|F|1932|", "F 1 3"} << 1 << 2
+        << uint32_t(R::MarriedSurname);
+    QTest::newRow("a middle initial in common")
+        << QStringList{"Vladimir K.|George|M|1964|", "Dimitri K.|George|M|1966|"} << 1 << 2
+        << uint32_t(R::GivenAlike);
+    QTest::newRow("brothers' patronymic")
+        << QStringList{"Тимофей Васильевич|Пушкин|M||", "Игнатий Васильевич|Пушкин|M||"} << 1 << 2
+        << uint32_t(R::GivenAlike);
+}
+
+void TestDuplicates::agreementsThatDoNotCount()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(uint32_t, reason);
+    const FamilyTree t = treeOf(tree);
+    const DuplicatePair p = DuplicateIndex::build(t).score(t, a, b);
+    QVERIFY2(!(p.reasons & reason), qPrintable(DuplicateReasonsText(p.reasons, LoadLangTexts(Language::English))));
+    QVERIFY(!pairOf(FindDuplicates(t, DuplicateOptions()), a, b));
+}
+
+void TestDuplicates::rareNamesWeighMore()
+{
+    // Two records alike in the same way, one pair under the tree's most common surname and
+    // given name, the other under names no one else bears: the rare names rank first. Two
+    // records of a name of one part (no surname on either side) agree on the whole name, more
+    // than one of them with a record that has a surname too.
+    QStringList lines{"John|Smith|M||", "John|Smith|M||", "Eleanor|Quarrington|F||", "Eleanor|Quarrington|F||",
+                      "Gracie||F||", "Gracie||F||", "Gracie|Brown|F||"};
+    for (const char *given : {"Mary", "William", "Sarah", "Thomas", "Ann", "Robert", "Richard", "Jane", "George",
+                              "Alice", "Henry", "Edward"})
+        lines.append(QStringLiteral("%1|Smith|||").arg(QLatin1String(given)));
+    for (const char *surname : {"Brown", "White", "Green", "Black", "Wood", "Hall", "Wright", "Baker"})
+        lines.append(QStringLiteral("John|%1|||").arg(QLatin1String(surname)));
+    const FamilyTree t = treeOf(lines);
+    const DuplicateIndex index = DuplicateIndex::build(t);
+    const int common = index.score(t, 1, 2).score, rare = index.score(t, 3, 4).score;
+    QVERIFY2(rare >= common + 8, qPrintable(QStringLiteral("%1 against %2").arg(rare).arg(common)));
+    const std::vector<DuplicatePair> pairs = FindDuplicates(t, DuplicateOptions());
+    QVERIFY(!pairs.empty());
+    QCOMPARE(pairs.front().first, 3);
+    QVERIFY(index.score(t, 5, 6).score >= index.score(t, 5, 7).score + 10);
 }
 
 void TestDuplicates::notSameRemembered()
