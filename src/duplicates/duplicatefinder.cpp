@@ -245,6 +245,24 @@ int editDistance(QStringView a, QStringView b, int limit)
 
 enum Level { None = 0, Initial = 1, Alike = 2, Same = 3 };
 
+// Whether two words that sound alike are also written alike enough to be one name: the same
+// first letter, or a pair of letters in common. A sound code holds letters of one sound group
+// as one (P and F, T and D), so "Petr" and "Fedor" share a code and nothing else. Words of two
+// scripts have only their sound to agree on.
+bool lettersAgree(QStringView a, QStringView b)
+{
+    if (a.at(0) == b.at(0))
+        return true;
+    const bool latinA = a.at(0).unicode() < 0x0370, latinB = b.at(0).unicode() < 0x0370;
+    if (latinA != latinB)
+        return true;
+    for (qsizetype i = 0; i + 1 < a.size(); ++i)
+        for (qsizetype j = 0; j + 1 < b.size(); ++j)
+            if (a[i] == b[j] && a[i + 1] == b[j + 1])
+                return true;
+    return false;
+}
+
 // How alike two folded words are; codes are the words' sound codes when known.
 Level wordLevel(QStringView a, QStringView b, const Codes *ca = nullptr, const Codes *cb = nullptr)
 {
@@ -255,7 +273,7 @@ Level wordLevel(QStringView a, QStringView b, const Codes *ca = nullptr, const C
     if ((a.size() == 1 || b.size() == 1))
         return a.at(0) == b.at(0) ? Initial : None;
     // The sound codes first: they are at hand, and cheaper than the letters.
-    if (ca && cb && ca->shares(*cb))
+    if (ca && cb && ca->shares(*cb) && lettersAgree(a, b))
         return Alike;
     const int shorter = int(std::min(a.size(), b.size()));
     const int limit = shorter >= 8 ? 2 : shorter >= 4 ? 1 : 0;
