@@ -204,6 +204,8 @@ void TestDuplicates::agreementsThatDoNotCount_data()
     QTest::newRow("a middle initial in common")
         << QStringList{"Vladimir K.|George|M|1964|", "Dimitri K.|George|M|1966|"} << 1 << 2
         << uint32_t(R::GivenAlike);
+    QTest::newRow("one sound code, other letters")
+        << QStringList{"Петр|Пушкин|M|1870|", "Федор|Пушкин|M|1870|"} << 1 << 2 << uint32_t(R::GivenAlike);
     QTest::newRow("brothers' patronymic")
         << QStringList{"Тимофей Васильевич|Пушкин|M||", "Игнатий Васильевич|Пушкин|M||"} << 1 << 2
         << uint32_t(R::GivenAlike);
