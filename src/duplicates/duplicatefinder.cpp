@@ -690,6 +690,10 @@ struct Scorer {
             // name: its agreement stands for the missing surname's by half.
             if (a.sw.n == 0 && b.sw.n == 0 && g.points >= 20)
                 names += 12;
+        } else if ((a.gw.n == 0 || a.sw.n == 0) && (b.gw.n == 0 || b.sw.n == 0)) {
+            // The same for a name of one part written as the given name on one side and as
+            // the surname on the other.
+            names += 12;
         }
         points += names;
         reasons |= nameReasons;
