@@ -813,8 +813,9 @@ DuplicatePair DuplicateIndex::score(const FamilyTree &tree, int32_t a, int32_t b
     if (!tree.validPerson(a) || !tree.validPerson(b) || a > personCount() || b > personCount() ||
         d_->notSame.contains(a, b) || CloseRelatives(tree, a, b))
         return {std::min(a, b), std::max(a, b), 0, 0};
+    // In the order the search scores it: given name against surname is not quite symmetric.
     const Scorer s{d_->keys, d_->spouses, d_->children};
-    return s.score(a, b);
+    return s.score(std::min(a, b), std::max(a, b));
 }
 
 std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const DuplicateOptions &options) const
