@@ -126,9 +126,19 @@ void DuplicatesPage::relabel()
         b->setMinimumWidth(b->sizeHint().width());
     model_->setTitles({langText(t, LangRow::DupScore), langText(t, LangRow::Name), langText(t, LangRow::Name),
                        langText(t, LangRow::DupReasons)});
+    // The pairs' texts and the comparison in the new language; the chosen pair stays chosen.
     model_->forgetRows();
-    if (!searching() && searched_ == generation_)
-        showPairs(found_, generation_);
+    if (!searching() && searched_ == generation_) {
+        showCount();
+        showComparison();
+    }
+}
+
+void DuplicatesPage::showCount()
+{
+    const LangTextList &t = ctx_.texts();
+    const size_t shown = model_->pairs().size();
+    Lb_Status->setText(shown == 0 ? langText(t, LangRow::DupNone) : langText(t, LangRow::DupCount).arg(shown));
 }
 
 void DuplicatesPage::enter(int32_t person)
@@ -182,10 +192,8 @@ void DuplicatesPage::showPairs(std::vector<DuplicatePair> pairs, uint64_t genera
     filling_ = true;
     model_->setPairs(PairsOfPerson(found_, person_));
     filling_ = false;
-    const LangTextList &t = ctx_.texts();
-    const size_t shown = model_->pairs().size();
-    Lb_Status->setText(shown == 0 ? langText(t, LangRow::DupNone) : langText(t, LangRow::DupCount).arg(shown));
-    if (shown > 0)
+    showCount();
+    if (!model_->pairs().empty())
         List_Pairs->setCurrentIndex(model_->index(0, 0));
     else
         showComparison();

@@ -55,6 +55,7 @@ private:
     void search();
     void showPairs(std::vector<DuplicatePair> pairs, uint64_t generation);
     void showComparison();
+    void showCount();
     void merge();
     void markNotSame();
     const DuplicatePair *currentPair() const;

@@ -123,6 +123,8 @@ void TestDuplicatesUi::findCompareMerge()
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Merge"))->text(), QStringLiteral("Birleştir"));
         QCOMPARE(pairs->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Puan"));
         QVERIFY(pairs->index(0, 3).data().toString().contains(QStringLiteral("benzer soyad")));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(table->verticalHeaderItem(0)->text(), QStringLiteral("Adı"));
         QTest::qWait(50);
         if (!shots.isEmpty())
             QVERIFY(w.grab().save(shots + QStringLiteral("/duplicates-Turkish.png")));
