@@ -7,6 +7,7 @@
 #include "duplicatetexts.h"
 #include "langtexts.h"
 #include "notsame.h"
+#include "pairrows.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
 #include "treedocument.h"
@@ -79,6 +80,7 @@ private slots:
     void agreementsThatDoNotCount();
     void rareNamesWeighMore();
     void notSameRemembered();
+    void pairRows();
     void commandLine();
 };
 
@@ -244,6 +246,28 @@ void TestDuplicates::rareNamesWeighMore()
     QVERIFY(!pairs.empty());
     QCOMPARE(pairs.front().first, 3);
     QVERIFY(index.score(t, 5, 6).score >= index.score(t, 5, 7).score + 10);
+}
+
+void TestDuplicates::pairRows()
+{
+    // The page's list shows a pair as its score, both persons and the reasons; a pair of a
+    // person the tree no longer holds shows nothing; a person's pairs keep their order.
+    const FamilyTree t = treeOf({"John|Smith|M|1900|Leeds", "John|Smyth|M|1900|Leeds", "Mary|Jones|F|1902|"});
+    const LangTextList texts = LoadLangTexts(Language::English);
+    const PairRow r = MakePairRow(t, {1, 2, 77, uint32_t(DuplicateReason::GivenSame)}, texts);
+    QCOMPARE(PairRowText(r, PairColumn::Score), QStringLiteral("77"));
+    QVERIFY(PairRowText(r, PairColumn::First).startsWith(QStringLiteral("John Smith")));
+    QVERIFY(PairRowText(r, PairColumn::Second).startsWith(QStringLiteral("John Smyth")));
+    QCOMPARE(PairRowText(r, PairColumn::Reasons), QStringLiteral("same given name"));
+    const PairRow gone = MakePairRow(t, {2, 9, 50, 0}, texts);
+    QCOMPARE(gone.first, 0);
+    QVERIFY(PairRowText(gone, PairColumn::Score).isEmpty());
+    const std::vector<DuplicatePair> pairs{{1, 2, 90, 0}, {2, 3, 60, 0}, {1, 3, 40, 0}};
+    const std::vector<DuplicatePair> ofThree = PairsOfPerson(pairs, 3);
+    QCOMPARE(ofThree.size(), size_t(2));
+    QCOMPARE(ofThree[0].score, 60);
+    QCOMPARE(ofThree[1].score, 40);
+    QCOMPARE(PairsOfPerson(pairs, 0).size(), size_t(3));
 }
 
 void TestDuplicates::notSameRemembered()
