@@ -96,6 +96,19 @@ void measure(const char *label, DuplicateTree &d, int threads, int32_t own = 0)
                 buildSeconds + searchSeconds, peak);
     std::printf("  top K: F1 %.3f (precision %.3f, recall %.3f), false friends %.2f %% of K\n", f1, precision,
                 recall, k ? 100.0 * double(friendHits) / double(k) : 0.0);
+    // What the window and norvel-cli show: the pairs of the default minimum score.
+    {
+        const int shown = DuplicateOptions().minScore;
+        size_t above = 0, trueAbove = 0;
+        for (const DuplicatePair &p : pairs) {
+            if (p.score < shown)
+                break;
+            ++above;
+            trueAbove += truth.count(key(p.first, p.second));
+        }
+        std::printf("  score >= %d (the window's list): %zu pairs, precision %.3f, recall %.3f\n", shown, above,
+                    above ? double(trueAbove) / double(above) : 0.0, k ? double(trueAbove) / double(k) : 0.0);
+    }
     if (own > 0)
         std::printf("  top K of the labeled pairs: F1 %.3f (%zu pairs of the file's own persons left out)\n",
                     labeledF1, ownAbove);
