@@ -465,8 +465,8 @@ void PersonCard::setTabOrderOfCard()
     // The chooser of the other parent stands with the fields while a child is added.
     const QList<QWidget *> order{
         Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih, SB_Sex, Memo_Notlar,
-        ComboBox_Parent, Lb_Anne, Lb_Baba, ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari, SB_PersonDuplicates, SB_Details,
-        SB_BigNote,
+        ComboBox_Parent, Lb_Anne, Lb_Baba, ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari,
+        SB_PersonDuplicates, SB_Details, SB_BigNote,
         SB_ResimPrior, SB_ResimNo, SB_ResimNext, SB_ResimEkle, SB_ResimSil, SB_ResimList,
         SB_AnneEkle, SB_AnneSil, SB_BabaEkle, SB_BabaSil, SB_Esi_Up, SB_Esi_Down, SB_Marr,
         SB_EsiEkle, SB_EsiSil, SB_Cocuklari_Up, SB_Cocuklari_Down, SB_CocuklariEkle};
