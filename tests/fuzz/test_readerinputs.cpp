@@ -1,10 +1,13 @@
 #include "encodings.h"
 #include "generator.h"
+#include "keptlines.h"
 #include "langtexts.h"
 #include "reader.h"
 #include "roundtripcheck.h"
 #include "scriptedmessenger.h"
+#include "writer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,6 +43,8 @@ private slots:
     void initTestCase();
     void everyInput_data();
     void everyInput();
+    void roundTripFindings_data();
+    void roundTripFindings();
     void utf8Edges_data();
     void utf8Edges();
     void generatedFiles_data();
@@ -85,6 +90,69 @@ void TestReaderInputs::everyInput()
         return;
     fault = roundTripFault(tree, EncodingChoice::UTF8);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// Small files of what the fuzzer found: lines (CR LF added), the saved file's lines of the first
+// person record up to the next record, and the birth date text the first load shows.
+void TestReaderInputs::roundTripFindings_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QList<QByteArray>>("savedPerson");
+    QTest::addColumn<QByteArray>("birthText");
+    // The link line with text after its pointer makes the writer write the person in its own
+    // form; the first DATE line is not a date and is kept as its text, the second one is a
+    // line the reader does not take. Both come back where they stood, and neither becomes the
+    // card's date.
+    QTest::newRow("two DATE lines in a record written in the writer's form")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @I1@ INDI", "1 BIRT",
+                             "2 DATE ABTAT", "2 PLAC X", "2 DATE 29 FEB 2000", "1 FAMC @F1@A/",
+                             "0 @F1@ FAM", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 BIRT", "2 DATE ABTAT", "2 PLAC X",
+                             "2 DATE 29 FEB 2000", "1 FAMC @F1@"}
+        << QByteArray("2 DATE ABTAT");
+    // A header that only looks like this program's: the file is another program's, and its
+    // person without a reference is written in the writer's form.
+    QTest::newRow("a person without a reference, the header nearly this program's")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR No Norvel", "2 VERS 3.12", "1 CHAR UTF-8",
+                             "0 @@ INDI", "1 NAME Ali /Kaya/", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya"}
+        << QByteArray();
+    // Kept whole as read, and in the writer's form already: the file read back keeps nothing
+    // of it, and writes the same.
+    QTest::newRow("a record of another program in the writer's form")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @I1@ INDI",
+                             "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya"}
+        << QByteArray();
+}
+
+void TestReaderInputs::roundTripFindings()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QList<QByteArray>, savedPerson);
+    QFETCH(QByteArray, birthText);
+    FamilyTree tree;
+    QString fault;
+    QVERIFY(loadForCheck(tree, lines.join("\r\n") + "\r\n", &fault));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(tree.personCount(), 1);
+    QCOMPARE(KeptDateLine(tree.Kept, tree.IndiList[0].KeptId, true, KeptAnchor::Birth).toByteArray(), birthText);
+    fault = roundTripFault(tree, EncodingChoice::UTF8);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    FamilyTree copy = tree;
+    copy.Encoding = EncodingChoice::UTF8;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(SaveGedcom(copy, buffer, SaveContext()));
+    const QList<QByteArray> saved = buffer.data().split('\n');
+    qsizetype at = saved.indexOf("0 @I1@ INDI\r");
+    QVERIFY(at >= 0);
+    QList<QByteArray> person;
+    do
+        person.append(saved[at].chopped(1));
+    while (++at < saved.size() && !saved[at].startsWith("0 "));
+    QCOMPARE(person, savedPerson);
 }
 
 void TestReaderInputs::utf8Edges_data()
