@@ -517,15 +517,16 @@ public:
                     dropBelow = std::max(level, 0);
                 return;
             }
-            if (const auto it = k_.renamed.constFind(ptr->text.toByteArray()); it != k_.renamed.constEnd()) {
-                out.rawLine(l.first(ptr->at).toByteArray() + '@' + *it + '@');
-                return;
-            }
-            // A link that named no record was not read, and is not written.
+            // A link that named no person or family was not read, and is not written, also
+            // where it names a record of another kind.
             if (level == 1 && (tag == QByteArrayView("FAMS") || tag == QByteArrayView("FAMC") ||
                                tag == QByteArrayView("HUSB") || tag == QByteArrayView("WIFE") ||
                                tag == QByteArrayView("CHIL"))) {
                 dropBelow = 1;
+                return;
+            }
+            if (const auto it = k_.renamed.constFind(ptr->text.toByteArray()); it != k_.renamed.constEnd()) {
+                out.rawLine(l.first(ptr->at).toByteArray() + '@' + *it + '@');
                 return;
             }
             out.rawLine(raw);

@@ -124,6 +124,13 @@ void TestReaderInputs::roundTripFindings_data()
                              "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya", "0 TRLR"}
         << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya"}
         << QByteArray();
+    // F1 is a source, renamed since its reference looks like the writer's: the person's link
+    // at it names no family, so the load drops it, and so does the save.
+    QTest::newRow("a family link at a renamed record of another kind")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Ali /Kaya/",
+                             "1 FAMS @F1@", "1 SOUR @F1@", "0 @F1@ SOUR", "1 TITL Census", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "1 SOUR @X1@"}
+        << QByteArray();
 }
 
 void TestReaderInputs::roundTripFindings()
