@@ -1235,7 +1235,9 @@ void Reader::keepRecords()
         if (!isKeptRecord(s) && startKinds_[s] != StartKind::Unread)
             continue;
         const qsizetype i = qsizetype(starts[s]);
-        const QByteArrayView line = lines_.at(i);
+        // With the blanks that end its value: a note's first piece may end a word before its
+        // CONC line.
+        const QByteArrayView line = lines_.rawAt(i);
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
         if (const auto it = renamedStarts_.constFind(s); it != renamedStarts_.constEnd())
             kept.line("0 @" + *it + line.sliced(3 + ownReference(line).size()).toByteArray());

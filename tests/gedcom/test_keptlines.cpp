@@ -219,6 +219,12 @@ void TestKeptLines::keptWhereTheyStood_data()
                        "1 BIRT", "2 DATE APR    1832", "0 @F1@ FAM", "1 MARR",
                        "2 DATE 17 JAN 1606–17 JAN 1607", "1 DIV", "2 DATE 12.03.1950"}
         << QStringList();
+    // The blank that ends a note record's first piece joins it to its CONC piece.
+    QTest::newRow("a kept record's first line ending in a blank")
+        << QStringList{"0 @I1@ INDI", "1 NOTE @N1@", "0 @N1@ NOTE First line ", "1 CONC of one"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 NOTE @N1@", "0 @N1@ NOTE First line ",
+                       "1 CONC of one"}
+        << QStringList();
     // A note record no person takes, a second record of a note's reference and a note record
     // without a number stay, as records of other kinds do (renamed where the writer's own notes
     // could meet them).
