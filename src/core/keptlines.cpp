@@ -247,13 +247,8 @@ QByteArrayView KeptDateLine(const KeptLines &kept, int32_t keptId, bool person, 
     });
     if (!found.isEmpty() || !kept.dateTextInWhole)
         return found;
-    // Also a record written in the writer's form (a link line that would name another record
-    // after the renumbering): the reader took its date text from its lines as for any record of
-    // the file, and it keeps its whole range there.
-    const std::vector<KeptLines::WholeRecord> &list = person ? kept.wholePersons : kept.wholeFamilies;
-    if (keptId < 1 || size_t(keptId) > list.size() || list[size_t(keptId - 1)].end == 0)
-        return {};
-    return wholeDateLine(kept, list[size_t(keptId - 1)], event);
+    const KeptLines::WholeRecord *w = person ? kept.wholePerson(keptId) : kept.wholeFamily(keptId);
+    return w ? wholeDateLine(kept, *w, event) : QByteArrayView();
 }
 
 uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p)
