@@ -164,6 +164,7 @@ private:
     void findUntakenNotes();
     void keepWholeRecords();
     bool linksWrittenAsRead(uint32_t begin, uint32_t end) const;
+    bool keptWhole(qsizetype i, bool linked) const;
     void reportDuplicate(qsizetype i, QByteArrayView text);
     // The number of the person or family a link line names, 0 when it names none.
     int32_t personOf(QByteArrayView line) const;
@@ -746,7 +747,7 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
     childSetOwner_ = nullptr;
-    wholeRecord_ = !ownFile_ && linked;
+    wholeRecord_ = keptWhole(i, linked);
     bool marriage = false, divorce = false, husband = false, wife = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
@@ -969,7 +970,7 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
 {
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
-    wholeRecord_ = !ownFile_ && linked;
+    wholeRecord_ = keptWhole(i, linked);
     bool name = false, sex = false, birth = false, death = false, famc = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
@@ -1260,6 +1261,17 @@ void Reader::keepRecords()
     }
     if (whole)
         keepWholeRecords();
+}
+
+bool Reader::keptWhole(qsizetype i, bool linked) const
+{
+    if (ownFile_ || !linked)
+        return false;
+    // A record whose links the writer must write in its own form (see keepWholeRecords) keeps
+    // its date texts beside it, as a record of a file of this program does.
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    const auto next = std::upper_bound(starts.begin(), starts.end(), uint32_t(i));
+    return linksWrittenAsRead(uint32_t(i), next == starts.end() ? uint32_t(lines_.size()) : *next);
 }
 
 bool Reader::linksWrittenAsRead(uint32_t begin, uint32_t end) const
