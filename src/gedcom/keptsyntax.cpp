@@ -50,6 +50,11 @@ std::optional<PointerValue> pointerValue(QByteArrayView line)
     const QByteArrayView text = value.sliced(1, value.size() - 2);
     if (text.indexOf('@') >= 0)
         return std::nullopt;
+    const QByteArrayView tag = line.sliced(k, blank - k);
+    for (const char *textTag : {"NAME", "GIVN", "SURN", "PLAC", "DATE", "FILE", "SEX", "CONC", "CONT"}) {
+        if (tag == QByteArrayView(textTag))
+            return std::nullopt;
+    }
     return PointerValue{at, text};
 }
 

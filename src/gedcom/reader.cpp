@@ -1278,7 +1278,9 @@ bool Reader::linksWrittenAsRead(uint32_t begin, uint32_t end) const
 {
     for (uint32_t i = begin + 1; i < end && qsizetype(i) < lines_.size(); ++i) {
         const QByteArrayView l = lines_.at(qsizetype(i));
-        if (l.size() < 2 || l[0] != '1' || l[1] != ' ')
+        // The reader takes a link by the line's level and the four letters after it, whatever
+        // stands between them ("1\x1fCHIL @I3@").
+        if (l.size() < 2 || l[0] != '1')
             continue;
         const QByteArrayView tag = tagOf(l);
         if (!equals(tag, "FAMS") && !equals(tag, "FAMC") && !equals(tag, "HUSB") && !equals(tag, "WIFE") &&
@@ -1287,7 +1289,7 @@ bool Reader::linksWrittenAsRead(uint32_t begin, uint32_t end) const
         // Only "1 TAG @X@", with nothing after the pointer, reads back to the same link; a line
         // without a pointer names no record either way.
         bool clean = !l.contains('@');
-        clean = clean || (l.size() >= 10 && l[6] == ' ' && l[7] == '@' && l.back() == '@');
+        clean = clean || (l.size() >= 10 && l[1] == ' ' && l[6] == ' ' && l[7] == '@' && l.back() == '@');
         if (clean && l.contains('@')) {
             const QByteArrayView inner = l.sliced(8, l.size() - 9);
             clean = !inner.isEmpty() && !inner.contains('@') && !inner.contains(' ');

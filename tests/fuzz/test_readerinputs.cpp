@@ -92,12 +92,13 @@ void TestReaderInputs::everyInput()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-// Small files of what the fuzzer found: lines (CR LF added), the saved file's lines of the first
-// person record up to the next record, and the birth date text the first load shows.
+// Small files of what the fuzzer found: lines (CR LF added), the saved file's lines of one record
+// (from its first line up to the next record), and the first person's birth date text the first
+// load shows.
 void TestReaderInputs::roundTripFindings_data()
 {
     QTest::addColumn<QList<QByteArray>>("lines");
-    QTest::addColumn<QList<QByteArray>>("savedPerson");
+    QTest::addColumn<QList<QByteArray>>("savedRecord");
     QTest::addColumn<QByteArray>("birthText");
     // The link line with text after its pointer makes the writer write the person in its own
     // form; the first DATE line is not a date and is kept as its text, the second one is a
@@ -131,18 +132,33 @@ void TestReaderInputs::roundTripFindings_data()
                              "1 FAMS @F1@", "1 SOUR @F1@", "0 @F1@ SOUR", "1 TITL Census", "0 TRLR"}
         << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "1 SOUR @X1@"}
         << QByteArray();
+    // The reader takes "1<US>CHIL" as a child link; @I3@ names nobody in the file, but would
+    // name the third person of the saved one.
+    QTest::newRow("a link line with a control character before its tag")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 SEX M",
+                             "0 @P2@ INDI", "0 @P3@ INDI", "0 @F1@ FAM", "1 HUSB @P1@", "1\x1f" "CHIL @I3@",
+                             "0 TRLR"}
+        << QList<QByteArray>{"0 @F1@ FAM", "1 HUSB @I1@"}
+        << QByteArray();
+    // Names and places are texts, also where they look like pointers.
+    QTest::newRow("a name and a place that look like pointers")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 NAME @FAMILY@",
+                             "1 BIRT", "2 PLAC @P1@", "1 FAMS @FAMILY@", "0 @FAMILY@ FAM", "1 HUSB @P1@",
+                             "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME @FAMILY@", "1 BIRT", "2 PLAC @P1@", "1 FAMS @F1@"}
+        << QByteArray();
 }
 
 void TestReaderInputs::roundTripFindings()
 {
     QFETCH(QList<QByteArray>, lines);
-    QFETCH(QList<QByteArray>, savedPerson);
+    QFETCH(QList<QByteArray>, savedRecord);
     QFETCH(QByteArray, birthText);
     FamilyTree tree;
     QString fault;
     QVERIFY(loadForCheck(tree, lines.join("\r\n") + "\r\n", &fault));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QCOMPARE(tree.personCount(), 1);
+    QVERIFY(tree.personCount() >= 1);
     QCOMPARE(KeptDateLine(tree.Kept, tree.IndiList[0].KeptId, true, KeptAnchor::Birth).toByteArray(), birthText);
     fault = roundTripFault(tree, EncodingChoice::UTF8);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -153,13 +169,13 @@ void TestReaderInputs::roundTripFindings()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(SaveGedcom(copy, buffer, SaveContext()));
     const QList<QByteArray> saved = buffer.data().split('\n');
-    qsizetype at = saved.indexOf("0 @I1@ INDI\r");
+    qsizetype at = saved.indexOf(savedRecord.first() + '\r');
     QVERIFY(at >= 0);
-    QList<QByteArray> person;
+    QList<QByteArray> record;
     do
-        person.append(saved[at].chopped(1));
+        record.append(saved[at].chopped(1));
     while (++at < saved.size() && !saved[at].startsWith("0 "));
-    QCOMPARE(person, savedPerson);
+    QCOMPARE(record, savedRecord);
 }
 
 void TestReaderInputs::utf8Edges_data()
