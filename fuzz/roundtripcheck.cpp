@@ -1,5 +1,6 @@
 #include "roundtripcheck.h"
 
+#include "keptlines.h"
 #include "langtexts.h"
 #include "messenger.h"
 #include "reader.h"
@@ -43,11 +44,16 @@ QString savedNotes(const QString &notes)
 }
 
 // The tree as a save and a load are known to give it back: every link the reader makes names a
-// record, and no list holds a number twice, so only notes change.
+// record, and no list holds a number twice, so only notes change, and of a note record written
+// back as read only a note of blanks (which is not written).
 FamilyTree asSaved(FamilyTree t)
 {
-    for (TTreeData &p : t.IndiList)
+    for (TTreeData &p : t.IndiList) {
+        const KeptLines::WholeNote *w = t.Kept.source.isEmpty() ? nullptr : t.Kept.wholeNote(p.KeptId);
+        if (w && w->print == NotePrint(p.Notlar) && !TrimBlanks(p.Notlar).isEmpty())
+            continue;
         p.Notlar = savedNotes(p.Notlar);
+    }
     return t;
 }
 

@@ -219,6 +219,10 @@ private:
     // one in a hash.
     std::vector<QString> notesNear_;
     std::vector<uint8_t> noteRead_;
+    // The lines (first, end) of each note record read, by number as notesNear_, and the
+    // persons that took exactly one of them: (person's number, note's number).
+    std::vector<std::pair<uint32_t, uint32_t>> noteLines_;
+    std::vector<std::pair<int32_t, int32_t>> personNotes_;
     QHash<int32_t, QString> notesFar_;
     const QString *noteOf(int32_t number) const
     {
@@ -398,6 +402,7 @@ void Reader::readNotes()
     const size_t near = size_t(kindCounts_[size_t(StartKind::Note)]) * 2 + 16;
     notesNear_.assign(near, QString());
     noteRead_.assign(near, 0);
+    noteLines_.assign(near, {});
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] != StartKind::Note)
@@ -447,6 +452,7 @@ void Reader::readNotes()
             if (noteRead_[size_t(number)] == 0) {
                 noteRead_[size_t(number)] = 1;
                 notesNear_[size_t(number)] = std::move(note);
+                noteLines_[size_t(number)] = {uint32_t(i), uint32_t(j)};
             }
         } else if (!notesFar_.contains(number)) {
             notesFar_.insert(number, std::move(note));
@@ -972,6 +978,8 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
     KeptBuilder &kept = recordKept_;
     wholeRecord_ = keptWhole(i, linked);
     bool name = false, sex = false, birth = false, death = false, famc = false;
+    int32_t noteTaken = 0;
+    int notesTaken = 0;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
         const QByteArrayView l = lines_.at(j);
@@ -1039,6 +1047,8 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
                 lineError(j, "<Notes ID Number is Wrong>");
             } else {
                 p.Notlar += *it;
+                noteTaken = noteNumber(l);
+                ++notesTaken;
                 kept.begin(KeptAnchor::Note);
                 keepLines(kept, j + 1, end);
             }
@@ -1049,6 +1059,10 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
         }
         j = end;
     }
+    // One note record is written back as read while the notes are its text; the text of
+    // several is written as one note of the writer's form.
+    if (notesTaken == 1 && noteTaken > 0 && size_t(noteTaken) < noteLines_.size())
+        personNotes_.emplace_back(number, noteTaken);
     storeKept(kept, true, number);
     return j;
 }
@@ -1333,6 +1347,13 @@ void Reader::keepWholeRecords()
     };
     fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_);
     fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_);
+    std::sort(personNotes_.begin(), personNotes_.end());
+    k.wholeNotes.reserve(personNotes_.size());
+    for (const auto &[person, note] : personNotes_) {
+        const auto [first, end] = noteLines_[size_t(note)];
+        const QString &text = tree_.IndiList[size_t(person - 1)].Notlar;
+        k.wholeNotes.push_back({person, byteAt(qsizetype(first)), byteAt(qsizetype(end)), NotePrint(text)});
+    }
     for (size_t n = 0; n < k.wholePersons.size(); ++n) {
         if (!k.wholePersons[n].referenceOnly())
             k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);

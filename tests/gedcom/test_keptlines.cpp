@@ -143,6 +143,7 @@ private slots:
     void reportCountsKeptLines();
     void ownFileKeepsNothing();
     void editsKeepOtherLines();
+    void editedNoteInProgramForm();
     void pointersReachTheSameRecords_data();
     void pointersReachTheSameRecords();
 };
@@ -225,6 +226,19 @@ void TestKeptLines::keptWhereTheyStood_data()
         << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 NOTE @N1@", "0 @N1@ NOTE First line ",
                        "1 CONC of one"}
         << QStringList();
+    // A person's note record of the writer's reference form but not its lines (an empty CONC,
+    // a source under the note) comes back as read, only renumbered, also in a record written in
+    // the writer's form; two note records of one person are joined in the writer's form.
+    QTest::newRow("a person's note records as read")
+        << QStringList{"0 @I1@ INDI", "1 NOTE @NI05@", "0 @I2@ INDI", "1 NOTE @NI7@", "1 NOTE @NI8@",
+                       "0 @NI05@ NOTE", "1 CONC", "1 CONT BIOGRAPHY ", "1 SOUR @SRC1@", "0 @NI7@ NOTE A",
+                       "0 @NI8@ NOTE", "1 CONC B", "0 @SRC1@ SOUR", "1 TITL Census"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC",
+                       "1 CONT BIOGRAPHY ", "1 SOUR @SRC1@", "0 @I2@ INDI", "1 NAME ", "2 GIVN ",
+                       "1 NOTE @NI2@", "0 @NI2@ NOTE", "1 CONC AB", "0 @SRC1@ SOUR", "1 TITL Census"}
+        << QStringList{"0 @I1@ INDI", "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC", "1 CONT BIOGRAPHY ",
+                       "1 SOUR @SRC1@", "0 @I2@ INDI", "1 NOTE @NI2@", "0 @NI2@ NOTE", "1 CONC AB",
+                       "0 @SRC1@ SOUR", "1 TITL Census"};
     // A note record no person takes, a second record of a note's reference and a note record
     // without a number stay, as records of other kinds do (renamed where the writer's own notes
     // could meet them).
@@ -509,6 +523,21 @@ void TestKeptLines::ownFileKeepsNothing()
         QCOMPARE(p.KeptId, 0);
     QVERIFY(!r.showReport());
     QCOMPARE(save(again), own);
+}
+
+// A note the user edits is written in the writer's form; the notes of others stay as read.
+void TestKeptLines::editedNoteInProgramForm()
+{
+    FamilyTree tree;
+    QVERIFY(load(tree, fileOf({"0 @I1@ INDI", "1 NOTE @NI1@", "0 @I2@ INDI", "1 NOTE @NI2@",
+                               "0 @NI1@ NOTE first", "1 CONT  line", "0 @NI2@ NOTE other", "1 CHAN"}))
+                .ok);
+    QCOMPARE(tree.IndiList[0].Notlar, QStringLiteral("first\r\n line"));
+    tree.IndiList[0].Notlar = QStringLiteral("first\r\nline");
+    QCOMPARE(recordsOf(save(tree)),
+             QStringList({"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 NOTE @NI1@", "0 @NI1@ NOTE",
+                          "1 CONC first", "1 CONT line", "0 @I2@ INDI", "1 NOTE @NI2@", "0 @NI2@ NOTE other",
+                          "1 CHAN"}));
 }
 
 void TestKeptLines::editsKeepOtherLines()
