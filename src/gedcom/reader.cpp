@@ -243,6 +243,9 @@ private:
     bool personsRenumbered_ = false;
     bool wholeRecord_ = false;  // the record being read is kept whole (a file of another program)
     qsizetype personFormatError_ = -1;
+    QSet<QByteArray> takenNames_;  // references of kept records, and the names given since
+    int nextName_ = 1;
+    QByteArray freshName();
     QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
     // By record start: the new reference of a kept record that is renamed.
     QHash<size_t, QByteArray> renamedStarts_;
@@ -565,7 +568,7 @@ void Reader::indexRecords()
 
     // Kept records whose reference looks like one the writer gives its own records are
     // renamed, so that no pointer of the saved file can mean two records.
-    QSet<QByteArray> taken;
+    QSet<QByteArray> &taken = takenNames_;
     std::vector<size_t> clashing;
     for (size_t s = 0; s < starts.size(); ++s) {
         if (!isKeptRecord(s))
@@ -579,18 +582,23 @@ void Reader::indexRecords()
     }
     // Each record gets a name of its own; pointers mean the first record of a reference, as
     // they do for persons and families.
-    int next = 1;
     for (const size_t s : clashing) {
-        QByteArray name;
-        do
-            name = "X" + QByteArray::number(next++);
-        while (taken.contains(name));
-        taken.insert(name);
+        const QByteArray name = freshName();
         renamedStarts_.insert(s, name);
         const QByteArray old = ownReference(lines_.at(qsizetype(starts[s]))).toByteArray();
         if (!renamed_.contains(old))
             renamed_.insert(old, name);
     }
+}
+
+QByteArray Reader::freshName()
+{
+    QByteArray name;
+    do
+        name = "X" + QByteArray::number(nextName_++);
+    while (takenNames_.contains(name));
+    takenNames_.insert(name);
+    return name;
 }
 
 int32_t Reader::personOf(QByteArrayView line) const
@@ -636,6 +644,26 @@ void Reader::keepLine(KeptBuilder &kept, qsizetype k)
         if (const auto it = renamed_.constFind(ptr->text.toByteArray()); it != renamed_.constEnd()) {
             kept.line(l.first(ptr->at).toByteArray() + '@' + *it + '@');
             return;
+        }
+        // A pointer at no record whose text is one the writer gives its own records would name
+        // one of them in the saved file: it gets a name that names nothing there either (the
+        // writer's own submitter aside, which the saved file has).
+        if (isWriterReference(ptr->text) && ptr->text != QByteArrayView("S0")) {
+            const QByteArray name = freshName();
+            renamed_.insert(ptr->text.toByteArray(), name);
+            kept.line(l.first(ptr->at).toByteArray() + '@' + name + '@');
+            return;
+        }
+    } else if (l.size() > 8 && l[0] == '1' && l[1] == ' ' && l[6] == ' ' && l[7] == '@') {
+        // A link line with text after its pointer ("1 FAMC @F2@ x"), kept as a further link:
+        // the reader takes the record its first two @ name, and so does the saved line.
+        const QByteArrayView tag = tagOf(l);
+        const bool toFamily = equals(tag, "FAMC") || equals(tag, "FAMS");
+        if (toFamily || equals(tag, "HUSB") || equals(tag, "WIFE") || equals(tag, "CHIL")) {
+            if (const int32_t n = toFamily ? familyOf(l) : personOf(l)) {
+                kept.pointerLine(l.first(7), toFamily ? KeptPointer::Family : KeptPointer::Person, n);
+                return;
+            }
         }
     }
     kept.line(lines_.rawAt(k));  // with the blanks that end its value

@@ -355,7 +355,8 @@ private:
             if (std::exchange(first, false) && skipKey)
                 return;
             const int level = l.level();
-            if (dropBelow >= 0 && level > dropBelow)
+            // A line without a level belongs to the block above it, as the reader takes it.
+            if (dropBelow >= 0 && (level > dropBelow || level < 0))
                 return;
             dropBelow = -1;
             if (l.pointer == KeptPointer::None) {
@@ -494,7 +495,8 @@ public:
             int level = -1;
             if (!l.isEmpty() && l[0] >= '0' && l[0] <= '9')
                 level = l.size() > 1 && l[1] >= '0' && l[1] <= '9' ? (l[0] - '0') * 10 + (l[1] - '0') : l[0] - '0';
-            if (dropBelow >= 0 && level > dropBelow)
+            // A line without a level belongs to the block above it, as the reader takes it.
+            if (dropBelow >= 0 && (level > dropBelow || level < 0))
                 return;
             dropBelow = -1;
             if (person && level == 1 && l.startsWith("1 NOTE @NI")) {

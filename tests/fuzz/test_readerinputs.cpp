@@ -147,6 +147,26 @@ void TestReaderInputs::roundTripFindings_data()
                              "0 TRLR"}
         << QList<QByteArray>{"0 @I1@ INDI", "1 NAME @FAMILY@", "1 BIRT", "2 PLAC @P1@", "1 FAMS @F1@"}
         << QByteArray();
+    // The link to no family goes with the line under it that has no level.
+    QTest::newRow("a line without a level under a link the load drops")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 NAME Ali /Kaya/",
+                             "1 FAMS @F9@", "/Veli/", "1 SEX M", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "1 SEX M"}
+        << QByteArray();
+    // A further parent family, on a line with text after its pointer: kept as a link to the
+    // family its pointer names, renumbered with it.
+    QTest::newRow("a further parent family with text after its pointer")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 FAMC @FA@",
+                             "1 FAMC @FB@ x", "0 @FB@ FAM", "0 @FA@ FAM", "1 HUSB @P2@", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 FAMC @F2@", "1 FAMC @F1@"}
+        << QByteArray();
+    // A pointer at nothing in the writer's form of a reference would name a record of the
+    // saved file; it is renamed.
+    QTest::newRow("a kept pointer at nothing in the writer's form")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 ASSO @I1@",
+                             "0 @S1@ SOUR", "1 _LINK @F1@", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 ASSO @X1@"}
+        << QByteArray();
 }
 
 void TestReaderInputs::roundTripFindings()

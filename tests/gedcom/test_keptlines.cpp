@@ -170,14 +170,16 @@ void TestKeptLines::keptWhereTheyStood_data()
         << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya",
                        "1 OCCU Farmer", "2 DATE 1970", "1 _UID 12AB", "1 NAME Ali /Veli/"}
         << QStringList();
-    // @I7@ becomes person 2: a pointer in a kept line follows the record.
+    // @I7@ becomes person 2: a pointer in a kept line follows the record. A pointer at no
+    // record in the writer's form (@I1@ would name person 1 of the saved file) gets a name that
+    // names nothing there either.
     QTest::newRow("pointers follow renumbering")
         << QStringList{"0 @I7@ INDI", "1 NAME B //", "0 @I2@ INDI", "1 NAME A //",
-                       "1 ASSO @I7@", "2 RELA Godfather", "1 ASSO @I99@"}
-        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@",
-                       "2 RELA Godfather", "1 ASSO @I99@", "0 @I2@ INDI", "1 NAME B //"}
-        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @I99@",
-                       "0 @I2@ INDI", "1 NAME B //"};
+                       "1 ASSO @I7@", "2 RELA Godfather", "1 ASSO @I1@", "1 ASSO @I99@", "1 ASSO @I1@"}
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @X1@",
+                       "1 ASSO @X2@", "1 ASSO @X1@", "0 @I2@ INDI", "1 NAME B //"}
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @X1@",
+                       "1 ASSO @X2@", "1 ASSO @X1@", "0 @I2@ INDI", "1 NAME B //"};
     // References of eight letters and longer, and pointers whose trailing number is that of a
     // record of another text: each pointer finds the record its whole text names.
     QTest::newRow("long references and numbers shared by other texts")
