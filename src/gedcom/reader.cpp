@@ -246,6 +246,8 @@ private:
     QSet<QByteArray> takenNames_;  // references of kept records, and the names given since
     int nextName_ = 1;
     QByteArray freshName();
+    // The name that a pointer at no record, in the writer's form of a reference, is written with.
+    QByteArray nameOfNothing(QByteArrayView text);
     QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
     // By record start: the new reference of a kept record that is renamed.
     QHash<size_t, QByteArray> renamedStarts_;
@@ -591,6 +593,16 @@ void Reader::indexRecords()
     }
 }
 
+QByteArray Reader::nameOfNothing(QByteArrayView text)
+{
+    const QByteArray key = text.toByteArray();
+    if (const auto it = renamed_.constFind(key); it != renamed_.constEnd())
+        return *it;
+    const QByteArray name = freshName();
+    renamed_.insert(key, name);
+    return name;
+}
+
 QByteArray Reader::freshName()
 {
     QByteArray name;
@@ -649,9 +661,7 @@ void Reader::keepLine(KeptBuilder &kept, qsizetype k)
         // one of them in the saved file: it gets a name that names nothing there either (the
         // writer's own submitter aside, which the saved file has).
         if (isWriterReference(ptr->text) && ptr->text != QByteArrayView("S0")) {
-            const QByteArray name = freshName();
-            renamed_.insert(ptr->text.toByteArray(), name);
-            kept.line(l.first(ptr->at).toByteArray() + '@' + name + '@');
+            kept.line(l.first(ptr->at).toByteArray() + '@' + nameOfNothing(ptr->text) + '@');
             return;
         }
     } else if (l.size() > 8 && l[0] == '1' && l[1] == ' ' && l[6] == ' ' && l[7] == '@') {
@@ -662,6 +672,12 @@ void Reader::keepLine(KeptBuilder &kept, qsizetype k)
         if (toFamily || equals(tag, "HUSB") || equals(tag, "WIFE") || equals(tag, "CHIL")) {
             if (const int32_t n = toFamily ? familyOf(l) : personOf(l)) {
                 kept.pointerLine(l.first(7), toFamily ? KeptPointer::Family : KeptPointer::Person, n);
+                return;
+            }
+            // Naming nothing, as above.
+            const QByteArrayView text = referenceText(l);
+            if (isWriterReference(text)) {
+                kept.line(l.first(8).toByteArray() + nameOfNothing(text) + l.sliced(8 + text.size()).toByteArray());
                 return;
             }
         }

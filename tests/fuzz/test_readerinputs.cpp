@@ -167,6 +167,11 @@ void TestReaderInputs::roundTripFindings_data()
                              "0 @S1@ SOUR", "1 _LINK @F1@", "0 TRLR"}
         << QList<QByteArray>{"0 @I1@ INDI", "1 ASSO @X1@"}
         << QByteArray();
+    QTest::newRow("a kept link line with text after a pointer at nothing")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 ASSO @I1@",
+                             "1 CHIL @I1@A/", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 ASSO @X1@", "1 CHIL @X1@A/"}
+        << QByteArray();
 }
 
 void TestReaderInputs::roundTripFindings()
