@@ -1412,7 +1412,8 @@ void Reader::keepWholeRecords()
     // another program's file.
     if (ownFile_)
         DropWholeInWriterForm(tree_);
-    if (k.source.isEmpty() && keptCount_ == 0) {
+    // The header's kept lines point at records by their kept identity as well.
+    if (k.source.isEmpty() && keptCount_ == 0 && k.header.isEmpty()) {
         for (TTreeData &p : tree_.IndiList)
             p.KeptId = 0;
         for (TFamData &f : tree_.FamList)

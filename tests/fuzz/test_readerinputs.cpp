@@ -94,7 +94,7 @@ void TestReaderInputs::everyInput()
 
 // Small files of what the fuzzer found: lines (CR LF added), the saved file's lines of one record
 // (from its first line up to the next record), and the first person's birth date text the first
-// load shows.
+// load shows (where one is given).
 void TestReaderInputs::roundTripFindings_data()
 {
     QTest::addColumn<QList<QByteArray>>("lines");
@@ -167,6 +167,12 @@ void TestReaderInputs::roundTripFindings_data()
                              "0 @S1@ SOUR", "1 _LINK @F1@", "0 TRLR"}
         << QList<QByteArray>{"0 @I1@ INDI", "1 ASSO @X1@"}
         << QByteArray();
+    // The header's pointer at a family stays in the file read back, which keeps nothing else.
+    QTest::newRow("a header line pointing at a family")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "1 FAMC @FA@", "0 @FA@ FAM",
+                             "1 MARR", "2 PLAC X", "0 TRLR"}
+        << QList<QByteArray>{"0 @F1@ FAM", "1 MARR", "2 PLAC X"}
+        << QByteArray();
     QTest::newRow("a kept link line with text after a pointer at nothing")
         << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 ASSO @I1@",
                              "1 CHIL @I1@A/", "0 TRLR"}
@@ -183,8 +189,8 @@ void TestReaderInputs::roundTripFindings()
     QString fault;
     QVERIFY(loadForCheck(tree, lines.join("\r\n") + "\r\n", &fault));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    QVERIFY(tree.personCount() >= 1);
-    QCOMPARE(KeptDateLine(tree.Kept, tree.IndiList[0].KeptId, true, KeptAnchor::Birth).toByteArray(), birthText);
+    if (!birthText.isEmpty())
+        QCOMPARE(KeptDateLine(tree.Kept, tree.IndiList[0].KeptId, true, KeptAnchor::Birth).toByteArray(), birthText);
     fault = roundTripFault(tree, EncodingChoice::UTF8);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
