@@ -478,13 +478,16 @@ public:
         KeptLines::WholeRecord range;
         range.begin = w.begin;
         range.end = w.end;
-        write(out, range, 0, false);
+        write(out, range, 0, false, false);
     }
 
     // The lines after the record's first line. noteNumber: the number of the note record the
     // writer writes for the person, 0 when none; a family's note lines are pointers as others.
-    void write(LineSink &out, const KeptLines::WholeRecord &w, int32_t noteNumber, bool person = true) const
+    // links: whether the record's link lines are read (not in a note record).
+    void write(LineSink &out, const KeptLines::WholeRecord &w, int32_t noteNumber, bool person = true,
+               bool links = true) const
     {
+        const bool personRecord = person;
         bool first = true;
         bool noteDone = noteNumber == 0;
         int dropBelow = -1;
@@ -544,10 +547,12 @@ public:
                 return;
             }
             // A link that named no person or family was not read, and is not written, also
-            // where it names a record of another kind.
-            if (level == 1 && (tag == QByteArrayView("FAMS") || tag == QByteArrayView("FAMC") ||
-                               tag == QByteArrayView("HUSB") || tag == QByteArrayView("WIFE") ||
-                               tag == QByteArrayView("CHIL"))) {
+            // where it names a record of another kind. A person's links are its families, a
+            // family's its spouses and children; other such lines are kept as they stand.
+            const bool link = personRecord ? tag == QByteArrayView("FAMS") || tag == QByteArrayView("FAMC")
+                                           : tag == QByteArrayView("HUSB") || tag == QByteArrayView("WIFE") ||
+                                                 tag == QByteArrayView("CHIL");
+            if (links && level == 1 && link) {
                 dropBelow = 1;
                 return;
             }

@@ -173,6 +173,12 @@ void TestReaderInputs::roundTripFindings_data()
                              "1 MARR", "2 PLAC X", "0 TRLR"}
         << QList<QByteArray>{"0 @F1@ FAM", "1 MARR", "2 PLAC X"}
         << QByteArray();
+    // A person's child and husband lines are no links of it: kept, with their pointers.
+    QTest::newRow("a person's child line at nothing")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 NAME A /B/",
+                             "1 CHIL @CHILD@", "1 HUSB @P1@", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME A /B/", "1 CHIL @CHILD@", "1 HUSB @I1@"}
+        << QByteArray();
     QTest::newRow("a kept link line with text after a pointer at nothing")
         << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 ASSO @I1@",
                              "1 CHIL @I1@A/", "0 TRLR"}
