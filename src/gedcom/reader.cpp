@@ -164,7 +164,8 @@ private:
     void findUntakenNotes();
     void keepWholeRecords();
     bool linksWrittenAsRead(uint32_t begin, uint32_t end) const;
-    bool keptWhole(qsizetype i, bool linked) const;
+    bool keptWhole(qsizetype i, bool linked, std::vector<char> &asRead, int32_t number);
+    std::vector<char> personAsRead_, familyAsRead_;  // by number - 1: links written as read
     void reportDuplicate(qsizetype i, QByteArrayView text);
     // The number of the person or family a link line names, 0 when it names none.
     int32_t personOf(QByteArrayView line) const;
@@ -780,6 +781,7 @@ void Reader::readFamilies()
     const size_t records = familyStarts_.size();
     tree_.FamList.resize(records);
     familyEnds_.assign(records, 0);
+    familyAsRead_.assign(records, 0);
     for (size_t r = 0; r < records; ++r) {
         TFamData &f = tree_.FamList[size_t(familyNumber_[r] - 1)];
         const qsizetype last = readFamily(qsizetype(familyStarts_[r]), f, familyLinked_[r] != 0,
@@ -797,7 +799,7 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
     childSetOwner_ = nullptr;
-    wholeRecord_ = keptWhole(i, linked);
+    wholeRecord_ = keptWhole(i, linked, familyAsRead_, number);
     bool marriage = false, divorce = false, husband = false, wife = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
@@ -1020,7 +1022,7 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
 {
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
-    wholeRecord_ = keptWhole(i, linked);
+    wholeRecord_ = keptWhole(i, linked, personAsRead_, number);
     bool name = false, sex = false, birth = false, death = false, famc = false;
     int32_t noteTaken = 0;
     int notesTaken = 0;
@@ -1162,6 +1164,7 @@ void Reader::readPersons()
     const size_t records = personStarts_.size();
     tree_.IndiList.resize(records);
     personEnds_.assign(records, 0);
+    personAsRead_.assign(records, 0);
     for (size_t r = 0; r < records; ++r) {
         const qsizetype i = qsizetype(personStarts_[r]);
         progress(i + 1);
@@ -1321,15 +1324,20 @@ void Reader::keepRecords()
         keepWholeRecords();
 }
 
-bool Reader::keptWhole(qsizetype i, bool linked) const
+bool Reader::keptWhole(qsizetype i, bool linked, std::vector<char> &asRead, int32_t number)
 {
-    if (ownFile_ || !linked)
+    if (!linked)
         return false;
-    // A record whose links the writer must write in its own form (see keepWholeRecords) keeps
-    // its date texts beside it, as a record of a file of this program does.
+    // Whether the record can be written as read (see keepWholeRecords), found once. One whose
+    // links the writer must write in its own form keeps its date texts beside it, as a record
+    // of a file of this program does.
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     const auto next = std::upper_bound(starts.begin(), starts.end(), uint32_t(i));
-    return linksWrittenAsRead(uint32_t(i), next == starts.end() ? uint32_t(lines_.size()) : *next);
+    const bool clean = linksWrittenAsRead(uint32_t(i), next == starts.end() ? uint32_t(lines_.size()) : *next);
+    if (asRead.size() < size_t(number))
+        asRead.resize(size_t(number), 0);
+    asRead[size_t(number - 1)] = clean;
+    return !ownFile_ && clean;
 }
 
 bool Reader::linksWrittenAsRead(uint32_t begin, uint32_t end) const
@@ -1371,7 +1379,7 @@ void Reader::keepWholeRecords()
     };
     auto fill = [&](std::vector<KeptLines::WholeRecord> &list, const std::vector<uint32_t> &starts,
                     const std::vector<uint32_t> &ends, const std::vector<char> &linked,
-                    const std::vector<int32_t> &numbers) {
+                    const std::vector<int32_t> &numbers, const std::vector<char> &asRead) {
         list.assign(starts.size(), {});
         for (size_t r = 0; r < starts.size(); ++r) {
             // A record whose reference another record took first is read without its links: it
@@ -1385,12 +1393,12 @@ void Reader::keepWholeRecords()
             // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
             // references are renumbered: such a record is written in the program's form, its
             // range kept only so that other records' pointers still find it.
-            if (!linksWrittenAsRead(starts[r], ends[r]))
+            if (size_t(numbers[r]) > asRead.size() || !asRead[size_t(numbers[r] - 1)])
                 w.print = KeptLines::kReferenceOnly;
         }
     };
-    fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_);
-    fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_);
+    fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_, personAsRead_);
+    fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_, familyAsRead_);
     std::sort(personNotes_.begin(), personNotes_.end());
     k.wholeNotes.reserve(personNotes_.size());
     for (const auto &[person, note] : personNotes_) {
