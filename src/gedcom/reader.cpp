@@ -709,9 +709,15 @@ void Reader::keepEvent(KeptBuilder &kept, const EventLines &e, KeptAnchor event)
     }
     for (qsizetype k = e.begin + 1; k < e.end;) {
         const qsizetype end = subBlockEnd(k);
+        const QByteArrayView sub = lines_.at(k);
         if (k == e.date || k == e.place) {
             kept.begin(k == e.date ? date : place);
             keepLines(kept, k + 1, end);
+        } else if (!sub.isEmpty() && (sub[0] < '0' || sub[0] > '9')) {
+            // A line without a level between the event's lines belongs to no part of it: written
+            // after the event's lines it would be read as a line of the record, so it is one.
+            kept.begin(KeptAnchor::Record);
+            keepLines(kept, k, end);
         } else {
             kept.begin(event);
             keepLines(kept, k, end);

@@ -241,6 +241,14 @@ void TestKeptLines::keptWhereTheyStood_data()
         << QStringList{"0 @I1@ INDI", "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC", "1 CONT BIOGRAPHY ",
                        "1 SOUR @SRC1@", "0 @I2@ INDI", "1 NOTE @NI2@", "0 @NI2@ NOTE", "1 CONC AB",
                        "0 @SRC1@ SOUR", "1 TITL Census"};
+    // A line without a level inside an event stays a line of the record: in the writer's form
+    // at the record's end, where the next load reads it again.
+    QTest::newRow("a line without a level inside an event")
+        << QStringList{"0 @I1@ INDI", "1 DEAT", "stray text", "2 DATE 1990", "1 FAMC @F1@", "0 @F1@ FAM",
+                       "1 MARR", "2 DATE 1970"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 DEAT", "2 DATE 1990", "1 FAMC @F1@",
+                       "stray text", "0 @F1@ FAM", "1 MARR", "2 DATE 1970"}
+        << QStringList();
     // A note record no person takes, a second record of a note's reference and a note record
     // without a number stay, as records of other kinds do (renamed where the writer's own notes
     // could meet them).
