@@ -943,10 +943,10 @@ void writeNoteRecord(LineSink &out, const KeptWriter &kept, const WholeWriter &w
     }
     if (kept.writes7()) {
         writeNote7(out, number, p.Notlar);
-        return;
+    } else {
+        out.line(QLatin1String("0 @NI"), number, QLatin1String("@ NOTE"));
+        writeNote(out, p.Notlar);
     }
-    out.line(QLatin1String("0 @NI"), number, QLatin1String("@ NOTE"));
-    writeNote(out, p.Notlar);
     // An edited text replaces only the text of the note record read.
     if (const KeptLines::WholeNote *w = whole.readNote(p))
         whole.writeNoteOtherLines(out, *w);

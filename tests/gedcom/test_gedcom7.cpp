@@ -250,8 +250,10 @@ private slots:
         // Every record changed, so written in the program's form around the lines kept as read:
         // still valid, and the change reads back.
         FamilyTree edited = first.tree;
-        for (TTreeData &p : edited.IndiList)
+        for (TTreeData &p : edited.IndiList) {
             p.Ad += QStringLiteral(" EDITED");
+            p.Notlar += QStringLiteral("\r\nEDITED");
+        }
         for (TFamData &f : edited.FamList)
             f.MarPlace = QStringLiteral("ANKARA");
         const QByteArray savedEdited = save(edited);
