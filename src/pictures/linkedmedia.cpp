@@ -71,13 +71,28 @@ QList<QByteArrayView> mediaLinks(QByteArrayView kept)
     return links;
 }
 
+QByteArray currentReference(const KeptLines &kept, QByteArrayView reference)
+{
+    const QByteArray ref = reference.toByteArray();
+    if (const auto it = kept.renamed.constFind(ref.mid(1, ref.size() - 2)); it != kept.renamed.constEnd())
+        return '@' + *it + '@';
+    return ref;
+}
+
+QList<QByteArrayView> indexedRecord(const KeptLines &kept, const KeptRecordIndex &records, QByteArrayView reference)
+{
+    QList<QByteArrayView> lines;
+    const KeptRecordIndex::Lines r = records.record(currentReference(kept, reference));
+    for (const KeptLine *l = r.begin; l != r.end; ++l)
+        lines.append(l->text);
+    return lines;
+}
+
 }  // namespace
 
 QList<QByteArrayView> KeptRecordLines(const KeptLines &kept, QByteArrayView reference)
 {
-    QByteArray ref = reference.toByteArray();
-    if (const auto it = kept.renamed.constFind(ref.mid(1, ref.size() - 2)); it != kept.renamed.constEnd())
-        ref = '@' + *it + '@';
+    const QByteArray ref = currentReference(kept, reference);
     // A stored line begins with its pointer mark (0 for a line of plain text), so the mark and
     // "0 @ref@ " find the record's first line by a search through the bytes.
     const QByteArray needle = QByteArray(1, '\0') + "0 " + ref + ' ';
@@ -104,18 +119,22 @@ QList<QByteArrayView> KeptRecordLines(const KeptLines &kept, QByteArrayView refe
     return lines;
 }
 
-QList<LinkedPicture> LinkedPictures(const FamilyTree &tree, int32_t person)
+QList<LinkedPicture> LinkedPictures(const FamilyTree &tree, int32_t person, const KeptRecordIndex *records)
 {
     QList<LinkedPicture> out;
     const TTreeData *p = tree.person(person);
     if (!p || p->KeptId == 0 || tree.Kept.records.isEmpty())
         return out;
-    const QList<QByteArrayView> links = mediaLinks(tree.Kept.person(p->KeptId));
+    const QByteArrayView kept = tree.Kept.person(p->KeptId);
+    if (kept.indexOf("1 OBJE @") < 0)  // most persons link none: no need to read their lines
+        return out;
+    const QList<QByteArrayView> links = mediaLinks(kept);
     if (links.isEmpty())
         return out;
     const QString folder = PictureFolderOf(tree);
     for (const QByteArrayView link : links) {
-        const QList<QByteArrayView> record = KeptRecordLines(tree.Kept, link);
+        const QList<QByteArrayView> record = records ? indexedRecord(tree.Kept, *records, link)
+                                                     : KeptRecordLines(tree.Kept, link);
         if (record.isEmpty() || partsOf(record.first()).tag != QByteArrayView("OBJE"))
             continue;
         // The record's own title (GEDCOM 5.5 and GEDCOM 7 put it beside or under FILE).

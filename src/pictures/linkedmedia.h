@@ -2,6 +2,7 @@
 
 #include "familytree.h"
 #include "langtext.h"
+#include "persondetails.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -26,7 +27,10 @@ struct LinkedPicture {
 // The person's linked pictures in the order of the link lines; each FILE line of a record is
 // one picture (under "1 FILE" or, as GEDCOM 5.5 writes it, beside "1 FORM"). A link naming no
 // record, or a record without a FILE line, shows nothing.
-QList<LinkedPicture> LinkedPictures(const FamilyTree &tree, int32_t person);
+// With records (built once from the tree's kept lines), a list of many persons finds each
+// record at once instead of by a search through the kept records.
+QList<LinkedPicture> LinkedPictures(const FamilyTree &tree, int32_t person,
+                                    const KeptRecordIndex *records = nullptr);
 
 // The lines of the kept record "0 @ref@ ..." (the first of that reference), one line each as
 // read, without the storage's pointer marks; empty when the file holds none. A reference the

@@ -1,5 +1,6 @@
 #include "linkedmedia.h"
 
+#include "gallery.h"
 #include "langtexts.h"
 #include "picturefixtures.h"
 #include "reader.h"
@@ -97,6 +98,7 @@ private slots:
     void cardList();
     void removeLink();
     void removeAsked();
+    void gallery();
 };
 
 void TestLinkedMedia::cardList_data()
@@ -211,6 +213,21 @@ void TestLinkedMedia::removeAsked()
     QCOMPARE(LinkedPictures(tree, 1).size(), 1);
     // The file is the record's, never deleted by taking a link away.
     QVERIFY(QFile::exists(wedding));
+}
+
+// The gallery lists linked pictures after a person's own ones, each under its place in the
+// card's list (a double click shows that one); a missing file is left out, as for own ones.
+void TestLinkedMedia::gallery()
+{
+    PictureFolders dirs;
+    dirs.picture(QStringLiteral("Aile/own.bmp"), QSize(4, 4));
+    QDir(dirs.aile).mkpath(QStringLiteral("photos"));
+    dirs.picture(QStringLiteral("Aile/photos/anna.bmp"), QSize(6, 4));
+    const FamilyTree tree = load(dirs.gedFile, linkedFile(kTwoRecords));  // wedding.bmp is missing
+    QStringList got;
+    for (const TImgData &e : CollectImages(tree, dirs.aile, ImageOrder::None, QLocale::c()))
+        got << QStringLiteral("%1:%2 %3").arg(e.IndiID).arg(e.OrderNo).arg(e.FileName);
+    QCOMPARE(got, (QStringList{"1:0 own.bmp", "1:1 photos/anna.bmp", "2:0 photos/anna.bmp"}));
 }
 
 QTEST_GUILESS_MAIN(TestLinkedMedia)
