@@ -51,7 +51,7 @@ QString ShowText(const FamilyTree &tree, int32_t n, const LangTextList &texts)
             out += QStringLiteral("  ") + l + u'\n';
     }
     const KeptRecordIndex records(tree.Kept);
-    out += u'\n' + langText(texts, LangRow::DetailLabels).section(u'\r', 23, 23) + u'\n';
+    out += u'\n' + DetailsTitle(texts) + u'\n';
     QString details = PersonDetailsText(BuildPersonDetails(tree, records, n, texts), texts);
     for (const QString &l : details.split(u'\n', Qt::SkipEmptyParts))
         out += QStringLiteral("  ") + l + u'\n';

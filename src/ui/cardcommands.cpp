@@ -244,7 +244,7 @@ void CardCommands::SB_DetailsClick()
     const LangTextList &texts = ctx_.texts();
     const PersonDetails d = BuildPersonDetails(tree, records, tree.RecNoMain, texts);
     details_->setup(card_->Lb_Info->text() + QStringLiteral(" - ") +
-                        langText(texts, LangRow::DetailLabels).section(u'\r', 23, 23),
+                        DetailsTitle(texts),
                     PersonDetailsText(d, texts));
     ed_.execDialog(*details_);
 }

@@ -87,6 +87,9 @@ private slots:
     void saveUnchanged_data();
     void saveUnchanged();
     void cli();
+    void sourceRecord_data();
+    void sourceRecord();
+    void htmlLinks();
 };
 
 void TestPersonDetails::shows_data()
@@ -278,6 +281,78 @@ void TestPersonDetails::cli()
     QCOMPARE(code, 1);
     run({"--lang", "English"}, &code);
     QCOMPARE(code, 2);
+}
+
+void TestPersonDetails::sourceRecord_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines");  // the whole text, line by line
+    QTest::newRow("every line, the repository's own") << "details_linked.ged" << "@SRC1@" << "Source: Parish book"
+        << QStringList{"Source: Parish book", "Author: Pastor Holm", "Publication: Lund 1900",
+                       "Repository: Lund archive", "  CALN B-17", "  ADDR Kyrkogatan 1", "    CITY Lund",
+                       "Note: Kept in the vestry", "DATA", "  EVEN BIRT, DEAT",
+                       "    DATE FROM 1840 TO 1920", "  AGNC Lund parish", "_SCAN yes", ""};
+    QTest::newRow("a title alone") << "details_linked.ged" << "@SRC2@" << "Source: Town roll"
+        << QStringList{"Source: Town roll", ""};
+    QTest::newRow("gramps") << "samples/gramps_sample.ged" << "@S1601@" << "Source: Birth Records"
+        << QStringList{"Source: Birth Records", "Repository: Repository Name", "  CALN", "    MEDI Book",
+                       "  ADDR Repository Address", ""};
+    QTest::newRow("no such record") << "details_linked.ged" << "@SRC9@" << "Source: " << QStringList{""};
+}
+
+void TestPersonDetails::sourceRecord()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reference);
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    const FamilyTree tree = load(fixturePath(file));
+    const LangTextList texts = LoadLangTexts(Language::English);
+    const KeptRecordIndex records(tree.Kept);
+    const SourceRecordDetails s = BuildSourceRecord(tree, records, reference.toUtf8(), texts);
+    const QString text = SourceRecordText(s, texts);
+    if (text.split(u'\n') != lines)
+        qWarning().noquote() << text;
+    QCOMPARE(text.split(u'\n'), lines);
+    QCOMPARE(SourceRecordTitle(s, texts), title);
+}
+
+// The rich text holds every line of the plain text, and each cited source record as a link
+// that names its record.
+void TestPersonDetails::htmlLinks()
+{
+    const FamilyTree tree = load(fixturePath(u"details_linked.ged"_qs));
+    const LangTextList texts = LoadLangTexts(Language::German);
+    const KeptRecordIndex records(tree.Kept);
+    const PersonDetails d = BuildPersonDetails(tree, records, 1, texts);
+    const QString html = PersonDetailsHtml(d, texts);
+    auto unescape = [](QString t) {
+        return t.replace(u"&lt;"_qs, u"<"_qs).replace(u"&gt;"_qs, u">"_qs).replace(u"&quot;"_qs, u"\""_qs)
+            .replace(u"&amp;"_qs, u"&"_qs);
+    };
+    QStringList plain;
+    for (const QString &l : PersonDetailsText(d, texts).split(u'\n', Qt::SkipEmptyParts))
+        plain << l.trimmed();
+    QStringList shown, links;
+    static const QRegularExpression paragraph(u"<p [^>]*>(.*)</p>"_qs);
+    static const QRegularExpression link(u"^<a href=\"([^\"]*)\">(.*)</a>$"_qs);
+    for (auto m = paragraph.globalMatch(html); m.hasNext();) {
+        QString body = m.next().captured(1);
+        if (const auto a = link.match(body); a.hasMatch()) {
+            links << DetailsLinkSource(unescape(a.captured(1))) + u'=' + unescape(a.captured(2));
+            body = a.captured(2);
+        }
+        for (const QString &l : body.split(u"<br>"_qs))
+            shown << unescape(l).trimmed();
+    }
+    QCOMPARE(shown, plain);
+    QVERIFY2(links.contains(u"@SRC1@=Quelle: Parish book"_qs), qPrintable(links.join(u'|')));
+    QVERIFY(links.contains(u"@SRC2@=Quelle: Town roll"_qs));
+    // An inline source has no record to open.
+    QVERIFY(!links.join(u'|').contains(u"Census of 1890"));
+    QVERIFY(DetailsLinkSource(u"https://example.org"_qs).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPersonDetails)
