@@ -5,6 +5,8 @@
 #include "picturecommands.h"
 #include "picturepaths.h"
 
+#include <QFileInfo>
+
 #include <utility>
 
 namespace norvel {
@@ -175,9 +177,14 @@ QList<CardPicture> CardPictureList(const FamilyTree &tree, int32_t person)
         return out;
     for (const QString &stored : p->Obje)
         out.append({stored, resolvePicturePath(stored, PictureFolderOf(tree)), -1, {}});
+    // As for a picture of the person's own, only a file that is there and of a picture kind
+    // is listed (the details show the others' lines).
     const QList<LinkedPicture> linked = LinkedPictures(tree, person);
-    for (qsizetype i = 0; i < linked.size(); ++i)
-        out.append({linked.at(i).file, linked.at(i).path, int(i), linked.at(i).reference});
+    for (qsizetype i = 0; i < linked.size(); ++i) {
+        const LinkedPicture &l = linked.at(i);
+        if (QFileInfo(l.path).isFile() && isAcceptedPictureExtension(l.file))
+            out.append({l.file, l.path, int(i), l.reference});
+    }
     return out;
 }
 

@@ -44,7 +44,8 @@ struct CardPicture {
     int linked = -1;    // the place in LinkedPictures, -1 for one of the person's own
     QString reference;  // the media record of a linked picture
 };
-// The person's own pictures first, in their order, then the linked ones.
+// The person's own pictures first, in their order, then the linked ones whose file is there
+// and of a picture kind.
 QList<CardPicture> CardPictureList(const FamilyTree &tree, int32_t person);
 
 // Removes the person's link to the media record (the link line and its sub-lines), through the

@@ -112,6 +112,9 @@ void TestLinkedMedia::cardList_data()
     QTest::newRow("every FILE line of a record is a picture")
         << QByteArray("0 @O1@ OBJE\n1 FILE a.bmp\n1 FILE b.bmp\n2 TITL Second\n")
         << QStringList{"own.bmp", "a.bmp", "b.bmp"} << QStringList{"", "Second"};
+    QTest::newRow("a file that is not there, a file of another kind")
+        << QByteArray("0 @O1@ OBJE\n1 FILE gone.bmp\n1 FILE a.bmp\n0 @O2@ OBJE\n1 FILE notes.txt\n")
+        << QStringList{"own.bmp", "a.bmp"} << QStringList{"", "", ""};
     QTest::newRow("a link to no record, a record without a file")
         << QByteArray("0 @O2@ OBJE\n1 TITL Only a title\n1 NOTE @O1@\n") << QStringList{"own.bmp"}
         << QStringList{};
@@ -125,7 +128,9 @@ void TestLinkedMedia::cardList()
     QFETCH(QStringList, stored);
     QFETCH(QStringList, titles);
     PictureFolders dirs;
-    dirs.picture(QStringLiteral("Aile/own.bmp"), QSize(4, 4));
+    QDir(dirs.aile).mkpath(QStringLiteral("photos"));
+    for (const char *file : {"own.bmp", "photos/anna.bmp", "Resimler/wedding.bmp", "a.bmp", "b.bmp", "x.bmp"})
+        dirs.picture(QStringLiteral("Aile/") + QLatin1String(file), QSize(4, 4));
     const QByteArray bytes = linkedFile(records);
     const FamilyTree tree = load(dirs.gedFile, bytes);
     QStringList got, gotTitles;
@@ -151,6 +156,8 @@ void TestLinkedMedia::removeLink()
 {
     PictureFolders dirs;
     dirs.picture(QStringLiteral("Aile/own.bmp"), QSize(4, 4));
+    QDir(dirs.aile).mkpath(QStringLiteral("photos"));
+    dirs.picture(QStringLiteral("Aile/photos/anna.bmp"), QSize(4, 4));
     const QByteArray bytes = linkedFile(kTwoRecords);
     TreeDocument doc;
     doc.reload([&](FamilyTree &t) {
@@ -195,6 +202,8 @@ void TestLinkedMedia::removeAsked()
 {
     PictureFolders dirs;
     dirs.picture(QStringLiteral("Aile/own.bmp"), QSize(4, 4));
+    QDir(dirs.aile).mkpath(QStringLiteral("photos"));
+    dirs.picture(QStringLiteral("Aile/photos/anna.bmp"), QSize(4, 4));
     const QString wedding = dirs.picture(QStringLiteral("Aile/Resimler/wedding.bmp"), QSize(4, 4));
     FamilyTree tree = load(dirs.gedFile, linkedFile(kTwoRecords));
     const CardPicture picture = CardPictureList(tree, 1).at(2);
