@@ -137,6 +137,13 @@ void TestPersonDetails::shows_data()
         << QStringList{"Погребение", "Источник: Parish book", "Помолвка"};
     QTest::newRow("family only") << "details_linked.ged" << 2 << int(Language::English)
         << QStringList{"Family: Anna Berg", "Engagement", "Date: 1871", "Note: Family note"};
+    QTest::newRow("GEDCOM 7 shared notes") << "details_gedcom7.ged" << 1 << int(Language::English)
+        << QStringList{"Birth", "Note: Second shared note", "Occupation: Teacher", "Date: FROM 1925 TO 1960",
+                       "Source: School roll", "Author: Board of Visby", "Page: p. 4", "A shared note",
+                       "  over two lines", "An inline note", "EXID 4711", "TYPE https://example.org/persons",
+                       "Family: Erik Holm", "Marriage", "Date: 1924"};
+    QTest::newRow("GEDCOM 7, Ukrainian") << "details_gedcom7.ged" << 2 << int(Language::Ukrainian)
+        << QStringList{"A shared note", "  over two lines", "Примітка: Second shared note", "Шлюб"};
     QTest::newRow("own file") << "clean_family.ged" << 1 << int(Language::English)
         << QStringList{"The file holds nothing more for this person"};
 }
@@ -169,6 +176,7 @@ void TestPersonDetails::everyEventSourceAndNote_data()
     QTest::newRow("linked") << "details_linked.ged";
     QTest::newRow("555") << "samples/mdf_555SAMPLE.ged";
     QTest::newRow("551") << "samples/g4j_551sample1.ged";
+    QTest::newRow("GEDCOM 7") << "details_gedcom7.ged";
 }
 
 void TestPersonDetails::everyEventSourceAndNote()
@@ -239,6 +247,7 @@ void TestPersonDetails::saveUnchanged_data()
     QTest::newRow("linked") << "details_linked.ged";
     QTest::newRow("555") << "samples/mdf_555SAMPLE.ged";
     QTest::newRow("royal") << "samples/djs_royal92.ged";
+    QTest::newRow("GEDCOM 7") << "details_gedcom7.ged";
 }
 
 void TestPersonDetails::saveUnchanged()
@@ -256,9 +265,10 @@ void TestPersonDetails::saveUnchanged()
 void TestPersonDetails::cli()
 {
     const QString path = fixturePath(u"details_linked.ged"_qs);
+    QString p7;  // another file, while set
     auto run = [&](const QStringList &args, int *code) {
         QProcess p;
-        p.start(QStringLiteral(NORVEL_CLI), QStringList{"show", path} + args);
+        p.start(QStringLiteral(NORVEL_CLI), QStringList{"show", p7.isEmpty() ? path : p7} + args);
         if (!p.waitForFinished(60000))
             qFatal("norvel-cli did not finish");
         *code = p.exitCode();
@@ -277,6 +287,13 @@ void TestPersonDetails::cli()
     QCOMPARE(code, 0);
     QVERIFY(turkish.contains(u"Defin"));
     QVERIFY(turkish.contains(u"Kaynak: Parish book"));
+    // The shared notes of a GEDCOM 7 file, whole.
+    p7 = fixturePath(u"details_gedcom7.ged"_qs);
+    const QString seven = run({"--person", "1", "--lang", "English"}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(seven.contains(u"\n    A shared note\n      over two lines\n"), qPrintable(seven));
+    QVERIFY(seven.contains(u"\n      Note: Second shared note\n"));
+    p7.clear();
     run({"--person", "9", "--lang", "English"}, &code);
     QCOMPARE(code, 1);
     run({"--lang", "English"}, &code);

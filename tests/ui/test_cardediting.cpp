@@ -1041,18 +1041,28 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
 
 void TestCardEditing::detailsSectionShowsTheFile_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("sourceTitle");
     QTest::addColumn<QStringList>("sourceLines");
-    QTest::newRow("English") << "English"
+    QTest::addColumn<QString>("secondPerson");  // a line of person 2's details
+    QTest::newRow("English") << "details_linked.ged" << "English"
                              << QStringList{"Burial", "Source: Parish book", "A linked note that goes on"}
                              << "Source: Parish book"
                              << QStringList{"Author: Pastor Holm", "Repository: Lund archive", "  CALN B-17",
-                                            "Note: Kept in the vestry", "_SCAN yes"};
-    QTest::newRow("German") << "German" << QStringList{"Beerdigung", "Quelle: Parish book", "Verlobung"}
+                                            "Note: Kept in the vestry", "_SCAN yes"}
+                             << "Family: Anna Berg";
+    QTest::newRow("German") << "details_linked.ged" << "German"
+                            << QStringList{"Beerdigung", "Quelle: Parish book", "Verlobung"}
                             << "Quelle: Parish book"
-                            << QStringList{"Autor: Pastor Holm", "Archiv: Lund archive", "  ADDR Kyrkogatan 1"};
+                            << QStringList{"Autor: Pastor Holm", "Archiv: Lund archive", "  ADDR Kyrkogatan 1"}
+                            << "Familie: Anna Berg";
+    QTest::newRow("GEDCOM 7 shared notes, Ukrainian")
+        << "details_gedcom7.ged" << "Ukrainian"
+        << QStringList{"Заняття: Teacher", "A shared note", "over two lines", "Примітка: Second shared note"}
+        << "Джерело: School roll" << QStringList{"Автор: Board of Visby", "Примітка: Second shared note"}
+        << "Родина: Maria Holm";
 }
 
 // The details open on the card in the notes' place (the button and Alt+D), follow the person
@@ -1060,12 +1070,14 @@ void TestCardEditing::detailsSectionShowsTheFile_data()
 // their own from the big-notes button; looking changes nothing.
 void TestCardEditing::detailsSectionShowsTheFile()
 {
+    QFETCH(QString, file);
     QFETCH(QString, language);
     QFETCH(QStringList, lines);
     QFETCH(QString, sourceTitle);
     QFETCH(QStringList, sourceLines);
+    QFETCH(QString, secondPerson);
     FamilyTree tree;
-    tree.GedFile = QStringLiteral(NORVEL_TEST_DATA "/details_linked.ged");
+    tree.GedFile = QStringLiteral(NORVEL_TEST_DATA "/") + file;
     LoadContext ctx;
     ctx.texts = &en_;
     QVERIFY(LoadGedcom(tree, ctx, *messenger_).ok);
@@ -1119,7 +1131,7 @@ void TestCardEditing::detailsSectionShowsTheFile()
 
     // The section follows the person shown, and Alt+D closes it.
     w->document().setCurrentPerson(2);
-    QVERIFY(view->toPlainText().contains(language == u"English" ? u"Family: Anna Berg"_qs : u"Familie: Anna Berg"_qs));
+    QVERIFY2(view->toPlainText().contains(secondPerson), qPrintable(view->toPlainText()));
     QTest::keyClick(w.get(), Qt::Key_D, Qt::AltModifier);
     QVERIFY(!view->isVisible() && !button->isChecked());
     QVERIFY(c->Memo_Notlar->isVisible());
