@@ -2,6 +2,7 @@
 
 #include "gallery.h"
 #include "langtexts.h"
+#include "picturecommands.h"
 #include "picturefixtures.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
@@ -99,6 +100,7 @@ private slots:
     void removeLink();
     void removeAsked();
     void gallery();
+    void sharedFileIsNotDeleted();
 };
 
 void TestLinkedMedia::cardList_data()
@@ -237,6 +239,26 @@ void TestLinkedMedia::gallery()
     for (const TImgData &e : CollectImages(tree, dirs.aile, ImageOrder::None, QLocale::c()))
         got << QStringLiteral("%1:%2 %3").arg(e.IndiID).arg(e.OrderNo).arg(e.FileName);
     QCOMPARE(got, (QStringList{"1:0 own.bmp", "1:1 photos/anna.bmp", "2:0 photos/anna.bmp"}));
+}
+
+// A picture of the person's own whose file a media record names too is never deleted from the
+// disk with the person's entry: the question names those who link it and offers only to take
+// the entry off the list.
+void TestLinkedMedia::sharedFileIsNotDeleted()
+{
+    PictureFolders dirs;
+    const QString own = dirs.picture(QStringLiteral("Aile/own.bmp"), QSize(4, 4));
+    FamilyTree tree = load(dirs.gedFile, linkedFile("0 @O1@ OBJE\n1 FILE ./own.bmp\n0 @O2@ OBJE\n1 FILE other.bmp\n"));
+    QCOMPARE(OtherPictureHolders(tree, 1, u"own.bmp"_qs), (NumberList{1, 2}));
+    ScriptedMessenger m;
+    m.answer(ResOk);
+    QVERIFY(RemovePictureCommand(tree, 1, 1, u"Anna Berg"_qs, english(), m));
+    QCOMPARE(m.questions.size(), 1);
+    QCOMPARE(m.questions.first().buttons, BtnsOkCancel);
+    QVERIFY(m.questions.first().msg.contains(u"Karl Lind"));
+    QVERIFY(tree.person(1)->Obje.isEmpty());
+    QVERIFY(QFile::exists(own));
+    QCOMPARE(LinkedPictures(tree, 1).size(), 2);  // the links stay
 }
 
 QTEST_GUILESS_MAIN(TestLinkedMedia)
