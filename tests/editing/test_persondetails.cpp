@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace norvel;
@@ -287,6 +288,17 @@ void TestPersonDetails::cli()
     QCOMPARE(code, 0);
     QVERIFY(turkish.contains(u"Defin"));
     QVERIFY(turkish.contains(u"Kaynak: Parish book"));
+    // The pictures of the card: a linked media record's whose file is there.
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(path, dir.filePath(u"linked.ged"_qs)));
+    QVERIFY(QDir(dir.path()).mkpath(u"photos"_qs));
+    QFile photo(dir.filePath(u"photos/anna.jpg"_qs));
+    QVERIFY(photo.open(QIODevice::WriteOnly) && photo.write("not decoded here") > 0);
+    photo.close();
+    p7 = dir.filePath(u"linked.ged"_qs);
+    const QString pictures = run({"--person", "1", "--lang", "English"}, &code);
+    QVERIFY2(pictures.contains(u"\nImages\n  photos/anna.jpg (@MEDIA1@)\n"), qPrintable(pictures));
+    QVERIFY(!english.contains(u"\nImages\n"));  // not there: not shown
     // The shared notes of a GEDCOM 7 file, whole.
     p7 = fixturePath(u"details_gedcom7.ged"_qs);
     const QString seven = run({"--person", "1", "--lang", "English"}, &code);
