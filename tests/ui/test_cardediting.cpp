@@ -1115,10 +1115,14 @@ void TestCardEditing::detailsSectionShowsTheFile()
     QCOMPARE(titles, QStringList{u"SourceDialog:"_qs + sourceTitle});
     for (const QString &l : sourceLines)
         QVERIFY2(texts.last().split(u'\n').contains(l), qPrintable(l + u"\n"_qs + texts.last()));
-    // The keyboard: Tab from the start reaches the first link, Enter opens it.
-    view->setFocus();
+    // The keyboard: Tab reaches the details where it reached the notes, then the first link,
+    // and Enter opens it.
+    c->SB_Sex->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c->SB_Sex, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
     view->moveCursor(QTextCursor::Start);
     QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(titles.size(), 2);
     QVERIFY(titles.last().startsWith(u"SourceDialog:"));
