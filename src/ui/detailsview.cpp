@@ -21,8 +21,13 @@ DetailsView::DetailsView(QWidget *parent) : QTextBrowser(parent)
 
 const KeptRecordIndex &DetailsView::records(const FamilyTree &tree)
 {
-    if (!records_)
+    // The index holds views of the kept records: another buffer of them (a step taken back,
+    // another file) is indexed afresh, also before the tree's announcement reaches forgetRecords.
+    if (!records_ || indexed_ != tree.Kept.records.constData() || indexedSize_ != tree.Kept.records.size()) {
         records_.emplace(tree.Kept);
+        indexed_ = tree.Kept.records.constData();
+        indexedSize_ = tree.Kept.records.size();
+    }
     return *records_;
 }
 

@@ -29,6 +29,8 @@ signals:
 
 private:
     std::optional<KeptRecordIndex> records_;
+    const char *indexed_ = nullptr;  // the buffer of kept records the index was built from
+    qsizetype indexedSize_ = 0;
     int32_t shown_ = 0;
 };
 
