@@ -710,7 +710,7 @@ struct Writer {
         if (!href.isEmpty())
             body = QStringLiteral("<a href=\"") + href.toHtmlEscaped() + QStringLiteral("\">") + body +
                    QStringLiteral("</a>");
-        out += QStringLiteral("<p style=\"margin:0; margin-left:%1em; white-space:pre-wrap\">").arg(indent * 1.2) +
+        out += QStringLiteral("<p style=\"margin:0; margin-left:%1em; white-space:pre-wrap\">").arg(indent) +
                body + QStringLiteral("</p>\n");
     }
     void field(int indent, Label l, const QString &value)
