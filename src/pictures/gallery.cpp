@@ -44,15 +44,16 @@ std::vector<TImgData> CollectImages(const FamilyTree &tree, const QString &dataF
         }
         if (!records)
             continue;
-        const QList<LinkedPicture> linked = LinkedPictures(tree, p.ID, &*records);
-        for (qsizetype k = 0; k < linked.size(); ++k) {
-            const PictureFile f = StatPicture(linked.at(k).path);
+        // Each under its place in the card's list, which a double click shows.
+        const QList<CardPicture> card = CardPictureList(tree, p.ID, &*records);
+        for (qsizetype k = p.Obje.size(); k < card.size(); ++k) {
+            const PictureFile f = StatPicture(card.at(k).path);
             if (!f.exists)
                 continue;
             TImgData e;
             e.IndiID = p.ID;
-            e.OrderNo = int32_t(p.Obje.size() + k);
-            e.FileName = linked.at(k).file;
+            e.OrderNo = int32_t(k);
+            e.FileName = card.at(k).stored;
             e.FileSize = f.size;
             e.FileTime = f.modified;
             e.FileDevice = f.device;

@@ -169,7 +169,7 @@ QList<LinkedPicture> LinkedPictures(const FamilyTree &tree, int32_t person, cons
     return out;
 }
 
-QList<CardPicture> CardPictureList(const FamilyTree &tree, int32_t person)
+QList<CardPicture> CardPictureList(const FamilyTree &tree, int32_t person, const KeptRecordIndex *records)
 {
     QList<CardPicture> out;
     const TTreeData *p = tree.person(person);
@@ -179,7 +179,7 @@ QList<CardPicture> CardPictureList(const FamilyTree &tree, int32_t person)
         out.append({stored, resolvePicturePath(stored, PictureFolderOf(tree)), -1, {}});
     // As for a picture of the person's own, only a file that is there and of a picture kind
     // is listed (the details show the others' lines).
-    const QList<LinkedPicture> linked = LinkedPictures(tree, person);
+    const QList<LinkedPicture> linked = LinkedPictures(tree, person, records);
     for (qsizetype i = 0; i < linked.size(); ++i) {
         const LinkedPicture &l = linked.at(i);
         if (QFileInfo(l.path).isFile() && isAcceptedPictureExtension(l.file))

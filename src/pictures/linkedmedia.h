@@ -46,7 +46,8 @@ struct CardPicture {
 };
 // The person's own pictures first, in their order, then the linked ones whose file is there
 // and of a picture kind.
-QList<CardPicture> CardPictureList(const FamilyTree &tree, int32_t person);
+QList<CardPicture> CardPictureList(const FamilyTree &tree, int32_t person,
+                                   const KeptRecordIndex *records = nullptr);
 
 // Removes the person's link to the media record (the link line and its sub-lines), through the
 // tree's writable accessors; the record itself stays as read, for the other persons that may

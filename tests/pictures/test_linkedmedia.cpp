@@ -234,11 +234,15 @@ void TestLinkedMedia::gallery()
     dirs.picture(QStringLiteral("Aile/own.bmp"), QSize(4, 4));
     QDir(dirs.aile).mkpath(QStringLiteral("photos"));
     dirs.picture(QStringLiteral("Aile/photos/anna.bmp"), QSize(6, 4));
-    const FamilyTree tree = load(dirs.gedFile, linkedFile(kTwoRecords));  // wedding.bmp is missing
+    dirs.picture(QStringLiteral("Aile/b.bmp"), QSize(6, 4));
+    // gone.bmp and wedding.bmp are missing.
+    const FamilyTree tree = load(dirs.gedFile, linkedFile("0 @O1@ OBJE\n1 FILE photos/gone.bmp\n1 FILE photos/anna.bmp\n"
+                                                          "0 @O2@ OBJE\n1 FILE wedding.bmp\n1 FILE b.bmp\n"));
     QStringList got;
     for (const TImgData &e : CollectImages(tree, dirs.aile, ImageOrder::None, QLocale::c()))
         got << QStringLiteral("%1:%2 %3").arg(e.IndiID).arg(e.OrderNo).arg(e.FileName);
-    QCOMPARE(got, (QStringList{"1:0 own.bmp", "1:1 photos/anna.bmp", "2:0 photos/anna.bmp"}));
+    QCOMPARE(got, (QStringList{"1:0 own.bmp", "1:1 photos/anna.bmp", "1:2 b.bmp", "2:0 photos/anna.bmp"}));
+    QCOMPARE(CardPictureList(tree, 1).at(2).stored, u"b.bmp"_qs);
 }
 
 // A picture of the person's own whose file a media record names too is never deleted from the
