@@ -210,9 +210,10 @@ void CardPictures::showList()
     const QList<CardPicture> pictures = CardPictureList(ctx_.tree(), ctx_.tree().RecNoMain);
     if (pictures.isEmpty())
         return;
+    // A linked picture names its media record, as norvel-cli show does.
     QStringList rows;
     for (const CardPicture &pic : pictures)
-        rows << pic.stored;
+        rows << (pic.linked < 0 ? pic.stored : pic.stored + QStringLiteral(" (") + pic.reference + u')');
     list_->fill(rows, current_, info_, ctx_.texts(), [this](int row) {
         current_ = row + 1;
         showCurrent();

@@ -782,14 +782,17 @@ private slots:
         QTRY_VERIFY(c->Panel_Resim->hasPicture());
         QCOMPARE(c->Panel_Resim->naturalSize(), QSize(40, 30));
         QVERIFY(c->Panel_Resim->image()->toolTip().contains(u"Fotos\\anna.png"));
+        // The list is read and closed first, so that a fault cannot leave it open.
+        QStringList rows;
         QTimer::singleShot(0, w.get(), [&] {
             auto *list = w->findChild<ImageListDialog *>(QStringLiteral("TForm_Resimler"));
-            QVERIFY(list && list->isVisible());
-            QCOMPARE(list->SrcList->count(), 2);
-            QVERIFY(list->SrcList->item(1)->text().contains(u"anna.png"));
-            list->close();
+            for (int i = 0; list && list->isVisible() && i < list->SrcList->count(); ++i)
+                rows << list->SrcList->item(i)->text();
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
         });
         c->SB_ResimNo->click();
+        QCOMPARE(rows, (QStringList{"own.png", "Fotos\\anna.png (@M1@)"}));
 
         messenger_->answer(ResYes);
         c->SB_ResimSil->click();
