@@ -230,6 +230,7 @@ void PersonCard::relabel(const LangTextList &t)
     SB_Details->setToolTip(DetailsTitle(t));
     Browser_Details->setToolTip(HintText(langText(t, LangRow::DetailsSourceHint)));
     Browser_Details->setAccessibleName(DetailsTitle(t));
+    SB_PersonDuplicates->setToolTip(langText(t, LangRow::DupOfPerson));
     ListBox_Cocuklari->setToolTip(QStringLiteral("Ctrl + Mouse => ") + HintText(langText(t, LangRow::Replace)));
     SB_Marr->setToolTip(HintText(langText(t, LangRow::MarriagePlaceAndDate)));
     SB_ResimEkle->setToolTip(HintText(langText(t, LangRow::AddImage)));
