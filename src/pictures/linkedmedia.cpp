@@ -1,5 +1,6 @@
 #include "linkedmedia.h"
 
+#include "gedcom7.h"
 #include "keptedit.h"
 #include "messenger.h"
 #include "picturecommands.h"
@@ -153,7 +154,8 @@ QList<LinkedPicture> LinkedPictures(const FamilyTree &tree, int32_t person, cons
             LinkedPicture pic;
             pic.reference = QString::fromUtf8(link);
             pic.file = QString::fromUtf8(l.value.trimmed());
-            pic.path = resolvePicturePath(pic.file, folder);
+            // GEDCOM 7 names the file by a URI reference ("file:///...", "a%20b.jpg").
+            pic.path = resolvePicturePath(isGedcom7(tree.Gedcom) ? pictureFromFileValue(pic.file) : pic.file, folder);
             for (qsizetype j = i + 1; j < record.size(); ++j) {
                 const Parts sub = partsOf(record.at(j));
                 if (sub.level <= 1)

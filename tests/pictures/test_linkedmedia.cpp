@@ -101,6 +101,7 @@ private slots:
     void removeAsked();
     void gallery();
     void sharedFileIsNotDeleted();
+    void gedcom7FileUri();
 };
 
 void TestLinkedMedia::cardList_data()
@@ -266,4 +267,18 @@ void TestLinkedMedia::sharedFileIsNotDeleted()
 }
 
 QTEST_GUILESS_MAIN(TestLinkedMedia)
+
+// A GEDCOM 7 file names a media file by a URI reference: percent escapes are the characters.
+void TestLinkedMedia::gedcom7FileUri()
+{
+    PictureFolders dirs;
+    QDir(dirs.aile).mkpath(QStringLiteral("photos"));
+    dirs.picture(QStringLiteral("Aile/photos/anna ten.bmp"), QSize(4, 4));
+    const QByteArray bytes = "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Anna /Berg/\n1 OBJE @O1@\n"
+                             "0 @O1@ OBJE\n1 FILE photos/anna%20ten.bmp\n2 FORM image/bmp\n0 TRLR\n";
+    const FamilyTree tree = load(dirs.gedFile, bytes);
+    const QList<LinkedPicture> pictures = LinkedPictures(tree, 1);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures.first().path, dirs.aile + QStringLiteral("/photos/anna ten.bmp"));
+}
 #include "test_linkedmedia.moc"
