@@ -8,6 +8,8 @@
 #include "clishow.h"
 #include "encodingcheck.h"
 #include "filesafety.h"
+#include "gedzip.h"
+#include "gedzipexport.h"
 #include "langtexts.h"
 #include "messenger.h"
 #include "openfile.h"
@@ -81,10 +83,16 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
     ctx.texts = &s.texts;
     ctx.ansiCodePage = o.ansiCodePage ? o.ansiCodePage : s.file.ansiCodePageSetting;
     ctx.keepReferences = o.command == "duplicates";
-    s.load = LoadGedcom(s.tree, ctx, messenger);
+    // An archive (.gdz) is read through its gedcom.ged, its pictures unpacked for the commands
+    // that look at them.
+    GedzipProblem archiveProblem = GedzipProblem::None;
+    s.load = LoadDataFile(s.tree, ctx, messenger, &archiveProblem);
     if (s.load.ioError) {
         err() << "Cannot read " << o.file << ": " << s.load.ioErrorText << Qt::endl;
-        return ExitUsage;
+        // A damaged archive or one without gedcom.ged is refused, like a file that is no GEDCOM.
+        const bool refused = archiveProblem != GedzipProblem::None && archiveProblem != GedzipProblem::Unreadable &&
+                             archiveProblem != GedzipProblem::Unpack;
+        return refused ? ExitRefused : ExitUsage;
     }
     s.file.fileRead(s.load.ok ? std::optional<int>(s.load.codePage) : std::nullopt, o.ansiCodePage);
     return s.load.ok ? ExitOk : ExitRefused;
@@ -115,6 +123,22 @@ int writeFile(const Session &s, const QString &path, int codePage)
         err() << "Cannot write " << path << ": " << NotRegularFileText()
               << " (use -o - to write to standard output)" << Qt::endl;
         return ExitUsage;
+    }
+    if (IsGedzipPath(path)) {
+        // The archive read is never written over: its pictures are the ones being packed.
+        if (IsGedzipPath(s.tree.GedFile) && RealFilePath(QFileInfo(path).absoluteFilePath()) == RealFilePath(s.tree.GedFile)) {
+            err() << "Cannot write " << path << ": it is the archive being read; name another file" << Qt::endl;
+            return ExitUsage;
+        }
+        QString why;
+        GedzipWritten written;
+        if (!WriteGedzipArchive(s.tree, path, ctx, &why, &written)) {
+            err() << "Cannot write " << path << ": " << why << Qt::endl;
+            return ExitUsage;
+        }
+        for (const QString &missing : written.missing)
+            err() << "Picture not found, not in the archive: " << missing << Qt::endl;
+        return ExitOk;
     }
     QString why;
     FamilyTree copy;  // the header names the written file, not the one read

@@ -1342,7 +1342,7 @@ void Reader::keepWholeRecords()
 LoadResult Reader::run(QByteArray bytes)
 {
     tree_.clear();
-    dataFolder_ = QFileInfo(tree_.GedFile).absolutePath();
+    dataFolder_ = tree_.pictureFolder();
     EncodingHints hints;
     hints.setting = ctx_.ansiCodePage;
     hints.localeCodePage = ctx_.localeCodePage;

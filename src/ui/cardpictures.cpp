@@ -2,6 +2,7 @@
 
 #include "cardtext.h"
 #include "datafile.h"
+#include "picturepaths.h"
 #include "filedialogs.h"
 #include "imagelistdialog.h"
 #include "messenger.h"
@@ -64,7 +65,7 @@ void CardPictures::show(int32_t person)
     }
     panel->setCaption(QString());
     const QString stored = p->Obje.at(b.current - 1);
-    const QString path = StoredPathToLocal(stored);
+    const QString path = resolvePicturePath(stored, tree.pictureFolder());
     if (!IsPictureFile(path)) {
         panel->image()->setToolTip(info_);
         return;

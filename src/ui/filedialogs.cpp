@@ -17,6 +17,16 @@ QString DataFileFilter()
     return QStringLiteral("Gedcom Files (*.ged)");
 }
 
+QString OpenFileFilter()
+{
+    return QStringLiteral("Gedcom Files (*.ged *.gdz);;GEDCOM (*.ged);;GEDZIP (*.gdz)");
+}
+
+QString ArchiveFilter()
+{
+    return QStringLiteral("GEDZIP (*.gdz)");
+}
+
 QString PictureFilter()
 {
     return QStringLiteral(
@@ -61,7 +71,7 @@ QString QtFileDialogs::chooseDataFile(QWidget *parent, const QString &title, con
 {
     // A save-style dialog lets the user type a new name; no overwrite question, since the
     // chosen file is opened, not replaced.
-    QFileDialog dlg(parent, title, folder, DataFileFilter());
+    QFileDialog dlg(parent, title, folder, OpenFileFilter());
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -83,6 +93,19 @@ QString QtFileDialogs::chooseSaveName(QWidget *parent, const QString &title, con
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix(QStringLiteral("ged"));
+    dlg.selectFile(QFileInfo(suggested).fileName());
+    widenForColumns(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+QString QtFileDialogs::chooseArchiveName(QWidget *parent, const QString &title, const QString &suggested)
+{
+    QFileDialog dlg(parent, title, QFileInfo(suggested).absolutePath(), ArchiveFilter());
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(QStringLiteral("gdz"));
     dlg.selectFile(QFileInfo(suggested).fileName());
     widenForColumns(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())

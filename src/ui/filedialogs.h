@@ -20,10 +20,18 @@ public:
     {
         return chooseDataFile(parent, title, suggested);
     }
+    // The dialog for a GEDZIP archive to write, starting at suggested. Empty when cancelled.
+    virtual QString chooseArchiveName(QWidget *parent, const QString &title, const QString &suggested)
+    {
+        return chooseSaveName(parent, title, suggested);
+    }
 };
 
-// The filters of the two dialogs, in the dialog's own notation.
+// The filters of the dialogs, in the dialog's own notation: the data file to save, the file to
+// open (also a GEDZIP archive), the archive to write, the picture.
 QString DataFileFilter();
+QString OpenFileFilter();
+QString ArchiveFilter();
 QString PictureFilter();
 
 class QtFileDialogs : public FileDialogs {
@@ -31,6 +39,7 @@ public:
     QString chooseDataFile(QWidget *parent, const QString &title, const QString &folder) override;
     QString choosePicture(QWidget *parent, const QString &title, const QString &folder) override;
     QString chooseSaveName(QWidget *parent, const QString &title, const QString &suggested) override;
+    QString chooseArchiveName(QWidget *parent, const QString &title, const QString &suggested) override;
 };
 
 }  // namespace norvel

@@ -1,6 +1,7 @@
 #include "pagepicture.h"
 
 #include "datafile.h"
+#include "picturepaths.h"
 #include "langtext.h"
 #include "picturedecode.h"
 #include "picturelogic.h"
@@ -25,6 +26,7 @@ void PagePicture::show(const FamilyTree &tree, int32_t n, const QString &hint)
 {
     ticket_ = 0;  // a decoding still running for the previous person is not shown
     entry_.clear();
+    path_.clear();
     if (!panel_)
         return;
     panel_->clearPicture();
@@ -34,11 +36,11 @@ void PagePicture::show(const FamilyTree &tree, int32_t n, const QString &hint)
     if (!p || p->Obje.isEmpty())
         return;
     entry_ = p->Obje.first();
-    const QString path = StoredPathToLocal(entry_);
-    if (!IsPictureFile(path))
+    path_ = resolvePicturePath(entry_, tree.pictureFolder());
+    if (!IsPictureFile(path_))
         return;
     const QSize room = panel_->size() * 2 * panel_->devicePixelRatioF();
-    ticket_ = loader_->request(path, [room](QSize natural) { return FitPicture(natural, room).size(); });
+    ticket_ = loader_->request(path_, [room](QSize natural) { return FitPicture(natural, room).size(); });
 }
 
 void PagePicture::decoded(quint64 ticket, const DecodedPicture &picture)
@@ -52,7 +54,7 @@ void PagePicture::decoded(quint64 ticket, const DecodedPicture &picture)
         return;
     panel_->setCaption(QString());
     panel_->showPicture(QPixmap::fromImage(picture.image), FitPicture(picture.natural, panel_->size()),
-                        picture.natural, StoredPathToLocal(entry_));
+                        picture.natural, path_);
 }
 
 void PagePicture::waitForDone()

@@ -2,6 +2,7 @@
 
 #include "datafilecontroller.h"
 #include "filedialogs.h"
+#include "gedzip.h"
 #include "windowcontext.h"
 #include "mainwindow_p.h"
 #include "messenger.h"
@@ -24,11 +25,17 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
 {
     if (!doc_.isOpen() || doc_.editOpen())
         return SaveStatus::NotWritable;
-    const QString start = suggested.isEmpty() ? doc_.fileName() : suggested;
+    QString start = suggested.isEmpty() ? doc_.fileName() : suggested;
+    // An archive's tree is saved as a GEDCOM file of the same name beside it; nothing is ever
+    // written into an archive, so a .gdz name chosen here becomes the .ged of that name.
+    auto asGed = [](const QString &name) {
+        return IsGedzipPath(name) ? name.chopped(4) + QStringLiteral(".ged") : name;
+    };
+    start = asGed(start);
     const QString chosen = dialogs_.chooseSaveName(&ctx_.window(), langText(ctx_.texts(), LangRow::SaveAsTitle), start);
     if (chosen.isEmpty())
         return SaveStatus::Cancelled;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
+    const QString path = asGed(QFileInfo(chosen).absoluteFilePath());
     SaveContext ctx;
     ctx.ansiCodePage = file_.saveCodePage;
     SaveStatus status;

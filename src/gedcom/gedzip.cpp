@@ -1,0 +1,510 @@
+#include "gedzip.h"
+
+#include "filesafety.h"
+#include "messenger.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace norvel {
+
+namespace {
+
+struct ProblemTexts {
+    GedzipProblem problem;
+    const char16_t *text[5];  // Turkish, English, Russian, Ukrainian, German
+};
+
+const ProblemTexts kProblemTexts[] = {
+    {GedzipProblem::Unreadable,
+     {u"Dosya okunamıyor.",
+      u"The file cannot be read.",
+      u"Файл не удаётся прочитать.",
+      u"Файл не вдається прочитати.",
+      u"Die Datei kann nicht gelesen werden."}},
+    {GedzipProblem::NotZip,
+     {u"Bu dosya bir zip arşivi değil.",
+      u"This file is not a zip archive.",
+      u"Этот файл не является zip-архивом.",
+      u"Цей файл не є zip-архівом.",
+      u"Diese Datei ist kein Zip-Archiv."}},
+    {GedzipProblem::Corrupt,
+     {u"Arşiv bozuk.",
+      u"The archive is damaged.",
+      u"Архив повреждён.",
+      u"Архів пошкоджено.",
+      u"Das Archiv ist beschädigt."}},
+    {GedzipProblem::NoGedcom,
+     {u"Arşivde gedcom.ged dosyası yok.",
+      u"The archive holds no gedcom.ged file.",
+      u"В архиве нет файла gedcom.ged.",
+      u"В архіві немає файлу gedcom.ged.",
+      u"Das Archiv enthält keine Datei gedcom.ged."}},
+    {GedzipProblem::TooLarge,
+     {u"Arşivin içeriği açılamayacak kadar büyük.",
+      u"The archive's content is too large to be opened.",
+      u"Содержимое архива слишком велико, чтобы его открыть.",
+      u"Вміст архіву завеликий, щоб його відкрити.",
+      u"Der Inhalt des Archivs ist zu groß, um ihn zu öffnen."}},
+    {GedzipProblem::Unpack,
+     {u"Arşivin resimleri için geçici klasör oluşturulamadı.",
+      u"No private folder could be made for the archive's pictures.",
+      u"Не удалось создать временную папку для изображений архива.",
+      u"Не вдалося створити тимчасову папку для зображень архіву.",
+      u"Für die Bilder des Archivs konnte kein eigener Ordner angelegt werden."}},
+};
+
+QString zipErrorText(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
+}
+
+GedzipProblem problemOfOpenError(int code)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return GedzipProblem::NotZip;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_COMPNOTSUPP:
+        return GedzipProblem::Corrupt;
+    default:
+        return GedzipProblem::Unreadable;
+    }
+}
+
+// The kind of file an entry stands for, where the archive was made on a system that says so:
+// only regular files are unpacked, never a link (which could point outside the folder).
+bool isPlainFileEntry(zip_t *za, zip_uint64_t i)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) != 0)
+        return false;
+    if (opsys != ZIP_OPSYS_UNIX)
+        return true;
+    const mode_t mode = mode_t(attributes >> 16);
+    return (mode & S_IFMT) == 0 || S_ISREG(mode);
+}
+
+class ZipReader {
+public:
+    explicit ZipReader(zip_t *za) : za_(za) {}
+    ~ZipReader()
+    {
+        if (za_)
+            zip_discard(za_);
+    }
+    zip_t *get() const { return za_; }
+
+private:
+    zip_t *za_;
+};
+
+// Reads entry i in pieces, handing each to sink; stops (false) when the entry gives more than
+// limit bytes, when sink refuses a piece or when the data is damaged (errorText then says so).
+template <typename Sink>
+bool readEntry(zip_t *za, zip_uint64_t i, qint64 limit, Sink sink, QString *errorText)
+{
+    zip_file_t *f = zip_fopen_index(za, i, 0);
+    if (!f) {
+        *errorText = QString::fromUtf8(zip_strerror(za));
+        return false;
+    }
+    char buffer[1 << 16];
+    qint64 total = 0;
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buffer, sizeof buffer);
+        if (n < 0) {
+            *errorText = QString::fromUtf8(zip_file_strerror(f));
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        total += n;
+        if (total > limit) {
+            *errorText = QStringLiteral("larger than allowed");
+            ok = false;
+            break;
+        }
+        if (!sink(buffer, qsizetype(n))) {
+            *errorText = SystemErrorText(errno);
+            ok = false;
+            break;
+        }
+    }
+    zip_fclose(f);
+    return ok;
+}
+
+// Writes entry i as a new file at target (never through an existing name or a link).
+bool unpackEntry(zip_t *za, zip_uint64_t i, const QString &target, qint64 limit, QString *why)
+{
+    const QByteArray name = QFile::encodeName(target);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *why = SystemErrorText(errno);
+        return false;
+    }
+    const bool ok = readEntry(
+        za, i, limit,
+        [fd](const char *data, qsizetype size) {
+            while (size > 0) {
+                const ssize_t w = ::write(fd, data, size_t(size));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    return false;
+                data += w;
+                size -= w;
+            }
+            return true;
+        },
+        why);
+    const bool closed = ::close(fd) == 0;
+    if (!ok || !closed) {
+        ::unlink(name.constData());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsGedzipPath(const QString &path)
+{
+    return path.endsWith(QLatin1String(".gdz"), Qt::CaseInsensitive);
+}
+
+QString GedzipProblemText(GedzipProblem problem, Language lang)
+{
+    const int index = int(lang);
+    for (const ProblemTexts &p : kProblemTexts) {
+        if (p.problem == problem && index >= 0 && index < 5)
+            return QString::fromUtf16(p.text[index]);
+    }
+    return QString();
+}
+
+bool IsSafeEntryName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\'))
+        return false;
+    // "C:..." names a drive on the system that made the archive.
+    if (name.size() >= 2 && name.at(1) == u':' && name.at(0).isLetter())
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    const QStringList parts = name.split(u'/');
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+GedzipContent ReadGedzip(const QString &archive, const QString &folder, const GedzipLimits &limits)
+{
+    GedzipContent c;
+    if (const QString why = InputProblem(archive); !why.isEmpty()) {
+        c.problem = GedzipProblem::Unreadable;
+        c.detail = why;
+        return c;
+    }
+    int code = 0;
+    ZipReader zip(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    zip_t *za = zip.get();
+    if (!za) {
+        c.problem = problemOfOpenError(code);
+        c.detail = zipErrorText(code);
+        return c;
+    }
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count < 0 || count > limits.maxEntries) {
+        c.problem = count < 0 ? GedzipProblem::Corrupt : GedzipProblem::TooLarge;
+        c.detail = QStringLiteral("%1 entries").arg(count);
+        return c;
+    }
+
+    // The GEDCOM file first: without it there is nothing to unpack.
+    const zip_int64_t ged = zip_name_locate(za, "gedcom.ged", ZIP_FL_ENC_RAW);
+    if (ged < 0 || !isPlainFileEntry(za, zip_uint64_t(ged))) {
+        c.problem = GedzipProblem::NoGedcom;
+        return c;
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, zip_uint64_t(ged), 0, &st) != 0) {
+        c.problem = GedzipProblem::Corrupt;
+        c.detail = QString::fromUtf8(zip_strerror(za));
+        return c;
+    }
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(limits.maxGedcom)) {
+        c.problem = GedzipProblem::TooLarge;
+        c.detail = GedzipGedcomName();
+        return c;
+    }
+    QByteArray gedcom;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > 0)
+        gedcom.reserve(qsizetype(st.size));
+    QString why;
+    const bool read = readEntry(
+        za, zip_uint64_t(ged), limits.maxGedcom,
+        [&gedcom](const char *data, qsizetype size) {
+            gedcom.append(data, size);
+            return true;
+        },
+        &why);
+    if (!read) {
+        c.problem = why == QLatin1String("larger than allowed") ? GedzipProblem::TooLarge : GedzipProblem::Corrupt;
+        c.detail = GedzipGedcomName() + QStringLiteral(": ") + why;
+        return c;
+    }
+    c.gedcom = std::move(gedcom);
+    if (folder.isEmpty())
+        return c;
+
+    const QString root = QDir(folder).canonicalPath();
+    if (root.isEmpty()) {
+        c.problem = GedzipProblem::Unpack;
+        c.detail = folder;
+        c.gedcom.clear();
+        return c;
+    }
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (i == ged)
+            continue;
+        const char *raw = zip_get_name(za, zip_uint64_t(i), 0);
+        if (!raw)
+            continue;
+        const QString name = QString::fromUtf8(raw);
+        // Folders are made as the files in them need them.
+        if (name.endsWith(u'/') && IsSafeEntryName(name.chopped(1)))
+            continue;
+        zip_stat_init(&st);
+        if (!IsSafeEntryName(name) || !isPlainFileEntry(za, zip_uint64_t(i)) ||
+            zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 ||
+            ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)) {
+            c.left += name;
+            continue;
+        }
+        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        const qint64 room = qMin(limits.maxEntry, limits.maxTotal - total);
+        if (size > room) {
+            c.left += name;
+            continue;
+        }
+        // The folders of the entry are made inside root, and must still be there once made
+        // (no link among them leads elsewhere: the folder is this program's own).
+        const QString target = root + u'/' + name;
+        const QString parent = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(parent) || !(QDir(parent).canonicalPath() + u'/').startsWith(root + u'/')) {
+            c.left += name;
+            continue;
+        }
+        if (!unpackEntry(za, zip_uint64_t(i), target, room, &why)) {
+            c.left += name;
+            continue;
+        }
+        total += QFileInfo(target).size();
+        c.unpacked += name;
+    }
+    return c;
+}
+
+std::shared_ptr<QTemporaryDir> NewGedzipFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return nullptr;
+    const QString root = cache + QStringLiteral("/norvel/gedzip");
+    if (!QDir().mkpath(root))
+        return nullptr;
+    QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto dir = std::make_shared<QTemporaryDir>(root + QStringLiteral("/XXXXXX"));
+    if (!dir->isValid())
+        return nullptr;
+    return dir;
+}
+
+GedzipLoad LoadGedzip(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger, const GedzipLimits &limits)
+{
+    GedzipLoad r;
+    tree.clear();
+    tree.forgetMediaFolder();
+    auto refuse = [&r](GedzipProblem problem, const QString &detail) {
+        r.problem = problem;
+        r.load.ioError = true;
+        r.load.ioErrorText = GedzipProblemText(problem, Language::English);
+        if (!detail.isEmpty())
+            r.load.ioErrorText += QStringLiteral(" (") + detail + u')';
+        return r;
+    };
+    const std::shared_ptr<QTemporaryDir> dir = NewGedzipFolder();
+    if (!dir)
+        return refuse(GedzipProblem::Unpack, QString());
+    GedzipContent content = ReadGedzip(tree.GedFile, dir->path(), limits);
+    if (content.problem != GedzipProblem::None)
+        return refuse(content.problem, content.detail);
+    r.left = content.left;
+    tree.MediaFolder = QDir(dir->path()).canonicalPath();
+    tree.MediaKeeper = dir;
+    tree.FileAccessMode = 0;
+    r.load = LoadGedcomBytes(tree, std::move(content.gedcom), ctx, messenger);
+    if (!r.load.ok)
+        tree.forgetMediaFolder();
+    else if (ctx.texts && !r.left.isEmpty()) {
+        const QString left = langText(*ctx.texts, LangRow::ArchiveEntryLeftOut);
+        for (const QString &name : r.left)
+            r.load.report += left + name;
+    }
+    return r;
+}
+
+LoadResult LoadDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger, GedzipProblem *problem)
+{
+    if (!IsGedzipPath(tree.GedFile)) {
+        tree.forgetMediaFolder();
+        if (problem)
+            *problem = GedzipProblem::None;
+        return LoadGedcom(tree, ctx, messenger);
+    }
+    GedzipLoad z = LoadGedzip(tree, ctx, messenger);
+    if (problem)
+        *problem = z.problem;
+    return std::move(z.load);
+}
+
+int CopyMediaFolder(const QString &from, const QString &to)
+{
+    int copied = 0;
+    const QDir source(from);
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(source.relativeFilePath(file));
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        if (QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(file, target))
+            ++copied;
+    }
+    return copied;
+}
+
+bool WriteZipFile(const QString &path, const QList<ZipEntry> &entries, QString *errorText)
+{
+    auto fail = [errorText](const QString &why) {
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
+    if (!WriterMayReplace(path))
+        return fail(NotRegularFileText());
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer) {
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return fail(why);
+    }
+    // The archive is built in memory and only then written out, through a temporary file.
+    zip_source_keep(buffer);
+    zip_t *za = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!za) {
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        zip_source_free(buffer);
+        return fail(why);
+    }
+    zip_error_fini(&error);
+    for (const ZipEntry &e : entries) {
+        zip_source_t *s = nullptr;
+        if (e.file.isEmpty())
+            s = zip_source_buffer(za, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        else {
+            // The file must be readable now, not only when the archive is closed.
+            if (const QString why = InputProblem(e.file); !why.isEmpty()) {
+                zip_discard(za);
+                zip_source_free(buffer);
+                return fail(e.file + QStringLiteral(": ") + why);
+            }
+            s = zip_source_file(za, QFile::encodeName(e.file).constData(), 0, -1);
+        }
+        const zip_int64_t index =
+            s ? zip_file_add(za, e.name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) : zip_int64_t(-1);
+        if (index < 0) {
+            const QString why = QString::fromUtf8(zip_strerror(za));
+            if (s)
+                zip_source_free(s);
+            zip_discard(za);
+            zip_source_free(buffer);
+            return fail(e.name + QStringLiteral(": ") + why);
+        }
+        if (!e.compress)
+            zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    if (zip_close(za) != 0) {
+        const QString why = QString::fromUtf8(zip_strerror(za));
+        zip_discard(za);
+        zip_source_free(buffer);
+        return fail(why);
+    }
+
+    // A link stays a link: the file it names gets the new content.
+    QSaveFile out(RealFilePath(path));
+    bool ok = out.open(QIODevice::WriteOnly);
+    if (ok && zip_source_open(buffer) == 0) {
+        char chunk[1 << 16];
+        for (;;) {
+            const zip_int64_t n = zip_source_read(buffer, chunk, sizeof chunk);
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (out.write(chunk, n) != n) {
+                ok = false;
+                break;
+            }
+        }
+        zip_source_close(buffer);
+    } else {
+        ok = false;
+    }
+    zip_source_free(buffer);
+    if (!ok) {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        return fail(why);
+    }
+    if (!out.commit())
+        return fail(out.errorString());
+    // QSaveFile makes the file with the user's default mode for new files.
+    return true;
+}
+
+}  // namespace norvel
