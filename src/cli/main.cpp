@@ -152,6 +152,13 @@ int writeFile(const Session &s, const QString &path, int codePage)
         err() << "Cannot write " << path << ": " << why << Qt::endl;
         return ExitUsage;
     }
+    // A tree read from an archive takes its pictures along, beside the file written, under the
+    // names its picture lines give (files already there stay as they are).
+    if (!s.tree.MediaFolder.isEmpty()) {
+        const int copied = CopyMediaFolder(s.tree.MediaFolder, QFileInfo(path).absolutePath());
+        if (copied > 0)
+            err() << "Files of the archive put beside " << path << ": " << copied << Qt::endl;
+    }
     return ExitOk;
 }
 

@@ -237,7 +237,9 @@ GedzipContent ReadGedzip(const QString &archive, const QString &folder, const Ge
     zip_t *za = zip.get();
     if (!za) {
         c.problem = problemOfOpenError(code);
-        c.detail = zipErrorText(code);
+        // "Not a zip archive" says nothing the problem's own words do not.
+        if (c.problem != GedzipProblem::NotZip)
+            c.detail = zipErrorText(code);
         return c;
     }
     const zip_int64_t count = zip_get_num_entries(za, 0);
