@@ -284,6 +284,22 @@ private slots:
         QVERIFY(tree.MediaFolder.isEmpty());
     }
 
+    // Picture lines written as URLs (GEDCOM 7) find the archive's file of the decoded name.
+    void pictureNamedByUrl()
+    {
+        const QString archive = dir_.filePath(QStringLiteral("url.gdz"));
+        QVERIFY(makeZip(archive, {{"gedcom.ged", "0 HEAD\r\n1 SOUR Test\r\n1 GEDC\r\n2 VERS 5.5\r\n1 CHAR UTF-8\r\n"
+                                                 "0 @I1@ INDI\r\n1 NAME Charlotte /Brontë/\r\n1 SEX F\r\n"
+                                                 "1 OBJE\r\n2 FILE media/CharlotteBront%C3%AB.jpg\r\n0 TRLR\r\n"},
+                                  {"media/CharlotteBrontë.jpg", "picture"}}));
+        FamilyTree tree;
+        tree.GedFile = archive;
+        ScriptedMessenger quiet;
+        QVERIFY(LoadGedzip(tree, context(), quiet).load.ok);
+        QCOMPARE(tree.IndiList[0].Obje, QStringList{"media/CharlotteBront%C3%AB.jpg"});
+        QCOMPARE(readAll(resolvePicturePath(tree.IndiList[0].Obje[0], tree.pictureFolder())), QByteArray("picture"));
+    }
+
     void archiveWithoutGedcom()
     {
         const QString archive = dir_.filePath(QStringLiteral("noged.gdz"));
