@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -336,6 +337,40 @@ GedzipContent ReadGedzip(const QString &archive, const QString &folder, const Ge
     return c;
 }
 
+namespace {
+
+// An unpacked archive's folder with a lock beside it, held while the folder is in use: the
+// folder of a window that ended without removing it (a crash) is found by its stale lock.
+class GedzipFolder : public QTemporaryDir {
+public:
+    explicit GedzipFolder(const QString &templatePath) : QTemporaryDir(templatePath), lock_(path() + QStringLiteral(".lock"))
+    {
+        lock_.setStaleLockTime(0);
+        locked_ = isValid() && lock_.tryLock(0);
+    }
+    bool usable() const { return isValid() && locked_; }
+
+private:
+    QLockFile lock_;
+    bool locked_ = false;
+};
+
+// Removes the folders under root whose process is gone.
+void removeLeftFolders(const QString &root)
+{
+    const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &f : folders) {
+        QLockFile lock(f.absoluteFilePath() + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0)) {
+            QDir(f.absoluteFilePath()).removeRecursively();
+            lock.unlock();
+        }
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<QTemporaryDir> NewGedzipFolder()
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -345,8 +380,9 @@ std::shared_ptr<QTemporaryDir> NewGedzipFolder()
     if (!QDir().mkpath(root))
         return nullptr;
     QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto dir = std::make_shared<QTemporaryDir>(root + QStringLiteral("/XXXXXX"));
-    if (!dir->isValid())
+    removeLeftFolders(root);
+    auto dir = std::make_shared<GedzipFolder>(root + QStringLiteral("/XXXXXX"));
+    if (!dir->usable())
         return nullptr;
     return dir;
 }

@@ -68,8 +68,9 @@ struct GedzipContent {
 GedzipContent ReadGedzip(const QString &archive, const QString &folder, const GedzipLimits &limits = {});
 
 // A new private folder (only this user may enter it) for the media of one opened archive,
-// under the user's cache folder; it is removed when the last holder lets it go. Null when none
-// can be made.
+// under the user's cache folder; it is removed when the last holder lets it go. Folders left
+// by a process that ended without removing its own are removed first. Null when none can be
+// made.
 std::shared_ptr<QTemporaryDir> NewGedzipFolder();
 
 struct GedzipLoad {

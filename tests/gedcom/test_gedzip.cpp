@@ -205,6 +205,23 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
+    // A folder left by a window that ended without removing it goes at the next unpack; one in
+    // use stays.
+    void leftFoldersRemoved()
+    {
+        const std::shared_ptr<QTemporaryDir> inUse = NewGedzipFolder();
+        QVERIFY(inUse);
+        const QString root = QFileInfo(inUse->path()).absolutePath();
+        const QString left = root + QStringLiteral("/left01");
+        QVERIFY(QDir().mkpath(left + QStringLiteral("/media")));
+        QVERIFY(writeBytes(left + QStringLiteral("/media/a.jpg"), "x"));
+        const std::shared_ptr<QTemporaryDir> next = NewGedzipFolder();
+        QVERIFY(next);
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo(inUse->path()).isDir());
+        QVERIFY(QFileInfo(next->path()).isDir());
+    }
+
     // Entries that name a place outside the folder, links and oversized entries are left out;
     // nothing is written outside the folder, and the tree opens all the same.
     void unsafeEntriesLeftOut()
