@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -23,6 +24,9 @@
 namespace norvel {
 
 namespace {
+
+// What an unpack leaves free on the disk of the private folder.
+constexpr qint64 kKeepFree = qint64(256) << 20;
 
 struct ProblemTexts {
     GedzipProblem problem;
@@ -315,7 +319,9 @@ GedzipContent ReadGedzip(const QString &archive, const QString &folder, const Ge
         }
         const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
         const qint64 room = qMin(limits.maxEntry, limits.maxTotal - total);
-        if (size > room) {
+        // The user's disk keeps some room: an archive never fills it with its pictures.
+        const qint64 free = QStorageInfo(root).bytesAvailable();
+        if (size > room || (free >= 0 && size + kKeepFree > free)) {
             c.left += name;
             continue;
         }
