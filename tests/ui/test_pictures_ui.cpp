@@ -495,6 +495,7 @@ private slots:
         messenger_->questions.clear();
         open(*w, archive);
         QCOMPARE(w->tree().GedFile, archive);
+        QCOMPARE(w->recentFiles().top().path, archive);
         QVERIFY(w->tree().readOnly());
         QVERIFY(w->windowTitle().contains(QStringLiteral("Read Only")));
         QVERIFY(!w->topBar()->Action_Duzelt->isEnabled());
