@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -466,24 +466,23 @@ bool WriteZipFile(const QString &path, const QList<ZipEntry> &entries, QString *
     };
     if (!WriterMayReplace(path))
         return fail(NotRegularFileText());
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) {
-        const QString why = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        return fail(why);
-    }
-    // The archive is built in memory and only then written out, through a temporary file.
-    zip_source_keep(buffer);
-    zip_t *za = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    if (!za) {
-        const QString why = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        zip_source_free(buffer);
-        return fail(why);
-    }
-    zip_error_fini(&error);
+    // A link stays a link: the file it names gets the new content.
+    const QString target = RealFilePath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo targetInfo(target);
+
+    // The archive is written under a fresh name beside the target (the pictures are read from
+    // their files as it is written, never all held in memory), made durable, and only then
+    // renamed over the target: a failure leaves the target as it was and nothing beside it.
+    QTemporaryFile placeholder(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
+                               QStringLiteral(".XXXXXX"));
+    if (!placeholder.open())
+        return fail(placeholder.errorString());
+    const QString temp = placeholder.fileName();
+    placeholder.close();
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(temp).constData(), ZIP_TRUNCATE, &code);
+    if (!za)
+        return fail(zipErrorText(code));
     for (const ZipEntry &e : entries) {
         zip_source_t *s = nullptr;
         if (e.file.isEmpty())
@@ -492,7 +491,6 @@ bool WriteZipFile(const QString &path, const QList<ZipEntry> &entries, QString *
             // The file must be readable now, not only when the archive is closed.
             if (const QString why = InputProblem(e.file); !why.isEmpty()) {
                 zip_discard(za);
-                zip_source_free(buffer);
                 return fail(e.file + QStringLiteral(": ") + why);
             }
             s = zip_source_file(za, QFile::encodeName(e.file).constData(), 0, -1);
@@ -504,7 +502,6 @@ bool WriteZipFile(const QString &path, const QList<ZipEntry> &entries, QString *
             if (s)
                 zip_source_free(s);
             zip_discard(za);
-            zip_source_free(buffer);
             return fail(e.name + QStringLiteral(": ") + why);
         }
         if (!e.compress)
@@ -513,41 +510,29 @@ bool WriteZipFile(const QString &path, const QList<ZipEntry> &entries, QString *
     if (zip_close(za) != 0) {
         const QString why = QString::fromUtf8(zip_strerror(za));
         zip_discard(za);
-        zip_source_free(buffer);
         return fail(why);
     }
-
-    // A link stays a link: the file it names gets the new content.
-    QSaveFile out(RealFilePath(path));
-    bool ok = out.open(QIODevice::WriteOnly);
-    if (ok && zip_source_open(buffer) == 0) {
-        char chunk[1 << 16];
-        for (;;) {
-            const zip_int64_t n = zip_source_read(buffer, chunk, sizeof chunk);
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            if (out.write(chunk, n) != n) {
-                ok = false;
-                break;
-            }
-        }
-        zip_source_close(buffer);
+    // The mode of the file replaced, or what a new file of this user gets.
+    const QByteArray tempName = QFile::encodeName(temp);
+    mode_t mode;
+    struct stat st;
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
     } else {
-        ok = false;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
-    zip_source_free(buffer);
-    if (!ok) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return fail(why);
-    }
-    if (!out.commit())
-        return fail(out.errorString());
-    // QSaveFile makes the file with the user's default mode for new files.
+    const int fd = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC);
+    const bool durable = fd >= 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const int syncError = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!durable)
+        return fail(SystemErrorText(syncError));
+    if (::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(SystemErrorText(errno));
+    placeholder.setAutoRemove(false);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "mainwindow_p.h"
 
 #include "cardtext.h"
+#include "datafile.h"
 #include "filedialogs.h"
 #include "filesafety.h"
 #include "gedzip.h"
@@ -249,8 +250,9 @@ void TabSheet_Images::writeArchive()
         ok = WriteGedzipArchive(tree, path, SaveContext(), &why, &written);
     }
     if (!ok) {
-        messenger.MyMessageDialog(path + QStringLiteral("\r\r") + langText(texts_, LangRow::SaveFailed) + why, MsgError,
-                                  BtnsOk);
+        messenger.MyMessageDialog(path + QStringLiteral("\r\r") + langText(texts_, LangRow::SaveFailed) +
+                                      SaveFailureReason(texts_, WriteProblemAt(path), why),
+                                  MsgError, BtnsOk);
         return;
     }
     QString done = path + QStringLiteral("\r\r") + langText(texts_, LangRow::ArchiveWritten) + u' ' +
