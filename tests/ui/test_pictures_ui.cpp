@@ -522,6 +522,30 @@ private slots:
         QCOMPARE(f.readAll(), bytes);
     }
 
+    // A damaged archive opened through the controls: the reason is told, nothing opens, and the
+    // name is not made into a file of any kind.
+    void damagedArchiveRefusedInTheWindow()
+    {
+        const QString bad = path("bozuk.gdz");
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04 no archive after all");
+        }
+        auto w = makeWindow();
+        w->show();
+        messenger_->questions.clear();
+        open(*w, bad);
+        QVERIFY(!w->document().isOpen());
+        QCOMPARE(messenger_->questions.size(), 1);
+        QVERIFY(messenger_->questions[0].msg.contains(langText(en_, LangRow::ArchiveRefused)));
+        QCOMPARE(w->PageControl_Main->currentWidget(), static_cast<QWidget *>(w->about()));
+        messenger_->questions.clear();
+        open(*w, path("yok.gdz"));
+        QVERIFY(!w->document().isOpen());
+        QVERIFY(!QFileInfo::exists(path("yok.gdz")));
+    }
+
     void collectionRefusedOnAReadOnlyFile()
     {
         writePicture(path("../Foto/kedi.png"), QSize(30, 20), Qt::green);
