@@ -155,9 +155,12 @@ int writeFile(const Session &s, const QString &path, int codePage)
     // A tree read from an archive takes its pictures along, beside the file written, under the
     // names its picture lines give (files already there stay as they are).
     if (!s.tree.MediaFolder.isEmpty()) {
-        const int copied = CopyMediaFolder(s.tree.MediaFolder, QFileInfo(path).absolutePath());
+        QStringList clashes;
+        const int copied = CopyMediaFolder(s.tree.MediaFolder, QFileInfo(path).absolutePath(), &clashes);
         if (copied > 0)
             err() << "Files of the archive put beside " << path << ": " << copied << Qt::endl;
+        for (const QString &name : clashes)
+            err() << "Not copied, another file of that name is there: " << name << Qt::endl;
     }
     return ExitOk;
 }

@@ -344,6 +344,7 @@ enum class LangRow : int {
     WriteArchive = 363,       // Save as GEDZIP archive (.gdz)
     ArchiveWritten = 364,     // The tree and its pictures were written to the archive. Pictures in it:
     ArchivePicturesMissing = 365, // These pictures were not found and are not in the archive:
+    ArchiveMediaClash = 366,  // These files of the archive were not copied: another file of the same name is already beside the new file:
 };
 
 // The text of a row, or an empty text when the table does not hold it.

@@ -303,9 +303,16 @@ SaveStatus SaveDataFileAs(FamilyTree &tree, const QString &path, bool backup, co
     }
     // A tree read from an archive takes its pictures along: they are copied beside the new file
     // under the relative names its picture lines give, so the file finds them when read again.
+    // A different file already under such a name is kept, and the user is told which ones.
     if (!tree.MediaFolder.isEmpty()) {
-        CopyMediaFolder(tree.MediaFolder, QFileInfo(path).absolutePath());
+        QStringList clashes;
+        CopyMediaFolder(tree.MediaFolder, QFileInfo(path).absolutePath(), &clashes);
         tree.forgetMediaFolder();
+        if (!clashes.isEmpty())
+            messenger.MyMessageDialog(path + QStringLiteral("\r\r") + langText(texts, LangRow::ArchiveMediaClash) +
+                                          u'\r' + clashes.mid(0, 10).join(u'\r') +
+                                          (clashes.size() > 10 ? QStringLiteral("\r...") : QString()),
+                                      MsgWarning, BtnsOk);
     }
     return saved;
 }

@@ -441,16 +441,37 @@ LoadResult LoadDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &mes
     return std::move(z.load);
 }
 
-int CopyMediaFolder(const QString &from, const QString &to)
+namespace {
+
+// True when both files hold the same bytes (read in pieces).
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CopyMediaFolder(const QString &from, const QString &to, QStringList *clashes)
 {
     int copied = 0;
     const QDir source(from);
     QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        const QString target = QDir(to).filePath(source.relativeFilePath(file));
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        const QString name = source.relativeFilePath(file);
+        const QString target = QDir(to).filePath(name);
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            if (clashes && !sameBytes(file, target))
+                clashes->append(name);
             continue;
+        }
         if (QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(file, target))
             ++copied;
     }

@@ -92,8 +92,9 @@ LoadResult LoadDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &mes
 
 // Copies every file under from (an archive's unpacked media) to the same relative name under to,
 // making folders as needed; a name that already stands under to is never replaced. Returns how
-// many files were copied.
-int CopyMediaFolder(const QString &from, const QString &to);
+// many files were copied; clashes, when given, gets the relative names left out because another
+// file (other bytes) already stands there.
+int CopyMediaFolder(const QString &from, const QString &to, QStringList *clashes = nullptr);
 
 // One file to put into an archive: its name there, and its bytes or the file they come from.
 struct ZipEntry {

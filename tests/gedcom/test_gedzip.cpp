@@ -353,6 +353,10 @@ private slots:
         // tree can be changed from now on.
         const QString saved = dir_.filePath(QStringLiteral("fromarchive/maximal70.ged"));
         QVERIFY(QDir().mkpath(QFileInfo(saved).absolutePath()));
+        // A different file under one of the archive's names stays, and the user hears of it.
+        const QString taken = QFileInfo(saved).absolutePath() + QStringLiteral("/media/original.mp3");
+        QVERIFY(writeBytes(taken, "the user's own file"));
+        messenger.questions.clear();
         const int persons = tree.personCount();
         QCOMPARE(SaveDataFileAs(tree, saved, false, en_, messenger, SaveContext(), &guard), SaveStatus::Saved);
         QCOMPARE(readAll(dataPath("maximal70.gdz")), before);
@@ -360,6 +364,9 @@ private slots:
         QVERIFY(tree.MediaFolder.isEmpty());
         QCOMPARE(tree.GedFile, saved);
         QVERIFY(QFileInfo(QFileInfo(saved).absolutePath() + QStringLiteral("/media/CharlotteBrontë.jpg")).isFile());
+        QCOMPARE(readAll(taken), QByteArray("the user's own file"));
+        QCOMPARE(messenger.questions.size(), 1);
+        QVERIFY(messenger.questions[0].msg.contains(langText(en_, LangRow::ArchiveMediaClash) + QStringLiteral("\rmedia/original.mp3")));
         FamilyTree again;
         again.GedFile = saved;
         QVERIFY(LoadGedcom(again, context(), messenger).ok);
