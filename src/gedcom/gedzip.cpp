@@ -123,6 +123,12 @@ private:
     zip_t *za_;
 };
 
+// What readEntry says of an entry that gives more than its limit.
+QString tooLargeText()
+{
+    return QStringLiteral("larger than allowed");
+}
+
 // Reads entry i in pieces, handing each to sink; stops (false) when the entry gives more than
 // limit bytes, when sink refuses a piece or when the data is damaged (errorText then says so).
 template <typename Sink>
@@ -147,7 +153,7 @@ bool readEntry(zip_t *za, zip_uint64_t i, qint64 limit, Sink sink, QString *erro
             break;
         total += n;
         if (total > limit) {
-            *errorText = QStringLiteral("larger than allowed");
+            *errorText = tooLargeText();
             ok = false;
             break;
         }
@@ -284,7 +290,7 @@ GedzipContent ReadGedzip(const QString &archive, const QString &folder, const Ge
         },
         &why);
     if (!read) {
-        c.problem = why == QLatin1String("larger than allowed") ? GedzipProblem::TooLarge : GedzipProblem::Corrupt;
+        c.problem = why == tooLargeText() ? GedzipProblem::TooLarge : GedzipProblem::Corrupt;
         c.detail = GedzipGedcomName() + QStringLiteral(": ") + why;
         return c;
     }
