@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 
@@ -49,6 +50,24 @@ GedzipPictures PlanGedzipPictures(const FamilyTree &tree)
     };
     std::vector<Placed> placed;
     QSet<QString> taken;  // archive names in lower case: no two differ only in case
+    // A tree read from an archive keeps that archive's files under their names, so lines that
+    // name them as they were read (the kept records' FILE lines too) still find them.
+    if (!tree.MediaFolder.isEmpty()) {
+        const QDir root(tree.MediaFolder);
+        QStringList names;
+        QDirIterator it(tree.MediaFolder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << root.relativeFilePath(it.next());
+        names.sort();
+        for (const QString &name : names) {
+            const PictureFile f = StatPicture(root.filePath(name));
+            if (!f.exists || taken.contains(name.toLower()))
+                continue;
+            taken.insert(name.toLower());
+            placed.push_back({f, name});
+            plan.files.append(ZipEntry{name, QByteArray(), f.path, !storedAsIs(name)});
+        }
+    }
     for (const TTreeData &p : tree.IndiList) {
         for (const QString &stored : p.Obje) {
             if (plan.nameOf.contains(stored) || plan.missing.contains(stored))

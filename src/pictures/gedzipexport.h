@@ -13,7 +13,8 @@ namespace norvel {
 
 // The pictures of a tree as an archive holds them: each picture file once, however many persons
 // show it under whatever path, under "media/" and its own file name (a second file of the same
-// name gets a number: "media/photo-2.jpg").
+// name gets a number: "media/photo-2.jpg"). A tree read from an archive keeps every file of that
+// archive under its own name.
 struct GedzipPictures {
     QHash<QString, QString> nameOf;  // a stored picture path -> its name in the archive
     QList<ZipEntry> files;           // each picture file once, read from the disk

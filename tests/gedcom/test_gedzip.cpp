@@ -456,6 +456,20 @@ private slots:
         QVERIFY(WriteGedzipArchive(back, second, SaveContext(), &why, &written));
         QCOMPARE(written.pictures, 2);
         QVERIFY(written.missing.isEmpty());
+
+        // An archive of another program written again keeps its files under their names (its
+        // kept lines name them so), each once.
+        FamilyTree maximal;
+        maximal.GedFile = dataPath("maximal70.gdz");
+        QVERIFY(LoadGedzip(maximal, context(), quiet).load.ok);
+        const QString third = folder + QStringLiteral("/maximal.gdz");
+        QVERIFY(WriteGedzipArchive(maximal, third, SaveContext(), &why, &written));
+        QCOMPARE(written.pictures, 5);
+        FamilyTree rewritten;
+        rewritten.GedFile = third;
+        QVERIFY(LoadGedzip(rewritten, context(), quiet).load.ok);
+        QCOMPARE(filesUnder(rewritten.MediaFolder), filesUnder(maximal.MediaFolder));
+        QCOMPARE(namesOf(rewritten), namesOf(maximal));
     }
 
     // A failed write leaves the file at the name as it was, and no half archive beside it.
