@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 namespace norvel {
 
@@ -279,16 +280,24 @@ GedzipContent ReadGedzip(const QString &archive, const QString &folder, const Ge
         return c;
     }
     QByteArray gedcom;
+    // The size the archive claims is only a hint: memory is taken as the data really comes, and
+    // a file too large for the memory there is refused, not the end of the program.
     if ((st.valid & ZIP_STAT_SIZE) && st.size > 0)
-        gedcom.reserve(qsizetype(st.size));
+        gedcom.reserve(qsizetype(qMin<zip_uint64_t>(st.size, zip_uint64_t(64) << 20)));
     QString why;
-    const bool read = readEntry(
-        za, zip_uint64_t(ged), limits.maxGedcom,
-        [&gedcom](const char *data, qsizetype size) {
-            gedcom.append(data, size);
-            return true;
-        },
-        &why);
+    bool read = false;
+    try {
+        read = readEntry(
+            za, zip_uint64_t(ged), limits.maxGedcom,
+            [&gedcom](const char *data, qsizetype size) {
+                gedcom.append(data, size);
+                return true;
+            },
+            &why);
+    } catch (const std::bad_alloc &) {
+        gedcom = QByteArray();
+        why = tooLargeText();
+    }
     if (!read) {
         c.problem = why == tooLargeText() ? GedzipProblem::TooLarge : GedzipProblem::Corrupt;
         c.detail = GedzipGedcomName() + QStringLiteral(": ") + why;
