@@ -55,10 +55,10 @@ bool IsSafeEntryName(const QString &name);
 
 struct GedzipContent {
     GedzipProblem problem = GedzipProblem::None;
-    QString detail;          // the library's or the system's words, or the entry concerned
-    QByteArray gedcom;       // the bytes of gedcom.ged
-    QStringList unpacked;    // the media entries written under the folder
-    QStringList left;        // entries left out: unsafe names, links, beyond the limits
+    QString detail;        // the library's or the system's words, or the entry concerned
+    QByteArray gedcom;     // the bytes of gedcom.ged
+    QStringList unpacked;  // the media entries written under the folder
+    QStringList left;      // entries left out: unsafe names, links, beyond the limits
 };
 
 // Reads archive: gedcom.ged into memory, and, when folder is not empty, every other file entry
@@ -99,8 +99,8 @@ int CopyMediaFolder(const QString &from, const QString &to, QStringList *clashes
 // One file to put into an archive: its name there, and its bytes or the file they come from.
 struct ZipEntry {
     QString name;
-    QByteArray data;     // used when file is empty
-    QString file;        // a file on disk, read when the archive is written
+    QByteArray data;  // used when file is empty
+    QString file;     // a file on disk, read when the archive is written
     bool compress = true;
 };
 
