@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -315,6 +316,32 @@ private slots:
         QVERIFY(LoadGedzip(tree, context(), quiet).load.ok);
         QCOMPARE(tree.IndiList[0].Obje, QStringList{"media/CharlotteBront%C3%AB.jpg"});
         QCOMPARE(readAll(resolvePicturePath(tree.IndiList[0].Obje[0], tree.pictureFolder())), QByteArray("picture"));
+    }
+
+    // Archives damaged at random places are refused or read, never the end of the program, and
+    // nothing is unpacked outside the folder.
+    void damagedAnywhere()
+    {
+        const QByteArray good = readAll(dataPath("maximal70.gdz"));
+        QRandomGenerator random(20240601);
+        const QString base = dir_.filePath(QStringLiteral("damaged"));
+        for (int round = 0; round < 60; ++round) {
+            QByteArray bytes = good;
+            const int flips = 1 + int(random.bounded(8));
+            for (int k = 0; k < flips; ++k)
+                bytes[qsizetype(random.bounded(int(bytes.size())))] = char(random.bounded(256));
+            if (round % 10 == 0)
+                bytes.truncate(qsizetype(random.bounded(int(bytes.size()))));
+            const QString folder = base + QStringLiteral("/%1/unpack").arg(round);
+            QVERIFY(QDir().mkpath(folder));
+            const QString archive = base + QStringLiteral("/%1/a.gdz").arg(round);
+            QVERIFY(writeBytes(archive, bytes));
+            const GedzipContent c = ReadGedzip(archive, folder);
+            if (c.problem != GedzipProblem::None)
+                QVERIFY(c.gedcom.isEmpty());
+            QCOMPARE(QDir(base + QStringLiteral("/%1").arg(round)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList({"a.gdz", "unpack"}));
+        }
     }
 
     void archiveWithoutGedcom()
