@@ -338,13 +338,14 @@ enum class LangRow : int {
     PersonListName = 357,        // Person List (the print list's table, in an export's title)
     DetailEventNames = 358,       // Birth|Death|Christening|... (the event and attribute tags, in the details' order)
     DetailLabels = 359,           // Date|Place|Age|Cause|Address|Type|Note|Source|Page|... (the details' field names)
-    ArchiveEntryLeftOut = 360, // Archive entry not unpacked (unsafe name, link or too large):
-    ArchiveReadOnly = 361,    // This GEDZIP archive is shown read-only: nothing is ever written into it. To change the tree, save it as a GEDCOM file (.ged).
-    ArchiveRefused = 362,     // The GEDZIP archive cannot be opened:
-    WriteArchive = 363,       // Save as GEDZIP archive (.gdz)
-    ArchiveWritten = 364,     // The tree and its pictures were written to the archive. Pictures in it:
-    ArchivePicturesMissing = 365, // These pictures were not found and are not in the archive:
-    ArchiveMediaClash = 366,  // These files of the archive were not copied: another file of the same name is already beside the new file:
+    DupOfPerson = 360,            // Possible duplicates of this person (the card's button)
+    ArchiveEntryLeftOut = 361, // Archive entry not unpacked (unsafe name, link or too large):
+    ArchiveReadOnly = 362,    // This GEDZIP archive is shown read-only: nothing is ever written into it. To change the tree, save it as a GEDCOM file (.ged).
+    ArchiveRefused = 363,     // The GEDZIP archive cannot be opened:
+    WriteArchive = 364,       // Save as GEDZIP archive (.gdz)
+    ArchiveWritten = 365,     // The tree and its pictures were written to the archive. Pictures in it:
+    ArchivePicturesMissing = 366, // These pictures were not found and are not in the archive:
+    ArchiveMediaClash = 367,  // These files of the archive were not copied: another file of the same name is already beside the new file:
 };
 
 // The text of a row, or an empty text when the table does not hold it.
