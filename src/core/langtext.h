@@ -339,13 +339,15 @@ enum class LangRow : int {
     DetailEventNames = 358,       // Birth|Death|Christening|... (the event and attribute tags, in the details' order)
     DetailLabels = 359,           // Date|Place|Age|Cause|Address|Type|Note|Source|Page|... (the details' field names)
     DupOfPerson = 360,            // Possible duplicates of this person (the card's button)
-    ArchiveEntryLeftOut = 361, // Archive entry not unpacked (unsafe name, link or too large):
-    ArchiveReadOnly = 362,    // This GEDZIP archive is shown read-only: nothing is ever written into it. To change the tree, save it as a GEDCOM file (.ged).
-    ArchiveRefused = 363,     // The GEDZIP archive cannot be opened:
-    WriteArchive = 364,       // Save as GEDZIP archive (.gdz)
-    ArchiveWritten = 365,     // The tree and its pictures were written to the archive. Pictures in it:
-    ArchivePicturesMissing = 366, // These pictures were not found and are not in the archive:
-    ArchiveMediaClash = 367,  // These files of the archive were not copied: another file of the same name is already beside the new file:
+    AskRemoveMediaLink = 361,     // This picture belongs to the file's media record %1. Remove this person's link ...
+    DetailsSourceHint = 362,      // Click a source, or press Enter on it, to see its whole record.
+    ArchiveEntryLeftOut = 363, // Archive entry not unpacked (unsafe name, link or too large):
+    ArchiveReadOnly = 364,    // This GEDZIP archive is shown read-only: nothing is ever written into it. To change the tree, save it as a GEDCOM file (.ged).
+    ArchiveRefused = 365,     // The GEDZIP archive cannot be opened:
+    WriteArchive = 366,       // Save as GEDZIP archive (.gdz)
+    ArchiveWritten = 367,     // The tree and its pictures were written to the archive. Pictures in it:
+    ArchivePicturesMissing = 368, // These pictures were not found and are not in the archive:
+    ArchiveMediaClash = 369,  // These files of the archive were not copied: another file of the same name is already beside the new file:
 };
 
 // The text of a row, or an empty text when the table does not hold it.

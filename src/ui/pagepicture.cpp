@@ -1,5 +1,7 @@
 #include "pagepicture.h"
 
+#include "linkedmedia.h"
+
 #include "datafile.h"
 #include "picturepaths.h"
 #include "langtext.h"
@@ -32,12 +34,15 @@ void PagePicture::show(const FamilyTree &tree, int32_t n, const QString &hint)
     panel_->clearPicture();
     panel_->setCaption(caption_);
     panel_->image()->setToolTip(HintText(hint));
-    const TTreeData *p = tree.person(n);
-    if (!p || p->Obje.isEmpty())
+    // The person's first picture: their own, else that of the first media record they link.
+    const QList<CardPicture> pictures = CardPictureList(tree, n);
+    if (pictures.isEmpty())
         return;
-    entry_ = p->Obje.first();
-    path_ = resolvePicturePath(entry_, tree.pictureFolder());
-    if (!IsPictureFile(path_))
+    const CardPicture &first = pictures.first();
+    entry_ = first.stored;
+    path_ = first.linked < 0 ? resolvePicturePath(first.stored, tree.pictureFolder()) : first.path;
+    const QString path = path_;
+    if (!IsPictureFile(path))
         return;
     const QSize room = panel_->size() * 2 * panel_->devicePixelRatioF();
     ticket_ = loader_->request(path_, [room](QSize natural) { return FitPicture(natural, room).size(); });
