@@ -116,6 +116,47 @@ void KeptLines::Store::set(int32_t id, size_t count, QByteArrayView lines)
     data.append(lines);
 }
 
+void KeptLines::Batch::add(int32_t keptId, QByteArrayView lines)
+{
+    if (keptId < 1)
+        return;
+    records.emplace_back(keptId, uint32_t(data.size()));
+    const uint32_t size = uint32_t(lines.size());
+    data.append(reinterpret_cast<const char *>(&size), 4);
+    data.append(lines);
+}
+
+void KeptLines::Store::setAll(size_t count, std::vector<Batch> &batches)
+{
+    qsizetype total = data.size();
+    size_t records = 0;
+    for (const Batch &b : batches) {
+        total += b.data.size();
+        records += b.records.size();
+    }
+    if (records == 0)
+        return;
+    if (offsets.size() < count)
+        offsets.resize(count, 0);
+    for (Batch &b : batches) {
+        const uint32_t base = uint32_t(data.size());
+        for (const auto &[id, at] : b.records) {
+            if (size_t(id) > offsets.size())
+                offsets.resize(size_t(id), 0);
+            offsets[size_t(id - 1)] = base + at + 1;
+        }
+        // The first batch becomes the buffer, which then grows in place to take the others
+        // (a large block is remapped, not copied), so the lines are never held twice.
+        if (data.isEmpty()) {
+            data = std::move(b.data);
+            data.reserve(total);
+        } else {
+            data.append(b.data);
+        }
+        b = Batch();
+    }
+}
+
 QByteArray KeptBuilder::take()
 {
     endBlock();

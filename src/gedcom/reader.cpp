@@ -18,7 +18,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace norvel {
 
@@ -123,16 +129,65 @@ std::vector<int32_t> denseNumbers(const std::vector<int32_t> &refNumbers, bool *
     return number;
 }
 
+// The plain messages of a part of the records read on a thread of its own, shown in their order
+// once all parts are read. The record passes ask no questions.
+class HeldMessages : public Messenger {
+public:
+    void ShowPlain(const QString &text) override { plain.append(text); }
+    int MyMessageDialog(const QString &, int, int) override { return ResCancel; }
+    void Beep() override {}
+    QStringList plain;
+};
+
+// What the passes over the records share and only read while they run: the lines, the indexes
+// and new numbers of the records, the notes. Set up by the reader before the passes.
+struct ReadTables {
+    QByteArray storage;
+    GedcomLines lines;
+    std::vector<QString> notesNear;
+    std::vector<uint8_t> noteRead;
+    QHash<int32_t, QString> notesFar;
+    RefIndex families, persons;
+    std::vector<uint32_t> familyStarts, personStarts;
+    std::vector<char> familyLinked, personLinked;
+    std::vector<int32_t> familyNumber, personNumber;
+    QHash<QByteArray, QByteArray> renamed;
+    // Written by the passes, each record's entry by the part that reads it.
+    std::vector<uint32_t> personEnds, familyEnds;
+};
+
 class Reader {
 public:
     Reader(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger)
-        : tree_(tree), ctx_(ctx), messenger_(messenger)
+        : tables_(std::make_shared<ReadTables>()), tree_(tree), ctx_(ctx), messenger_(messenger)
     {
+    }
+    // A reader of a part of main's records: it shares main's tables and holds what it reports,
+    // shows and keeps until main takes it.
+    Reader(const Reader &main, Messenger &messenger)
+        : tables_(main.tables_), tree_(main.tree_), ctx_(main.ctx_), messenger_(messenger)
+    {
+        ownFile_ = main.ownFile_;
+        dataFolder_ = main.dataFolder_;
     }
 
     LoadResult run(QByteArray bytes);
 
 private:
+    // The records are read in parts, each by a reader of its own on a thread of its own; what
+    // a part reports, shows and keeps is taken in the order of the parts, so the load is the
+    // same as when one reader reads all records one after the other.
+    struct Part;
+    size_t partsFor(size_t records) const;
+    // Runs read(reader, from, to) for each part of [0, count) and waits for all.
+    template <typename Read>
+    std::vector<std::unique_ptr<Part>> inParts(size_t count, Read read);
+    void take(Part &part);
+    void readFamilyRange(size_t from, size_t to);
+    void readNoteRange(const std::vector<size_t> &notes, size_t from, size_t to);
+    void storeNote(int32_t number, QString &&note);
+    void readPersonRange(size_t from, size_t to);
+
     QString text(LangRow row) const { return ctx_.texts ? langText(*ctx_.texts, row) : QString(); }
     void report(const QString &line) { result_.report.append(line); }
     void lineError(qsizetype i, const char *what)
@@ -207,18 +262,19 @@ private:
     QString sharedValue(QByteArrayView line);
     void progress(qsizetype done);
 
+    std::shared_ptr<ReadTables> tables_;
     FamilyTree &tree_;
     const LoadContext &ctx_;
     Messenger &messenger_;
     LoadResult result_;
-    QByteArray storage_;
-    GedcomLines lines_;
+    QByteArray &storage_ = tables_->storage;
+    GedcomLines &lines_ = tables_->lines;
     // The note records' texts by number: numbers up to twice the count of note records in a
     // vector (an index, no hash, for the lookup of each person's note pointer), any further
     // one in a hash.
-    std::vector<QString> notesNear_;
-    std::vector<uint8_t> noteRead_;
-    QHash<int32_t, QString> notesFar_;
+    std::vector<QString> &notesNear_ = tables_->notesNear;
+    std::vector<uint8_t> &noteRead_ = tables_->noteRead;
+    QHash<int32_t, QString> &notesFar_ = tables_->notesFar;
     const QString *noteOf(int32_t number) const
     {
         if (number > 0 && size_t(number) < notesNear_.size())
@@ -228,17 +284,17 @@ private:
     }
     QHash<QByteArray, QString> sharedValues_;
     bool ownFile_ = false;  // the header names this program
-    RefIndex families_;
-    RefIndex persons_;
+    RefIndex &families_ = tables_->families;
+    RefIndex &persons_ = tables_->persons;
     // By record in file order: the line that starts it, whether links may name it (the first
     // record of its reference), its new number.
-    std::vector<uint32_t> familyStarts_, personStarts_;
-    std::vector<char> familyLinked_, personLinked_;
-    std::vector<int32_t> familyNumber_, personNumber_;
+    std::vector<uint32_t> &familyStarts_ = tables_->familyStarts, &personStarts_ = tables_->personStarts;
+    std::vector<char> &familyLinked_ = tables_->familyLinked, &personLinked_ = tables_->personLinked;
+    std::vector<int32_t> &familyNumber_ = tables_->familyNumber, &personNumber_ = tables_->personNumber;
     bool personsRenumbered_ = false;
     bool wholeRecord_ = false;  // the record being read is kept whole (a file of another program)
     qsizetype personFormatError_ = -1;
-    QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
+    QHash<QByteArray, QByteArray> &renamed_ = tables_->renamed;  // kept records' references that are changed
     // By record start: the new reference of a kept record that is renamed.
     QHash<size_t, QByteArray> renamedStarts_;
     // By record start: a note that persons take and that is kept as a record too, since lines
@@ -256,8 +312,121 @@ private:
     qsizetype badUtf8Line_ = -1;  // the first line with bytes that are not UTF-8
     qsizetype longestLine_ = -1;  // the longest line of more than kLongLine characters
     qsizetype longestLength_ = kLongLine;
-    std::vector<uint32_t> personEnds_, familyEnds_;  // by record in file order: the line after it
+    // By record in file order: the line after it.
+    std::vector<uint32_t> &personEnds_ = tables_->personEnds, &familyEnds_ = tables_->familyEnds;
+    // What a part holds for main to take: its notes read, its records' kept lines, whether it
+    // stopped at a note record it cannot read (the notes after it are not read).
+    std::vector<std::pair<int32_t, QString>> heldNotes_;
+    KeptLines::Batch keptPersons_, keptFamilies_;
+    std::vector<KeptLines::Batch> keptPersonParts_, keptFamilyParts_;
+    bool stopped_ = false;
+    // A part's progress: the lines of its records read so far.
+    std::atomic<qsizetype> *partDone_ = nullptr;
+    qsizetype partFirstLine_ = 0;
 };
+
+struct Reader::Part {
+    HeldMessages messages;
+    std::unique_ptr<Reader> reader;
+    std::atomic<qsizetype> done{0};
+    std::exception_ptr failure;
+};
+
+size_t Reader::partsFor(size_t records) const
+{
+    if (records == 0)
+        return 1;
+    qsizetype per = ctx_.partRecords;
+    if (per <= 0)
+        per = qEnvironmentVariableIntValue("NORVEL_READER_PART_RECORDS");
+    if (per > 0)
+        return std::clamp<size_t>((records + size_t(per) - 1) / size_t(per), 1, 1024);
+    // A part is worth a thread of its own from a few thousand records on.
+    constexpr size_t kPartRecords = 4096;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(records / kPartRecords, 1, cores);
+}
+
+template <typename Read>
+std::vector<std::unique_ptr<Reader::Part>> Reader::inParts(size_t count, Read read)
+{
+    const size_t parts = partsFor(count);
+    std::vector<std::unique_ptr<Part>> list(parts);
+    for (size_t k = 0; k < parts; ++k) {
+        list[k] = std::make_unique<Part>();
+        list[k]->reader = std::make_unique<Reader>(*this, list[k]->messages);
+    }
+    auto run = [&](size_t k) {
+        try {
+            read(*list[k]->reader, count * k / parts, count * (k + 1) / parts);
+        } catch (...) {
+            list[k]->failure = std::current_exception();
+        }
+    };
+    if (parts == 1) {
+        // One part runs here and reports its progress itself.
+        run(0);
+    } else {
+        std::mutex mutex;
+        std::condition_variable finished;
+        size_t running = parts;
+        auto runAndSay = [&](size_t k) {
+            run(k);
+            std::lock_guard lock(mutex);
+            --running;
+            finished.notify_one();
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(parts);
+        // Without a progress to show, this thread reads the first part itself.
+        const size_t first = ctx_.progress ? 0 : 1;
+        for (size_t k = first; k < parts; ++k) {
+            list[k]->reader->partDone_ = &list[k]->done;
+            try {
+                threads.emplace_back(runAndSay, k);
+            } catch (const std::system_error &) {
+                runAndSay(k);
+            }
+        }
+        if (first == 1)
+            runAndSay(0);
+        std::unique_lock lock(mutex);
+        while (running > 0) {
+            if (finished.wait_for(lock, std::chrono::milliseconds(40), [&] { return running == 0; }))
+                break;
+            lock.unlock();
+            qsizetype done = 0;
+            for (const auto &p : list)
+                done += p->done.load(std::memory_order_relaxed);
+            progress(std::min(done, lines_.size()));
+            lock.lock();
+        }
+        lock.unlock();
+        for (std::thread &t : threads)
+            t.join();
+    }
+    for (const auto &p : list) {
+        if (p->failure)
+            std::rethrow_exception(p->failure);
+    }
+    return list;
+}
+
+void Reader::take(Part &part)
+{
+    Reader &r = *part.reader;
+    result_.report.append(r.result_.report);
+    for (const QString &m : part.messages.plain)
+        messenger_.ShowPlain(m);
+    keptCount_ += r.keptCount_;
+    for (auto &[number, note] : r.heldNotes_)
+        storeNote(number, std::move(note));
+    r.heldNotes_ = {};
+    if (!r.keptPersons_.records.empty())
+        keptPersonParts_.push_back(std::move(r.keptPersons_));
+    if (!r.keptFamilies_.records.empty())
+        keptFamilyParts_.push_back(std::move(r.keptFamilies_));
+}
 
 // The report tells the code page of 8-bit text where it matters and the user may need to know
 // it: letters of a file of another program, or a header whose CHAR line the bytes belie. Files
@@ -393,18 +562,34 @@ qsizetype Reader::subBlockEnd(qsizetype i) const
 
 void Reader::readNotes()
 {
-    const qsizetype n = lines_.size();
     const size_t near = size_t(kindCounts_[size_t(StartKind::Note)]) * 2 + 16;
     notesNear_.assign(near, QString());
     noteRead_.assign(near, 0);
+    std::vector<size_t> notes;  // the record starts of the note records
+    notes.reserve(kindCounts_[size_t(StartKind::Note)]);
+    for (size_t s = 0; s < startKinds_.size(); ++s) {
+        if (startKinds_[s] == StartKind::Note)
+            notes.push_back(s);
+    }
+    auto parts = inParts(notes.size(), [&](Reader &r, size_t from, size_t to) { r.readNoteRange(notes, from, to); });
+    for (const auto &part : parts) {
+        take(*part);
+        if (part->reader->stopped_)
+            break;
+    }
+}
+
+void Reader::readNoteRange(const std::vector<size_t> &notes, size_t from, size_t to)
+{
+    const qsizetype n = lines_.size();
     const std::vector<uint32_t> &starts = lines_.recordStarts();
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Note)
-            continue;
+    for (size_t k = from; k < to; ++k) {
+        const size_t s = notes[k];
         const qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 5) < 0) {
             lineError(i, "<Note Format is Wrong>");
+            stopped_ = true;
             return;
         }
         const int32_t number = noteNumber(line);
@@ -442,19 +627,29 @@ void Reader::readNotes()
         }
         if (j >= n)
             lineError(n - 1, "<File Last Line Code is Wrong>");
-        if (number > 0 && size_t(number) < notesNear_.size()) {
-            if (noteRead_[size_t(number)] == 0) {
-                noteRead_[size_t(number)] = 1;
-                notesNear_[size_t(number)] = std::move(note);
-            }
-        } else if (!notesFar_.contains(number)) {
-            notesFar_.insert(number, std::move(note));
+        heldNotes_.emplace_back(number, std::move(note));
+    }
+}
+
+// The first note record of a number gives its text.
+void Reader::storeNote(int32_t number, QString &&note)
+{
+    if (number > 0 && size_t(number) < notesNear_.size()) {
+        if (noteRead_[size_t(number)] == 0) {
+            noteRead_[size_t(number)] = 1;
+            notesNear_[size_t(number)] = std::move(note);
         }
+    } else if (!notesFar_.contains(number)) {
+        notesFar_.insert(number, std::move(note));
     }
 }
 
 void Reader::progress(qsizetype done)
 {
+    if (partDone_) {
+        partDone_->store(done - partFirstLine_, std::memory_order_relaxed);
+        return;
+    }
     if (!ctx_.progress)
         return;
     const qsizetype total = lines_.size();
@@ -715,10 +910,7 @@ void Reader::storeKept(KeptBuilder &kept, bool person, int32_t number)
 {
     if (!kept.empty()) {
         keptCount_ += kept.lines();
-        if (person)
-            tree_.Kept.setPerson(number, personStarts_.size(), kept.finish());
-        else
-            tree_.Kept.setFamily(number, familyStarts_.size(), kept.finish());
+        (person ? keptPersons_ : keptFamilies_).add(number, kept.finish());
     }
     kept.reset();
 }
@@ -729,7 +921,17 @@ void Reader::readFamilies()
     const size_t records = familyStarts_.size();
     tree_.FamList.resize(records);
     familyEnds_.assign(records, 0);
-    for (size_t r = 0; r < records; ++r) {
+    for (const auto &part : inParts(records, [](Reader &r, size_t from, size_t to) { r.readFamilyRange(from, to); }))
+        take(*part);
+    tree_.Kept.setFamilies(records, keptFamilyParts_);
+    keptFamilyParts_ = {};
+    for (size_t k = 0; k < tree_.FamList.size(); ++k)
+        tree_.FamList[k].ID = int32_t(k + 1);
+}
+
+void Reader::readFamilyRange(size_t from, size_t to)
+{
+    for (size_t r = from; r < to; ++r) {
         TFamData &f = tree_.FamList[size_t(familyNumber_[r] - 1)];
         const qsizetype last = readFamily(qsizetype(familyStarts_[r]), f, familyLinked_[r] != 0,
                                           familyNumber_[r]);
@@ -737,8 +939,6 @@ void Reader::readFamilies()
         if (last >= lines_.size())
             lineError(lines_.size() - 1, "<File Last Line Code is Wrong>");
     }
-    for (size_t k = 0; k < tree_.FamList.size(); ++k)
-        tree_.FamList[k].ID = int32_t(k + 1);
 }
 
 qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t number)
@@ -1103,14 +1303,10 @@ void Reader::readPersons()
     const size_t records = personStarts_.size();
     tree_.IndiList.resize(records);
     personEnds_.assign(records, 0);
-    for (size_t r = 0; r < records; ++r) {
-        const qsizetype i = qsizetype(personStarts_[r]);
-        progress(i + 1);
-        if (referenceText(lines_.at(i)).isEmpty())
-            messenger_.ShowPlain(QStringLiteral("ERROR_9"));
-        personEnds_[r] = uint32_t(readPerson(i, tree_.IndiList[size_t(personNumber_[r] - 1)],
-                                             personLinked_[r] != 0, personNumber_[r]));
-    }
+    for (const auto &part : inParts(records, [](Reader &r, size_t from, size_t to) { r.readPersonRange(from, to); }))
+        take(*part);
+    tree_.Kept.setPersons(records, keptPersonParts_);
+    keptPersonParts_ = {};
     if (personFormatError_ >= 0)
         lineError(personFormatError_, "<Person INDI Record Format is Wrong>");
     progress(n);
@@ -1118,6 +1314,20 @@ void Reader::readPersons()
         tree_.IndiList[k].ID = int32_t(k + 1);
     if (personsRenumbered_)
         report(QStringLiteral("Unsorted Individual Person List Resorted and FamList Revised."));
+}
+
+void Reader::readPersonRange(size_t from, size_t to)
+{
+    if (from < to)
+        partFirstLine_ = qsizetype(personStarts_[from]);
+    for (size_t r = from; r < to; ++r) {
+        const qsizetype i = qsizetype(personStarts_[r]);
+        progress(i + 1);
+        if (referenceText(lines_.at(i)).isEmpty())
+            messenger_.ShowPlain(QStringLiteral("ERROR_9"));
+        personEnds_[r] = uint32_t(readPerson(i, tree_.IndiList[size_t(personNumber_[r] - 1)],
+                                             personLinked_[r] != 0, personNumber_[r]));
+    }
 }
 
 void Reader::findUntakenNotes()
