@@ -8,6 +8,7 @@
 #include "refindex.h"
 #include "writer.h"
 #include "prefault.h"
+#include "parallelparts.h"
 #include "textrules.h"
 #include "dates.h"
 
@@ -182,6 +183,14 @@ private:
     // Runs read(reader, from, to) for each part of [0, count) and waits for all.
     template <typename Read>
     std::vector<std::unique_ptr<Part>> inParts(size_t count, Read read);
+    // Runs fn(from, to) over parts of [0, count) on as many threads, for a pass that writes
+    // nothing but its own records' entries.
+    template <typename Fn>
+    void inThreads(size_t count, Fn fn) const
+    {
+        const size_t parts = partsFor(count);
+        RunInParts(int64_t(count), int(parts), [&](int, int64_t from, int64_t to) { fn(size_t(from), size_t(to)); });
+    }
     void take(Part &part);
     void readFamilyRange(size_t from, size_t to);
     void readNoteRange(const std::vector<size_t> &notes, size_t from, size_t to);
@@ -1509,32 +1518,38 @@ void Reader::keepWholeRecords()
                     const std::vector<uint32_t> &ends, const std::vector<char> &linked,
                     const std::vector<int32_t> &numbers) {
         list.assign(starts.size(), {});
-        for (size_t r = 0; r < starts.size(); ++r) {
-            // A record whose reference another record took first is read without its links: it
-            // is written in the program's form, without them, as the load read it.
-            if (!linked[r])
-                continue;
-            KeptLines::WholeRecord &w = list[size_t(numbers[r] - 1)];
-            w.begin = byteAt(qsizetype(starts[r]));
-            w.end = byteAt(qsizetype(ends[r]));
-            // A link line the reader takes by its first four letters and the text between its
-            // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
-            // references are renumbered: such a record is written in the program's form, its
-            // range kept only so that other records' pointers still find it.
-            if (!linksWrittenAsRead(starts[r], ends[r]))
-                w.print = KeptLines::kReferenceOnly;
-        }
+        inThreads(starts.size(), [&](size_t from, size_t to) {
+            for (size_t r = from; r < to; ++r) {
+                // A record whose reference another record took first is read without its links: it
+                // is written in the program's form, without them, as the load read it.
+                if (!linked[r])
+                    continue;
+                KeptLines::WholeRecord &w = list[size_t(numbers[r] - 1)];
+                w.begin = byteAt(qsizetype(starts[r]));
+                w.end = byteAt(qsizetype(ends[r]));
+                // A link line the reader takes by its first four letters and the text between its
+                // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
+                // references are renumbered: such a record is written in the program's form, its
+                // range kept only so that other records' pointers still find it.
+                if (!linksWrittenAsRead(starts[r], ends[r]))
+                    w.print = KeptLines::kReferenceOnly;
+            }
+        });
     };
     fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_);
     fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_);
-    for (size_t n = 0; n < k.wholePersons.size(); ++n) {
-        if (!k.wholePersons[n].referenceOnly())
-            k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
-    }
-    for (size_t n = 0; n < k.wholeFamilies.size(); ++n) {
-        if (!k.wholeFamilies[n].referenceOnly())
-            k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
-    }
+    inThreads(k.wholePersons.size(), [&](size_t from, size_t to) {
+        for (size_t n = from; n < to; ++n) {
+            if (!k.wholePersons[n].referenceOnly())
+                k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
+        }
+    });
+    inThreads(k.wholeFamilies.size(), [&](size_t from, size_t to) {
+        for (size_t n = from; n < to; ++n) {
+            if (!k.wholeFamilies[n].referenceOnly())
+                k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
+        }
+    });
     k.renamed = renamed_;
     k.dateTextInWhole = !ownFile_;
     // A file of this program is in the writer's form but for records it took over whole from
@@ -1548,6 +1563,7 @@ void Reader::keepWholeRecords()
             f.KeptId = 0;
     }
 }
+
 
 LoadResult Reader::run(QByteArray bytes)
 {
