@@ -2,6 +2,7 @@
 // what one part gives: the same lists and numbers, kept lines and whole records, load report,
 // messages and encoding, and so the same saved file.
 
+#include "gedcomlines.h"
 #include "generator.h"
 #include "langtexts.h"
 #include "reader.h"
@@ -178,12 +179,59 @@ QByteArray troubledFile()
 class TestReaderParts : public QObject {
     Q_OBJECT
 private slots:
+    void linesInParts_data();
+    void linesInParts();
     void sameInParts_data();
     void sameInParts();
     void generatedInParts_data();
     void generatedInParts();
     void progressInParts();
 };
+
+void TestReaderParts::linesInParts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QByteArray mixed;
+    for (int i = 0; i < 40; ++i) {
+        static const char *const ends[] = {"\r\n", "\n\r", "\r", "\n", "\r\r", "\n\n", "\r\n\r", "\n\r\n"};
+        mixed += (i % 5 == 0 ? "0 @I" : "  1 NAME x ") + QByteArray::number(i) + (i % 3 ? "  \t" : "") + ends[i % 8];
+        if (i % 7 == 0)
+            mixed += " \t \r\n";
+    }
+    QTest::newRow("every kind of line end") << mixed;
+    QTest::newRow("no line end at the end") << QByteArray("0 HEAD\r\n1 SOUR X\r\n0 TRLR");
+    QTest::newRow("blank lines at the end") << QByteArray("0 HEAD\n1 A\n0 TRLR\n  \n\r\n \t");
+    QTest::newRow("one long line") << QByteArray(5000, 'a');
+    QTest::newRow("line ends only") << QByteArray("\r\n\r\n\n\n\r\r\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// The lines of a text split in parts on several threads are those of one part, for any
+// number of parts, however the line ends fall at the cuts.
+void TestReaderParts::linesInParts()
+{
+    QFETCH(QByteArray, text);
+    auto describe = [](const GedcomLines &l) {
+        QByteArray out;
+        for (qsizetype i = 0; i < l.size(); ++i)
+            out += QByteArray::number(l.startOf(i)) + " [" + l.at(i).toByteArray() + "] [" + l.rawAt(i).toByteArray() + "]\n";
+        for (const uint32_t r : l.recordStarts())
+            out += "record " + QByteArray::number(r) + "\n";
+        return out;
+    };
+    GedcomLines one;
+    one.split(text, 1);
+    const QByteArray expected = describe(one);
+    one.dropTrailingBlankLines();
+    const QByteArray expectedDropped = describe(one);
+    for (int parts = 2; parts <= 24; ++parts) {
+        GedcomLines lines;
+        lines.split(text, parts);
+        QCOMPARE(describe(lines), expected);
+        lines.dropTrailingBlankLines();
+        QCOMPARE(describe(lines), expectedDropped);
+    }
+}
 
 void TestReaderParts::sameInParts_data()
 {
