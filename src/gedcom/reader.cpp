@@ -1344,31 +1344,51 @@ void Reader::findUntakenNotes()
     if (kindCounts_[size_t(StartKind::Note)] == 0)
         return;
     const std::vector<uint32_t> &starts = lines_.recordStarts();
-    // The numbers persons take, from their "1 NOTE @NI…@" lines.
+    // The numbers persons take, from their "1 NOTE @NI…@" lines, found in parts on several
+    // threads.
     std::vector<char> taken;
     QSet<int32_t> takenFar;
     std::vector<qsizetype> otherPointers;  // lines that may point at a note in another way
     constexpr int32_t kNear = 1 << 24;
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Person)
-            continue;
-        const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
-        for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
-            const QByteArrayView l = lines_.at(k);
-            if (!beginsWith(l, "1 NOTE @NI")) {
-                if (mayPointAtNote(l))
-                    otherPointers.push_back(k);
+    struct Found {
+        std::vector<char> taken;
+        QSet<int32_t> takenFar;
+        std::vector<qsizetype> otherPointers;
+    };
+    const int parts = int(partsFor(starts.size()));
+    std::vector<Found> found(static_cast<size_t>(parts));
+    RunInParts(int64_t(starts.size()), parts, [&](int part, int64_t from, int64_t to) {
+        Found &f = found[size_t(part)];
+        for (size_t s = size_t(from); s < size_t(to); ++s) {
+            if (startKinds_[s] != StartKind::Person)
                 continue;
+            const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
+            for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
+                const QByteArrayView l = lines_.at(k);
+                if (!beginsWith(l, "1 NOTE @NI")) {
+                    if (mayPointAtNote(l))
+                        f.otherPointers.push_back(k);
+                    continue;
+                }
+                const int32_t n = noteNumber(l);
+                if (n <= 0 || n >= kNear) {
+                    f.takenFar.insert(n);
+                    continue;
+                }
+                if (size_t(n) >= f.taken.size())
+                    f.taken.resize(std::max(size_t(n) + 1, f.taken.size() * 2), 0);
+                f.taken[size_t(n)] = 1;
             }
-            const int32_t n = noteNumber(l);
-            if (n <= 0 || n >= kNear) {
-                takenFar.insert(n);
-                continue;
-            }
-            if (size_t(n) >= taken.size())
-                taken.resize(std::max(size_t(n) + 1, taken.size() * 2), 0);
-            taken[size_t(n)] = 1;
         }
+    });
+    for (Found &f : found) {
+        if (f.taken.size() > taken.size())
+            taken.resize(f.taken.size(), 0);
+        for (size_t n = 0; n < f.taken.size(); ++n)
+            taken[n] |= f.taken[n];
+        takenFar.unite(f.takenFar);
+        otherPointers.insert(otherPointers.end(), f.otherPointers.begin(), f.otherPointers.end());
+        f = Found();
     }
     QSet<int32_t> seen;
     std::vector<size_t> takenStarts;
