@@ -1,5 +1,7 @@
 #include "gedcomlines.h"
 
+#include "parallelparts.h"
+
 #include <QStringDecoder>
 
 #if defined(__SSE2__)
@@ -99,7 +101,7 @@ void GedcomLines::split(QByteArray utf8, int parts)
     // Parts of a few megabytes each are worth a thread of their own.
     constexpr qsizetype kPartBytes = qsizetype(4) << 20;
     if (parts <= 0)
-        parts = int(std::clamp<qsizetype>(n / kPartBytes, 1, std::max(1u, std::thread::hardware_concurrency())));
+        parts = int(std::clamp<qsizetype>(n / kPartBytes, 1, qsizetype(UsableCores())));
     std::vector<qsizetype> cuts{0};
     for (int k = 1; k < parts; ++k) {
         const qsizetype p = cutAfter(b, n, std::max(n * k / parts, cuts.back() + 1));

@@ -352,8 +352,7 @@ size_t Reader::partsFor(size_t records) const
         return std::clamp<size_t>((records + size_t(per) - 1) / size_t(per), 1, 1024);
     // A part is worth a thread of its own from a few thousand records on.
     constexpr size_t kPartRecords = 4096;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(records / kPartRecords, 1, cores);
+    return std::clamp<size_t>(records / kPartRecords, 1, UsableCores());
 }
 
 template <typename Read>
