@@ -486,13 +486,26 @@ void Reader::findLongestLine()
     // Lines of any length are read; the report names the longest one beyond what GEDCOM allows,
     // since other programs may cut it. Bytes are never fewer than characters, so only lines of
     // more bytes than that are counted in characters.
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        if (lines_.at(i).size() <= kLongLine)
-            continue;
-        const qsizetype chars = lines_.charLength(i);
-        if (chars > longestLength_) {
-            longestLength_ = chars;
-            longestLine_ = i;
+    // The parts are looked at on several threads; the first longest line of all wins, as the
+    // first of each part does within it.
+    const int parts = int(partsFor(size_t(lines_.size()) / 8));
+    std::vector<std::pair<qsizetype, qsizetype>> longest(static_cast<size_t>(parts), {-1, kLongLine});
+    RunInParts(lines_.size(), parts, [&](int part, int64_t from, int64_t to) {
+        auto &[line, length] = longest[size_t(part)];
+        for (qsizetype i = qsizetype(from); i < qsizetype(to); ++i) {
+            if (lines_.at(i).size() <= kLongLine)
+                continue;
+            const qsizetype chars = lines_.charLength(i);
+            if (chars > length) {
+                length = chars;
+                line = i;
+            }
+        }
+    });
+    for (const auto &[line, length] : longest) {
+        if (length > longestLength_) {
+            longestLength_ = length;
+            longestLine_ = line;
         }
     }
 }
@@ -679,20 +692,30 @@ void Reader::classifyStarts()
     // Each record start is looked at once: the passes below walk the kinds, not the lines.
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     startKinds_.resize(starts.size());
-    for (size_t s = 0; s < starts.size(); ++s) {
-        const qsizetype i = qsizetype(starts[s]);
-        const QByteArrayView line = lines_.at(i);
-        StartKind kind = StartKind::Other;
-        if (isFamilyStart(line))
-            kind = StartKind::Family;
-        else if (isPersonStart(line))
-            kind = StartKind::Person;
-        else if (isNoteStart(line))
-            kind = StartKind::Note;
-        else if (!isKeptRecordStart(i, line))
-            kind = StartKind::None;
-        startKinds_[s] = kind;
-        ++kindCounts_[size_t(kind)];
+    const int parts = int(partsFor(starts.size()));
+    std::vector<std::array<size_t, 6>> counts(static_cast<size_t>(parts));
+    RunInParts(int64_t(starts.size()), parts, [&](int part, int64_t from, int64_t to) {
+        std::array<size_t, 6> &count = counts[size_t(part)];
+        count = {};
+        for (size_t s = size_t(from); s < size_t(to); ++s) {
+            const qsizetype i = qsizetype(starts[s]);
+            const QByteArrayView line = lines_.at(i);
+            StartKind kind = StartKind::Other;
+            if (isFamilyStart(line))
+                kind = StartKind::Family;
+            else if (isPersonStart(line))
+                kind = StartKind::Person;
+            else if (isNoteStart(line))
+                kind = StartKind::Note;
+            else if (!isKeptRecordStart(i, line))
+                kind = StartKind::None;
+            startKinds_[s] = kind;
+            ++count[size_t(kind)];
+        }
+    });
+    for (const auto &count : counts) {
+        for (size_t k = 0; k < count.size(); ++k)
+            kindCounts_[k] += count[k];
     }
 }
 
@@ -1344,7 +1367,7 @@ void Reader::findUntakenNotes()
         return;
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     // The numbers persons take, from their "1 NOTE @NI…@" lines, found in parts on several
-    // threads.
+    // threads, and the lines of the other records that may point at a note.
     std::vector<char> taken;
     QSet<int32_t> takenFar;
     std::vector<qsizetype> otherPointers;  // lines that may point at a note in another way
@@ -1353,15 +1376,21 @@ void Reader::findUntakenNotes()
         std::vector<char> taken;
         QSet<int32_t> takenFar;
         std::vector<qsizetype> otherPointers;
+        std::vector<std::pair<size_t, qsizetype>> recordPointers;  // record start, line
     };
     const int parts = int(partsFor(starts.size()));
     std::vector<Found> found(static_cast<size_t>(parts));
     RunInParts(int64_t(starts.size()), parts, [&](int part, int64_t from, int64_t to) {
         Found &f = found[size_t(part)];
         for (size_t s = size_t(from); s < size_t(to); ++s) {
-            if (startKinds_[s] != StartKind::Person)
-                continue;
             const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
+            if (startKinds_[s] != StartKind::Person) {
+                for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
+                    if (mayPointAtNote(lines_.at(k)))
+                        f.recordPointers.emplace_back(s, k);
+                }
+                continue;
+            }
             for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
                 const QByteArrayView l = lines_.at(k);
                 if (!beginsWith(l, "1 NOTE @NI")) {
@@ -1387,7 +1416,8 @@ void Reader::findUntakenNotes()
             taken[n] |= f.taken[n];
         takenFar.unite(f.takenFar);
         otherPointers.insert(otherPointers.end(), f.otherPointers.begin(), f.otherPointers.end());
-        f = Found();
+        f.taken = {};
+        f.otherPointers = {};
     }
     QSet<int32_t> seen;
     std::vector<size_t> takenStarts;
@@ -1416,12 +1446,9 @@ void Reader::findUntakenNotes()
     // another note after a save: such a note is also kept as the record read, renamed, and
     // those pointers name it. The persons' lines were looked at above; here those of the
     // header, the families and the records of other kinds (the taken notes' lines are not kept).
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] == StartKind::Note || startKinds_[s] == StartKind::Person)
-            continue;
-        const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
-        for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
-            if (mayPointAtNote(lines_.at(k)))
+    for (const Found &f : found) {
+        for (const auto &[s, k] : f.recordPointers) {
+            if (startKinds_[s] != StartKind::Note)
                 otherPointers.push_back(k);
         }
     }
