@@ -27,6 +27,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 namespace norvel {
 
 QString versionText()
@@ -1419,6 +1423,7 @@ void Reader::findUntakenNotes()
         f.taken = {};
         f.otherPointers = {};
     }
+    // A number of the table is marked 2 once its first note record is seen.
     QSet<int32_t> seen;
     std::vector<size_t> takenStarts;
     for (size_t s = 0; s < starts.size(); ++s) {
@@ -1428,14 +1433,18 @@ void Reader::findUntakenNotes()
         if (line.indexOf('@', 5) < 0)
             continue;  // reported by the note pass
         const int32_t n = noteNumber(line);
-        const bool isTaken = n > 0 && (n < kNear ? size_t(n) < taken.size() && taken[size_t(n)] != 0
-                                                 : takenFar.contains(n));
-        if (!isTaken || seen.contains(n)) {
+        const bool near = n > 0 && n < kNear;
+        const bool isTaken = n > 0 && (near ? size_t(n) < taken.size() && taken[size_t(n)] != 0
+                                            : takenFar.contains(n));
+        if (!isTaken || (near ? taken[size_t(n)] == 2 : seen.contains(n))) {
             startKinds_[s] = StartKind::Other;
             --kindCounts_[size_t(StartKind::Note)];
             ++kindCounts_[size_t(StartKind::Other)];
         } else {
-            seen.insert(n);
+            if (near)
+                taken[size_t(n)] = 2;
+            else
+                seen.insert(n);
             takenStarts.push_back(s);
         }
     }
@@ -1700,6 +1709,41 @@ LoadResult LoadGedcomBytes(FamilyTree &tree, QByteArray bytes, const LoadContext
     return r;
 }
 
+namespace {
+
+// Reads the whole of bytes from the start of file in parts on several threads; false when the
+// file is too small for it to pay or a part could not be read whole (the caller then reads it
+// all again one part after another).
+bool readInParts(QFile &file, QByteArray &bytes)
+{
+#if defined(__linux__)
+    constexpr qsizetype kPartBytes = qsizetype(16) << 20;
+    const int fd = file.handle();
+    const qsizetype size = bytes.size();
+    const int parts = int(std::clamp<qsizetype>(size / kPartBytes, 1, qsizetype(UsableCores())));
+    if (fd < 0 || parts < 2)
+        return false;
+    std::atomic<bool> whole{true};
+    RunInParts(size, parts, [&](int, int64_t from, int64_t to) {
+        while (from < to && whole.load(std::memory_order_relaxed)) {
+            const ssize_t r = ::pread(fd, bytes.data() + from, size_t(to - from), off_t(from));
+            if (r <= 0) {
+                whole = false;
+                return;
+            }
+            from += r;
+        }
+    });
+    return whole && file.seek(size);
+#else
+    (void)file;
+    (void)bytes;
+    return false;
+#endif
+}
+
+}  // namespace
+
 LoadResult LoadGedcom(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger)
 {
     tree.clear();
@@ -1717,10 +1761,12 @@ LoadResult LoadGedcom(FamilyTree &tree, const LoadContext &ctx, Messenger &messe
         return r;
     }
     // Read into memory whose pages are taken in one go; a file that grows meanwhile is read
-    // to its end all the same.
+    // to its end all the same. A large file is read in parts on several threads, each taking
+    // the pages it reads into.
     QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
-    prefault(bytes.data(), size_t(bytes.size()));
-    qint64 got = 0;
+    qint64 got = readInParts(file, bytes) ? bytes.size() : 0;
+    if (got == 0)
+        prefault(bytes.data(), size_t(bytes.size()));
     while (got < bytes.size()) {
         const qint64 r = file.read(bytes.data() + got, bytes.size() - got);
         if (r <= 0)
