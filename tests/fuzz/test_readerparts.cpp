@@ -186,6 +186,7 @@ private slots:
     void generatedInParts_data();
     void generatedInParts();
     void progressInParts();
+    void largeFileFromDisk();
 };
 
 void TestReaderParts::linesInParts_data()
@@ -335,6 +336,39 @@ void TestReaderParts::progressInParts()
         QCOMPARE(parts.progress[k + 1], total);
     }
     QCOMPARE(parts.progress[parts.progress.size() - 2], total);
+}
+
+// A file large enough to be read from the disk in parts on several threads gives the bytes a
+// read in one go gives: the same load as from those bytes in memory.
+void TestReaderParts::largeFileFromDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray text = "0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR UTF-8\r\n";
+    for (int i = 1; text.size() < (qsizetype(40) << 20); ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "0 @I" + n + "@ INDI\r\n1 NAME Ad" + n + " /Soyad/\r\n1 _LINE " + QByteArray(200 + i % 97, 'a' + char(i % 26)) + "\r\n";
+    }
+    text += "0 TRLR\r\n";
+    const QString path = dir.filePath(QStringLiteral("large.ged"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(text), text.size());
+    }
+    const Snapshot fromBytes = load(text, path, 0);
+    Snapshot fromDisk;
+    fromDisk.tree.Lang = Language::English;
+    fromDisk.tree.GedFile = path;
+    ScriptedMessenger messenger;
+    LoadContext ctx;
+    ctx.texts = &englishTexts();
+    const LoadResult r = LoadGedcom(fromDisk.tree, ctx, messenger);
+    QVERIFY(r.ok);
+    QCOMPARE(r.report, fromBytes.report);
+    QCOMPARE(fromDisk.tree.Kept.source.size(), text.size());
+    QVERIFY(fromDisk.tree.Kept.source == text);
+    QVERIFY(fromDisk.tree.IndiList == fromBytes.tree.IndiList);
 }
 
 QTEST_GUILESS_MAIN(TestReaderParts)
