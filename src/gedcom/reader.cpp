@@ -168,7 +168,8 @@ public:
     {
     }
     // A reader of a part of main's records: it shares main's tables and holds what it reports,
-    // shows and keeps until main takes it.
+    // shows and keeps until main takes it. Whatever the record passes read of main's state
+    // lives in the tables or is copied here.
     Reader(const Reader &main, Messenger &messenger)
         : tables_(main.tables_), tree_(main.tree_), ctx_(main.ctx_), messenger_(messenger)
     {
@@ -731,59 +732,86 @@ void Reader::indexRecords()
     classifyStarts();
     findUntakenNotes();
     const std::vector<uint32_t> &starts = lines_.recordStarts();
+    // What each family's or person's first line says of its reference, worked out on several
+    // threads; the loops below only number and index the records, in file order.
+    struct Start {
+        size_t start = 0;  // the record's start
+        QByteArrayView text;  // the text of its reference
+        RefIndex::Key key;
+        int32_t number = 0;  // the number its reference gives
+        bool broken = false;  // no @ after the level and the blank
+    };
+    auto startsOf = [&](StartKind kind) {
+        std::vector<Start> list;
+        list.reserve(kindCounts_[size_t(kind)]);
+        for (size_t s = 0; s < starts.size(); ++s) {
+            if (startKinds_[s] == kind)
+                list.push_back({s, {}, {}, 0, false});
+        }
+        inThreads(list.size(), [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                Start &r = list[k];
+                const QByteArrayView line = lines_.at(qsizetype(starts[r.start]));
+                r.text = referenceText(line);
+                r.key = RefIndex::keyOf(r.text);
+                r.number = referenceNumber(line);
+                r.broken = line.indexOf('@', 3) < 0;
+            }
+        });
+        return list;
+    };
+    std::vector<Start> list = startsOf(StartKind::Family);
     const size_t familyRecords = kindCounts_[size_t(StartKind::Family)];
     families_ = RefIndex(&lines_, familyRecords);
     familyStarts_.reserve(familyRecords);
     std::vector<int32_t> refNumbers;
     refNumbers.reserve(familyRecords);
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Family)
-            continue;
+    for (const Start &r : list) {
+        const size_t s = r.start;
         const qsizetype i = qsizetype(starts[s]);
-        const QByteArrayView line = lines_.at(i);
-        if (line.indexOf('@', 3) < 0) {
+        if (r.broken) {
             lineError(i, "<Family ID Number is Wrong>");
             markUnread(s, StartKind::Family);
             break;
         }
-        if (referenceText(line).isEmpty()) {
+        if (r.text.isEmpty()) {
             report(text(LangRow::FamOrderError) + QString::number(i));
             startKinds_[s] = StartKind::Unread;
             continue;
         }
         const int32_t index = int32_t(familyStarts_.size());
-        familyLinked_.push_back(families_.add(uint32_t(i), index));
+        familyLinked_.push_back(families_.add(uint32_t(i), index, r.text, r.key));
         if (!familyLinked_.back())
-            reportDuplicate(i, referenceText(line));
+            reportDuplicate(i, r.text);
         familyStarts_.push_back(uint32_t(i));
-        refNumbers.push_back(referenceNumber(line));
+        refNumbers.push_back(r.number);
     }
     bool renumbered = false;
     familyNumber_ = denseNumbers(refNumbers, &renumbered);
 
+    list = startsOf(StartKind::Person);
     const size_t personRecords = kindCounts_[size_t(StartKind::Person)];
     persons_ = RefIndex(&lines_, personRecords);
     personStarts_.reserve(personRecords);
     refNumbers.clear();
     refNumbers.reserve(personRecords);
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Person)
-            continue;
+    for (const Start &r : list) {
+        const size_t s = r.start;
         const qsizetype i = qsizetype(starts[s]);
-        const QByteArrayView line = lines_.at(i);
-        if (line.indexOf('@', 3) < 0) {
+        if (r.broken) {
             personFormatError_ = i;
             markUnread(s, StartKind::Person);
             break;
         }
         const int32_t index = int32_t(personStarts_.size());
-        const bool named = !referenceText(line).isEmpty();
-        personLinked_.push_back(named && persons_.add(uint32_t(i), index));
+        const bool named = !r.text.isEmpty();
+        personLinked_.push_back(named && persons_.add(uint32_t(i), index, r.text, r.key));
         if (named && !personLinked_.back())
-            reportDuplicate(i, referenceText(line));
+            reportDuplicate(i, r.text);
         personStarts_.push_back(uint32_t(i));
-        refNumbers.push_back(referenceNumber(line));
+        refNumbers.push_back(r.number);
     }
+    list = {};
     personNumber_ = denseNumbers(refNumbers, &personsRenumbered_);
 
     // Kept records whose reference looks like one the writer gives its own records are
