@@ -197,6 +197,20 @@ private:
         RunInParts(int64_t(count), int(parts), [&](int, int64_t from, int64_t to) { fn(size_t(from), size_t(to)); });
     }
     void take(Part &part);
+    // Resizes an empty list to count records, the pages of its memory taken on several threads
+    // first, so that the records are built without a page fault after another.
+    template <typename List>
+    void resizeInParts(List &list, size_t count) const
+    {
+        list.reserve(count);
+        char *data = reinterpret_cast<char *>(list.data());
+        const int64_t bytes = int64_t(count * sizeof(*list.data()));
+        constexpr int64_t kPartBytes = int64_t(8) << 20;
+        const int parts = int(std::clamp<int64_t>(bytes / kPartBytes, 1, int64_t(UsableCores())));
+        if (parts > 1)
+            RunInParts(bytes, parts, [&](int, int64_t from, int64_t to) { prefault(data + from, size_t(to - from)); });
+        list.resize(count);
+    }
     void readFamilyRange(size_t from, size_t to);
     void readNoteRange(const std::vector<size_t> &notes, size_t from, size_t to);
     void storeNote(int32_t number, QString &&note);
@@ -986,7 +1000,7 @@ void Reader::readFamilies()
 {
     tree_.FamList.clear();
     const size_t records = familyStarts_.size();
-    tree_.FamList.resize(records);
+    resizeInParts(tree_.FamList, records);
     familyEnds_.assign(records, 0);
     for (const auto &part : inParts(records, [](Reader &r, size_t from, size_t to) { r.readFamilyRange(from, to); }))
         take(*part);
@@ -1368,7 +1382,7 @@ void Reader::readPersons()
     // The person list is allocated once at its final size, so that the records are not moved
     // again and again while it grows.
     const size_t records = personStarts_.size();
-    tree_.IndiList.resize(records);
+    resizeInParts(tree_.IndiList, records);
     personEnds_.assign(records, 0);
     for (const auto &part : inParts(records, [](Reader &r, size_t from, size_t to) { r.readPersonRange(from, to); }))
         take(*part);
