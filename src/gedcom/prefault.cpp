@@ -1,8 +1,6 @@
 #include "prefault.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -27,26 +25,6 @@ void prefault(void *data, std::size_t bytes)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);  // a hint only
 #else
     (void)data;
-    (void)bytes;
-#endif
-}
-
-void growThreadHeap(std::size_t bytes)
-{
-#if defined(__GLIBC__)
-    // Blocks well below the size the library maps on their own, so they come from the heap.
-    constexpr std::size_t kBlock = std::size_t(64) << 10;
-    std::vector<void *> blocks;
-    blocks.reserve(bytes / kBlock);
-    for (std::size_t taken = 0; taken < bytes; taken += kBlock) {
-        void *b = std::malloc(kBlock);
-        if (!b)
-            break;
-        blocks.push_back(b);
-    }
-    for (void *b : blocks)
-        std::free(b);
-#else
     (void)bytes;
 #endif
 }

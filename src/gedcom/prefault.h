@@ -10,11 +10,4 @@ namespace norvel {
 // offers no such request, and for small ranges.
 void prefault(void *data, std::size_t bytes);
 
-// Lets the calling thread's share of the allocator grow by about bytes in a few large steps.
-// The C library grows a thread's heap one page at a time as it is used, each step a call that
-// takes the process's memory lock, which the page faults of all other threads need too: many
-// threads filling fresh memory at once then mostly wait for that lock. The pages themselves
-// are given back at once (the heap keeps its reach, not the memory).
-void growThreadHeap(std::size_t bytes);
-
 }  // namespace norvel

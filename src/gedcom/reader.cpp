@@ -397,13 +397,7 @@ std::vector<std::unique_ptr<Reader::Part>> Reader::inParts(size_t count, Read re
         std::mutex mutex;
         std::condition_variable finished;
         size_t running = parts;
-        // Without a progress to show, this thread reads the first part itself.
-        const size_t first = ctx_.progress ? 0 : 1;
-        // The memory a part's thread takes for the records is mostly new to it.
-        constexpr size_t kPartHeapBytes = size_t(16) << 20;
         auto runAndSay = [&](size_t k) {
-            if (k > 0 || first == 0)
-                growThreadHeap(kPartHeapBytes);
             run(k);
             std::lock_guard lock(mutex);
             --running;
@@ -411,6 +405,8 @@ std::vector<std::unique_ptr<Reader::Part>> Reader::inParts(size_t count, Read re
         };
         std::vector<std::thread> threads;
         threads.reserve(parts);
+        // Without a progress to show, this thread reads the first part itself.
+        const size_t first = ctx_.progress ? 0 : 1;
         for (size_t k = first; k < parts; ++k) {
             list[k]->reader->partDone_ = &list[k]->done;
             try {
