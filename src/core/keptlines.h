@@ -238,8 +238,13 @@ private:
         return &list[size_t(id - 1)];
     }
     struct Store {
-        QByteArray data;             // each record's lines: a 4-byte size, then the lines
-        std::vector<uint32_t> offsets;  // by kept identity - 1: offset + 1 into data, 0 for none
+        // Each record's lines: a 4-byte size, then the lines; in pieces (one for each part of
+        // the records the reader read on a thread of its own), whose bytes the offsets count
+        // through as if they were one buffer.
+        std::vector<QByteArray> pieces;
+        std::vector<size_t> pieceStarts;  // the offset of each piece's first byte
+        size_t bytes = 0;
+        std::vector<uint32_t> offsets;  // by kept identity - 1: offset + 1 into the pieces, 0 for none
         bool empty() const { return offsets.empty(); }
         QByteArrayView slice(size_t offset) const;
         QByteArrayView at(int32_t id) const
