@@ -215,6 +215,18 @@ private:
     void readNoteRange(const std::vector<size_t> &notes, size_t from, size_t to);
     void storeNote(int32_t number, QString &&note);
     void readPersonRange(size_t from, size_t to);
+    // Reserves room for the kept lines of the records from..to of starts, as many bytes as
+    // their text and a few more a line: the room a part does not use is never touched, and
+    // none of it is copied while the lines grow.
+    void roomForKept(KeptLines::Batch &batch, const std::vector<uint32_t> &starts, size_t from, size_t to) const
+    {
+        if (from >= to)
+            return;
+        const qsizetype first = qsizetype(starts[from]);
+        const qsizetype last = to < starts.size() ? qsizetype(starts[to]) : lines_.size();
+        const qsizetype end = last < lines_.size() ? qsizetype(lines_.startOf(last)) : lines_.buffer().size();
+        batch.data.reserve(end - qsizetype(lines_.startOf(first)) + 16 * (last - first));
+    }
 
     QString text(LangRow row) const { return ctx_.texts ? langText(*ctx_.texts, row) : QString(); }
     void report(const QString &line) { result_.report.append(line); }
@@ -1008,6 +1020,7 @@ void Reader::readFamilies()
 
 void Reader::readFamilyRange(size_t from, size_t to)
 {
+    roomForKept(keptFamilies_, familyStarts_, from, to);
     for (size_t r = from; r < to; ++r) {
         TFamData &f = tree_.FamList[size_t(familyNumber_[r] - 1)];
         const qsizetype last = readFamily(qsizetype(familyStarts_[r]), f, familyLinked_[r] != 0,
@@ -1395,6 +1408,7 @@ void Reader::readPersons()
 
 void Reader::readPersonRange(size_t from, size_t to)
 {
+    roomForKept(keptPersons_, personStarts_, from, to);
     if (from < to)
         partFirstLine_ = qsizetype(personStarts_[from]);
     for (size_t r = from; r < to; ++r) {
