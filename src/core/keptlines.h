@@ -176,8 +176,10 @@ public:
     // The lines of many records, as one thread of the reader builds them for its part of the
     // records: stored as the calls of setPerson / setFamily in the same order would store them.
     struct Batch {
-        QByteArray data;  // each record's lines: a 4-byte size, then the lines
-        std::vector<std::pair<int32_t, uint32_t>> records;  // kept identity, offset into data
+        // Each record's lines: a 4-byte size, then the lines; and each record's kept identity
+        // with the offset of its lines in data.
+        QByteArray data;
+        std::vector<std::pair<int32_t, uint32_t>> records;
         void add(int32_t keptId, QByteArrayView lines);
     };
     // The batches in their order, each emptied; count is the number of records of the list.

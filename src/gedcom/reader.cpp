@@ -761,10 +761,10 @@ void Reader::indexRecords()
     // What each family's or person's first line says of its reference, worked out on several
     // threads; the loops below only number and index the records, in file order.
     struct Start {
-        size_t start = 0;  // the record's start
+        size_t start = 0;     // the record's start
         QByteArrayView text;  // the text of its reference
         RefIndex::Key key;
-        int32_t number = 0;  // the number its reference gives
+        int32_t number = 0;   // the number its reference gives
         bool broken = false;  // no @ after the level and the blank
     };
     auto startsOf = [&](StartKind kind) {
@@ -1674,7 +1674,6 @@ void Reader::keepWholeRecords()
             f.KeptId = 0;
     }
 }
-
 
 LoadResult Reader::run(QByteArray bytes)
 {
