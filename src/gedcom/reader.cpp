@@ -205,7 +205,7 @@ private:
         list.reserve(count);
         char *data = reinterpret_cast<char *>(list.data());
         const int64_t bytes = int64_t(count * sizeof(*list.data()));
-        constexpr int64_t kPartBytes = int64_t(8) << 20;
+        constexpr int64_t kPartBytes = int64_t(2) << 20;
         const int parts = int(std::clamp<int64_t>(bytes / kPartBytes, 1, int64_t(UsableCores())));
         if (parts > 1)
             RunInParts(bytes, parts, [&](int, int64_t from, int64_t to) { prefault(data + from, size_t(to - from)); });
@@ -1772,7 +1772,7 @@ namespace {
 bool readInParts(QFile &file, QByteArray &bytes)
 {
 #if defined(__linux__)
-    constexpr qsizetype kPartBytes = qsizetype(16) << 20;
+    constexpr qsizetype kPartBytes = qsizetype(4) << 20;
     const int fd = file.handle();
     const qsizetype size = bytes.size();
     const int parts = int(std::clamp<qsizetype>(size / kPartBytes, 1, qsizetype(UsableCores())));
