@@ -1479,7 +1479,8 @@ void Reader::findUntakenNotes()
         f.taken = {};
         f.otherPointers = {};
     }
-    // A number of the table is marked 2 once its first note record is seen.
+    // A taken number of the table is marked 2 once its first note record is seen; seen holds
+    // the other numbers seen.
     QSet<int32_t> seen;
     std::vector<size_t> takenStarts;
     for (size_t s = 0; s < starts.size(); ++s) {
