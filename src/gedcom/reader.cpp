@@ -159,6 +159,8 @@ struct ReadTables {
     QHash<QByteArray, QByteArray> renamed;
     // Written by the passes, each record's entry by the part that reads it.
     std::vector<uint32_t> personEnds, familyEnds;
+    std::vector<char> personAsRead, familyAsRead;
+    std::vector<std::pair<uint32_t, uint32_t>> noteLines;
 };
 
 class Reader {
@@ -175,6 +177,7 @@ public:
     {
         ownFile_ = main.ownFile_;
         dataFolder_ = main.dataFolder_;
+        part_ = true;
     }
 
     LoadResult run(QByteArray bytes);
@@ -197,6 +200,27 @@ private:
         RunInParts(int64_t(count), int(parts), [&](int, int64_t from, int64_t to) { fn(size_t(from), size_t(to)); });
     }
     void take(Part &part);
+    // Takes every part, or, when a part met what only the records read one after another can
+    // decide (the name given to a pointer at nothing), forgets the parts and calls readAll,
+    // which reads every record with this reader.
+    template <typename ReadAll>
+    void takeOrReadInOrder(std::vector<std::unique_ptr<Part>> parts, ReadAll readAll)
+    {
+        const bool inOrder = std::any_of(parts.begin(), parts.end(), [](const auto &p) { return p->reader->needsOrder_; });
+        if (!inOrder) {
+            for (const auto &part : parts)
+                take(*part);
+            return;
+        }
+        parts.clear();
+        readAll();
+        if (!keptPersons_.records.empty())
+            keptPersonParts_.push_back(std::move(keptPersons_));
+        if (!keptFamilies_.records.empty())
+            keptFamilyParts_.push_back(std::move(keptFamilies_));
+        keptPersons_ = {};
+        keptFamilies_ = {};
+    }
     // Resizes an empty list to count records, the pages of its memory taken on several threads
     // first, so that the records are built without a page fault after another.
     template <typename List>
@@ -213,7 +237,12 @@ private:
     }
     void readFamilyRange(size_t from, size_t to);
     void readNoteRange(const std::vector<size_t> &notes, size_t from, size_t to);
-    void storeNote(int32_t number, QString &&note);
+    struct HeldNote {
+        int32_t number = 0;
+        QString note;
+        uint32_t first = 0, end = 0;  // the record's lines
+    };
+    void storeNote(HeldNote &&held);
     void readPersonRange(size_t from, size_t to);
     // Reserves room for the kept lines of the records from..to of starts, as many bytes as
     // their text and a few more a line: the room a part does not use is never touched, and
@@ -259,6 +288,7 @@ private:
     void findUntakenNotes();
     void keepWholeRecords();
     bool linksWrittenAsRead(uint32_t begin, uint32_t end) const;
+    bool keptWhole(qsizetype i, bool linked, std::vector<char> &asRead, int32_t number);
     void reportDuplicate(qsizetype i, QByteArrayView text);
     // The number of the person or family a link line names, 0 when it names none.
     int32_t personOf(QByteArrayView line) const;
@@ -314,6 +344,10 @@ private:
     // one in a hash.
     std::vector<QString> &notesNear_ = tables_->notesNear;
     std::vector<uint8_t> &noteRead_ = tables_->noteRead;
+    // The lines (first, end) of each note record read, by number as notesNear_, and the
+    // persons that took exactly one of them: (person's number, note's number).
+    std::vector<std::pair<uint32_t, uint32_t>> &noteLines_ = tables_->noteLines;
+    std::vector<std::pair<int32_t, int32_t>> personNotes_;
     QHash<int32_t, QString> &notesFar_ = tables_->notesFar;
     const QString *noteOf(int32_t number) const
     {
@@ -334,6 +368,11 @@ private:
     bool personsRenumbered_ = false;
     bool wholeRecord_ = false;  // the record being read is kept whole (a file of another program)
     qsizetype personFormatError_ = -1;
+    QSet<QByteArray> takenNames_;  // references of kept records, and the names given since
+    int nextName_ = 1;
+    QByteArray freshName();
+    // The name that a pointer at no record, in the writer's form of a reference, is written with.
+    QByteArray nameOfNothing(QByteArrayView text);
     QHash<QByteArray, QByteArray> &renamed_ = tables_->renamed;  // kept records' references that are changed
     // By record start: the new reference of a kept record that is renamed.
     QHash<size_t, QByteArray> renamedStarts_;
@@ -354,12 +393,17 @@ private:
     qsizetype longestLength_ = kLongLine;
     // By record in file order: the line after it.
     std::vector<uint32_t> &personEnds_ = tables_->personEnds, &familyEnds_ = tables_->familyEnds;
+    // By number - 1: links written as read.
+    std::vector<char> &personAsRead_ = tables_->personAsRead, &familyAsRead_ = tables_->familyAsRead;
     // What a part holds for main to take: its notes read, its records' kept lines, whether it
     // stopped at a note record it cannot read (the notes after it are not read).
-    std::vector<std::pair<int32_t, QString>> heldNotes_;
+    std::vector<HeldNote> heldNotes_;
     KeptLines::Batch keptPersons_, keptFamilies_;
     std::vector<KeptLines::Batch> keptPersonParts_, keptFamilyParts_;
     bool stopped_ = false;
+    // A reader of a part; it met what only the records read in order can decide.
+    bool part_ = false;
+    bool needsOrder_ = false;
     // A part's progress: the lines of its records read so far.
     std::atomic<qsizetype> *partDone_ = nullptr;
     qsizetype partFirstLine_ = 0;
@@ -458,9 +502,10 @@ void Reader::take(Part &part)
     for (const QString &m : part.messages.plain)
         messenger_.ShowPlain(m);
     keptCount_ += r.keptCount_;
-    for (auto &[number, note] : r.heldNotes_)
-        storeNote(number, std::move(note));
+    for (HeldNote &held : r.heldNotes_)
+        storeNote(std::move(held));
     r.heldNotes_ = {};
+    personNotes_.insert(personNotes_.end(), r.personNotes_.begin(), r.personNotes_.end());
     if (!r.keptPersons_.records.empty())
         keptPersonParts_.push_back(std::move(r.keptPersons_));
     if (!r.keptFamilies_.records.empty())
@@ -617,6 +662,7 @@ void Reader::readNotes()
     const size_t near = size_t(kindCounts_[size_t(StartKind::Note)]) * 2 + 16;
     notesNear_.assign(near, QString());
     noteRead_.assign(near, 0);
+    noteLines_.assign(near, {});
     std::vector<size_t> notes;  // the record starts of the note records
     notes.reserve(kindCounts_[size_t(StartKind::Note)]);
     for (size_t s = 0; s < startKinds_.size(); ++s) {
@@ -679,20 +725,22 @@ void Reader::readNoteRange(const std::vector<size_t> &notes, size_t from, size_t
         }
         if (j >= n)
             lineError(n - 1, "<File Last Line Code is Wrong>");
-        heldNotes_.emplace_back(number, std::move(note));
+        heldNotes_.push_back({number, std::move(note), uint32_t(i), uint32_t(j)});
     }
 }
 
 // The first note record of a number gives its text.
-void Reader::storeNote(int32_t number, QString &&note)
+void Reader::storeNote(HeldNote &&held)
 {
+    const int32_t number = held.number;
     if (number > 0 && size_t(number) < notesNear_.size()) {
         if (noteRead_[size_t(number)] == 0) {
             noteRead_[size_t(number)] = 1;
-            notesNear_[size_t(number)] = std::move(note);
+            notesNear_[size_t(number)] = std::move(held.note);
+            noteLines_[size_t(number)] = {held.first, held.end};
         }
     } else if (!notesFar_.contains(number)) {
-        notesFar_.insert(number, std::move(note));
+        notesFar_.insert(number, std::move(held.note));
     }
 }
 
@@ -842,7 +890,7 @@ void Reader::indexRecords()
 
     // Kept records whose reference looks like one the writer gives its own records are
     // renamed, so that no pointer of the saved file can mean two records.
-    QSet<QByteArray> taken;
+    QSet<QByteArray> &taken = takenNames_;
     std::vector<size_t> clashing;
     for (size_t s = 0; s < starts.size(); ++s) {
         if (!isKeptRecord(s))
@@ -856,18 +904,38 @@ void Reader::indexRecords()
     }
     // Each record gets a name of its own; pointers mean the first record of a reference, as
     // they do for persons and families.
-    int next = 1;
     for (const size_t s : clashing) {
-        QByteArray name;
-        do
-            name = "X" + QByteArray::number(next++);
-        while (taken.contains(name));
-        taken.insert(name);
+        const QByteArray name = freshName();
         renamedStarts_.insert(s, name);
         const QByteArray old = ownReference(lines_.at(qsizetype(starts[s]))).toByteArray();
         if (!renamed_.contains(old))
             renamed_.insert(old, name);
     }
+}
+
+QByteArray Reader::nameOfNothing(QByteArrayView text)
+{
+    const QByteArray key = text.toByteArray();
+    if (const auto it = renamed_.constFind(key); it != renamed_.constEnd())
+        return *it;
+    // The names are given in the order of the file: a part leaves it to a reader of all.
+    if (part_) {
+        needsOrder_ = true;
+        return {};
+    }
+    const QByteArray name = freshName();
+    renamed_.insert(key, name);
+    return name;
+}
+
+QByteArray Reader::freshName()
+{
+    QByteArray name;
+    do
+        name = "X" + QByteArray::number(nextName_++);
+    while (takenNames_.contains(name));
+    takenNames_.insert(name);
+    return name;
 }
 
 int32_t Reader::personOf(QByteArrayView line) const
@@ -914,6 +982,30 @@ void Reader::keepLine(KeptBuilder &kept, qsizetype k)
             kept.line(l.first(ptr->at).toByteArray() + '@' + *it + '@');
             return;
         }
+        // A pointer at no record whose text is one the writer gives its own records would name
+        // one of them in the saved file: it gets a name that names nothing there either (the
+        // writer's own submitter aside, which the saved file has).
+        if (isWriterReference(ptr->text) && ptr->text != QByteArrayView("S0")) {
+            kept.line(l.first(ptr->at).toByteArray() + '@' + nameOfNothing(ptr->text) + '@');
+            return;
+        }
+    } else if (l.size() > 8 && l[0] == '1' && l[1] == ' ' && l[6] == ' ' && l[7] == '@') {
+        // A link line with text after its pointer ("1 FAMC @F2@ x"), kept as a further link:
+        // the reader takes the record its first two @ name, and so does the saved line.
+        const QByteArrayView tag = tagOf(l);
+        const bool toFamily = equals(tag, "FAMC") || equals(tag, "FAMS");
+        if (toFamily || equals(tag, "HUSB") || equals(tag, "WIFE") || equals(tag, "CHIL")) {
+            if (const int32_t n = toFamily ? familyOf(l) : personOf(l)) {
+                kept.pointerLine(l.first(7), toFamily ? KeptPointer::Family : KeptPointer::Person, n);
+                return;
+            }
+            // Naming nothing, as above.
+            const QByteArrayView text = referenceText(l);
+            if (isWriterReference(text)) {
+                kept.line(l.first(8).toByteArray() + nameOfNothing(text) + l.sliced(8 + text.size()).toByteArray());
+                return;
+            }
+        }
     }
     kept.line(lines_.rawAt(k));  // with the blanks that end its value
 }
@@ -941,9 +1033,15 @@ void Reader::keepEvent(KeptBuilder &kept, const EventLines &e, KeptAnchor event)
     }
     for (qsizetype k = e.begin + 1; k < e.end;) {
         const qsizetype end = subBlockEnd(k);
+        const QByteArrayView sub = lines_.at(k);
         if (k == e.date || k == e.place) {
             kept.begin(k == e.date ? date : place);
             keepLines(kept, k + 1, end);
+        } else if (!sub.isEmpty() && (sub[0] < '0' || sub[0] > '9')) {
+            // A line without a level between the event's lines belongs to no part of it: written
+            // after the event's lines it would be read as a line of the record, so it is one.
+            kept.begin(KeptAnchor::Record);
+            keepLines(kept, k, end);
         } else {
             kept.begin(event);
             keepLines(kept, k, end);
@@ -1010,8 +1108,11 @@ void Reader::readFamilies()
     const size_t records = familyStarts_.size();
     resizeInParts(tree_.FamList, records);
     familyEnds_.assign(records, 0);
-    for (const auto &part : inParts(records, [](Reader &r, size_t from, size_t to) { r.readFamilyRange(from, to); }))
-        take(*part);
+    familyAsRead_.assign(records, 0);
+    takeOrReadInOrder(inParts(records, [](Reader &r, size_t from, size_t to) { r.readFamilyRange(from, to); }), [&] {
+        tree_.FamList.assign(records, TFamData());
+        readFamilyRange(0, records);
+    });
     tree_.Kept.setFamilies(records, keptFamilyParts_);
     keptFamilyParts_ = {};
     for (size_t k = 0; k < tree_.FamList.size(); ++k)
@@ -1036,7 +1137,7 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
     childSetOwner_ = nullptr;
-    wholeRecord_ = !ownFile_ && linked;
+    wholeRecord_ = keptWhole(i, linked, familyAsRead_, number);
     bool marriage = false, divorce = false, husband = false, wife = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
@@ -1259,8 +1360,10 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
 {
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
-    wholeRecord_ = !ownFile_ && linked;
+    wholeRecord_ = keptWhole(i, linked, personAsRead_, number);
     bool name = false, sex = false, birth = false, death = false, famc = false;
+    int32_t noteTaken = 0;
+    int notesTaken = 0;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
         const QByteArrayView l = lines_.at(j);
@@ -1328,6 +1431,8 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
                 lineError(j, "<Notes ID Number is Wrong>");
             } else {
                 p.Notlar += *it;
+                noteTaken = noteNumber(l);
+                ++notesTaken;
                 kept.begin(KeptAnchor::Note);
                 keepLines(kept, j + 1, end);
             }
@@ -1338,6 +1443,10 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
         }
         j = end;
     }
+    // One note record is written back as read while the notes are its text; the text of
+    // several is written as one note of the writer's form.
+    if (notesTaken == 1 && noteTaken > 0 && size_t(noteTaken) < noteLines_.size())
+        personNotes_.emplace_back(number, noteTaken);
     storeKept(kept, true, number);
     return j;
 }
@@ -1393,8 +1502,11 @@ void Reader::readPersons()
     const size_t records = personStarts_.size();
     resizeInParts(tree_.IndiList, records);
     personEnds_.assign(records, 0);
-    for (const auto &part : inParts(records, [](Reader &r, size_t from, size_t to) { r.readPersonRange(from, to); }))
-        take(*part);
+    personAsRead_.assign(records, 0);
+    takeOrReadInOrder(inParts(records, [](Reader &r, size_t from, size_t to) { r.readPersonRange(from, to); }), [&] {
+        tree_.IndiList.assign(records, TTreeData());
+        readPersonRange(0, records);
+    });
     tree_.Kept.setPersons(records, keptPersonParts_);
     keptPersonParts_ = {};
     if (personFormatError_ >= 0)
@@ -1566,7 +1678,9 @@ void Reader::keepRecords()
         if (!isKeptRecord(s) && startKinds_[s] != StartKind::Unread)
             continue;
         const qsizetype i = qsizetype(starts[s]);
-        const QByteArrayView line = lines_.at(i);
+        // With the blanks that end its value: a note's first piece may end a word before its
+        // CONC line.
+        const QByteArrayView line = lines_.rawAt(i);
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
         if (const auto it = renamedStarts_.constFind(s); it != renamedStarts_.constEnd())
             kept.line("0 @" + *it + line.sliced(3 + ownReference(line).size()).toByteArray());
@@ -1591,11 +1705,29 @@ void Reader::keepRecords()
         keepWholeRecords();
 }
 
+bool Reader::keptWhole(qsizetype i, bool linked, std::vector<char> &asRead, int32_t number)
+{
+    if (!linked)
+        return false;
+    // Whether the record can be written as read (see keepWholeRecords), found once. One whose
+    // links the writer must write in its own form keeps its date texts beside it, as a record
+    // of a file of this program does.
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    const auto next = std::upper_bound(starts.begin(), starts.end(), uint32_t(i));
+    const bool clean = linksWrittenAsRead(uint32_t(i), next == starts.end() ? uint32_t(lines_.size()) : *next);
+    if (asRead.size() < size_t(number))
+        asRead.resize(size_t(number), 0);
+    asRead[size_t(number - 1)] = clean;
+    return !ownFile_ && clean;
+}
+
 bool Reader::linksWrittenAsRead(uint32_t begin, uint32_t end) const
 {
     for (uint32_t i = begin + 1; i < end && qsizetype(i) < lines_.size(); ++i) {
         const QByteArrayView l = lines_.at(qsizetype(i));
-        if (l.size() < 2 || l[0] != '1' || l[1] != ' ')
+        // The reader takes a link by the line's level and the four letters after it, whatever
+        // stands between them ("1\x1fCHIL @I3@").
+        if (l.size() < 2 || l[0] != '1')
             continue;
         const QByteArrayView tag = tagOf(l);
         if (!equals(tag, "FAMS") && !equals(tag, "FAMC") && !equals(tag, "HUSB") && !equals(tag, "WIFE") &&
@@ -1604,7 +1736,7 @@ bool Reader::linksWrittenAsRead(uint32_t begin, uint32_t end) const
         // Only "1 TAG @X@", with nothing after the pointer, reads back to the same link; a line
         // without a pointer names no record either way.
         bool clean = !l.contains('@');
-        clean = clean || (l.size() >= 10 && l[6] == ' ' && l[7] == '@' && l.back() == '@');
+        clean = clean || (l.size() >= 10 && l[1] == ' ' && l[6] == ' ' && l[7] == '@' && l.back() == '@');
         if (clean && l.contains('@')) {
             const QByteArrayView inner = l.sliced(8, l.size() - 9);
             clean = !inner.isEmpty() && !inner.contains('@') && !inner.contains(' ');
@@ -1628,7 +1760,7 @@ void Reader::keepWholeRecords()
     };
     auto fill = [&](std::vector<KeptLines::WholeRecord> &list, const std::vector<uint32_t> &starts,
                     const std::vector<uint32_t> &ends, const std::vector<char> &linked,
-                    const std::vector<int32_t> &numbers) {
+                    const std::vector<int32_t> &numbers, const std::vector<char> &asRead) {
         list.assign(starts.size(), {});
         inThreads(starts.size(), [&](size_t from, size_t to) {
             for (size_t r = from; r < to; ++r) {
@@ -1643,13 +1775,20 @@ void Reader::keepWholeRecords()
                 // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
                 // references are renumbered: such a record is written in the program's form, its
                 // range kept only so that other records' pointers still find it.
-                if (!linksWrittenAsRead(starts[r], ends[r]))
+                if (size_t(numbers[r]) > asRead.size() || !asRead[size_t(numbers[r] - 1)])
                     w.print = KeptLines::kReferenceOnly;
             }
         });
     };
-    fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_);
-    fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_);
+    fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_, personAsRead_);
+    fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_, familyAsRead_);
+    std::sort(personNotes_.begin(), personNotes_.end());
+    k.wholeNotes.reserve(personNotes_.size());
+    for (const auto &[person, note] : personNotes_) {
+        const auto [first, end] = noteLines_[size_t(note)];
+        const QString &text = tree_.IndiList[size_t(person - 1)].Notlar;
+        k.wholeNotes.push_back({person, byteAt(qsizetype(first)), byteAt(qsizetype(end)), NotePrint(text)});
+    }
     inThreads(k.wholePersons.size(), [&](size_t from, size_t to) {
         for (size_t n = from; n < to; ++n) {
             if (!k.wholePersons[n].referenceOnly())
@@ -1668,7 +1807,8 @@ void Reader::keepWholeRecords()
     // another program's file.
     if (ownFile_)
         DropWholeInWriterForm(tree_);
-    if (k.source.isEmpty() && keptCount_ == 0) {
+    // The header's kept lines point at records by their kept identity as well.
+    if (k.source.isEmpty() && keptCount_ == 0 && k.header.isEmpty()) {
         for (TTreeData &p : tree_.IndiList)
             p.KeptId = 0;
         for (TFamData &f : tree_.FamList)

@@ -64,6 +64,9 @@ QByteArray keptDump(const KeptLines &k)
     };
     whole("WP", k.wholePersons);
     whole("WF", k.wholeFamilies);
+    for (const KeptLines::WholeNote &n : k.wholeNotes)
+        out += "WN" + QByteArray::number(n.keptId) + " " + QByteArray::number(n.begin) + ".." +
+               QByteArray::number(n.end) + " " + QByteArray::number(qulonglong(n.print)) + "\n";
     QStringList renamed;
     for (auto it = k.renamed.cbegin(); it != k.renamed.cend(); ++it)
         renamed << QString::fromUtf8(it.key() + "=" + it.value());
