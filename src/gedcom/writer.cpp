@@ -470,8 +470,16 @@ public:
     {
         if (empty())
             return;
-        index(k_.wholePersons, persons_);
-        index(k_.wholeFamilies, families_);
+        // The two indexes are independent: a big one is made beside the other.
+        RunInParts(2, k_.wholePersons.size() + k_.wholeFamilies.size() > (1u << 16) ? 2 : 1,
+                   [&](int, int64_t from, int64_t to) {
+                       for (int64_t k = from; k < to; ++k) {
+                           if (k == 0)
+                               index(k_.wholePersons, persons_);
+                           else
+                               index(k_.wholeFamilies, families_);
+                       }
+                   });
     }
     bool empty() const { return !use_ || k_.source.isEmpty(); }
 
@@ -967,17 +975,24 @@ std::vector<RecordPart> recordParts(const FamilyTree &tree, const SaveContext &c
     std::vector<RecordPart> parts;
     if (threads < 2 || (ctx.recordsPerPart <= 0 && persons + families < 4 * per))
         return parts;
-    int notes = 0;
-    for (int64_t from = 0; from < persons; from += per) {
-        const int64_t to = std::min(persons, from + per);
-        parts.push_back({false, from, to, notes});
-        for (int64_t n = from; n < to; ++n) {
-            const QString &text = tree.IndiList[size_t(n)].Notlar;
-            notes += std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !isBlank(c); });
-        }
-    }
+    for (int64_t from = 0; from < persons; from += per)
+        parts.push_back({false, from, std::min(persons, from + per), 0});
+    const size_t personParts = parts.size();
     for (int64_t from = 0; from < families; from += per)
         parts.push_back({true, from, std::min(families, from + per), 0});
+    // The notes of each part of the persons, counted on several threads (the count reads every
+    // person once), then summed into the count before each part.
+    std::vector<int> notesIn(personParts, 0);
+    RunInParts(int64_t(personParts), std::clamp(int(personParts), 1, threads), [&](int, int64_t from, int64_t to) {
+        for (int64_t k = from; k < to; ++k) {
+            for (int64_t n = parts[size_t(k)].from; n < parts[size_t(k)].to; ++n) {
+                const QString &text = tree.IndiList[size_t(n)].Notlar;
+                notesIn[size_t(k)] += std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !isBlank(c); });
+            }
+        }
+    });
+    for (size_t k = 1; k < personParts; ++k)
+        parts[k].notesBefore = parts[k - 1].notesBefore + notesIn[k - 1];
     return parts;
 }
 
