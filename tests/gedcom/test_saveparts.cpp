@@ -82,6 +82,7 @@ private slots:
     void sameBytes_data();
     void sameBytes();
     void sameText();
+    void sameFile();
     void headerNamesGivenFile();
 
 private:
@@ -165,6 +166,26 @@ void TestSaveParts::sameText()
     QVERIFY(one.endsWith(QLatin1String("0 TRLR\r\n")));
     QCOMPARE(GedcomText(tree, context(3, 2)), one);
     QCOMPARE(GedcomText(tree, context(16, 1)), one);
+}
+
+// Through the safe write into a file, in the encoding that is encoded piece by piece too.
+void TestSaveParts::sameFile()
+{
+    FamilyTree tree = GenerateTree(3000, 9);
+    edit(tree);
+    QVERIFY(dir_.isValid());
+    for (const EncodingChoice enc : {EncodingChoice::UTF8, EncodingChoice::Unicode}) {
+        tree.Encoding = enc;
+        const QString one = dir_.filePath("one.ged");
+        const QString parts = dir_.filePath("parts.ged");
+        QVERIFY(SaveGedcomFile(tree, one, context(1, 0)));
+        QVERIFY(SaveGedcomFile(tree, parts, context(4, 5)));
+        QFile a(one), b(parts);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray bytes = a.readAll();
+        QVERIFY(bytes.size() > 100000);
+        QVERIFY(b.readAll() == bytes);
+    }
 }
 
 // A file saved under another name names that file in its header; the tree keeps its own name.
