@@ -27,7 +27,8 @@ int threadsFor(size_t count, int threads)
 }
 
 // Sorts v by less: each of threads parts on a thread of its own, then the sorted runs merged
-// pairwise, the merges of a round side by side. T must be default-constructible.
+// pairwise, round by round. Each merge of a round is cut into pieces at values of its first run,
+// so that every round keeps all threads busy, the last one too. T must be default-constructible.
 template <typename T, typename Less>
 void sortInParts(std::vector<T> &v, int threads, Less less)
 {
@@ -42,21 +43,40 @@ void sortInParts(std::vector<T> &v, int threads, Less less)
     RunInParts(threads, threads, [&](int k, int64_t, int64_t) {
         std::sort(v.begin() + bounds[size_t(k)], v.begin() + bounds[size_t(k) + 1], less);
     });
+    struct Piece {
+        int64_t a, aEnd, b, bEnd, out;
+    };
     std::vector<T> other(v.size());
     while (bounds.size() > 2) {
         const size_t runs = bounds.size() - 1;
         const size_t pairs = (runs + 1) / 2;
+        const int64_t cuts = std::max<int64_t>(1, threads / int64_t(pairs));
         std::vector<int64_t> merged;
-        for (size_t p = 0; p < pairs; ++p)
-            merged.push_back(bounds[2 * p]);
+        std::vector<Piece> pieces;
+        for (size_t p = 0; p < pairs; ++p) {
+            const int64_t a = bounds[2 * p];
+            const int64_t m = bounds[std::min(2 * p + 1, runs)];
+            const int64_t e = bounds[std::min(2 * p + 2, runs)];
+            merged.push_back(a);
+            int64_t fromA = a, fromB = m;
+            for (int64_t j = 1; j <= cuts; ++j) {
+                int64_t toA = m, toB = e;
+                if (j < cuts) {
+                    toA = a + (m - a) * j / cuts;
+                    toB = toA < m ? std::lower_bound(v.begin() + fromB, v.begin() + e, v[size_t(toA)], less) - v.begin()
+                                  : e;
+                }
+                pieces.push_back({fromA, toA, fromB, toB, a + (fromA - a) + (fromB - m)});
+                fromA = toA;
+                fromB = toB;
+            }
+        }
         merged.push_back(n);
-        RunInParts(int64_t(pairs), int(pairs), [&](int p, int64_t, int64_t) {
-            const int64_t a = bounds[2 * size_t(p)];
-            const int64_t m = bounds[std::min(2 * size_t(p) + 1, runs)];
-            const int64_t e = bounds[std::min(2 * size_t(p) + 2, runs)];
-            std::merge(std::make_move_iterator(v.begin() + a), std::make_move_iterator(v.begin() + m),
-                       std::make_move_iterator(v.begin() + m), std::make_move_iterator(v.begin() + e),
-                       other.begin() + a, less);
+        RunInParts(int64_t(pieces.size()), int(pieces.size()), [&](int k, int64_t, int64_t) {
+            const Piece &c = pieces[size_t(k)];
+            std::merge(std::make_move_iterator(v.begin() + c.a), std::make_move_iterator(v.begin() + c.aEnd),
+                       std::make_move_iterator(v.begin() + c.b), std::make_move_iterator(v.begin() + c.bEnd),
+                       other.begin() + c.out, less);
         });
         v.swap(other);
         bounds = std::move(merged);
@@ -180,6 +200,14 @@ std::vector<int> CollationRanks(const std::vector<const QString *> &texts, const
         rank += steps[d];
         rankOfId[size_t(keyed[d].id)] = rank;
     }
+    // The keys are freed on as many threads as made them, each thread those of one range of
+    // numbers: a million of them take long to free on one thread.
+    run(distinct, [&](int, int64_t from, int64_t to) {
+        for (Keyed &k : keyed) {
+            if (k.id >= from && k.id < to)
+                k.key.reset();
+        }
+    });
     keyed.clear();
     std::vector<int> ranks(count);
     run(count, [&](int, int64_t from, int64_t to) {
