@@ -10,6 +10,7 @@
 #include "reader.h"
 #include "refindex.h"
 #include "textrules.h"
+#include "usablecores.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -1005,7 +1006,7 @@ void writeRecords(LineSink &out, const FamilyTree &tree, const KeptWriter &kept,
 {
     constexpr int kMostThreads = 8;
     const int threads = ctx.threads > 0 ? ctx.threads
-                                        : std::clamp(int(std::thread::hardware_concurrency()), 1, kMostThreads);
+                                        : std::clamp(UsableCores(), 1, kMostThreads);
     const std::vector<RecordPart> parts = recordParts(tree, ctx, threads);
     if (parts.empty()) {
         int notes = 0;

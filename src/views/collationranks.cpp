@@ -2,6 +2,7 @@
 
 #include "parallelparts.h"
 #include "textrules.h"
+#include "usablecores.h"
 
 #include <QCollatorSortKey>
 #include <QHashFunctions>
@@ -23,7 +24,7 @@ int threadsFor(size_t count, int threads)
         return threads;
     if (count < kAloneBelow)
         return 1;
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    return std::clamp(UsableCores(), 1, 8);
 }
 
 // Sorts v by less: each of threads parts on a thread of its own, then the sorted runs merged
