@@ -1004,9 +1004,10 @@ std::vector<RecordPart> recordParts(const FamilyTree &tree, const SaveContext &c
 void writeRecords(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
                   const SaveContext &ctx)
 {
+    // On two cores the one-thread save already formats on one and writes on the other.
     constexpr int kMostThreads = 8;
-    const int threads = ctx.threads > 0 ? ctx.threads
-                                        : std::clamp(UsableCores(), 1, kMostThreads);
+    const int cores = UsableCores();
+    const int threads = ctx.threads > 0 ? ctx.threads : cores < 3 ? 1 : std::min(cores, kMostThreads);
     const std::vector<RecordPart> parts = recordParts(tree, ctx, threads);
     if (parts.empty()) {
         int notes = 0;
