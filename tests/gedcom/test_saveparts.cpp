@@ -166,6 +166,12 @@ void TestSaveParts::sameText()
     QVERIFY(one.endsWith(QLatin1String("0 TRLR\r\n")));
     QCOMPARE(GedcomText(tree, context(3, 2)), one);
     QCOMPARE(GedcomText(tree, context(16, 1)), one);
+    // A part whose text is larger than the pieces the writer hands on at a time.
+    tree.IndiList[7].Notlar = QString(6 << 20, u'ş');
+    const QString big = GedcomText(tree, context(1, 0));
+    QVERIFY(big.size() > (6 << 20));
+    QCOMPARE(GedcomText(tree, context(3, 4)), big);
+    QCOMPARE(save(tree, context(3, 4)), save(tree, context(1, 0)));
 }
 
 // Through the safe write into a file, in the encoding that is encoded piece by piece too.
