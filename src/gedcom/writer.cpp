@@ -967,8 +967,8 @@ struct RecordPart {
 // is written on one thread.
 std::vector<RecordPart> recordParts(const FamilyTree &tree, const SaveContext &ctx, int threads)
 {
-    // Parts of a few megabytes of text: enough to keep each thread busy for a while, few
-    // enough bytes waiting to be written.
+    // Parts of about a megabyte of text (a generated file's records): enough to keep a thread
+    // busy for a while, few enough bytes waiting to be written.
     constexpr int64_t kPartRecords = 4096;
     const int64_t per = ctx.recordsPerPart > 0 ? ctx.recordsPerPart : kPartRecords;
     const int64_t persons = int64_t(tree.IndiList.size());
