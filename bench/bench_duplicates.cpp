@@ -40,7 +40,9 @@ uint64_t key(int32_t a, int32_t b)
     return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
 }
 
-void measure(const char *label, DuplicateTree &d, int threads)
+// own: the persons a real tree held before the copies (numbers up to it); a pair of two of them
+// is not labeled, as the file may hold a person twice itself.
+void measure(const char *label, DuplicateTree &d, int threads, int32_t own = 0)
 {
     const int persons = d.tree.personCount();
     DuplicateOptions options;
@@ -73,19 +75,61 @@ void measure(const char *label, DuplicateTree &d, int threads)
     const double precision = k ? double(hits) / double(std::min(k, pairs.size())) : 0;
     const double recall = k ? double(hits) / double(k) : 0;
     const double f1 = precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
+    // The same over the labeled pairs: the pairs of two of the file's own persons left out.
+    size_t ownAbove = 0;
+    double labeledF1 = f1;
+    if (own > 0) {
+        size_t seen = 0, labeledHits = 0;
+        for (size_t i = 0; i < pairs.size() && seen < k; ++i) {
+            if (pairs[i].second <= own) {
+                ++ownAbove;
+                continue;
+            }
+            ++seen;
+            labeledHits += truth.count(key(pairs[i].first, pairs[i].second));
+        }
+        labeledF1 = k ? double(labeledHits) / double(k) : 0;
+    }
     std::printf("%s: %d persons, %zu true pairs, %zu false-friend pairs, %zu candidates >= %d\n", label, persons,
                 k, d.falseFriends.size(), pairs.size(), options.minScore);
     std::printf("  keys %.3f s, search %.3f s, total %.3f s, peak +%.0f MB\n", buildSeconds, searchSeconds,
                 buildSeconds + searchSeconds, peak);
     std::printf("  top K: F1 %.3f (precision %.3f, recall %.3f), false friends %.2f %% of K\n", f1, precision,
                 recall, k ? 100.0 * double(friendHits) / double(k) : 0.0);
+    // What the window and norvel-cli show: the pairs of the default minimum score.
+    {
+        const int shown = DuplicateOptions().minScore;
+        size_t above = 0, trueAbove = 0;
+        for (const DuplicatePair &p : pairs) {
+            if (p.score < shown)
+                break;
+            ++above;
+            trueAbove += truth.count(key(p.first, p.second));
+        }
+        std::printf("  score >= %d (the window's list): %zu pairs, precision %.3f, recall %.3f\n", shown, above,
+                    above ? double(trueAbove) / double(above) : 0.0, k ? double(trueAbove) / double(k) : 0.0);
+    }
+    if (own > 0)
+        std::printf("  top K of the labeled pairs: F1 %.3f (%zu pairs of the file's own persons left out)\n",
+                    labeledF1, ownAbove);
     if (qEnvironmentVariableIsSet("DUP_DEBUG")) {
+        // A person's relatives as "parents/spouses/children".
+        auto family = [&](const TTreeData &x) {
+            int parents = 0, children = 0;
+            if (const TFamData *f = d.tree.family(x.Famc))
+                parents = (f->Baba ? 1 : 0) + (f->Anne ? 1 : 0);
+            for (const int32_t f : x.Fams)
+                if (const TFamData *fam = d.tree.family(f))
+                    children += int(fam->Cocuklari.size());
+            return QStringLiteral("%1/%2/%3").arg(parents).arg(x.Fams.size()).arg(children);
+        };
         auto show = [&](const char *what, int32_t a, int32_t b, int score) {
             const TTreeData &x = d.tree.IndiList[size_t(a - 1)], &y = d.tree.IndiList[size_t(b - 1)];
-            std::printf("  %s %d: %s /%s/ %d-%d-%d %s %c | %s /%s/ %d-%d-%d %s %c\n", what, score, qPrintable(x.Ad),
-                        qPrintable(x.Soyad), x.DogTarih.Year, x.DogTarih.Month, x.DogTarih.Day, qPrintable(x.DogYer),
-                        x.Cinsiyet.toLatin1(), qPrintable(y.Ad), qPrintable(y.Soyad), y.DogTarih.Year, y.DogTarih.Month,
-                        y.DogTarih.Day, qPrintable(y.DogYer), y.Cinsiyet.toLatin1());
+            std::printf("  %s %d: %s /%s/ %d-%d-%d %s %c %s | %s /%s/ %d-%d-%d %s %c %s  [%x]\n", what, score,
+                        qPrintable(x.Ad), qPrintable(x.Soyad), x.DogTarih.Year, x.DogTarih.Month, x.DogTarih.Day,
+                        qPrintable(x.DogYer), x.Cinsiyet.toLatin1(), qPrintable(family(x)), qPrintable(y.Ad),
+                        qPrintable(y.Soyad), y.DogTarih.Year, y.DogTarih.Month, y.DogTarih.Day, qPrintable(y.DogYer),
+                        y.Cinsiyet.toLatin1(), qPrintable(family(y)), index.score(d.tree, a, b).reasons);
         };
         int shown = 0;
         for (size_t i = 0; i < std::min(k, pairs.size()) && shown < 15; ++i)
@@ -176,8 +220,9 @@ int main(int argc, char **argv)
             std::printf("%s: not read\n", qPrintable(path));
             continue;
         }
+        const int32_t own = d.tree.personCount();
         InjectDuplicates(d, 0.1, seed);
-        measure(qPrintable(path.section(u'/', -1)), d, threads);
+        measure(qPrintable(path.section(u'/', -1)), d, threads, own);
     }
     return 0;
 }

@@ -338,6 +338,7 @@ enum class LangRow : int {
     PersonListName = 357,        // Person List (the print list's table, in an export's title)
     DetailEventNames = 358,       // Birth|Death|Christening|... (the event and attribute tags, in the details' order)
     DetailLabels = 359,           // Date|Place|Age|Cause|Address|Type|Note|Source|Page|... (the details' field names)
+    DupOfPerson = 360,            // Possible duplicates of this person (the card's button)
 };
 
 // The text of a row, or an empty text when the table does not hold it.

@@ -3,9 +3,12 @@
 #include "namekeys.h"
 #include "notsame.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -106,6 +109,9 @@ struct Keys {
     uint8_t birthMonth = 0, birthDay = 0;
     bool birthAbout = false;  // the date read said "about", "before", "between" ...
     char sex = 0;             // 'M', 'F' or 0
+    // What an agreement of the first given name (surname) is worth beyond the usual: more for a
+    // name the tree seldom holds, less for its most common ones.
+    int8_t givenRarity = 0, surnameRarity = 0;
     int32_t father = 0, mother = 0;
 };
 
@@ -127,11 +133,38 @@ bool approximateDateText(const FamilyTree &tree, const TTreeData &p)
     return about;
 }
 
+// The words records write for a name no one knew (folded, as the keys hold names): they name
+// nobody, so two of them agree on nothing.
+bool placeholderName(const QString &folded)
+{
+    QString bare;
+    for (const QChar c : folded)
+        if (c != u'.' && c != u' ' && c != u'-' && c != u'_')
+            bare.append(c);
+    if (bare.isEmpty())
+        return !folded.isEmpty();
+    if (std::all_of(bare.cbegin(), bare.cend(), [](QChar c) { return c == u'?' || c == u'*'; }))
+        return true;
+    static const QStringList words = [] {
+        QStringList out;
+        for (const char16_t *w : {u"unknown", u"unk", u"nn", u"unbekannt", u"inconnu", u"inconnue", u"bilinmiyor",
+                                  u"bilinmeyen", u"неизвестно", u"неизвестный", u"неизвестная", u"невідомо",
+                                  u"невідомий", u"невідома"})
+            out.append(FoldText(QStringView(w), Language::English));
+        return out;
+    }();
+    return words.contains(bare);
+}
+
 Keys keysOf(const FamilyTree &tree, const TTreeData &p)
 {
     Keys k;
     k.given = FoldText(p.Ad, tree.Lang);
     k.surname = FoldText(p.Soyad, tree.Lang);
+    if (placeholderName(k.given))
+        k.given.clear();
+    if (placeholderName(k.surname))
+        k.surname.clear();
     k.place = FoldText(p.DogYer, tree.Lang);
     k.gw = wordsOf(k.given);
     k.sw = wordsOf(k.surname);
@@ -159,33 +192,76 @@ Keys keysOf(const FamilyTree &tree, const TTreeData &p)
 
 // ---- Comparing words and names ----------------------------------------------------------------
 
-// The edit distance of two short words, or limit + 1 when it is above limit.
+// The edit distance of two short words, or limit + 1 when it is above limit. The letters the
+// two have in common at both ends are left out first (most names compared differ in a letter or
+// two, or from the first letter on); the rest is a band of limit cells either side of the
+// diagonal, given up once a whole row is above limit.
 int editDistance(QStringView a, QStringView b, int limit)
 {
     if (std::abs(int(a.size()) - int(b.size())) > limit)
         return limit + 1;
-    const int n = int(b.size());
-    std::array<int, 64> prev{}, cur{};
-    if (n >= 63 || a.size() >= 63)
-        return a == b ? 0 : limit + 1;
-    for (int j = 0; j <= n; ++j)
-        prev[size_t(j)] = j;
-    for (int i = 1; i <= int(a.size()); ++i) {
-        cur[0] = i;
-        int best = cur[0];
-        for (int j = 1; j <= n; ++j) {
-            const int sub = prev[size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            cur[size_t(j)] = std::min({sub, prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1});
-            best = std::min(best, cur[size_t(j)]);
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    qsizetype ea = a.size(), eb = b.size();
+    while (ea > head && eb > head && a[ea - 1] == b[eb - 1])
+        --ea, --eb;
+    a = a.sliced(head, ea - head);
+    b = b.sliced(head, eb - head);
+    const int n = int(a.size()), m = int(b.size());
+    if (n == 0 || m == 0)
+        return std::max(n, m) <= limit ? std::max(n, m) : limit + 1;
+    // What is left differs in its first and its last letter: one edit changes one letter only.
+    if (n == 1 && m == 1)
+        return 1;
+    if (limit <= 1)
+        return limit + 1;
+    if (n >= 63 || m >= 63)
+        return limit + 1;
+    std::array<int, 64> rowA, rowB;
+    int *prev = rowA.data(), *cur = rowB.data();
+    const int over = limit + 1;
+    for (int j = 0; j <= m; ++j)
+        prev[j] = std::min(j, over);
+    for (int i = 1; i <= n; ++i) {
+        const int from = std::max(1, i - limit), to = std::min(m, i + limit);
+        cur[from - 1] = from == 1 ? std::min(i, over) : over;
+        int best = cur[from - 1];
+        for (int j = from; j <= to; ++j) {
+            const int sub = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            const int up = j <= i - 1 + limit ? prev[j] + 1 : over;
+            const int v = std::min({sub, up, cur[j - 1] + 1, over});
+            cur[j] = v;
+            best = std::min(best, v);
         }
+        if (to < m)
+            cur[to + 1] = over;
         if (best > limit)
-            return limit + 1;
-        prev = cur;
+            return over;
+        std::swap(prev, cur);
     }
-    return prev[size_t(n)];
+    return prev[m];
 }
 
 enum Level { None = 0, Initial = 1, Alike = 2, Same = 3 };
+
+// Whether two words that sound alike are also written alike enough to be one name: the same
+// first letter, or a pair of letters in common. A sound code holds letters of one sound group
+// as one (P and F, T and D), so "Petr" and "Fedor" share a code and nothing else. Words of two
+// scripts have only their sound to agree on.
+bool lettersAgree(QStringView a, QStringView b)
+{
+    if (a.at(0) == b.at(0))
+        return true;
+    const bool latinA = a.at(0).unicode() < 0x0370, latinB = b.at(0).unicode() < 0x0370;
+    if (latinA != latinB)
+        return true;
+    for (qsizetype i = 0; i + 1 < a.size(); ++i)
+        for (qsizetype j = 0; j + 1 < b.size(); ++j)
+            if (a[i] == b[j] && a[i + 1] == b[j + 1])
+                return true;
+    return false;
+}
 
 // How alike two folded words are; codes are the words' sound codes when known.
 Level wordLevel(QStringView a, QStringView b, const Codes *ca = nullptr, const Codes *cb = nullptr)
@@ -196,11 +272,12 @@ Level wordLevel(QStringView a, QStringView b, const Codes *ca = nullptr, const C
         return Same;
     if ((a.size() == 1 || b.size() == 1))
         return a.at(0) == b.at(0) ? Initial : None;
+    // The sound codes first: they are at hand, and cheaper than the letters.
+    if (ca && cb && ca->shares(*cb) && lettersAgree(a, b))
+        return Alike;
     const int shorter = int(std::min(a.size(), b.size()));
     const int limit = shorter >= 8 ? 2 : shorter >= 4 ? 1 : 0;
-    if (limit > 0 && editDistance(a, b, limit) <= limit)
-        return Alike;
-    return ca && cb && ca->shares(*cb) ? Alike : None;
+    return limit > 0 && editDistance(a, b, limit) <= limit ? Alike : None;
 }
 
 struct NameMatch {
@@ -265,9 +342,18 @@ NameMatch givenMatch(const Part &a, const Part &b)
         m.reasons = uint32_t(DuplicateReason::GivenInitial);
         return m;
     }
+    // A later word of one agreeing with any word of the other, where one name has more words
+    // (a first name left out). Between names of as many words whose first names differ, a later
+    // word in common is a patronymic or a family's middle name, which brothers and cousins share;
+    // an initial of a middle name agreeing with another is no given name in common either.
+    if (a.words.n == b.words.n) {
+        m.points = -18;
+        return m;
+    }
     for (int i = 0; i < a.words.n; ++i)
         for (int j = 0; j < b.words.n; ++j)
-            if (wordLevel(a.words[i], b.words[j], codeOf(a, i), codeOf(b, j)) >= Alike) {
+            if (a.words[i].size() > 1 && b.words[j].size() > 1 &&
+                wordLevel(a.words[i], b.words[j], codeOf(a, i), codeOf(b, j)) >= Alike) {
                 m.points = 14;
                 m.reasons = uint32_t(DuplicateReason::GivenAlike) | uint32_t(DuplicateReason::MiddleName);
                 return m;
@@ -324,6 +410,45 @@ uint64_t makeKey(uint64_t kind, uint64_t x, uint64_t y)
     return (kind << 60) | ((x & 0x3FFFFFFFull) << 30) | (y & 0x3FFFFFFFull);
 }
 
+// How often the tree holds each sound of a first given name and of a surname, and from it
+// what an agreement on each is worth: an agreement on a name that few persons bear says more
+// than one on a name that many bear. The measure is the name's share against the share a
+// person's name has on the average (its persons' mean count), in halves of a doubling, within
+// a few points either way.
+void weighNames(std::vector<Keys> &keys, int threads)
+{
+    auto weigh = [&](auto codeOf, auto rarityOf) {
+        std::vector<uint32_t> codes;
+        codes.reserve(keys.size());
+        for (const Keys &k : keys)
+            if (const Codes &c = codeOf(k); c.count)
+                codes.push_back(c.code[0]);
+        if (codes.empty())
+            return;
+        std::sort(codes.begin(), codes.end());
+        double sumSquares = 0;
+        for (size_t i = 0; i < codes.size();) {
+            size_t j = i + 1;
+            while (j < codes.size() && codes[j] == codes[i])
+                ++j;
+            sumSquares += double(j - i) * double(j - i);
+            i = j;
+        }
+        const double mean = sumSquares / double(codes.size());
+        parallelFor(int64_t(keys.size()), threads, 4096, [&](int, int64_t n) {
+            Keys &k = keys[size_t(n)];
+            const Codes &c = codeOf(k);
+            if (!c.count)
+                return;
+            const auto [from, to] = std::equal_range(codes.begin(), codes.end(), c.code[0]);
+            const double count = double(to - from);
+            rarityOf(k) = int8_t(std::clamp(std::lround(2.0 * std::log2(mean / count)), -6l, 6l));
+        });
+    };
+    weigh([](const Keys &k) -> const Codes & { return k.gc[0]; }, [](Keys &k) -> int8_t & { return k.givenRarity; });
+    weigh([](const Keys &k) -> const Codes & { return k.sc[0]; }, [](Keys &k) -> int8_t & { return k.surnameRarity; });
+}
+
 }  // namespace
 
 // ---- The index --------------------------------------------------------------------------------
@@ -372,6 +497,7 @@ DuplicateIndex DuplicateIndex::build(const FamilyTree &tree, int threads)
         }
     });
     d.notSame = ReadNotSameMarks(tree);
+    weighNames(d.keys, d.threads);
 
     // The blocking keys of each person, made in parts and then sorted once.
     const int parts = d.threads;
@@ -524,8 +650,11 @@ struct Scorer {
         const NameMatch g = givenMatch(givenPart(a), givenPart(b));
         NameMatch s = surnameMatch(surnamePart(a), surnamePart(b));
         if (s.points < 0) {
-            // A married surname: one's surname is a spouse's surname of the other.
+            // A married surname: one's surname is a spouse's surname of the other, a wife's
+            // (or one whose sex is not known) under her husband's.
             auto married = [&](const Keys &k, int32_t other) {
+                if (k.sex == 'M' || keys[size_t(other - 1)].sex == 'M')
+                    return false;
                 for (const int32_t sp : spouses[size_t(other - 1)]) {
                     const Keys &m = keys[size_t(sp - 1)];
                     if (k.sw.n && surnameMatch(surnamePart(k), surnamePart(m)).points > 0)
@@ -550,6 +679,21 @@ struct Scorer {
                 names = swapped;
                 nameReasons = g2.reasons | s2.reasons | uint32_t(DuplicateReason::Swapped);
             }
+        }
+        // The names' worth by how many in the tree bear them (the lesser of the two sides').
+        if (!(nameReasons & uint32_t(DuplicateReason::Swapped))) {
+            if (nameReasons & (uint32_t(DuplicateReason::GivenSame) | uint32_t(DuplicateReason::GivenAlike)))
+                names += std::min(a.givenRarity, b.givenRarity);
+            if (nameReasons & (uint32_t(DuplicateReason::SurnameSame) | uint32_t(DuplicateReason::SurnameAlike)))
+                names += std::min(a.surnameRarity, b.surnameRarity);
+            // Where neither has a surname (old and royal records), the given name is the whole
+            // name: its agreement stands for the missing surname's by half.
+            if (a.sw.n == 0 && b.sw.n == 0 && g.points >= 20)
+                names += 12;
+        } else if ((a.gw.n == 0 || a.sw.n == 0) && (b.gw.n == 0 || b.sw.n == 0)) {
+            // The same for a name of one part written as the given name on one side and as
+            // the surname on the other.
+            names += 12;
         }
         points += names;
         reasons |= nameReasons;
@@ -669,8 +813,9 @@ DuplicatePair DuplicateIndex::score(const FamilyTree &tree, int32_t a, int32_t b
     if (!tree.validPerson(a) || !tree.validPerson(b) || a > personCount() || b > personCount() ||
         d_->notSame.contains(a, b) || CloseRelatives(tree, a, b))
         return {std::min(a, b), std::max(a, b), 0, 0};
+    // In the order the search scores it: given name against surname is not quite symmetric.
     const Scorer s{d_->keys, d_->spouses, d_->children};
-    return s.score(a, b);
+    return s.score(std::min(a, b), std::max(a, b));
 }
 
 std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const DuplicateOptions &options) const
@@ -692,11 +837,42 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
     constexpr size_t kSmall = 24;
     constexpr size_t kWindow = 8;
     const int threads = options.threads > 0 ? options.threads : d.threads;
+    // A pair of persons shares several keys (a true pair most of them): it is scored once, in
+    // the first small block the two share, whose pairs are all scored; pairs of big blocks
+    // that share no small block are scored where found. Each person's small blocks, by key.
+    std::vector<uint32_t> smallStart(d.keys.size() + 1, 0);
+    for (const auto &[from, to] : blocks)
+        if (to - from <= kSmall)
+            for (size_t i = from; i < to; ++i)
+                ++smallStart[size_t(d.entries[i].person)];
+    for (size_t n = 1; n < smallStart.size(); ++n)
+        smallStart[n] += smallStart[n - 1];
+    std::vector<uint64_t> smallKeys(smallStart.back());
+    {
+        std::vector<uint32_t> fill(smallStart.begin(), smallStart.end() - 1);
+        for (const auto &[from, to] : blocks)
+            if (to - from <= kSmall)
+                for (size_t i = from; i < to; ++i)
+                    smallKeys[fill[size_t(d.entries[i].person - 1)]++] = d.entries[i].key;
+    }
+    // Whether x and y share a small block of a key below `below` (any, for ~0).
+    auto sharedSmallBefore = [&](int32_t x, int32_t y, uint64_t below) {
+        const uint64_t *i = smallKeys.data() + smallStart[size_t(x - 1)], *ie = smallKeys.data() + smallStart[size_t(x)];
+        const uint64_t *j = smallKeys.data() + smallStart[size_t(y - 1)], *je = smallKeys.data() + smallStart[size_t(y)];
+        while (i != ie && j != je && *i < below && *j < below) {
+            if (*i == *j)
+                return true;
+            *i < *j ? ++i : ++j;
+        }
+        return false;
+    };
     std::vector<std::vector<DuplicatePair>> found(static_cast<size_t>(threads));
     parallelFor(int64_t(blocks.size()), threads, 64, [&](int t, int64_t k) {
         const auto [from, to] = blocks[size_t(k)];
+        const bool small = to - from <= kSmall;
+        const uint64_t key = d.entries[from].key;
         auto consider = [&](int32_t x, int32_t y) {
-            if (x == y)
+            if (x == y || sharedSmallBefore(x, y, small ? key : ~0ull))
                 return;
             // Births far apart are never one person: no need to look further.
             const Keys &a = d.keys[size_t(x - 1)], &b = d.keys[size_t(y - 1)];
@@ -717,10 +893,13 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
         members.reserve(to - from);
         for (size_t i = from; i < to; ++i)
             members.push_back(d.entries[i].person);
+        // The neighbours in the three orders, each pair once.
+        std::vector<std::pair<int32_t, int32_t>> near;
+        near.reserve(members.size() * kWindow * 3);
         auto neighbours = [&]() {
             for (size_t i = 0; i < members.size(); ++i)
                 for (size_t j = i + 1; j < std::min(members.size(), i + 1 + kWindow); ++j)
-                    consider(members[i], members[j]);
+                    near.emplace_back(std::min(members[i], members[j]), std::max(members[i], members[j]));
         };
         std::sort(members.begin(), members.end(), [&](int32_t u, int32_t v) {
             const Keys &a = d.keys[size_t(u - 1)], &b = d.keys[size_t(v - 1)];
@@ -739,6 +918,10 @@ std::vector<DuplicatePair> DuplicateIndex::find(const FamilyTree &tree, const Du
             return c < 0 || (c == 0 && std::tie(a.birthYear, u) < std::tie(b.birthYear, v));
         });
         neighbours();
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (const auto &[x, y] : near)
+            consider(x, y);
     });
     std::vector<DuplicatePair> all;
     for (auto &f : found)

@@ -14,7 +14,7 @@
 namespace norvel {
 
 DuplicatesPage *InstallDuplicatesPage(WindowContext &ctx, QStackedWidget &pages, TopBar &bar,
-                                      std::function<void()> showCard)
+                                      QAbstractButton *cardButton, std::function<void()> showCard)
 {
     auto *page = new DuplicatesPage(ctx);
     pages.addWidget(page);
@@ -53,6 +53,14 @@ DuplicatesPage *InstallDuplicatesPage(WindowContext &ctx, QStackedWidget &pages,
     for (auto signal : {&TreeDocument::fileChanged, &TreeDocument::treeChanged})
         QObject::connect(&doc, signal, action, follow);
     QObject::connect(&doc, &TreeDocument::modeChanged, action, follow);
+    QObject::connect(&doc, &TreeDocument::currentPersonChanged, action, follow);
+    // The card's button can be used when its command can.
+    if (cardButton) {
+        cardButton->setEnabled(ofPerson->isEnabled());
+        QObject::connect(ofPerson, &QAction::changed, cardButton,
+                         [cardButton, ofPerson] { cardButton->setEnabled(ofPerson->isEnabled()); });
+        QObject::connect(cardButton, &QAbstractButton::clicked, ofPerson, &QAction::trigger);
+    }
     QObject::connect(action, &QAction::triggered, page, [&pages, page, action] {
         if (!action->isEnabled())
             return;

@@ -4,6 +4,7 @@
 #include "merge.h"
 #include "messenger.h"
 #include "notsame.h"
+#include "pairlistmodel.h"
 #include "personlines.h"
 #include "windowcontext.h"
 
@@ -15,7 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <thread>
@@ -23,14 +24,18 @@
 namespace norvel {
 
 DuplicatesPage::DuplicatesPage(WindowContext &ctx, QWidget *parent)
-    : QWidget(parent), ctx_(ctx), alive_(std::make_shared<std::atomic<bool>>(true))
+    : QWidget(parent), ctx_(ctx), model_(new PairListModel(ctx.document().tree(), ctx.texts(), this)),
+      alive_(std::make_shared<std::atomic<bool>>(true))
 {
     setObjectName(QStringLiteral("TabSheet_Duplicates"));
-    List_Pairs = new QTreeWidget(this);
+    List_Pairs = new QTreeView(this);
     List_Pairs->setObjectName(QStringLiteral("List_Pairs"));
-    List_Pairs->setColumnCount(4);
+    List_Pairs->setModel(model_);
     List_Pairs->setRootIsDecorated(false);
     List_Pairs->setUniformRowHeights(true);
+    List_Pairs->setSelectionMode(QAbstractItemView::SingleSelection);
+    List_Pairs->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List_Pairs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List_Pairs->header()->resizeSection(0, 60);
     List_Pairs->header()->resizeSection(1, 240);
     List_Pairs->header()->resizeSection(2, 240);
@@ -74,7 +79,8 @@ DuplicatesPage::DuplicatesPage(WindowContext &ctx, QWidget *parent)
     connect(BitBtn_Back, &QPushButton::clicked, this, &DuplicatesPage::backRequested);
     connect(BitBtn_Merge, &QPushButton::clicked, this, &DuplicatesPage::merge);
     connect(BitBtn_NotSame, &QPushButton::clicked, this, &DuplicatesPage::markNotSame);
-    connect(List_Pairs, &QTreeWidget::currentItemChanged, this, &DuplicatesPage::showComparison);
+    connect(List_Pairs->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DuplicatesPage::showComparison);
     // A tick in a side's cell chooses that side for the field.
     connect(Table_Compare, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (filling_ || size_t(item->row()) >= rows_.size() || !rows_[size_t(item->row())].choosable)
@@ -90,6 +96,10 @@ DuplicatesPage::DuplicatesPage(WindowContext &ctx, QWidget *parent)
     });
     connect(&ctx_.document(), &TreeDocument::treeChanged, this, [this] {
         ++generation_;
+        // The pairs name persons by number, which a change may give to others: none is shown
+        // until the search of the changed tree ends.
+        model_->setPairs({});
+        showComparison();
         if (isVisible())
             search();
     });
@@ -114,10 +124,21 @@ void DuplicatesPage::relabel()
     // The buttons keep room for their captions in every language.
     for (QPushButton *b : {BitBtn_Search, BitBtn_Merge, BitBtn_NotSame, BitBtn_Back})
         b->setMinimumWidth(b->sizeHint().width());
-    List_Pairs->setHeaderLabels({langText(t, LangRow::DupScore), langText(t, LangRow::Name),
-                                 langText(t, LangRow::Name), langText(t, LangRow::DupReasons)});
-    if (!searching() && searched_ == generation_)
-        showPairs(found_, generation_);
+    model_->setTitles({langText(t, LangRow::DupScore), langText(t, LangRow::Name), langText(t, LangRow::Name),
+                       langText(t, LangRow::DupReasons)});
+    // The pairs' texts and the comparison in the new language; the chosen pair stays chosen.
+    model_->forgetRows();
+    if (!searching() && searched_ == generation_) {
+        showCount();
+        showComparison();
+    }
+}
+
+void DuplicatesPage::showCount()
+{
+    const LangTextList &t = ctx_.texts();
+    const size_t shown = model_->pairs().size();
+    Lb_Status->setText(shown == 0 ? langText(t, LangRow::DupNone) : langText(t, LangRow::DupCount).arg(shown));
 }
 
 void DuplicatesPage::enter(int32_t person)
@@ -168,40 +189,26 @@ void DuplicatesPage::showPairs(std::vector<DuplicatePair> pairs, uint64_t genera
     }
     found_ = std::move(pairs);
     searched_ = generation;
-    pairs_.clear();
-    for (const DuplicatePair &p : found_)
-        if (person_ == 0 || p.first == person_ || p.second == person_)
-            pairs_.push_back(p);
-    const FamilyTree &tree = ctx_.tree();
-    const LangTextList &t = ctx_.texts();
     filling_ = true;
-    List_Pairs->clear();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(qsizetype(pairs_.size()));
-    for (const DuplicatePair &p : pairs_) {
-        auto *item = new QTreeWidgetItem;
-        item->setText(0, QString::number(p.score));
-        item->setText(1, ListDataText(tree.IndiList[size_t(p.first - 1)], tree.Lang));
-        item->setText(2, ListDataText(tree.IndiList[size_t(p.second - 1)], tree.Lang));
-        item->setText(3, DuplicateReasonsText(p.reasons, t));
-        items.append(item);
-    }
-    List_Pairs->addTopLevelItems(items);
+    model_->setPairs(PairsOfPerson(found_, person_));
     filling_ = false;
-    Lb_Status->setText(pairs_.empty() ? langText(t, LangRow::DupNone)
-                                      : langText(t, LangRow::DupCount).arg(pairs_.size()));
-    if (!pairs_.empty())
-        List_Pairs->setCurrentItem(List_Pairs->topLevelItem(0));
+    showCount();
+    if (!model_->pairs().empty())
+        List_Pairs->setCurrentIndex(model_->index(0, 0));
     else
         showComparison();
     emit searchFinished();
 }
 
+const std::vector<DuplicatePair> &DuplicatesPage::pairs() const
+{
+    return model_->pairs();
+}
+
 const DuplicatePair *DuplicatesPage::currentPair() const
 {
-    QTreeWidgetItem *item = List_Pairs->currentItem();
-    const int row = item ? List_Pairs->indexOfTopLevelItem(item) : -1;
-    return row >= 0 && size_t(row) < pairs_.size() ? &pairs_[size_t(row)] : nullptr;
+    const QModelIndex current = List_Pairs->currentIndex();
+    return current.isValid() ? model_->pairAt(current.row()) : nullptr;
 }
 
 void DuplicatesPage::showComparison()

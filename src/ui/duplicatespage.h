@@ -12,10 +12,11 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
-class QTreeWidget;
+class QTreeView;
 
 namespace norvel {
 
+class PairListModel;
 class WindowContext;
 
 // The duplicates page: the pairs of persons that may be one person, highest score first, and
@@ -35,10 +36,12 @@ public:
     void enter(int32_t person = 0);
     void relabel();
     // The pairs shown, and whether a search is running.
-    const std::vector<DuplicatePair> &pairs() const { return pairs_; }
+    const std::vector<DuplicatePair> &pairs() const;
     bool searching() const { return running_ != 0; }
 
-    QTreeWidget *List_Pairs;
+    // The pairs, painted from the rows of pairModel.
+    QTreeView *List_Pairs;
+    PairListModel *pairModel() const { return model_; }
     QTableWidget *Table_Compare;
     QPushButton *BitBtn_Search, *BitBtn_Merge, *BitBtn_NotSame, *BitBtn_Back;
     QLabel *Lb_Status, *Lb_Hint;
@@ -52,13 +55,14 @@ private:
     void search();
     void showPairs(std::vector<DuplicatePair> pairs, uint64_t generation);
     void showComparison();
+    void showCount();
     void merge();
     void markNotSame();
     const DuplicatePair *currentPair() const;
 
     WindowContext &ctx_;
     std::vector<DuplicatePair> found_;  // every pair of the last search
-    std::vector<DuplicatePair> pairs_;  // those shown
+    PairListModel *model_;              // those shown
     int32_t person_ = 0;                // 0: every pair; else only this person's
     std::vector<CompareRow> rows_;
     uint64_t generation_ = 0;   // counts the changes of the tree

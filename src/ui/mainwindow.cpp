@@ -87,7 +87,7 @@ TForm_Main::TForm_Main(MainOptions options, QWidget *parent)
     undo_ = new UndoActions(*ctx_, *Action_Save);
     saveAs_ = new SaveAsCommand(*ctx_, *topBar_, *files_, *PageControl_Main, {about_, TabSheet_Main});
     wirePicturePages();
-    InstallDuplicatesPage(*ctx_, *PageControl_Main, *topBar_, [this] { showMainPage(); });
+    InstallDuplicatesPage(*ctx_, *PageControl_Main, *topBar_, card_->SB_PersonDuplicates, [this] { showMainPage(); });
     // The keys of the pages' buttons, each page's own, once every page is built.
     auto *buttons = new ButtonKeys(*this);
     about_->assignKeys(*buttons);

@@ -225,6 +225,7 @@ void PersonCard::relabel(const LangTextList &t)
         b->setToolTip(HintText(langText(t, LangRow::Replace)));
     SB_BigNote->setToolTip(HintText(langText(t, LangRow::ShortNotes)));
     SB_Details->setToolTip(langText(t, LangRow::DetailLabels).section(u'\r', 23, 23));
+    SB_PersonDuplicates->setToolTip(langText(t, LangRow::DupOfPerson));
     ListBox_Cocuklari->setToolTip(QStringLiteral("Ctrl + Mouse => ") + HintText(langText(t, LangRow::Replace)));
     SB_Marr->setToolTip(HintText(langText(t, LangRow::MarriagePlaceAndDate)));
     SB_ResimEkle->setToolTip(HintText(langText(t, LangRow::AddImage)));

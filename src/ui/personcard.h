@@ -80,6 +80,8 @@ public:
     QLineEdit *Edit_Ad, *Edit_Soyad, *Edit_DogYer, *Edit_DogTarih, *Edit_OlTarih;
     QPlainTextEdit *Memo_Notlar;
     QToolButton *SB_Sex, *SB_BigNote, *SB_Details;
+    // The possible duplicates of the current person (the duplicates page, filtered to them).
+    QToolButton *SB_PersonDuplicates;
     QLabel *Lb_AnneX, *Lb_BabaX, *Lb_Esi, *Lb_Cocuklari, *Lb_Kardesleri;
     PersonLabel *Lb_Anne, *Lb_Baba;
     RelativeList *ListBox_Esi, *ListBox_Cocuklari, *ListBox_Kardesleri;

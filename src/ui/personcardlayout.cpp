@@ -224,6 +224,8 @@ void PersonCard::createOwnData()
     SB_BigNote->setIcon(textIcon(QStringLiteral("…"), palette().color(QPalette::WindowText)));
     SB_Details = button(this, "SB_Details");
     SB_Details->setIcon(textIcon(QStringLiteral("≡"), palette().color(QPalette::WindowText)));
+    SB_PersonDuplicates = button(this, "SB_PersonDuplicates");
+    SB_PersonDuplicates->setIcon(textIcon(QStringLiteral("≈"), palette().color(QPalette::WindowText)));
 
     SB_Sex = button(this, "SB_Sex");
     SB_Sex->setIconSize(QSize(32, 32));
@@ -365,11 +367,13 @@ void PersonCard::layOut()
     auto *noteButtons = new QHBoxLayout;
     noteButtons->setSpacing(1);
     noteButtons->addStretch();
+    noteButtons->addWidget(SB_PersonDuplicates);
     noteButtons->addWidget(SB_Details);
     noteButtons->addWidget(SB_BigNote);
     notes->addLayout(noteButtons);
     SB_BigNote->setFixedSize(24, 16);
     SB_Details->setFixedSize(24, 16);
+    SB_PersonDuplicates->setFixedSize(24, 16);
 
     // Under the picture: stepping and the counter, then add, remove and the gallery.
     auto *step = new QHBoxLayout;
@@ -461,7 +465,8 @@ void PersonCard::setTabOrderOfCard()
     // The chooser of the other parent stands with the fields while a child is added.
     const QList<QWidget *> order{
         Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih, SB_Sex, Memo_Notlar,
-        ComboBox_Parent, Lb_Anne, Lb_Baba, ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari, SB_Details, SB_BigNote,
+        ComboBox_Parent, Lb_Anne, Lb_Baba, ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari,
+        SB_PersonDuplicates, SB_Details, SB_BigNote,
         SB_ResimPrior, SB_ResimNo, SB_ResimNext, SB_ResimEkle, SB_ResimSil, SB_ResimList,
         SB_AnneEkle, SB_AnneSil, SB_BabaEkle, SB_BabaSil, SB_Esi_Up, SB_Esi_Down, SB_Marr,
         SB_EsiEkle, SB_EsiSil, SB_Cocuklari_Up, SB_Cocuklari_Down, SB_CocuklariEkle};

@@ -187,6 +187,8 @@ void PersonCard::assignKeys(ButtonKeys &keys)
     };
     for (const auto &[b, key] : table)
         keys.add(b, key);
+    // The window's Ctrl+Shift+D acts for this button on every page where a person is current.
+    keys.name(SB_PersonDuplicates, CtrlShiftKey(Qt::Key_D));
 }
 
 }  // namespace norvel

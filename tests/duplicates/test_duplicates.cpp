@@ -7,6 +7,7 @@
 #include "duplicatetexts.h"
 #include "langtexts.h"
 #include "notsame.h"
+#include "pairrows.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
 #include "treedocument.h"
@@ -75,7 +76,11 @@ private slots:
     void relativesNeverProposed_data();
     void relativesNeverProposed();
     void lookAlikesRankBelow();
+    void agreementsThatDoNotCount_data();
+    void agreementsThatDoNotCount();
+    void rareNamesWeighMore();
     void notSameRemembered();
+    void pairRows();
     void commandLine();
 };
 
@@ -93,6 +98,8 @@ void TestDuplicates::kindsFound_data()
     QTest::newRow("middle name dropped") << QStringList{a, "Mehmet|Öztürk|M|12 MAR 1901|"}
                                          << uint32_t(R::MiddleName);
     QTest::newRow("swapped") << QStringList{a, "Öztürk|Mehmet Ali|M|12 MAR 1901|"} << uint32_t(R::Swapped);
+    QTest::newRow("two letters off in a long name")
+        << QStringList{"Aleksandra|Wiśniewska|F|1901|", "Alexandra|Wisniewska|F|1901|"} << uint32_t(R::GivenAlike);
     QTest::newRow("year two off") << QStringList{a, "Mehmet Ali|Öztürk|M|12 MAR 1903|"}
                                   << uint32_t(R::BirthNear);
     QTest::newRow("year only") << QStringList{a, "Mehmet Ali|Öztürk|M|1901|"} << uint32_t(R::BirthNear);
@@ -176,6 +183,91 @@ void TestDuplicates::lookAlikesRankBelow()
     all.minScore = -1000;
     const std::vector<DuplicatePair> every = FindDuplicates(t, all);
     QVERIFY(pairOf(every, 4, 5)->reasons & uint32_t(DuplicateReason::ParentsDiffer));
+}
+
+void TestDuplicates::agreementsThatDoNotCount_data()
+{
+    // Persons a and b share something that says nothing of them being one person: the pair
+    // must not carry the reason, and is not proposed at the default score.
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<uint32_t>("reason");
+    using R = DuplicateReason;
+    QTest::newRow("placeholder names")
+        << QStringList{"Unknown||F||", "UNKNOWN||F||", "Henry|Tudor|M|1457|", "F 3 1", "F 3 2"} << 1 << 2
+        << uint32_t(R::GivenSame);
+    QTest::newRow("question marks")
+        << QStringList{"???|Pushkin|M||", "???|Pushkin|M||", "Ivan|Pushkin|M||", "F 3 0 1", "F 3 0 2"} << 1 << 2
+        << uint32_t(R::GivenSame);
+    QTest::newRow("a husband under his wife's surname")
+        << QStringList{"Ali|Kaya|M|1930|", "Ali|Demir|M|1930|", "Ayşe|Demir|F|1932|", "F 1 3"} << 1 << 2
+        << uint32_t(R::MarriedSurname);
+    QTest::newRow("a middle initial in common")
+        << QStringList{"Vladimir K.|George|M|1964|", "Dimitri K.|George|M|1966|"} << 1 << 2
+        << uint32_t(R::GivenAlike);
+    QTest::newRow("one sound code, other letters")
+        << QStringList{"Петр|Пушкин|M|1870|", "Федор|Пушкин|M|1870|"} << 1 << 2 << uint32_t(R::GivenAlike);
+    QTest::newRow("brothers' patronymic")
+        << QStringList{"Тимофей Васильевич|Пушкин|M||", "Игнатий Васильевич|Пушкин|M||"} << 1 << 2
+        << uint32_t(R::GivenAlike);
+}
+
+void TestDuplicates::agreementsThatDoNotCount()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(uint32_t, reason);
+    const FamilyTree t = treeOf(tree);
+    const DuplicatePair p = DuplicateIndex::build(t).score(t, a, b);
+    QVERIFY2(!(p.reasons & reason), qPrintable(DuplicateReasonsText(p.reasons, LoadLangTexts(Language::English))));
+    QVERIFY(!pairOf(FindDuplicates(t, DuplicateOptions()), a, b));
+}
+
+void TestDuplicates::rareNamesWeighMore()
+{
+    // Two records alike in the same way, one pair under the tree's most common surname and
+    // given name, the other under names no one else bears: the rare names rank first. Two
+    // records of a name of one part (no surname on either side) agree on the whole name, more
+    // than one of them with a record that has a surname too.
+    QStringList lines{"John|Smith|M||", "John|Smith|M||", "Eleanor|Quarrington|F||", "Eleanor|Quarrington|F||",
+                      "Gracie||F||", "Gracie||F||", "Gracie|Brown|F||"};
+    for (const char *given : {"Mary", "William", "Sarah", "Thomas", "Ann", "Robert", "Richard", "Jane", "George",
+                              "Alice", "Henry", "Edward"})
+        lines.append(QStringLiteral("%1|Smith|||").arg(QLatin1String(given)));
+    for (const char *surname : {"Brown", "White", "Green", "Black", "Wood", "Hall", "Wright", "Baker"})
+        lines.append(QStringLiteral("John|%1|||").arg(QLatin1String(surname)));
+    const FamilyTree t = treeOf(lines);
+    const DuplicateIndex index = DuplicateIndex::build(t);
+    const int common = index.score(t, 1, 2).score, rare = index.score(t, 3, 4).score;
+    QVERIFY2(rare >= common + 8, qPrintable(QStringLiteral("%1 against %2").arg(rare).arg(common)));
+    const std::vector<DuplicatePair> pairs = FindDuplicates(t, DuplicateOptions());
+    QVERIFY(!pairs.empty());
+    QCOMPARE(pairs.front().first, 3);
+    QVERIFY(index.score(t, 5, 6).score >= index.score(t, 5, 7).score + 10);
+}
+
+void TestDuplicates::pairRows()
+{
+    // The page's list shows a pair as its score, both persons and the reasons; a pair of a
+    // person the tree no longer holds shows nothing; a person's pairs keep their order.
+    const FamilyTree t = treeOf({"John|Smith|M|1900|Leeds", "John|Smyth|M|1900|Leeds", "Mary|Jones|F|1902|"});
+    const LangTextList texts = LoadLangTexts(Language::English);
+    const PairRow r = MakePairRow(t, {1, 2, 77, uint32_t(DuplicateReason::GivenSame)}, texts);
+    QCOMPARE(PairRowText(r, PairColumn::Score), QStringLiteral("77"));
+    QVERIFY(PairRowText(r, PairColumn::First).startsWith(QStringLiteral("John Smith")));
+    QVERIFY(PairRowText(r, PairColumn::Second).startsWith(QStringLiteral("John Smyth")));
+    QCOMPARE(PairRowText(r, PairColumn::Reasons), QStringLiteral("same given name"));
+    const PairRow gone = MakePairRow(t, {2, 9, 50, 0}, texts);
+    QCOMPARE(gone.first, 0);
+    QVERIFY(PairRowText(gone, PairColumn::Score).isEmpty());
+    const std::vector<DuplicatePair> pairs{{1, 2, 90, 0}, {2, 3, 60, 0}, {1, 3, 40, 0}};
+    const std::vector<DuplicatePair> ofThree = PairsOfPerson(pairs, 3);
+    QCOMPARE(ofThree.size(), size_t(2));
+    QCOMPARE(ofThree[0].score, 60);
+    QCOMPARE(ofThree[1].score, 40);
+    QCOMPARE(PairsOfPerson(pairs, 0).size(), size_t(3));
 }
 
 void TestDuplicates::notSameRemembered()

@@ -8,6 +8,8 @@
 #include "fakedialogs.h"
 #include "langtexts.h"
 #include "mainwindow.h"
+#include "pairlistmodel.h"
+#include "personcard.h"
 #include "scriptedmessenger.h"
 #include "topbar.h"
 #include "treedocument.h"
@@ -21,7 +23,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace norvel;
@@ -93,28 +95,39 @@ void TestDuplicatesUi::findCompareMerge()
 
     // One pair: the two records of Hans; the comparison ticks the more precise birth date and
     // the place that is given (the second's), and the first's name.
-    auto *list = page->findChild<QTreeWidget *>(QStringLiteral("List_Pairs"));
-    QCOMPARE(list->topLevelItemCount(), 1);
-    QVERIFY(list->topLevelItem(0)->text(3).contains(QStringLiteral("surnames alike")));
+    auto *list = page->findChild<QTreeView *>(QStringLiteral("List_Pairs"));
+    QAbstractItemModel *pairs = list->model();
+    QCOMPARE(pairs->rowCount(), 1);
+    QVERIFY(pairs->index(0, 3).data().toString().contains(QStringLiteral("surnames alike")));
+    QVERIFY(pairs->index(0, 1).data().toString().contains(QStringLiteral("Hans Müller")));
+    QVERIFY(pairs->index(0, 2).data().toString().contains(QStringLiteral("Hans Mueller")));
+    QCOMPARE(pairs->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Score"));
+    QCOMPARE(list->currentIndex().row(), 0);
     auto *table = page->findChild<QTableWidget *>(QStringLiteral("Table_Compare"));
     QVERIFY(table->rowCount() >= 5);
     QCOMPARE(table->item(0, 0)->checkState(), Qt::Checked);     // name
     QCOMPARE(table->item(2, 1)->checkState(), Qt::Checked);     // birth date
     QCOMPARE(table->item(3, 1)->checkState(), Qt::Checked);     // birth place
     QVERIFY(table->item(2, 0)->font().bold());                  // the dates differ
-    // Screenshots of the page in English and Turkish (the language chosen on the About page).
+    // The page in English and Turkish (the language chosen on the About page);
+    // NORVEL_SHOT_DIR=<folder> saves both.
     {
-        const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(shots);
+        const QString shots = qEnvironmentVariable("NORVEL_SHOT_DIR");
         w.resize(1000, 700);
         QTest::qWait(50);
-        QVERIFY(w.grab().save(shots + QStringLiteral("/duplicates-English.png")));
+        if (!shots.isEmpty())
+            QVERIFY(w.grab().save(shots + QStringLiteral("/duplicates-English.png")));
         QComboBox *languages = w.about()->ComboBox_Lang;
         languages->setCurrentIndex(int(Language::Turkish));
         emit languages->activated(languages->currentIndex());
         QCOMPARE(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Merge"))->text(), QStringLiteral("Birleştir"));
+        QCOMPARE(pairs->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Puan"));
+        QVERIFY(pairs->index(0, 3).data().toString().contains(QStringLiteral("benzer soyad")));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(table->verticalHeaderItem(0)->text(), QStringLiteral("Adı"));
         QTest::qWait(50);
-        QVERIFY(w.grab().save(shots + QStringLiteral("/duplicates-Turkish.png")));
+        if (!shots.isEmpty())
+            QVERIFY(w.grab().save(shots + QStringLiteral("/duplicates-Turkish.png")));
         languages->setCurrentIndex(int(Language::English));
         emit languages->activated(languages->currentIndex());
         QVERIFY(finished.count() >= 1);
@@ -146,17 +159,44 @@ void TestDuplicatesUi::findCompareMerge()
     QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(saved(w.document().tree()), before);
 
-    // From the card: only the current person's pairs (none for Karl, one for Hans).
+    // From the card: only the current person's pairs (none for Karl, one for Hans), by the
+    // card's button and by its key, which the button's tooltip names.
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Back")), Qt::LeftButton);
+    QToolButton *cardButton = w.card()->SB_PersonDuplicates;
+    QVERIFY(cardButton->isVisible());
+    QVERIFY(cardButton->isEnabled());
+    QCOMPARE(cardButton->toolTip(), QStringLiteral("Possible duplicates of this person <Ctrl+Shift+D>"));
     w.document().setCurrentPerson(4);
-    QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::mouseClick(cardButton, Qt::LeftButton);
+    QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl_Main"))->currentWidget(), page);
     QTRY_VERIFY(!page->searching());
-    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(pairs->rowCount(), 0);
+    QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("BitBtn_Merge"))->isEnabled());
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Back")), Qt::LeftButton);
     w.document().setCurrentPerson(3);
-    QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::mouseClick(cardButton, Qt::LeftButton);
     QTRY_VERIFY(!page->searching());
-    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(pairs->rowCount(), 1);
+    QCOMPARE(page->pairs()[0].second, 3);
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Back")), Qt::LeftButton);
+    w.document().setCurrentPerson(5);
+    QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.findChild<QStackedWidget *>(QStringLiteral("PageControl_Main"))->currentWidget(), page);
+    QTRY_VERIFY(!page->searching());
+    QCOMPARE(pairs->rowCount(), 0);
+    // The top bar's command shows every pair again.
+    QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier);
+    QTRY_VERIFY(!page->searching());
+    QCOMPARE(pairs->rowCount(), 1);
+
+    // While the card is edited the button cannot be used.
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Back")), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("SB_Duzelt")), Qt::LeftButton);
+    QVERIFY(!cardButton->isEnabled());
+    QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("SB_Iptal")), Qt::LeftButton);
+    QVERIFY(cardButton->isEnabled());
+    QTest::mouseClick(cardButton, Qt::LeftButton);
+    QTRY_VERIFY(!page->searching());
 
     // Back to the card.
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("BitBtn_Back")), Qt::LeftButton);
