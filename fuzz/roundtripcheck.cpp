@@ -1,5 +1,6 @@
 #include "roundtripcheck.h"
 
+#include "keptlines.h"
 #include "langtexts.h"
 #include "messenger.h"
 #include "reader.h"
@@ -46,11 +47,16 @@ QString savedNotes(const QString &notes)
 }
 
 // The tree as a save and a load are known to give it back: every link the reader makes names a
-// record, and no list holds a number twice, so only notes change.
+// record, and no list holds a number twice, so only notes change, and of a note record written
+// back as read only a note of blanks (which is not written).
 FamilyTree asSaved(FamilyTree t)
 {
-    for (TTreeData &p : t.IndiList)
+    for (TTreeData &p : t.IndiList) {
+        const KeptLines::WholeNote *w = t.Kept.source.isEmpty() ? nullptr : t.Kept.wholeNote(p.KeptId);
+        if (w && w->print == NotePrint(p.Notlar) && !TrimBlanks(p.Notlar).isEmpty())
+            continue;
         p.Notlar = savedNotes(p.Notlar);
+    }
     return t;
 }
 
@@ -69,23 +75,35 @@ QString numbers(const NumberList &list)
 
 QString describe(const TTreeData &p)
 {
-    return QStringLiteral("person %1 [%2] [%3] [%4] born %5 died %6 sex %7 famc %8 fams %9 "
+    return QStringLiteral("person %1 (kept as %12) [%2] [%3] [%4] born %5 died %6 sex %7 famc %8 fams %9 "
                           "obje [%10] notes [%11]")
         .arg(p.ID)
         .arg(p.Ad, p.Soyad, p.DogYer, dateText(p.DogTarih), dateText(p.OlTarih))
         .arg(p.Cinsiyet)
         .arg(p.Famc)
         .arg(numbers(p.Fams), p.Obje.join(u'|'),
-             QString(p.Notlar).replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n")));
+             QString(p.Notlar).replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n")))
+        .arg(p.KeptId);
 }
 
 QString describe(const TFamData &f)
 {
-    return QStringLiteral("family %1 mother %2 father %3 children %4 married %5 [%6] divorced %7 [%8]")
+    return QStringLiteral("family %1 (kept as %9) mother %2 father %3 children %4 married %5 [%6] divorced %7 [%8]")
         .arg(f.ID)
         .arg(f.Anne)
         .arg(f.Baba)
-        .arg(numbers(f.Cocuklari), dateText(f.MarTarih), f.MarPlace, dateText(f.DivTarih), f.DivPlace);
+        .arg(numbers(f.Cocuklari), dateText(f.MarTarih), f.MarPlace, dateText(f.DivTarih), f.DivPlace)
+        .arg(f.KeptId);
+}
+
+// Records alike but for KeptId: it only tells where a record's kept text lies, and a file of
+// this program read back keeps none for a record in the writer's form, where the file of
+// another program kept it whole. What the kept text gives is compared in the written bytes.
+template <typename Record>
+bool alike(Record a, Record b)
+{
+    a.KeptId = b.KeptId = 0;
+    return a == b;
 }
 
 template <typename List>
@@ -94,8 +112,19 @@ QString firstDifference(const List &got, const List &want)
     if (got.size() != want.size())
         return QStringLiteral("%1 records instead of %2").arg(got.size()).arg(want.size());
     for (size_t k = 0; k < got.size(); ++k) {
-        if (!(got[k] == want[k]))
+        if (!alike(got[k], want[k]))
             return QStringLiteral("read back: %1\nexpected:  %2").arg(describe(got[k]), describe(want[k]));
+    }
+    return {};
+}
+
+QString firstLineApart(const QByteArray &a, const QByteArray &b)
+{
+    const QList<QByteArray> la = a.split('\n'), lb = b.split('\n');
+    for (qsizetype k = 0; k < std::max(la.size(), lb.size()); ++k) {
+        const QByteArray x = la.value(k), y = lb.value(k);
+        if (x != y)
+            return QStringLiteral("line %1: [%2] then [%3]").arg(k + 1).arg(QString::fromUtf8(x.trimmed()), QString::fromUtf8(y.trimmed()));
     }
     return {};
 }
@@ -149,6 +178,10 @@ QString roundTripFault(const FamilyTree &tree, EncodingChoice encoding)
         return QStringLiteral("after a save and a load:\n") + d;
 
     const QByteArray rewritten = save(second, encoding, &ok);
+    // Where the first save dropped nothing, what it wrote is what the file read back writes:
+    // every kept line stayed with its record and in its place.
+    if (ok && listsDiffer(tree, expected).isEmpty() && rewritten != written)
+        return QStringLiteral("the file read back saves other bytes:\n") + firstLineApart(written, rewritten);
     FamilyTree third;
     if (!ok || !loadForCheck(third, rewritten, &fault) || !fault.isEmpty())
         return QStringLiteral("the second save or load failed ") + fault;

@@ -18,7 +18,9 @@ bool loadForCheck(FamilyTree &tree, const QByteArray &bytes, QString *fault);
 // blanks, one line break at the end of a note, numbers below 1 as a single parent or parent
 // family, a number that stands twice in a list after renumbering), a second round drops only
 // those again, and once nothing of that kind is left a save and a load change nothing, down
-// to the bytes. Empty when all holds, else a description of the first difference.
+// to the bytes (from the first save on when it dropped nothing). Records are compared without
+// their KeptId, which only says where their kept text lies. Empty when all holds, else a
+// description of the first difference.
 QString roundTripFault(const FamilyTree &tree, EncodingChoice encoding);
 
 }  // namespace norvel

@@ -272,6 +272,13 @@ uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p)
     return uint64_t(h.h) & ~KeptLines::kReferenceOnly;
 }
 
+uint64_t NotePrint(const QString &notes)
+{
+    Print h;
+    h.text(notes);
+    return uint64_t(h.h);
+}
+
 uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f)
 {
     Print h;

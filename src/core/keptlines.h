@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -213,6 +214,22 @@ public:
     // The date texts of whole records are found in their lines, not kept beside them (a file
     // of another program, whose records are all kept whole).
     bool dateTextInWhole = false;
+    // The note record a person took (its one note record of the writer's reference form,
+    // "0 @NI5@ NOTE"), written back line for line, only its reference renumbered, while the
+    // person's notes are the text read from it: a range of source, and NotePrint of that text.
+    // Sorted by kept identity; persons without such a note have none.
+    struct WholeNote {
+        int32_t keptId = 0;
+        uint32_t begin = 0, end = 0;  // end 0 once the note is in the writer's form
+        uint64_t print = 0;
+    };
+    std::vector<WholeNote> wholeNotes;
+    const WholeNote *wholeNote(int32_t keptId) const
+    {
+        const auto it = std::lower_bound(wholeNotes.begin(), wholeNotes.end(), keptId,
+                                         [](const WholeNote &n, int32_t id) { return n.keptId < id; });
+        return it != wholeNotes.end() && it->keptId == keptId && it->end != 0 ? &*it : nullptr;
+    }
     // References of kept records that the reader renamed (a clash with the writer's own forms).
     QHash<QByteArray, QByteArray> renamed;
     const WholeRecord *wholePerson(int32_t keptId) const { return whole(wholePersons, keptId); }
@@ -274,5 +291,8 @@ struct TFamData;
 // an operation may change without a field (a merge).
 uint64_t RecordPrint(const FamilyTree &tree, const TTreeData &p);
 uint64_t RecordPrint(const FamilyTree &tree, const TFamData &f);
+// A fingerprint of a person's notes, to tell whether they are still the text of the note
+// record read (KeptLines::WholeNote).
+uint64_t NotePrint(const QString &notes);
 
 }  // namespace norvel

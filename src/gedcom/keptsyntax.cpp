@@ -50,6 +50,14 @@ std::optional<PointerValue> pointerValue(QByteArrayView line)
     const QByteArrayView text = value.sliced(1, value.size() - 2);
     if (text.indexOf('@') >= 0)
         return std::nullopt;
+    // By its first four letters, as the reader takes a tag ("2 GIVNC @X@" gives a given name).
+    const QByteArrayView tag = line.sliced(k, blank - k);
+    if (tag == QByteArrayView("SEX"))
+        return std::nullopt;
+    for (const char *textTag : {"NAME", "GIVN", "SURN", "PLAC", "DATE", "FILE", "CONC", "CONT"}) {
+        if (tag.startsWith(QByteArrayView(textTag)))
+            return std::nullopt;
+    }
     return PointerValue{at, text};
 }
 

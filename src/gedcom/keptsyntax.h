@@ -9,7 +9,8 @@
 namespace norvel {
 
 // Where a line's value is a pointer ("1 ASSO @I5@", "2 SOUR @S1@"): the position of its first
-// @ and the reference text between the two.
+// @ and the reference text between the two. The values of the tags that take a text (NAME,
+// PLAC, DATE, ...) are never pointers: the reader takes "1 NAME @X@" as a name.
 struct PointerValue {
     qsizetype at = 0;
     QByteArrayView text;

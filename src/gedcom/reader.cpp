@@ -164,6 +164,8 @@ private:
     void findUntakenNotes();
     void keepWholeRecords();
     bool linksWrittenAsRead(uint32_t begin, uint32_t end) const;
+    bool keptWhole(qsizetype i, bool linked, std::vector<char> &asRead, int32_t number);
+    std::vector<char> personAsRead_, familyAsRead_;  // by number - 1: links written as read
     void reportDuplicate(qsizetype i, QByteArrayView text);
     // The number of the person or family a link line names, 0 when it names none.
     int32_t personOf(QByteArrayView line) const;
@@ -218,6 +220,10 @@ private:
     // one in a hash.
     std::vector<QString> notesNear_;
     std::vector<uint8_t> noteRead_;
+    // The lines (first, end) of each note record read, by number as notesNear_, and the
+    // persons that took exactly one of them: (person's number, note's number).
+    std::vector<std::pair<uint32_t, uint32_t>> noteLines_;
+    std::vector<std::pair<int32_t, int32_t>> personNotes_;
     QHash<int32_t, QString> notesFar_;
     const QString *noteOf(int32_t number) const
     {
@@ -238,6 +244,11 @@ private:
     bool personsRenumbered_ = false;
     bool wholeRecord_ = false;  // the record being read is kept whole (a file of another program)
     qsizetype personFormatError_ = -1;
+    QSet<QByteArray> takenNames_;  // references of kept records, and the names given since
+    int nextName_ = 1;
+    QByteArray freshName();
+    // The name that a pointer at no record, in the writer's form of a reference, is written with.
+    QByteArray nameOfNothing(QByteArrayView text);
     QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
     // By record start: the new reference of a kept record that is renamed.
     QHash<size_t, QByteArray> renamedStarts_;
@@ -397,6 +408,7 @@ void Reader::readNotes()
     const size_t near = size_t(kindCounts_[size_t(StartKind::Note)]) * 2 + 16;
     notesNear_.assign(near, QString());
     noteRead_.assign(near, 0);
+    noteLines_.assign(near, {});
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] != StartKind::Note)
@@ -446,6 +458,7 @@ void Reader::readNotes()
             if (noteRead_[size_t(number)] == 0) {
                 noteRead_[size_t(number)] = 1;
                 notesNear_[size_t(number)] = std::move(note);
+                noteLines_[size_t(number)] = {uint32_t(i), uint32_t(j)};
             }
         } else if (!notesFar_.contains(number)) {
             notesFar_.insert(number, std::move(note));
@@ -558,7 +571,7 @@ void Reader::indexRecords()
 
     // Kept records whose reference looks like one the writer gives its own records are
     // renamed, so that no pointer of the saved file can mean two records.
-    QSet<QByteArray> taken;
+    QSet<QByteArray> &taken = takenNames_;
     std::vector<size_t> clashing;
     for (size_t s = 0; s < starts.size(); ++s) {
         if (!isKeptRecord(s))
@@ -572,18 +585,33 @@ void Reader::indexRecords()
     }
     // Each record gets a name of its own; pointers mean the first record of a reference, as
     // they do for persons and families.
-    int next = 1;
     for (const size_t s : clashing) {
-        QByteArray name;
-        do
-            name = "X" + QByteArray::number(next++);
-        while (taken.contains(name));
-        taken.insert(name);
+        const QByteArray name = freshName();
         renamedStarts_.insert(s, name);
         const QByteArray old = ownReference(lines_.at(qsizetype(starts[s]))).toByteArray();
         if (!renamed_.contains(old))
             renamed_.insert(old, name);
     }
+}
+
+QByteArray Reader::nameOfNothing(QByteArrayView text)
+{
+    const QByteArray key = text.toByteArray();
+    if (const auto it = renamed_.constFind(key); it != renamed_.constEnd())
+        return *it;
+    const QByteArray name = freshName();
+    renamed_.insert(key, name);
+    return name;
+}
+
+QByteArray Reader::freshName()
+{
+    QByteArray name;
+    do
+        name = "X" + QByteArray::number(nextName_++);
+    while (takenNames_.contains(name));
+    takenNames_.insert(name);
+    return name;
 }
 
 int32_t Reader::personOf(QByteArrayView line) const
@@ -630,6 +658,30 @@ void Reader::keepLine(KeptBuilder &kept, qsizetype k)
             kept.line(l.first(ptr->at).toByteArray() + '@' + *it + '@');
             return;
         }
+        // A pointer at no record whose text is one the writer gives its own records would name
+        // one of them in the saved file: it gets a name that names nothing there either (the
+        // writer's own submitter aside, which the saved file has).
+        if (isWriterReference(ptr->text) && ptr->text != QByteArrayView("S0")) {
+            kept.line(l.first(ptr->at).toByteArray() + '@' + nameOfNothing(ptr->text) + '@');
+            return;
+        }
+    } else if (l.size() > 8 && l[0] == '1' && l[1] == ' ' && l[6] == ' ' && l[7] == '@') {
+        // A link line with text after its pointer ("1 FAMC @F2@ x"), kept as a further link:
+        // the reader takes the record its first two @ name, and so does the saved line.
+        const QByteArrayView tag = tagOf(l);
+        const bool toFamily = equals(tag, "FAMC") || equals(tag, "FAMS");
+        if (toFamily || equals(tag, "HUSB") || equals(tag, "WIFE") || equals(tag, "CHIL")) {
+            if (const int32_t n = toFamily ? familyOf(l) : personOf(l)) {
+                kept.pointerLine(l.first(7), toFamily ? KeptPointer::Family : KeptPointer::Person, n);
+                return;
+            }
+            // Naming nothing, as above.
+            const QByteArrayView text = referenceText(l);
+            if (isWriterReference(text)) {
+                kept.line(l.first(8).toByteArray() + nameOfNothing(text) + l.sliced(8 + text.size()).toByteArray());
+                return;
+            }
+        }
     }
     kept.line(lines_.rawAt(k));  // with the blanks that end its value
 }
@@ -657,9 +709,15 @@ void Reader::keepEvent(KeptBuilder &kept, const EventLines &e, KeptAnchor event)
     }
     for (qsizetype k = e.begin + 1; k < e.end;) {
         const qsizetype end = subBlockEnd(k);
+        const QByteArrayView sub = lines_.at(k);
         if (k == e.date || k == e.place) {
             kept.begin(k == e.date ? date : place);
             keepLines(kept, k + 1, end);
+        } else if (!sub.isEmpty() && (sub[0] < '0' || sub[0] > '9')) {
+            // A line without a level between the event's lines belongs to no part of it: written
+            // after the event's lines it would be read as a line of the record, so it is one.
+            kept.begin(KeptAnchor::Record);
+            keepLines(kept, k, end);
         } else {
             kept.begin(event);
             keepLines(kept, k, end);
@@ -729,6 +787,7 @@ void Reader::readFamilies()
     const size_t records = familyStarts_.size();
     tree_.FamList.resize(records);
     familyEnds_.assign(records, 0);
+    familyAsRead_.assign(records, 0);
     for (size_t r = 0; r < records; ++r) {
         TFamData &f = tree_.FamList[size_t(familyNumber_[r] - 1)];
         const qsizetype last = readFamily(qsizetype(familyStarts_[r]), f, familyLinked_[r] != 0,
@@ -746,7 +805,7 @@ qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t numb
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
     childSetOwner_ = nullptr;
-    wholeRecord_ = !ownFile_ && linked;
+    wholeRecord_ = keptWhole(i, linked, familyAsRead_, number);
     bool marriage = false, divorce = false, husband = false, wife = false;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
@@ -969,8 +1028,10 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
 {
     const qsizetype n = lines_.size();
     KeptBuilder &kept = recordKept_;
-    wholeRecord_ = !ownFile_ && linked;
+    wholeRecord_ = keptWhole(i, linked, personAsRead_, number);
     bool name = false, sex = false, birth = false, death = false, famc = false;
+    int32_t noteTaken = 0;
+    int notesTaken = 0;
     qsizetype j = keepRecordStart(i, kept);
     while (j < n && !isRecordStart(lines_.at(j))) {
         const QByteArrayView l = lines_.at(j);
@@ -1038,6 +1099,8 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
                 lineError(j, "<Notes ID Number is Wrong>");
             } else {
                 p.Notlar += *it;
+                noteTaken = noteNumber(l);
+                ++notesTaken;
                 kept.begin(KeptAnchor::Note);
                 keepLines(kept, j + 1, end);
             }
@@ -1048,6 +1111,10 @@ qsizetype Reader::readPerson(qsizetype i, TTreeData &p, bool linked, int32_t num
         }
         j = end;
     }
+    // One note record is written back as read while the notes are its text; the text of
+    // several is written as one note of the writer's form.
+    if (notesTaken == 1 && noteTaken > 0 && size_t(noteTaken) < noteLines_.size())
+        personNotes_.emplace_back(number, noteTaken);
     storeKept(kept, true, number);
     return j;
 }
@@ -1103,6 +1170,7 @@ void Reader::readPersons()
     const size_t records = personStarts_.size();
     tree_.IndiList.resize(records);
     personEnds_.assign(records, 0);
+    personAsRead_.assign(records, 0);
     for (size_t r = 0; r < records; ++r) {
         const qsizetype i = qsizetype(personStarts_[r]);
         progress(i + 1);
@@ -1235,7 +1303,9 @@ void Reader::keepRecords()
         if (!isKeptRecord(s) && startKinds_[s] != StartKind::Unread)
             continue;
         const qsizetype i = qsizetype(starts[s]);
-        const QByteArrayView line = lines_.at(i);
+        // With the blanks that end its value: a note's first piece may end a word before its
+        // CONC line.
+        const QByteArrayView line = lines_.rawAt(i);
         const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
         if (const auto it = renamedStarts_.constFind(s); it != renamedStarts_.constEnd())
             kept.line("0 @" + *it + line.sliced(3 + ownReference(line).size()).toByteArray());
@@ -1260,11 +1330,29 @@ void Reader::keepRecords()
         keepWholeRecords();
 }
 
+bool Reader::keptWhole(qsizetype i, bool linked, std::vector<char> &asRead, int32_t number)
+{
+    if (!linked)
+        return false;
+    // Whether the record can be written as read (see keepWholeRecords), found once. One whose
+    // links the writer must write in its own form keeps its date texts beside it, as a record
+    // of a file of this program does.
+    const std::vector<uint32_t> &starts = lines_.recordStarts();
+    const auto next = std::upper_bound(starts.begin(), starts.end(), uint32_t(i));
+    const bool clean = linksWrittenAsRead(uint32_t(i), next == starts.end() ? uint32_t(lines_.size()) : *next);
+    if (asRead.size() < size_t(number))
+        asRead.resize(size_t(number), 0);
+    asRead[size_t(number - 1)] = clean;
+    return !ownFile_ && clean;
+}
+
 bool Reader::linksWrittenAsRead(uint32_t begin, uint32_t end) const
 {
     for (uint32_t i = begin + 1; i < end && qsizetype(i) < lines_.size(); ++i) {
         const QByteArrayView l = lines_.at(qsizetype(i));
-        if (l.size() < 2 || l[0] != '1' || l[1] != ' ')
+        // The reader takes a link by the line's level and the four letters after it, whatever
+        // stands between them ("1\x1fCHIL @I3@").
+        if (l.size() < 2 || l[0] != '1')
             continue;
         const QByteArrayView tag = tagOf(l);
         if (!equals(tag, "FAMS") && !equals(tag, "FAMC") && !equals(tag, "HUSB") && !equals(tag, "WIFE") &&
@@ -1273,7 +1361,7 @@ bool Reader::linksWrittenAsRead(uint32_t begin, uint32_t end) const
         // Only "1 TAG @X@", with nothing after the pointer, reads back to the same link; a line
         // without a pointer names no record either way.
         bool clean = !l.contains('@');
-        clean = clean || (l.size() >= 10 && l[6] == ' ' && l[7] == '@' && l.back() == '@');
+        clean = clean || (l.size() >= 10 && l[1] == ' ' && l[6] == ' ' && l[7] == '@' && l.back() == '@');
         if (clean && l.contains('@')) {
             const QByteArrayView inner = l.sliced(8, l.size() - 9);
             clean = !inner.isEmpty() && !inner.contains('@') && !inner.contains(' ');
@@ -1297,7 +1385,7 @@ void Reader::keepWholeRecords()
     };
     auto fill = [&](std::vector<KeptLines::WholeRecord> &list, const std::vector<uint32_t> &starts,
                     const std::vector<uint32_t> &ends, const std::vector<char> &linked,
-                    const std::vector<int32_t> &numbers) {
+                    const std::vector<int32_t> &numbers, const std::vector<char> &asRead) {
         list.assign(starts.size(), {});
         for (size_t r = 0; r < starts.size(); ++r) {
             // A record whose reference another record took first is read without its links: it
@@ -1311,12 +1399,19 @@ void Reader::keepWholeRecords()
             // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
             // references are renumbered: such a record is written in the program's form, its
             // range kept only so that other records' pointers still find it.
-            if (!linksWrittenAsRead(starts[r], ends[r]))
+            if (size_t(numbers[r]) > asRead.size() || !asRead[size_t(numbers[r] - 1)])
                 w.print = KeptLines::kReferenceOnly;
         }
     };
-    fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_);
-    fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_);
+    fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_, personAsRead_);
+    fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_, familyAsRead_);
+    std::sort(personNotes_.begin(), personNotes_.end());
+    k.wholeNotes.reserve(personNotes_.size());
+    for (const auto &[person, note] : personNotes_) {
+        const auto [first, end] = noteLines_[size_t(note)];
+        const QString &text = tree_.IndiList[size_t(person - 1)].Notlar;
+        k.wholeNotes.push_back({person, byteAt(qsizetype(first)), byteAt(qsizetype(end)), NotePrint(text)});
+    }
     for (size_t n = 0; n < k.wholePersons.size(); ++n) {
         if (!k.wholePersons[n].referenceOnly())
             k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
@@ -1331,7 +1426,8 @@ void Reader::keepWholeRecords()
     // another program's file.
     if (ownFile_)
         DropWholeInWriterForm(tree_);
-    if (k.source.isEmpty() && keptCount_ == 0) {
+    // The header's kept lines point at records by their kept identity as well.
+    if (k.source.isEmpty() && keptCount_ == 0 && k.header.isEmpty()) {
         for (TTreeData &p : tree_.IndiList)
             p.KeptId = 0;
         for (TFamData &f : tree_.FamList)

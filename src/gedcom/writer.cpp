@@ -387,7 +387,8 @@ private:
             if (std::exchange(first, false) && skipKey)
                 return;
             const int level = l.level();
-            if (dropBelow >= 0 && level > dropBelow)
+            // A line without a level belongs to the block above it, as the reader takes it.
+            if (dropBelow >= 0 && (level > dropBelow || level < 0))
                 return;
             dropBelow = -1;
             if (l.pointer == KeptPointer::None) {
@@ -496,10 +497,37 @@ public:
         return w && w->print == RecordPrint(tree, f) ? w : nullptr;
     }
 
+    // The note record the person took as read, while the notes are its text.
+    const KeptLines::WholeNote *unchangedNote(const TTreeData &p) const
+    {
+        const KeptLines::WholeNote *w = empty() || p.KeptId == 0 ? nullptr : k_.wholeNote(p.KeptId);
+        return w && w->print == NotePrint(p.Notlar) ? w : nullptr;
+    }
+    // The note record as read under the writer's number for it: its first line with the
+    // reference renumbered, its other lines as those of a record written as read.
+    void writeNote(LineSink &out, const KeptLines::WholeNote &w, int32_t number) const
+    {
+        const char *b = k_.source.constData();
+        qsizetype e = w.begin;
+        while (e < qsizetype(w.end) && b[e] != '\r' && b[e] != '\n')
+            ++e;
+        const QByteArrayView first(b + w.begin, e - w.begin);
+        const qsizetype open = first.indexOf('@');
+        const qsizetype close = open < 0 ? -1 : first.indexOf('@', open + 1);
+        out.rawLine("0 @NI" + QByteArray::number(number) + '@' + first.sliced(close + 1).toByteArray());
+        KeptLines::WholeRecord range;
+        range.begin = w.begin;
+        range.end = w.end;
+        write(out, range, 0, false, false);
+    }
+
     // The lines after the record's first line. noteNumber: the number of the note record the
     // writer writes for the person, 0 when none; a family's note lines are pointers as others.
-    void write(LineSink &out, const KeptLines::WholeRecord &w, int32_t noteNumber, bool person = true) const
+    // links: whether the record's link lines are read (not in a note record).
+    void write(LineSink &out, const KeptLines::WholeRecord &w, int32_t noteNumber, bool person = true,
+               bool links = true) const
     {
+        const bool personRecord = person;
         bool first = true;
         bool noteDone = noteNumber == 0;
         int dropBelow = -1;
@@ -510,7 +538,8 @@ public:
             int level = -1;
             if (!l.isEmpty() && l[0] >= '0' && l[0] <= '9')
                 level = l.size() > 1 && l[1] >= '0' && l[1] <= '9' ? (l[0] - '0') * 10 + (l[1] - '0') : l[0] - '0';
-            if (dropBelow >= 0 && level > dropBelow)
+            // A line without a level belongs to the block above it, as the reader takes it.
+            if (dropBelow >= 0 && (level > dropBelow || level < 0))
                 return;
             dropBelow = -1;
             if (person && level == 1 && l.startsWith("1 NOTE @NI")) {
@@ -557,15 +586,18 @@ public:
                     dropBelow = std::max(level, 0);
                 return;
             }
-            if (const auto it = k_.renamed.constFind(ptr->text.toByteArray()); it != k_.renamed.constEnd()) {
-                out.rawLine(l.first(ptr->at).toByteArray() + '@' + *it + '@');
+            // A link that named no person or family was not read, and is not written, also
+            // where it names a record of another kind. A person's links are its families, a
+            // family's its spouses and children; other such lines are kept as they stand.
+            const bool link = personRecord ? tag == QByteArrayView("FAMS") || tag == QByteArrayView("FAMC")
+                                           : tag == QByteArrayView("HUSB") || tag == QByteArrayView("WIFE") ||
+                                                 tag == QByteArrayView("CHIL");
+            if (links && level == 1 && link) {
+                dropBelow = 1;
                 return;
             }
-            // A link that named no record was not read, and is not written.
-            if (level == 1 && (tag == QByteArrayView("FAMS") || tag == QByteArrayView("FAMC") ||
-                               tag == QByteArrayView("HUSB") || tag == QByteArrayView("WIFE") ||
-                               tag == QByteArrayView("CHIL"))) {
-                dropBelow = 1;
+            if (const auto it = k_.renamed.constFind(ptr->text.toByteArray()); it != k_.renamed.constEnd()) {
+                out.rawLine(l.first(ptr->at).toByteArray() + '@' + *it + '@');
                 return;
             }
             out.rawLine(raw);
@@ -823,6 +855,18 @@ int32_t keptIdOfPerson(const FamilyTree &tree, int32_t person)
     return p ? p->KeptId : 0;
 }
 
+// The person's note record: as read while the notes are the text read from it, else in the
+// writer's form.
+void writeNoteRecord(LineSink &out, const WholeWriter &whole, const TTreeData &p, int32_t number)
+{
+    if (const KeptLines::WholeNote *w = whole.unchangedNote(p)) {
+        whole.writeNote(out, *w, number);
+        return;
+    }
+    out.line(QLatin1String("0 @NI"), number, QLatin1String("@ NOTE"));
+    writeNote(out, p.Notlar);
+}
+
 void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
                  const TTreeData &p, int32_t n, int &noteCounter)
 {
@@ -831,10 +875,8 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     if (const KeptLines::WholeRecord *w = whole.unchanged(tree, p)) {
         const bool note = !TrimBlanks(p.Notlar).isEmpty();
         whole.write(out, *w, note ? ++noteCounter : 0);
-        if (note) {
-            out.line(QLatin1String("0 @NI"), noteCounter, QLatin1String("@ NOTE"));
-            writeNote(out, p.Notlar);
-        }
+        if (note)
+            writeNoteRecord(out, whole, p, noteCounter);
         return;
     }
     kept.write(out, data, KeptAnchor::RecordStart);
@@ -903,10 +945,8 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         kept.write(out, data, KeptAnchor::Note);
     }
     kept.write(out, data, KeptAnchor::Record);
-    if (note) {
-        out.line(QLatin1String("0 @NI"), noteCounter, QLatin1String("@ NOTE"));
-        writeNote(out, p.Notlar);
-    }
+    if (note)
+        writeNoteRecord(out, whole, p, noteCounter);
 }
 
 void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
@@ -1092,6 +1132,37 @@ void writeRecords(LineSink &out, const FamilyTree &tree, const KeptWriter &kept,
         h.join();
 }
 
+// True when the note record of source from w is written, the text after the reference of its
+// first line and its other lines alike, as the lines of written from its first "0" line on (up
+// to the next record or the end).
+bool sameNote(const QByteArray &source, const KeptLines::WholeNote &w, QByteArrayView written)
+{
+    const qsizetype start = written.indexOf("\r\n0 ");
+    if (start < 0)
+        return false;
+    written = written.sliced(start + 2);
+    auto afterReference = [](QByteArrayView l) {
+        const qsizetype open = l.indexOf('@');
+        const qsizetype close = open < 0 ? -1 : l.indexOf('@', open + 1);
+        return close < 0 ? QByteArrayView() : l.sliced(close + 1);
+    };
+    bool same = true, first = true;
+    qsizetype at = 0;
+    forEachSourceLine(source, w.begin, w.end, [&](QByteArrayView l) {
+        if (!same)
+            return;
+        const qsizetype e = written.indexOf("\r\n", at);
+        if (e < 0) {
+            same = false;
+            return;
+        }
+        const QByteArrayView mine = written.sliced(at, e - at);
+        same = std::exchange(first, false) ? afterReference(mine) == afterReference(l) : mine == l;
+        at = e + 2;
+    });
+    return same && !first && (at >= written.size() || written[at] == '0');
+}
+
 bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
 {
     const KeptWriter kept(tree);
@@ -1139,6 +1210,14 @@ void DropWholeInWriterForm(FamilyTree &tree)
                 writePerson(sink, tree, kept, none, tree.IndiList[size_t(n)], int32_t(n + 1), notes);
                 if (w.end != 0 && sink.allPending() && sameLines(k.source, w, sink.pending()))
                     w.print = KeptLines::kReferenceOnly;
+                // A note record in the writer's form keeps nothing of the text (each part's
+                // persons have their own notes, so no two threads change one).
+                const int32_t id = tree.IndiList[size_t(n)].KeptId;
+                const auto note = std::lower_bound(k.wholeNotes.begin(), k.wholeNotes.end(), id,
+                                                   [](const KeptLines::WholeNote &w, int32_t v) { return w.keptId < v; });
+                if (note != k.wholeNotes.end() && note->keptId == id && note->end != 0 && sink.allPending() &&
+                    sameNote(k.source, *note, sink.pending()))
+                    note->end = 0;
                 sink.clearPending();
             }
         });
@@ -1183,10 +1262,17 @@ void DropWholeInWriterForm(FamilyTree &tree)
             left += w.end - w.begin;
         }
     }
+    for (const KeptLines::WholeNote &note : k.wholeNotes) {
+        if (note.end != 0) {
+            whole = true;
+            left += note.end - note.begin;
+        }
+    }
     if (!whole) {
         k.source.clear();
         k.wholePersons.clear();
         k.wholeFamilies.clear();
+        k.wholeNotes.clear();
         return;
     }
     // Copied into a text of their own only when that frees most of the file's text: a copy of
@@ -1204,6 +1290,14 @@ void DropWholeInWriterForm(FamilyTree &tree)
             w.end = at + (w.end - w.begin);
             w.begin = at;
         }
+    }
+    for (KeptLines::WholeNote &w : k.wholeNotes) {
+        if (w.end == 0)
+            continue;
+        const uint32_t at = uint32_t(kept.size());
+        kept.append(k.source.constData() + w.begin, qsizetype(w.end - w.begin));
+        w.end = at + (w.end - w.begin);
+        w.begin = at;
     }
     k.source = std::move(kept);
 }

@@ -1,10 +1,13 @@
 #include "encodings.h"
 #include "generator.h"
+#include "keptlines.h"
 #include "langtexts.h"
 #include "reader.h"
 #include "roundtripcheck.h"
 #include "scriptedmessenger.h"
+#include "writer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,6 +43,8 @@ private slots:
     void initTestCase();
     void everyInput_data();
     void everyInput();
+    void roundTripFindings_data();
+    void roundTripFindings();
     void utf8Edges_data();
     void utf8Edges();
     void generatedFiles_data();
@@ -85,6 +90,129 @@ void TestReaderInputs::everyInput()
         return;
     fault = roundTripFault(tree, EncodingChoice::UTF8);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// Small files of what the fuzzer found: lines (CR LF added), the saved file's lines of one record
+// (from its first line up to the next record), and the first person's birth date text the first
+// load shows (where one is given).
+void TestReaderInputs::roundTripFindings_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QList<QByteArray>>("savedRecord");
+    QTest::addColumn<QByteArray>("birthText");
+    // The link line with text after its pointer makes the writer write the person in its own
+    // form; the first DATE line is not a date and is kept as its text, the second one is a
+    // line the reader does not take. Both come back where they stood, and neither becomes the
+    // card's date.
+    QTest::newRow("two DATE lines in a record written in the writer's form")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @I1@ INDI", "1 BIRT",
+                             "2 DATE ABTAT", "2 PLAC X", "2 DATE 29 FEB 2000", "1 FAMC @F1@A/",
+                             "0 @F1@ FAM", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 BIRT", "2 DATE ABTAT", "2 PLAC X",
+                             "2 DATE 29 FEB 2000", "1 FAMC @F1@"}
+        << QByteArray("2 DATE ABTAT");
+    // A header that only looks like this program's: the file is another program's, and its
+    // person without a reference is written in the writer's form.
+    QTest::newRow("a person without a reference, the header nearly this program's")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR No Norvel", "2 VERS 3.12", "1 CHAR UTF-8",
+                             "0 @@ INDI", "1 NAME Ali /Kaya/", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya"}
+        << QByteArray();
+    // Kept whole as read, and in the writer's form already: the file read back keeps nothing
+    // of it, and writes the same.
+    QTest::newRow("a record of another program in the writer's form")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @I1@ INDI",
+                             "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya"}
+        << QByteArray();
+    // F1 is a source, renamed since its reference looks like the writer's: the person's link
+    // at it names no family, so the load drops it, and so does the save.
+    QTest::newRow("a family link at a renamed record of another kind")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Ali /Kaya/",
+                             "1 FAMS @F1@", "1 SOUR @F1@", "0 @F1@ SOUR", "1 TITL Census", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "1 SOUR @X1@"}
+        << QByteArray();
+    // The reader takes "1<US>CHIL" as a child link; @I3@ names nobody in the file, but would
+    // name the third person of the saved one.
+    QTest::newRow("a link line with a control character before its tag")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 SEX M",
+                             "0 @P2@ INDI", "0 @P3@ INDI", "0 @F1@ FAM", "1 HUSB @P1@", "1\x1f" "CHIL @I3@",
+                             "0 TRLR"}
+        << QList<QByteArray>{"0 @F1@ FAM", "1 HUSB @I1@"}
+        << QByteArray();
+    // Names and places are texts, also where they look like pointers.
+    QTest::newRow("a name and a place that look like pointers")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 NAME @FAMILY@",
+                             "1 BIRT", "2 PLAC @P1@", "1 FAMS @FAMILY@", "0 @FAMILY@ FAM", "1 HUSB @P1@",
+                             "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME @FAMILY@", "1 BIRT", "2 PLAC @P1@", "1 FAMS @F1@"}
+        << QByteArray();
+    // The link to no family goes with the line under it that has no level.
+    QTest::newRow("a line without a level under a link the load drops")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 NAME Ali /Kaya/",
+                             "1 FAMS @F9@", "/Veli/", "1 SEX M", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "1 SEX M"}
+        << QByteArray();
+    // A further parent family, on a line with text after its pointer: kept as a link to the
+    // family its pointer names, renumbered with it.
+    QTest::newRow("a further parent family with text after its pointer")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 FAMC @FA@",
+                             "1 FAMC @FB@ x", "0 @FB@ FAM", "0 @FA@ FAM", "1 HUSB @P2@", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 FAMC @F2@", "1 FAMC @F1@"}
+        << QByteArray();
+    // A pointer at nothing in the writer's form of a reference would name a record of the
+    // saved file; it is renamed.
+    QTest::newRow("a kept pointer at nothing in the writer's form")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 ASSO @I1@",
+                             "0 @S1@ SOUR", "1 _LINK @F1@", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 ASSO @X1@"}
+        << QByteArray();
+    // The header's pointer at a family stays in the file read back, which keeps nothing else.
+    QTest::newRow("a header line pointing at a family")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "1 FAMC @FA@", "0 @FA@ FAM",
+                             "1 MARR", "2 PLAC X", "0 TRLR"}
+        << QList<QByteArray>{"0 @F1@ FAM", "1 MARR", "2 PLAC X"}
+        << QByteArray();
+    // A person's child and husband lines are no links of it: kept, with their pointers.
+    QTest::newRow("a person's child line at nothing")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 NAME A /B/",
+                             "1 CHIL @CHILD@", "1 HUSB @P1@", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME A /B/", "1 CHIL @CHILD@", "1 HUSB @I1@"}
+        << QByteArray();
+    QTest::newRow("a kept link line with text after a pointer at nothing")
+        << QList<QByteArray>{"0 HEAD", "1 SOUR OTHER", "1 CHAR UTF-8", "0 @P1@ INDI", "1 ASSO @I1@",
+                             "1 CHIL @I1@A/", "0 TRLR"}
+        << QList<QByteArray>{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 ASSO @X1@", "1 CHIL @X1@A/"}
+        << QByteArray();
+}
+
+void TestReaderInputs::roundTripFindings()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QList<QByteArray>, savedRecord);
+    QFETCH(QByteArray, birthText);
+    FamilyTree tree;
+    QString fault;
+    QVERIFY(loadForCheck(tree, lines.join("\r\n") + "\r\n", &fault));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    if (!birthText.isEmpty())
+        QCOMPARE(KeptDateLine(tree.Kept, tree.IndiList[0].KeptId, true, KeptAnchor::Birth).toByteArray(), birthText);
+    fault = roundTripFault(tree, EncodingChoice::UTF8);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    FamilyTree copy = tree;
+    copy.Encoding = EncodingChoice::UTF8;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(SaveGedcom(copy, buffer, SaveContext()));
+    const QList<QByteArray> saved = buffer.data().split('\n');
+    qsizetype at = saved.indexOf(savedRecord.first() + '\r');
+    QVERIFY(at >= 0);
+    QList<QByteArray> record;
+    do
+        record.append(saved[at].chopped(1));
+    while (++at < saved.size() && !saved[at].startsWith("0 "));
+    QCOMPARE(record, savedRecord);
 }
 
 void TestReaderInputs::utf8Edges_data()

@@ -143,6 +143,7 @@ private slots:
     void reportCountsKeptLines();
     void ownFileKeepsNothing();
     void editsKeepOtherLines();
+    void editedNoteInProgramForm();
     void pointersReachTheSameRecords_data();
     void pointersReachTheSameRecords();
 };
@@ -169,14 +170,16 @@ void TestKeptLines::keptWhereTheyStood_data()
         << QStringList{"0 @I1@ INDI", "1 NAME Ali /Kaya/", "2 GIVN Ali", "2 SURN Kaya",
                        "1 OCCU Farmer", "2 DATE 1970", "1 _UID 12AB", "1 NAME Ali /Veli/"}
         << QStringList();
-    // @I7@ becomes person 2: a pointer in a kept line follows the record.
+    // @I7@ becomes person 2: a pointer in a kept line follows the record. A pointer at no
+    // record in the writer's form (@I1@ would name person 1 of the saved file) gets a name that
+    // names nothing there either.
     QTest::newRow("pointers follow renumbering")
         << QStringList{"0 @I7@ INDI", "1 NAME B //", "0 @I2@ INDI", "1 NAME A //",
-                       "1 ASSO @I7@", "2 RELA Godfather", "1 ASSO @I99@"}
-        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@",
-                       "2 RELA Godfather", "1 ASSO @I99@", "0 @I2@ INDI", "1 NAME B //"}
-        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @I99@",
-                       "0 @I2@ INDI", "1 NAME B //"};
+                       "1 ASSO @I7@", "2 RELA Godfather", "1 ASSO @I1@", "1 ASSO @I99@", "1 ASSO @I1@"}
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @X1@",
+                       "1 ASSO @X2@", "1 ASSO @X1@", "0 @I2@ INDI", "1 NAME B //"}
+        << QStringList{"0 @I1@ INDI", "1 NAME A //", "1 ASSO @I2@", "2 RELA Godfather", "1 ASSO @X1@",
+                       "1 ASSO @X2@", "1 ASSO @X1@", "0 @I2@ INDI", "1 NAME B //"};
     // References of eight letters and longer, and pointers whose trailing number is that of a
     // record of another text: each pointer finds the record its whole text names.
     QTest::newRow("long references and numbers shared by other texts")
@@ -218,6 +221,33 @@ void TestKeptLines::keptWhereTheyStood_data()
                        "2 DATE 31 FEB 1950", "0 @I4@ INDI", "1 NAME ", "2 GIVN ",
                        "1 BIRT", "2 DATE APR    1832", "0 @F1@ FAM", "1 MARR",
                        "2 DATE 17 JAN 1606–17 JAN 1607", "1 DIV", "2 DATE 12.03.1950"}
+        << QStringList();
+    // The blank that ends a note record's first piece joins it to its CONC piece.
+    QTest::newRow("a kept record's first line ending in a blank")
+        << QStringList{"0 @I1@ INDI", "1 NOTE @N1@", "0 @N1@ NOTE First line ", "1 CONC of one"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 NOTE @N1@", "0 @N1@ NOTE First line ",
+                       "1 CONC of one"}
+        << QStringList();
+    // A person's note record of the writer's reference form but not its lines (an empty CONC,
+    // a source under the note) comes back as read, only renumbered, also in a record written in
+    // the writer's form; two note records of one person are joined in the writer's form.
+    QTest::newRow("a person's note records as read")
+        << QStringList{"0 @I1@ INDI", "1 NOTE @NI05@", "0 @I2@ INDI", "1 NOTE @NI7@", "1 NOTE @NI8@",
+                       "0 @NI05@ NOTE", "1 CONC", "1 CONT BIOGRAPHY ", "1 SOUR @SRC1@", "0 @NI7@ NOTE A",
+                       "0 @NI8@ NOTE", "1 CONC B", "0 @SRC1@ SOUR", "1 TITL Census"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC",
+                       "1 CONT BIOGRAPHY ", "1 SOUR @SRC1@", "0 @I2@ INDI", "1 NAME ", "2 GIVN ",
+                       "1 NOTE @NI2@", "0 @NI2@ NOTE", "1 CONC AB", "0 @SRC1@ SOUR", "1 TITL Census"}
+        << QStringList{"0 @I1@ INDI", "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC", "1 CONT BIOGRAPHY ",
+                       "1 SOUR @SRC1@", "0 @I2@ INDI", "1 NOTE @NI2@", "0 @NI2@ NOTE", "1 CONC AB",
+                       "0 @SRC1@ SOUR", "1 TITL Census"};
+    // A line without a level inside an event stays a line of the record: in the writer's form
+    // at the record's end, where the next load reads it again.
+    QTest::newRow("a line without a level inside an event")
+        << QStringList{"0 @I1@ INDI", "1 DEAT", "stray text", "2 DATE 1990", "1 FAMC @F1@", "0 @F1@ FAM",
+                       "1 MARR", "2 DATE 1970"}
+        << QStringList{"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 DEAT", "2 DATE 1990", "1 FAMC @F1@",
+                       "stray text", "0 @F1@ FAM", "1 MARR", "2 DATE 1970"}
         << QStringList();
     // A note record no person takes, a second record of a note's reference and a note record
     // without a number stay, as records of other kinds do (renamed where the writer's own notes
@@ -503,6 +533,21 @@ void TestKeptLines::ownFileKeepsNothing()
         QCOMPARE(p.KeptId, 0);
     QVERIFY(!r.showReport());
     QCOMPARE(save(again), own);
+}
+
+// A note the user edits is written in the writer's form; the notes of others stay as read.
+void TestKeptLines::editedNoteInProgramForm()
+{
+    FamilyTree tree;
+    QVERIFY(load(tree, fileOf({"0 @I1@ INDI", "1 NOTE @NI1@", "0 @I2@ INDI", "1 NOTE @NI2@",
+                               "0 @NI1@ NOTE first", "1 CONT  line", "0 @NI2@ NOTE other", "1 CHAN"}))
+                .ok);
+    QCOMPARE(tree.IndiList[0].Notlar, QStringLiteral("first\r\n line"));
+    tree.IndiList[0].Notlar = QStringLiteral("first\r\nline");
+    QCOMPARE(recordsOf(save(tree)),
+             QStringList({"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 NOTE @NI1@", "0 @NI1@ NOTE",
+                          "1 CONC first", "1 CONT line", "0 @I2@ INDI", "1 NOTE @NI2@", "0 @NI2@ NOTE other",
+                          "1 CHAN"}));
 }
 
 void TestKeptLines::editsKeepOtherLines()
