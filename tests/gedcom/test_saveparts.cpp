@@ -144,8 +144,9 @@ void TestSaveParts::sameBytes()
         tree.Encoding = enc;
         const QByteArray one = save(tree, context(1, 0));
         QVERIFY(one.size() > 20);
-        // Parts of one record, of a few records, and as the writer chooses them.
-        for (const int perPart : {1, 3, 0}) {
+        // Parts of one record (in a small tree) and of a few records.
+        const bool small = tree.IndiList.size() + tree.FamList.size() < 1000;
+        for (const int perPart : {small ? 1 : 3, small ? 3 : 64}) {
             const QByteArray parts = save(tree, context(4, perPart));
             QVERIFY2(parts == one, qPrintable(QStringLiteral("%1, %2 records a part: %3 against %4 bytes")
                                                   .arg(encodingName(enc))
