@@ -28,6 +28,26 @@ bool unreadableDate(const QString &text)
     return !text.isEmpty() && !SpDateDolu(TextToSpDate(text));
 }
 
+// The notes as the card's text box shows them: CR LF, CR and the paragraph and line separators
+// as LF, a no-break space as a blank.
+QString shownNotes(const QString &notes)
+{
+    QString s = notes;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : s) {
+        if (c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+        else if (c == QChar::Nbsp)
+            c = u' ';
+    }
+    return s;
+}
+
+bool sameShownNotes(const QString &typed, const QString &stored)
+{
+    return shownNotes(typed) == shownNotes(stored);
+}
+
 void storeFields(TTreeData &p, const PersonFields &fields)
 {
     p.Ad = fields.ad;
@@ -59,6 +79,10 @@ CommitResult CommitEdit(FamilyTree &tree, EditMode mode, PersonFields &fields,
     clean(fields.ad, own ? &own->Ad : nullptr);
     clean(fields.soyad, own ? &own->Soyad : prefilled ? &card->soyad : nullptr);
     clean(fields.dogYer, own ? &own->DogYer : nullptr);
+    // The notes box gives its lines joined by LF and its no-break spaces as blanks; notes that
+    // read so as the stored ones are the stored ones (their CR LF breaks, as a file wrote them).
+    if (own && fields.notlar != own->Notlar && sameShownNotes(fields.notlar, own->Notlar))
+        fields.notlar = own->Notlar;
 
     if (fields.ad.isEmpty()) {
         messenger.MyMessageDialog(langText(texts, LangRow::NameRequired), MsgError, BtnsOk);

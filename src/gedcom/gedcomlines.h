@@ -91,4 +91,22 @@ inline QByteArrayView tagOf(QByteArrayView line)
     return line.size() > 2 ? midv(line, 2, std::min<qsizetype>(4, line.size() - 2)) : QByteArrayView();
 }
 
+// Tells, line by line after a note record's first line (levels at the start, no blanks before),
+// which lines are the note's text: its CONC and CONT lines, but not those under another line of
+// level 1 (the text of a source under the note is the source's).
+class NoteTextLines {
+public:
+    bool isText(QByteArrayView line)
+    {
+        const QByteArrayView tag = tagOf(line);
+        const bool textTag = tag == QByteArrayView("CONC") || tag == QByteArrayView("CONT");
+        if (line.size() > 1 && line[0] == '1' && line[1] == ' ')
+            under_ = !textTag;
+        return textTag && !under_;
+    }
+
+private:
+    bool under_ = false;
+};
+
 }  // namespace norvel

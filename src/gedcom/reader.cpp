@@ -439,10 +439,13 @@ void Reader::readNotes()
         if (firstValue)
             note += toQString(own.sliced(close + 7));
         j = i + 1;
+        NoteTextLines textLines;
         for (; j < n && !isRecordStart(lines_.at(j)); ++j) {
             const QByteArrayView l = lines_.at(j);
             if (l[0] != '1')
                 messenger_.ShowPlain(QStringLiteral("ERROR_8"));
+            if (!textLines.isText(l))
+                continue;
             // A piece keeps the blanks at its end: the next piece goes on after them.
             const QByteArrayView tag = tagOf(l);
             if (equals(tag, "CONC")) {

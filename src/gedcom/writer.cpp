@@ -461,6 +461,13 @@ QByteArrayView trimmedEnd(QByteArrayView l)
     return l;
 }
 
+QByteArrayView trimmedStart(QByteArrayView l)
+{
+    while (!l.isEmpty() && uchar(l.front()) < 33)
+        l = l.sliced(1);
+    return l;
+}
+
 // Writes person and family records as the file held them: each pointer at a person or a
 // family through the record's number now (a line that points at a record deleted since goes,
 // with its sub-lines), the references of renamed kept records renamed, the links the reader
@@ -520,21 +527,39 @@ public:
         range.end = w.end;
         write(out, range, 0, false, false);
     }
+    // The note record as read, when the person has one, whatever the notes are now.
+    const KeptLines::WholeNote *readNote(const TTreeData &p) const
+    {
+        return empty() || p.KeptId == 0 ? nullptr : k_.wholeNote(p.KeptId);
+    }
+    // The lines of the note record read that are not its text (a source under the note, its
+    // change date), in their order, the pointers among them as in a record written as read.
+    void writeNoteOtherLines(LineSink &out, const KeptLines::WholeNote &w) const
+    {
+        KeptLines::WholeRecord range;
+        range.begin = w.begin;
+        range.end = w.end;
+        write(out, range, 0, false, false, false);
+    }
 
     // The lines after the record's first line. noteNumber: the number of the note record the
     // writer writes for the person, 0 when none; a family's note lines are pointers as others.
-    // links: whether the record's link lines are read (not in a note record).
+    // links: whether the record's link lines are read (not in a note record). noteText: whether
+    // a note record's text lines are written (not when the text is written in the writer's form).
     void write(LineSink &out, const KeptLines::WholeRecord &w, int32_t noteNumber, bool person = true,
-               bool links = true) const
+               bool links = true, bool noteText = true) const
     {
         const bool personRecord = person;
         bool first = true;
         bool noteDone = noteNumber == 0;
         int dropBelow = -1;
+        NoteTextLines textLines;
         forEachSourceLine(k_.source, w.begin, w.end, [&](QByteArrayView raw) {
             if (std::exchange(first, false))
                 return;
             const QByteArrayView l = trimmedEnd(raw);
+            if (!noteText && textLines.isText(trimmedStart(l)))
+                return;
             int level = -1;
             if (!l.isEmpty() && l[0] >= '0' && l[0] <= '9')
                 level = l.size() > 1 && l[1] >= '0' && l[1] <= '9' ? (l[0] - '0') * 10 + (l[1] - '0') : l[0] - '0';
@@ -865,6 +890,9 @@ void writeNoteRecord(LineSink &out, const WholeWriter &whole, const TTreeData &p
     }
     out.line(QLatin1String("0 @NI"), number, QLatin1String("@ NOTE"));
     writeNote(out, p.Notlar);
+    // An edited text replaces only the text of the note record read.
+    if (const KeptLines::WholeNote *w = whole.readNote(p))
+        whole.writeNoteOtherLines(out, *w);
 }
 
 void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,

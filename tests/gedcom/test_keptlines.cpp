@@ -8,6 +8,7 @@
 #include "deletion.h"
 #include "keptsyntax.h"
 #include "langtexts.h"
+#include "personcommit.h"
 #include "reader.h"
 #include "scriptedmessenger.h"
 #include "writer.h"
@@ -144,6 +145,8 @@ private slots:
     void ownFileKeepsNothing();
     void editsKeepOtherLines();
     void editedNoteInProgramForm();
+    void editedNoteKeepsItsOtherLines_data();
+    void editedNoteKeepsItsOtherLines();
     void pointersReachTheSameRecords_data();
     void pointersReachTheSameRecords();
 };
@@ -548,6 +551,80 @@ void TestKeptLines::editedNoteInProgramForm()
              QStringList({"0 @I1@ INDI", "1 NAME ", "2 GIVN ", "1 NOTE @NI1@", "0 @NI1@ NOTE",
                           "1 CONC first", "1 CONT line", "0 @I2@ INDI", "1 NOTE @NI2@", "0 @NI2@ NOTE other",
                           "1 CHAN"}));
+}
+
+// The note record of a person (a source, a change date and a number under the text), edited
+// through the card's commit: the text is the one typed, in the writer's form, and every other
+// line of the record stays in its order, pointers renumbered. The first person is edited.
+void TestKeptLines::editedNoteKeepsItsOtherLines_data()
+{
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList note{"0 @NI4@ NOTE First", "1 CONC  part", "1 SOUR @S9@", "2 PAGE p. 5",
+                           "2 CONT of the census", "1 CONT second", "1 CHAN", "2 DATE 1 JAN 2020",
+                           "1 REFN 7", "0 @S9@ SOUR", "1 TITL Census"};
+    const QStringList one{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "1 SEX M", "1 NOTE @NI4@"};
+    const QStringList edited{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA", "1 SEX M",
+                             "1 NOTE @NI1@", "0 @NI1@ NOTE", "1 CONC New text", "1 CONT line two",
+                             "1 SOUR @S9@", "2 PAGE p. 5", "2 CONT of the census", "1 CHAN",
+                             "2 DATE 1 JAN 2020", "1 REFN 7"};
+    QTest::newRow("edited text") << one + note << "New text\nline two"
+                                 << edited + QStringList{"0 @S9@ SOUR", "1 TITL Census"};
+    // The card's text box gives LF line breaks: the text read, given back, is the note as read.
+    QTest::newRow("same text given back")
+        << one + note << "First part\nsecond"
+        << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "1 SEX M", "1 NOTE @NI1@"} +
+               QStringList{"0 @NI1@ NOTE First"} + note.mid(1);
+    // A note two persons point at is the text of each; edited through one, the other's copy
+    // is the record as read.
+    QTest::newRow("shared note")
+        << one + QStringList{"0 @I2@ INDI", "1 NAME CAN /KAYA/", "1 NOTE @NI4@"} + note
+        << "New text\nline two"
+        << edited + QStringList{"0 @I2@ INDI", "1 NAME CAN /KAYA/", "1 NOTE @NI2@", "0 @NI2@ NOTE First"} +
+               note.mid(1);
+    // The person's own note lines (after the note the writer numbers, as in every record of
+    // the writer's form) and a pointer at a person under the note stay too.
+    QTest::newRow("inline note and a person's pointer")
+        << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "1 SEX M", "1 NOTE Inline", "2 CONT more",
+                       "1 NOTE @NI4@", "0 @I7@ INDI", "1 NAME CAN /KAYA/", "0 @NI4@ NOTE A",
+                       "1 ASSO @I7@", "2 RELA Witness"}
+        << "B"
+        << QStringList{"0 @I1@ INDI", "1 NAME ALI /KAYA/", "2 GIVN ALI", "2 SURN KAYA", "1 SEX M",
+                       "1 NOTE @NI1@", "1 NOTE Inline", "2 CONT more", "0 @NI1@ NOTE", "1 CONC B",
+                       "1 ASSO @I2@", "2 RELA Witness", "0 @I2@ INDI", "1 NAME CAN /KAYA/"};
+}
+
+void TestKeptLines::editedNoteKeepsItsOtherLines()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+    TreeDocument doc;
+    QVERIFY(doc.reload([&](FamilyTree &t) { return load(t, fileOf(records)).ok; }));
+    // The text of the note is its CONC and CONT lines, not those of the source under it.
+    QCOMPARE(doc.tree().person(1)->Notlar, records.contains("1 CONT second")
+                                               ? QStringLiteral("First part\r\nsecond")
+                                               : QStringLiteral("A"));
+    const QString other = doc.tree().personCount() > 1 ? doc.tree().person(2)->Notlar : QString();
+    ScriptedMessenger messenger;
+    doc.setCurrentPerson(1);
+    doc.setMode(EditMode::Editing);
+    QVERIFY(doc.edit([&](FamilyTree &t) {
+        const TTreeData &p = *t.person(1);
+        PersonFields f{p.Ad, p.Soyad, p.DogYer, QString(), QString(), typed, SexMale};
+        return CommitEdit(t, EditMode::Editing, f, nullptr, LoadLangTexts(Language::English), messenger).stored;
+    }));
+    const QByteArray saved = save(doc.tree());
+    QCOMPARE(recordsOf(saved), expected);
+    FamilyTree again;
+    QVERIFY(load(again, saved).ok);
+    QString stored = typed;
+    if (!stored.contains("\r\n"))
+        stored.replace("\n", "\r\n");
+    QCOMPARE(again.person(1)->Notlar, stored);
+    if (again.personCount() > 1)
+        QCOMPARE(again.person(2)->Notlar, other);
 }
 
 void TestKeptLines::editsKeepOtherLines()

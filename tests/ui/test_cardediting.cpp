@@ -501,6 +501,9 @@ void TestCardEditing::longStoredValuesSurviveAnEdit()
     tree.IndiList[0].Ad = name;
     tree.IndiList[0].Soyad = QStringLiteral("McDonald");
     tree.IndiList[0].DogYer = place;
+    // Notes as a file gives them: CR LF breaks, a no-break space (the text box shows LF and a blank).
+    const QString notes = QStringLiteral("First line\r\nsecond\u00a0line\r\n");
+    tree.IndiList[0].Notlar = notes;
     auto w = windowWith(std::move(tree), QStringLiteral("long.ged"));
     PersonCard *c = w->card();
     QCOMPARE(c->Edit_Ad->text(), name);
@@ -511,6 +514,7 @@ void TestCardEditing::longStoredValuesSurviveAnEdit()
     QCOMPARE(w->tree().IndiList[0].Ad, name);
     QCOMPARE(w->tree().IndiList[0].Soyad, QStringLiteral("McDonald"));
     QCOMPARE(w->tree().IndiList[0].DogYer, place);
+    QCOMPARE(w->tree().IndiList[0].Notlar, notes);
     QCOMPARE(w->tree().IndiList[0].OlTarih, TextToSpDate(QStringLiteral("1990")));
 
     // A person with a short name types within the limit again.
