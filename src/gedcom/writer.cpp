@@ -10,7 +10,6 @@
 #include "reader.h"
 #include "refindex.h"
 #include "textrules.h"
-#include "usablecores.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -1074,7 +1073,7 @@ void writeRecords(LineSink &out, const FamilyTree &tree, const KeptWriter &kept,
 {
     // On two cores the one-thread save already formats on one and writes on the other.
     constexpr int kMostThreads = 8;
-    const int cores = UsableCores();
+    const int cores = int(UsableCores());
     const int threads = ctx.threads > 0 ? ctx.threads : cores < 3 ? 1 : std::min(cores, kMostThreads);
     const std::vector<RecordPart> parts = recordParts(tree, ctx, threads);
     if (parts.empty()) {

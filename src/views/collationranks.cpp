@@ -2,7 +2,6 @@
 
 #include "parallelparts.h"
 #include "textrules.h"
-#include "usablecores.h"
 
 #include <QCollatorSortKey>
 #include <QHashFunctions>
@@ -24,7 +23,7 @@ int threadsFor(size_t count, int threads)
         return threads;
     if (count < kAloneBelow)
         return 1;
-    return std::clamp(UsableCores(), 1, 8);
+    return std::clamp(int(UsableCores()), 1, 8);
 }
 
 // Sorts v by less: each of threads parts on a thread of its own, then the sorted runs merged
