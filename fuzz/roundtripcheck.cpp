@@ -23,12 +23,15 @@ const LangTextList &englishTexts()
     return texts;
 }
 
-QByteArray save(const FamilyTree &tree, EncodingChoice encoding, bool *ok)
+// threads and perPart: as the save context takes them (0: the writer chooses).
+QByteArray save(const FamilyTree &tree, EncodingChoice encoding, bool *ok, int threads = 0, int perPart = 0)
 {
     FamilyTree copy = tree;
     copy.Encoding = encoding;
     SaveContext ctx;
     ctx.today = QDate(2024, 9, 1);
+    ctx.threads = threads;
+    ctx.recordsPerPart = perPart;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     *ok = SaveGedcom(copy, buffer, ctx);
@@ -165,6 +168,9 @@ QString roundTripFault(const FamilyTree &tree, EncodingChoice encoding)
     const QByteArray written = save(tree, encoding, &ok);
     if (!ok)
         return QStringLiteral("saving into memory failed");
+    // Formatted in parts of two records on three threads, the same bytes.
+    if (save(tree, encoding, &ok, 3, 2) != written)
+        return QStringLiteral("the save on several threads gives other bytes");
     FamilyTree second;
     if (!loadForCheck(second, written, &fault))
         return QStringLiteral("the reader refuses a file the writer wrote");

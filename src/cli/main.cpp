@@ -141,14 +141,8 @@ int writeFile(const Session &s, const QString &path, int codePage)
         return ExitOk;
     }
     QString why;
-    FamilyTree copy;  // the header names the written file, not the one read
-    const FamilyTree *tree = &s.tree;
-    if (QFileInfo(path).fileName() != QFileInfo(s.tree.GedFile).fileName()) {
-        copy = s.tree;
-        copy.GedFile = QFileInfo(path).absoluteFilePath();
-        tree = &copy;
-    }
-    if (!SaveGedcomFile(*tree, path, ctx, QString(), &why)) {
+    ctx.fileName = path;  // the header names the written file, not the one read
+    if (!SaveGedcomFile(s.tree, path, ctx, QString(), &why)) {
         err() << "Cannot write " << path << ": " << why << Qt::endl;
         return ExitUsage;
     }
@@ -177,6 +171,9 @@ int runConvert(const CliOptions &o, Session &s)
     if (narrow && !o.substitute) {
         SaveContext ctx;
         ctx.ansiCodePage = codePage;
+        // The text as it will be written: its header names the new file.
+        if (o.output != QLatin1String("-"))
+            ctx.fileName = o.output;
         const QString missing =
             unencodableCharacters(GedcomText(s.tree, ctx), s.tree.Encoding, codePage);
         if (!missing.isEmpty()) {

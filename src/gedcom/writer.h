@@ -16,6 +16,14 @@ struct SaveContext {
     // A save refused where another name would do (no permission, a read-only disk) asks
     // whether to save under another name (the window's save; SaveAsWanted on Yes).
     bool offerSaveAs = false;
+    // The name the header's FILE line gives (a path or a bare name); the tree's own file when
+    // empty. A copy saved under another name names itself so, without a copy of the tree.
+    QString fileName;
+    // How many threads the save may format records on, this one included: 0 chooses by the
+    // tree's size and the cores there are, 1 writes on this thread alone.
+    int threads = 0;
+    // Persons (families) formatted together as one part when several threads write; 0 chooses.
+    int recordsPerPart = 0;
 };
 
 // The whole file as text, lines ending in CR LF.

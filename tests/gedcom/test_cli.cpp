@@ -73,6 +73,8 @@ private slots:
     void codePageShownAndKept();
     void narrowConvertRefuses_data();
     void narrowConvertRefuses();
+    void narrowConvertChecksNewName_data();
+    void narrowConvertChecksNewName();
     void checkAndRepair();
     void convertTargets_data();
     void convertTargets();
@@ -274,6 +276,36 @@ void TestCli::narrowConvertRefuses()
         return;
     }
     QVERIFY(readFile(out).contains(written));
+}
+
+void TestCli::narrowConvertChecksNewName_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("stderrHas");
+    // The header names the written file: its name is checked, not the name of the file read.
+    QTest::newRow("new name with letters ASCII lacks") << "plain.ged" << "Ağaç.ged" << 1 << "ğ ç";
+    QTest::newRow("read name with such letters") << "Ağaç.ged" << "plain.ged" << 0 << "";
+}
+
+void TestCli::narrowConvertChecksNewName()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, code);
+    QFETCH(QString, stderrHas);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, from, "0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR ASCII\r\n"
+                                              "0 @I1@ INDI\r\n1 NAME Ali /Kaya/\r\n0 TRLR\r\n");
+    const QString out = dir.filePath(to);
+    const Run r = cli(QStringList{"convert", file, "-o", out, "--encoding", "ASCII"});
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+    if (code == 0)
+        QVERIFY(readFile(out).contains("\r\n1 FILE " + to.toUtf8() + "\r\n"));
+    else
+        QVERIFY(!QFile::exists(out));
 }
 
 void TestCli::checkAndRepair()
