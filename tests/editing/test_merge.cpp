@@ -55,6 +55,8 @@ QString comparable(QString line)
     line.replace(ref, QStringLiteral("@@"));
     if (line.startsWith(QLatin1String("CONC ")) || line.startsWith(QLatin1String("CONT ")))
         line = QStringLiteral("CON ") + line.mid(5);
+    else if (line.startsWith(QLatin1String("@@ NOTE ")))
+        line = QStringLiteral("CON ") + line.mid(8);
     return line;
 }
 
@@ -185,7 +187,7 @@ void TestMerge::mergeCases_data()
                       "0 @I2@ INDI\n1 NAME Eda /Uslu/\n1 NOTE @NI2@\n"
                       "0 @NI2@ NOTE second note\n1 CONT goes on\n1 SOUR @S2@\n2 PAGE 9\n1 REFN 42\n" + noteSources)
         << 1 << 2 << false
-        << QStringList{"1 CONT second note", "1 SOUR @S1@", "2 PAGE 3", "1 CHAN", "2 DATE 1 JAN 2020",
+        << QStringList{"1 CONC first note", "1 CONT second note", "1 CONT goes on", "1 SOUR @S1@", "2 PAGE 3", "1 CHAN", "2 DATE 1 JAN 2020",
                        "1 SOUR @S2@", "2 PAGE 9", "1 REFN 42"}
         << QStringList{};
     QTest::newRow("note records of the same text")
@@ -202,7 +204,7 @@ void TestMerge::mergeCases_data()
                       "0 @I2@ INDI\n1 NAME Eda /Uslu/\n1 NOTE @NI2@\n"
                       "0 @NI2@ NOTE only note\n1 SOUR @S2@\n2 PAGE 9\n1 REFN 42\n" + noteSources)
         << 1 << 2 << false
-        << QStringList{"0 @NI1@ NOTE only note", "1 SOUR @S2@", "2 PAGE 9", "1 REFN 42"}
+        << QStringList{"1 CONC only note", "1 SOUR @S2@", "2 PAGE 9", "1 REFN 42"}
         << QStringList{};
 }
 
