@@ -4,10 +4,14 @@
 // generated file with kept lines (--rich): the one-time index of the file's other records, then
 // the details of persons spread over the file, each built as the card's panel and the show
 // command build them. Reports the index's seconds and the mean and slowest milliseconds of a
-// person. The goal: under 5 ms a person on a million persons.
+// person. The goal: under 5 ms a person on a million persons. Then the card's picture list of
+// the same persons (their own pictures and those of the media records they link), and the
+// search for a linked record through the kept records without the index, at its worst (the
+// last record of the file), as the card makes it for a person who links one.
 #include "benchutil.h"
 #include "generator.h"
 #include "langtexts.h"
+#include "linkedmedia.h"
 #include "messenger.h"
 #include "persondetails.h"
 #include "reader.h"
@@ -79,10 +83,22 @@ int main(int argc, char **argv)
         total += ms;
         slowest = std::max(slowest, ms);
     }
-    std::printf("| persons | load s | index s | records | persons built | mean ms | slowest ms | text chars |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-    std::printf("| %d | %.2f | %.3f | %zu | %d | %.3f | %.3f | %lld |\n", tree.personCount(), loadSeconds,
-                indexSeconds, records.size(), samples, total / samples, slowest, (long long)chars);
+    Stopwatch pictureClock;
+    qsizetype pictures = 0;
+    for (int s = 0; s < samples; ++s)
+        pictures += CardPictureList(tree, int32_t(1 + int64_t(s) * tree.personCount() / samples)).size();
+    const double pictureMs = pictureClock.seconds() * 1000 / samples;
+    Stopwatch searchClock;
+    const qsizetype lastRecord = KeptRecordLines(tree.Kept, "@R1@").size();
+    const double searchMs = searchClock.seconds() * 1000;
+    std::printf("| persons | load s | index s | records | persons built | mean ms | slowest ms | text chars "
+                "| picture list mean ms | record search ms |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| %d | %.2f | %.3f | %zu | %d | %.3f | %.3f | %lld | %.4f | %.2f |\n", tree.personCount(),
+                loadSeconds, indexSeconds, records.size(), samples, total / samples, slowest, (long long)chars,
+                pictureMs, searchMs);
+    if (pictures < 0 || lastRecord == 0)
+        std::fprintf(stderr, "the last kept record was not found\n");
     if (!keep)
         QFile::remove(path);
     return 0;

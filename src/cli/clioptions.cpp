@@ -59,9 +59,10 @@ QString cliUsage()
         "tab-separated with --format tsv), the pairs scoring S or more (50 when not given); exit 1\n"
         "when there is none.\n"
         "show prints the card of person N (names, dates, parents, spouses, children, siblings,\n"
-        "notes) and everything else the file holds of the person: other events and attributes\n"
-        "in date order, sources and citations, notes of other programs, further names,\n"
-        "identifiers, other lines and the events and sources of the person's families.\n");
+        "notes, pictures with those of linked media records) and everything else the file holds\n"
+        "of the person: other events and attributes in date order, sources and citations, notes\n"
+        "of other programs, further names, identifiers, other lines and the events and sources of\n"
+        "the person's families.\n");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "clishow.h"
 
 #include "cardcontent.h"
+#include "linkedmedia.h"
 #include "messenger.h"
 #include "persondetails.h"
 
@@ -50,8 +51,16 @@ QString ShowText(const FamilyTree &tree, int32_t n, const LangTextList &texts)
         for (const QString &l : notes.split(u'\n'))
             out += QStringLiteral("  ") + l + u'\n';
     }
+    // The pictures the card steps through: the person's own, then those of linked media records.
+    const QList<CardPicture> pictures = CardPictureList(tree, n);
+    if (!pictures.isEmpty()) {
+        out += langText(texts, LangRow::Images) + u'\n';
+        for (const CardPicture &p : pictures)
+            out += QStringLiteral("  ") + p.stored +
+                   (p.linked < 0 ? QString() : QStringLiteral(" (") + p.reference + u')') + u'\n';
+    }
     const KeptRecordIndex records(tree.Kept);
-    out += u'\n' + langText(texts, LangRow::DetailLabels).section(u'\r', 23, 23) + u'\n';
+    out += u'\n' + DetailsTitle(texts) + u'\n';
     QString details = PersonDetailsText(BuildPersonDetails(tree, records, n, texts), texts);
     for (const QString &l : details.split(u'\n', Qt::SkipEmptyParts))
         out += QStringLiteral("  ") + l + u'\n';

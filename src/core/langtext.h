@@ -339,6 +339,8 @@ enum class LangRow : int {
     DetailEventNames = 358,       // Birth|Death|Christening|... (the event and attribute tags, in the details' order)
     DetailLabels = 359,           // Date|Place|Age|Cause|Address|Type|Note|Source|Page|... (the details' field names)
     DupOfPerson = 360,            // Possible duplicates of this person (the card's button)
+    AskRemoveMediaLink = 361,     // This picture belongs to the file's media record %1. Remove this person's link ...
+    DetailsSourceHint = 362,      // Click a source, or press Enter on it, to see its whole record.
 };
 
 // The text of a row, or an empty text when the table does not hold it.

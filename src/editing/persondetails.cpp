@@ -3,6 +3,8 @@
 #include "dates.h"
 #include "personlines.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -689,12 +691,27 @@ namespace {
 struct Writer {
     const LangTextList &texts;
     QString out;
+    bool html = false;
 
-    void line(int indent, const QString &text)
+    // One item: plain text indented by two blanks a level (its further lines two more), or
+    // a paragraph indented as far, a link around it when href is given.
+    void line(int indent, const QString &text, const QString &href = QString())
     {
         const QStringList parts = text.split(u'\n');
-        for (qsizetype i = 0; i < parts.size(); ++i)
-            out += QString(indent * 2 + (i ? 2 : 0), u' ') + parts.at(i) + u'\n';
+        if (!html) {
+            for (qsizetype i = 0; i < parts.size(); ++i)
+                out += QString(indent * 2 + (i ? 2 : 0), u' ') + parts.at(i) + u'\n';
+            return;
+        }
+        QStringList escaped;
+        for (const QString &p : parts)
+            escaped << p.toHtmlEscaped();
+        QString body = escaped.join(QStringLiteral("<br>"));
+        if (!href.isEmpty())
+            body = QStringLiteral("<a href=\"") + href.toHtmlEscaped() + QStringLiteral("\">") + body +
+                   QStringLiteral("</a>");
+        out += QStringLiteral("<p style=\"margin:0; margin-left:%1em; white-space:pre-wrap\">").arg(indent) +
+               body + QStringLiteral("</p>\n");
     }
     void field(int indent, Label l, const QString &value)
     {
@@ -710,7 +727,11 @@ struct Writer {
     {
         QString head = label(texts, LSource) + QStringLiteral(": ");
         head += c.title.isEmpty() ? c.reference : c.title;
-        line(indent, head);
+        // A source record opens whole from its link; an inline source shows all it holds here.
+        const QString href = c.reference.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("source:") + QString::fromLatin1(QUrl::toPercentEncoding(c.reference));
+        line(indent, head, href);
         field(indent + 1, LAuthor, c.author);
         field(indent + 1, LPublication, c.publication);
         field(indent + 1, LRepository, c.repository);
@@ -744,12 +765,108 @@ struct Writer {
 
 }  // namespace
 
+namespace {
+
+void writeDetails(Writer &w, const PersonDetails &d);
+
+}  // namespace
+
 QString PersonDetailsText(const PersonDetails &d, const LangTextList &texts)
 {
     Writer w{texts, {}};
+    writeDetails(w, d);
+    return w.out;
+}
+
+QString PersonDetailsHtml(const PersonDetails &d, const LangTextList &texts)
+{
+    Writer w{texts, {}, true};
+    writeDetails(w, d);
+    return w.out;
+}
+
+QString DetailsLinkSource(const QString &link)
+{
+    if (!link.startsWith(u"source:"))
+        return QString();
+    return QUrl::fromPercentEncoding(link.mid(7).toLatin1());
+}
+
+QString DetailsTitle(const LangTextList &texts)
+{
+    return label(texts, LDetails);
+}
+
+SourceRecordDetails BuildSourceRecord(const FamilyTree &tree, const KeptRecordIndex &records,
+                                      QByteArrayView reference, const LangTextList &texts)
+{
+    SourceRecordDetails s;
+    if (records.record(reference).empty())
+        return s;
+    s.found = true;
+    // The record read as a citation of it that says nothing of its own.
+    Builder b(tree, records, texts);
+    Line cite;
+    cite.level = 1;
+    cite.tag = "SOUR";
+    cite.value = reference;
+    const std::vector<Line> ls{cite};
+    s.source = b.citation(ls, 0, 1);
+    // The lines under the repository line (a call number), then a linked repository's lines
+    // beyond its name (its address, its notes).
+    const KeptRecordIndex::Lines r = records.record(reference);
+    std::vector<Line> own;
+    for (const KeptLine *k = r.begin; k != r.end; ++k)
+        own.push_back(split(*k));
+    for (size_t i = 1; i < own.size(); ++i) {
+        if (own[i].level != 1 || own[i].tag != QByteArrayView("REPO"))
+            continue;
+        b.otherLines(own, i + 1, Builder::blockEnd(own, i), 2, s.repositoryLines);
+        if (!isRef(own[i].value))
+            break;
+        const KeptRecordIndex::Lines repo = records.record(own[i].value);
+        std::vector<Line> rl;
+        for (const KeptLine *q = repo.begin; q != repo.end; ++q)
+            rl.push_back(split(*q));
+        for (size_t j = 1; j < rl.size(); j = Builder::blockEnd(rl, j))
+            if (!(rl[j].level == 1 && rl[j].tag == QByteArrayView("NAME")))
+                b.otherLines(rl, j, Builder::blockEnd(rl, j), 1, s.repositoryLines);
+        break;
+    }
+    return s;
+}
+
+QString SourceRecordTitle(const SourceRecordDetails &s, const LangTextList &texts)
+{
+    return label(texts, LSource) + QStringLiteral(": ") +
+           (s.source.title.isEmpty() ? s.source.reference : s.source.title);
+}
+
+QString SourceRecordText(const SourceRecordDetails &s, const LangTextList &texts)
+{
+    Writer w{texts, {}};
+    if (!s.found)
+        return w.out;
+    const DetailCitation &c = s.source;
+    w.field(0, LSource, c.title.isEmpty() ? c.reference : c.title);
+    w.field(0, LAuthor, c.author);
+    w.field(0, LPublication, c.publication);
+    w.field(0, LRepository, c.repository);
+    w.others(1, s.repositoryLines);
+    for (const QString &n : c.notes)
+        w.field(0, LNote, n);
+    w.others(0, c.other);
+    return w.out;
+}
+
+namespace {
+
+void writeDetails(Writer &w, const PersonDetails &d)
+{
+    const LangTextList &texts = w.texts;
     if (d.empty()) {
         w.line(0, label(texts, LNothing));
-        return w.out;
+        return;
     }
     if (!d.events.isEmpty()) {
         w.line(0, label(texts, LEvents));
@@ -798,7 +915,8 @@ QString PersonDetailsText(const PersonDetails &d, const LangTextList &texts)
             w.field(1, LNote, n);
         w.others(1, f.other);
     }
-    return w.out;
 }
+
+}  // namespace
 
 }  // namespace norvel

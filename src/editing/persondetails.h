@@ -100,5 +100,26 @@ QString DetailEventName(const LangTextList &texts, QByteArrayView tag);
 
 // The details as plain text, one item a line, sub-items indented.
 QString PersonDetailsText(const PersonDetails &d, const LangTextList &texts);
+// The same lines as rich text for a text view: each line a paragraph indented by its depth,
+// and each source record cited a link "source:@S1@" (its reference percent-encoded).
+QString PersonDetailsHtml(const PersonDetails &d, const LangTextList &texts);
+// The reference a link of PersonDetailsHtml names, empty for another link.
+QString DetailsLinkSource(const QString &link);
+
+// The whole record of a source: its title, author, publication, repository and notes, and
+// every other line with its sub-lines; the repository record's own lines (an address) too.
+struct SourceRecordDetails {
+    bool found = false;
+    DetailCitation source;           // reference, title, author, publication, repository, notes, other
+    QList<DetailLine> repositoryLines;  // the lines of a linked repository record after its name
+};
+SourceRecordDetails BuildSourceRecord(const FamilyTree &tree, const KeptRecordIndex &records,
+                                      QByteArrayView reference, const LangTextList &texts);
+// The record as plain text, one line each, sub-lines indented.
+QString SourceRecordText(const SourceRecordDetails &s, const LangTextList &texts);
+// The title of the source window: "Source: title" (the reference when it has none).
+QString SourceRecordTitle(const SourceRecordDetails &s, const LangTextList &texts);
+// The title of the details: "Details" in the active language.
+QString DetailsTitle(const LangTextList &texts);
 
 }  // namespace norvel

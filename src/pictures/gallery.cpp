@@ -1,5 +1,6 @@
 #include "gallery.h"
 
+#include "linkedmedia.h"
 #include "picturefile.h"
 #include "textrules.h"
 
@@ -7,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <numeric>
 
 namespace norvel {
@@ -29,12 +31,33 @@ std::vector<TImgData> CollectImages(const FamilyTree &tree, const QString &dataF
                                     ImageOrder order, const QLocale &locale)
 {
     std::vector<TImgData> out;
+    // The pictures of linked media records follow a person's own, as on the card.
+    const std::optional<KeptRecordIndex> records =
+        tree.Kept.records.isEmpty() ? std::nullopt : std::optional<KeptRecordIndex>(tree.Kept);
     for (const TTreeData &p : tree.IndiList) {
         for (qsizetype k = 0; k < p.Obje.size(); ++k) {
             const PictureFile f = StatStoredPicture(p.Obje.at(k), dataFolder);
             if (!f.exists)
                 continue;
             TImgData e = ImageEntry(p, k, f);
+            out.push_back(std::move(e));
+        }
+        if (!records)
+            continue;
+        // Each under its place in the card's list, which a double click shows.
+        const QList<CardPicture> card = CardPictureList(tree, p.ID, &*records);
+        for (qsizetype k = p.Obje.size(); k < card.size(); ++k) {
+            const PictureFile f = StatPicture(card.at(k).path);
+            if (!f.exists)
+                continue;
+            TImgData e;
+            e.IndiID = p.ID;
+            e.OrderNo = int32_t(k);
+            e.FileName = card.at(k).stored;
+            e.FileSize = f.size;
+            e.FileTime = f.modified;
+            e.FileDevice = f.device;
+            e.FileInode = f.inode;
             out.push_back(std::move(e));
         }
     }

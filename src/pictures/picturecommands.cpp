@@ -1,5 +1,7 @@
 #include "picturecommands.h"
 
+#include "linkedmedia.h"
+
 #include "datafile.h"
 #include "messenger.h"
 #include "picturefile.h"
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace norvel {
 
@@ -55,9 +59,18 @@ int FindPicture(const TTreeData &p, const QString &stored, const QString &dataFo
 NumberList OtherPictureHolders(const FamilyTree &tree, int32_t person, const QString &stored)
 {
     const QString folder = PictureFolderOf(tree);
+    // A media record another program wrote may name the same file: the persons linking it
+    // (the person too) show it, so it is not deleted under them.
+    const std::optional<KeptRecordIndex> records =
+        tree.Kept.records.isEmpty() ? std::nullopt : std::optional<KeptRecordIndex>(tree.Kept);
+    const ResolvedPicture wanted(stored, folder);
     NumberList holders;
     for (const TTreeData &q : tree.IndiList) {
-        if (q.ID != person && FindPicture(q, stored, folder) > 0)
+        bool holds = q.ID != person && FindPicture(q, stored, folder) > 0;
+        if (!holds && records)
+            for (const LinkedPicture &l : LinkedPictures(tree, q.ID, &*records))
+                holds = holds || wanted.same(ResolvedPicture(l.file, folder));
+        if (holds)
             holders.append(q.ID);
     }
     return holders;

@@ -18,7 +18,8 @@ QString PictureFolderOf(const FamilyTree &tree);
 bool SamePictureFile(const QString &a, const QString &b, const QString &dataFolder);
 // The number (from 1) of the stored path among the person's pictures; 0 when it is not there.
 int FindPicture(const TTreeData &p, const QString &stored, const QString &dataFolder);
-// The persons other than person whose picture lists hold the same file, in number order.
+// The persons other than person whose picture lists hold the same file, and the persons (person
+// among them) who link a media record of that file, in number order.
 NumberList OtherPictureHolders(const FamilyTree &tree, int32_t person, const QString &stored);
 
 struct AddPictureResult {

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include "detailsdialog.h"
+#include "detailsview.h"
 #include "persondetails.h"
 
 #include <QPropertyAnimation>
@@ -48,7 +49,7 @@ CardCommands::CardCommands(CardEditor &editor, WindowContext &ctx, PersonCard &c
     connect(card_->SB_Marr, &QToolButton::clicked, this, &CardCommands::SB_MarrClick);
     // The notes window writes a changed text back into the card.
     connect(card_->SB_BigNote, &QToolButton::clicked, this, &CardCommands::SB_BigNoteClick);
-    connect(card_->SB_Details, &QToolButton::clicked, this, &CardCommands::SB_DetailsClick);
+    connect(card_->Browser_Details, &DetailsView::sourceRequested, this, &CardCommands::showSource);
 }
 
 void CardCommands::relabel()
@@ -228,6 +229,11 @@ void CardCommands::SB_MarrClick()
 
 void CardCommands::SB_BigNoteClick()
 {
+    // With the details in the notes' place, the button shows them in a window of their own.
+    if (card_->detailsShown()) {
+        SB_DetailsClick();
+        return;
+    }
     // A changed text goes back into the notes field, which opens an edit like typing would.
     norvel::SB_BigNoteClick(*notes_, card_->Memo_Notlar,
                             card_->Lb_Info->text() + QStringLiteral(" - ") + langText(ctx_.texts(), LangRow::Notes),
@@ -240,13 +246,27 @@ void CardCommands::SB_DetailsClick()
     if (!details_)
         details_ = new DetailsDialog(&ctx_.window());
     const FamilyTree &tree = ctx_.tree();
-    const KeptRecordIndex records(tree.Kept);
     const LangTextList &texts = ctx_.texts();
-    const PersonDetails d = BuildPersonDetails(tree, records, tree.RecNoMain, texts);
+    const PersonDetails d = BuildPersonDetails(tree, card_->Browser_Details->records(tree), tree.RecNoMain, texts);
     details_->setup(card_->Lb_Info->text() + QStringLiteral(" - ") +
-                        langText(texts, LangRow::DetailLabels).section(u'\r', 23, 23),
+                        DetailsTitle(texts),
                     PersonDetailsText(d, texts));
     ed_.execDialog(*details_);
+}
+
+void CardCommands::showSource(const QString &reference)
+{
+    // The whole record of a source the details cite, read from the kept lines.
+    if (!source_)
+        source_ = new DetailsDialog(&ctx_.window(), QStringLiteral("SourceDialog"), QStringLiteral("Memo_Source"));
+    const FamilyTree &tree = ctx_.tree();
+    const LangTextList &texts = ctx_.texts();
+    const SourceRecordDetails s =
+        BuildSourceRecord(tree, card_->Browser_Details->records(tree), reference.toUtf8(), texts);
+    if (!s.found)
+        return;
+    source_->setup(SourceRecordTitle(s, texts), SourceRecordText(s, texts));
+    ed_.execDialog(*source_);
 }
 
 }  // namespace norvel

@@ -41,7 +41,10 @@ public:
     void SB_EsiSilClick();
     void SB_MarrClick();
     void SB_BigNoteClick();
+    // The details in a window of their own.
     void SB_DetailsClick();
+    // The whole record of the source of that reference, in a window of its own.
+    void showSource(const QString &reference);
 
 private:
     void setTitleColourForSex(int sexState);
@@ -55,6 +58,7 @@ private:
     TForm_MarrDlg *marr_;
     NotesDialog *notes_;
     DetailsDialog *details_ = nullptr;
+    DetailsDialog *source_ = nullptr;
     QPointer<QPropertyAnimation> shake_;
     QPoint shakeHome_;
 };

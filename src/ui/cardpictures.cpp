@@ -4,6 +4,7 @@
 #include "datafile.h"
 #include "filedialogs.h"
 #include "imagelistdialog.h"
+#include "linkedmedia.h"
 #include "messenger.h"
 #include "personcard.h"
 #include "picturecommands.h"
@@ -49,7 +50,9 @@ void CardPictures::show(int32_t person)
     }
     if (!p)
         return;
-    const PictureButtons b = PictureState(int(p->Obje.size()), current_);
+    // The person's own pictures and those of the media records the person links.
+    shown_ = CardPictureList(tree, person);
+    const PictureButtons b = PictureState(int(shown_.size()), current_);
     current_ = b.current;
     card_.SB_ResimNo->setText(b.counter);
     card_.SB_ResimNo->setEnabled(b.counterEnabled);
@@ -63,8 +66,9 @@ void CardPictures::show(int32_t person)
         return;
     }
     panel->setCaption(QString());
-    const QString stored = p->Obje.at(b.current - 1);
-    const QString path = StoredPathToLocal(stored);
+    const CardPicture &pic = shown_.at(b.current - 1);
+    const QString stored = pic.stored;
+    const QString path = pic.linked < 0 ? StoredPathToLocal(stored) : pic.path;
     if (!IsPictureFile(path)) {
         panel->image()->setToolTip(info_);
         return;
@@ -167,8 +171,15 @@ void CardPictures::remove()
     if (!commandsAllowed())
         return;
     const QString info = card_.Lb_Info->text();
+    const QList<CardPicture> pictures = CardPictureList(ctx_.tree(), ctx_.tree().RecNoMain);
+    if (current_ < 1 || current_ > pictures.size())
+        return;
+    // A linked picture goes by its link line alone; the media record and its file stay.
+    const CardPicture picture = pictures.at(current_ - 1);
     ctx_.document().edit(
         [&](FamilyTree &t) {
+            if (picture.linked >= 0)
+                return RemoveLinkedPictureCommand(t, t.RecNoMain, picture, info, ctx_.texts(), ctx_.messenger());
             return RemovePictureCommand(t, t.RecNoMain, current_, info, ctx_.texts(), ctx_.messenger());
         },
         TreeDocument::Kind::Pictures, langText(ctx_.texts(), LangRow::DeleteImage));
@@ -196,10 +207,14 @@ void CardPictures::next()
 
 void CardPictures::showList()
 {
-    const TTreeData *p = ctx_.tree().person(ctx_.tree().RecNoMain);
-    if (!p || p->Obje.isEmpty())
+    const QList<CardPicture> pictures = CardPictureList(ctx_.tree(), ctx_.tree().RecNoMain);
+    if (pictures.isEmpty())
         return;
-    list_->fill(p->Obje, current_, info_, ctx_.texts(), [this](int row) {
+    // A linked picture names its media record, as norvel-cli show does.
+    QStringList rows;
+    for (const CardPicture &pic : pictures)
+        rows << (pic.linked < 0 ? pic.stored : pic.stored + QStringLiteral(" (") + pic.reference + u')');
+    list_->fill(rows, current_, info_, ctx_.texts(), [this](int row) {
         current_ = row + 1;
         showCurrent();
         return info_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linkedmedia.h"
+
 #include <QHash>
 #include <QSet>
 #include <QMap>
@@ -67,6 +69,7 @@ private:
     PictureLoader *loader_;
     ImageListDialog *list_;
     int current_ = 0;
+    QList<CardPicture> shown_;  // the pictures of the person shown, their own and linked ones
     QString info_;
     QString lastFile_;
     QStringList folders_;

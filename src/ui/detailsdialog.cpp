@@ -6,11 +6,11 @@
 
 namespace norvel {
 
-DetailsDialog::DetailsDialog(QWidget *parent) : QDialog(parent)
+DetailsDialog::DetailsDialog(QWidget *parent, const QString &name, const QString &memoName) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("DetailsDialog"));
+    setObjectName(name);
     Memo_Details = new QPlainTextEdit(this);
-    Memo_Details->setObjectName(QStringLiteral("Memo_Details"));
+    Memo_Details->setObjectName(memoName);
     Memo_Details->setReadOnly(true);
     Memo_Details->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

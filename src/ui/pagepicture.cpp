@@ -1,5 +1,7 @@
 #include "pagepicture.h"
 
+#include "linkedmedia.h"
+
 #include "datafile.h"
 #include "langtext.h"
 #include "picturedecode.h"
@@ -30,11 +32,14 @@ void PagePicture::show(const FamilyTree &tree, int32_t n, const QString &hint)
     panel_->clearPicture();
     panel_->setCaption(caption_);
     panel_->image()->setToolTip(HintText(hint));
-    const TTreeData *p = tree.person(n);
-    if (!p || p->Obje.isEmpty())
+    // The person's first picture: their own, else that of the first media record they link.
+    const QList<CardPicture> pictures = CardPictureList(tree, n);
+    if (pictures.isEmpty())
         return;
-    entry_ = p->Obje.first();
-    const QString path = StoredPathToLocal(entry_);
+    const CardPicture &first = pictures.first();
+    entry_ = first.stored;
+    path_ = first.linked < 0 ? StoredPathToLocal(first.stored) : first.path;
+    const QString path = path_;
     if (!IsPictureFile(path))
         return;
     const QSize room = panel_->size() * 2 * panel_->devicePixelRatioF();
@@ -52,7 +57,7 @@ void PagePicture::decoded(quint64 ticket, const DecodedPicture &picture)
         return;
     panel_->setCaption(QString());
     panel_->showPicture(QPixmap::fromImage(picture.image), FitPicture(picture.natural, panel_->size()),
-                        picture.natural, StoredPathToLocal(entry_));
+                        picture.natural, path_);
 }
 
 void PagePicture::waitForDone()

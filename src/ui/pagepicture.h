@@ -35,6 +35,7 @@ private:
     PictureLoader *loader_;
     quint64 ticket_ = 0;
     QString entry_;
+    QString path_;  // the file of the entry
     QString caption_;
 };
 

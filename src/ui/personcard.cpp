@@ -2,6 +2,7 @@
 #include "keyfilterwiring.h"
 
 #include "cardtext.h"
+#include "detailsview.h"
 #include "personcommit.h"
 #include "personcolors.h"
 #include "personlabel.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace norvel {
@@ -168,6 +170,7 @@ void PersonCard::clearForNewPerson(const LangTextList &texts)
     for (RelativeList *l : {ListBox_Esi, ListBox_Cocuklari, ListBox_Kardesleri})
         l->clear();
     // The notes' caption is a placeholder: what the user types is the whole note.
+    showDetails(false);
     Memo_Notlar->clear();
     Memo_Notlar->setPlaceholderText(newPersonNotesPlaceholder(texts));
     Panel_Resim->clearPicture();
@@ -223,8 +226,10 @@ void PersonCard::relabel(const LangTextList &t)
     }
     for (QToolButton *b : {SB_Esi_Up, SB_Esi_Down, SB_Cocuklari_Up, SB_Cocuklari_Down})
         b->setToolTip(HintText(langText(t, LangRow::Replace)));
-    SB_BigNote->setToolTip(HintText(langText(t, LangRow::ShortNotes)));
-    SB_Details->setToolTip(langText(t, LangRow::DetailLabels).section(u'\r', 23, 23));
+    SB_BigNote->setToolTip(detailsShown() ? DetailsTitle(t) : HintText(langText(t, LangRow::ShortNotes)));
+    SB_Details->setToolTip(DetailsTitle(t));
+    Browser_Details->setToolTip(HintText(langText(t, LangRow::DetailsSourceHint)));
+    Browser_Details->setAccessibleName(DetailsTitle(t));
     SB_PersonDuplicates->setToolTip(langText(t, LangRow::DupOfPerson));
     ListBox_Cocuklari->setToolTip(QStringLiteral("Ctrl + Mouse => ") + HintText(langText(t, LangRow::Replace)));
     SB_Marr->setToolTip(HintText(langText(t, LangRow::MarriagePlaceAndDate)));

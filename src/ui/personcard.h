@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QStackedWidget;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,6 +19,7 @@ namespace norvel {
 class ButtonKeys;
 class CardEditor;
 class CardPictures;
+class DetailsView;
 class PersonLabel;
 class PicturePanel;
 class RelativeList;
@@ -71,6 +73,10 @@ public:
     // Keeps the field labels as wide as their texts in the current font, and the notes at a
     // readable width.
     void fitLabels();
+    // The details section in the notes' place (on) or the notes (off), as SB_Details shows.
+    void showDetails(bool on);
+    bool detailsShown() const;
+
     // The characters of a line the notes keep room for.
     static constexpr int kNotesColumns = 24;
 
@@ -79,6 +85,9 @@ public:
     QLabel *Lb_Ad, *Lb_Soyad, *Lb_DogYer, *Lb_DogTarih, *Lb_OlTarih;
     QLineEdit *Edit_Ad, *Edit_Soyad, *Edit_DogYer, *Edit_DogTarih, *Edit_OlTarih;
     QPlainTextEdit *Memo_Notlar;
+    // The notes and, in their place while SB_Details is down, the details section.
+    QStackedWidget *Stack_Notes;
+    DetailsView *Browser_Details;
     QToolButton *SB_Sex, *SB_BigNote, *SB_Details;
     // The possible duplicates of the current person (the duplicates page, filtered to them).
     QToolButton *SB_PersonDuplicates;

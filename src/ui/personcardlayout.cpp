@@ -1,5 +1,6 @@
 #include "personcard.h"
 
+#include "detailsview.h"
 #include "elidedlabel.h"
 #include "personcolors.h"
 #include "personlabel.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -224,6 +226,14 @@ void PersonCard::createOwnData()
     SB_BigNote->setIcon(textIcon(QStringLiteral("…"), palette().color(QPalette::WindowText)));
     SB_Details = button(this, "SB_Details");
     SB_Details->setIcon(textIcon(QStringLiteral("≡"), palette().color(QPalette::WindowText)));
+    SB_Details->setCheckable(true);
+    // The details take the notes' place, so the card keeps its layout at every size.
+    Stack_Notes = new QStackedWidget(this);
+    Stack_Notes->setObjectName(QStringLiteral("Stack_Notes"));
+    Browser_Details = new DetailsView(Stack_Notes);
+    Browser_Details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Stack_Notes->addWidget(Memo_Notlar);
+    Stack_Notes->addWidget(Browser_Details);
     SB_PersonDuplicates = button(this, "SB_PersonDuplicates");
     SB_PersonDuplicates->setIcon(textIcon(QStringLiteral("≈"), palette().color(QPalette::WindowText)));
 
@@ -362,7 +372,7 @@ void PersonCard::layOut()
     auto *notes = new QVBoxLayout;
     notes->setContentsMargins(0, 0, 0, 0);
     notes->setSpacing(1);
-    notes->addWidget(Memo_Notlar, 1);
+    notes->addWidget(Stack_Notes, 1);
     // The details button beside the big-notes button, under the notes.
     auto *noteButtons = new QHBoxLayout;
     noteButtons->setSpacing(1);
@@ -464,7 +474,7 @@ void PersonCard::setTabOrderOfCard()
     // controls that are hidden or disabled.
     // The chooser of the other parent stands with the fields while a child is added.
     const QList<QWidget *> order{
-        Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih, SB_Sex, Memo_Notlar,
+        Edit_Ad, Edit_Soyad, Edit_DogYer, Edit_DogTarih, Edit_OlTarih, SB_Sex, Memo_Notlar, Browser_Details,
         ComboBox_Parent, Lb_Anne, Lb_Baba, ListBox_Kardesleri, ListBox_Esi, ListBox_Cocuklari,
         SB_PersonDuplicates, SB_Details, SB_BigNote,
         SB_ResimPrior, SB_ResimNo, SB_ResimNext, SB_ResimEkle, SB_ResimSil, SB_ResimList,

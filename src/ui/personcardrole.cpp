@@ -6,6 +6,7 @@
 #include "cardcontent.h"
 #include "cardeditor.h"
 #include "cardpictures.h"
+#include "detailsview.h"
 #include "familylinks.h"
 #include "messenger.h"
 #include "personlabel.h"
@@ -18,6 +19,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace norvel {
@@ -46,6 +49,11 @@ void PersonCard::attach(WindowContext &ctx, TopBar &bar)
 void PersonCard::followDocument()
 {
     TreeDocument &doc = ctx_->document();
+    // The details' index of the kept records holds views of them: a change of the tree (an
+    // undo, a merge, another file) builds it again before the card shows the person.
+    connect(&doc, &TreeDocument::treeChanged, Browser_Details, &DetailsView::forgetRecords);
+    connect(&doc, &TreeDocument::treeReplaced, Browser_Details, &DetailsView::forgetRecords);
+    connect(SB_Details, &QToolButton::toggled, this, &PersonCard::showDetails);
     connect(&doc, &TreeDocument::treeChanged, this, &PersonCard::followCurrent);
     connect(&doc, &TreeDocument::currentPersonChanged, this, &PersonCard::followCurrent);
     connect(&doc, &TreeDocument::picturesChanged, this, &PersonCard::followCurrent);
@@ -101,7 +109,28 @@ void PersonCard::showPerson(int32_t n)
         return;
     const CardContent c = BuildCard(doc.tree(), n, ctx_->texts(), ctx_->messenger(), ctx_->clock());
     showContent(c);
+    if (detailsShown())
+        Browser_Details->showPerson(doc.tree(), n, ctx_->texts());
     pictures_->showCurrent();
+}
+
+void PersonCard::showDetails(bool on)
+{
+    if (SB_Details->isChecked() != on) {
+        SB_Details->setChecked(on);  // comes back here through toggled
+        return;
+    }
+    Stack_Notes->setCurrentWidget(on ? static_cast<QWidget *>(Browser_Details) : static_cast<QWidget *>(Memo_Notlar));
+    if (on && ctx_ && ctx_->document().isOpen() && ctx_->tree().validPerson(ctx_->document().currentPerson()))
+        Browser_Details->showPerson(ctx_->tree(), ctx_->document().currentPerson(), ctx_->texts());
+    // The big-notes button opens what the place shows: the notes, or the details in a window.
+    if (ctx_)
+        SB_BigNote->setToolTip(on ? DetailsTitle(ctx_->texts()) : HintText(langText(ctx_->texts(), LangRow::ShortNotes)));
+}
+
+bool PersonCard::detailsShown() const
+{
+    return Stack_Notes->currentWidget() == Browser_Details;
 }
 
 void PersonCard::prepareFirstPerson()

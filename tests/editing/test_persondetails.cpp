@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace norvel;
@@ -87,6 +88,9 @@ private slots:
     void saveUnchanged_data();
     void saveUnchanged();
     void cli();
+    void sourceRecord_data();
+    void sourceRecord();
+    void htmlLinks();
 };
 
 void TestPersonDetails::shows_data()
@@ -134,6 +138,13 @@ void TestPersonDetails::shows_data()
         << QStringList{"Погребение", "Источник: Parish book", "Помолвка"};
     QTest::newRow("family only") << "details_linked.ged" << 2 << int(Language::English)
         << QStringList{"Family: Anna Berg", "Engagement", "Date: 1871", "Note: Family note"};
+    QTest::newRow("GEDCOM 7 shared notes") << "details_gedcom7.ged" << 1 << int(Language::English)
+        << QStringList{"Birth", "Note: Second shared note", "Occupation: Teacher", "Date: FROM 1925 TO 1960",
+                       "Source: School roll", "Author: Board of Visby", "Page: p. 4", "A shared note",
+                       "  over two lines", "An inline note", "EXID 4711", "TYPE https://example.org/persons",
+                       "Family: Erik Holm", "Marriage", "Date: 1924"};
+    QTest::newRow("GEDCOM 7, Ukrainian") << "details_gedcom7.ged" << 2 << int(Language::Ukrainian)
+        << QStringList{"A shared note", "  over two lines", "Примітка: Second shared note", "Шлюб"};
     QTest::newRow("own file") << "clean_family.ged" << 1 << int(Language::English)
         << QStringList{"The file holds nothing more for this person"};
 }
@@ -166,6 +177,7 @@ void TestPersonDetails::everyEventSourceAndNote_data()
     QTest::newRow("linked") << "details_linked.ged";
     QTest::newRow("555") << "samples/mdf_555SAMPLE.ged";
     QTest::newRow("551") << "samples/g4j_551sample1.ged";
+    QTest::newRow("GEDCOM 7") << "details_gedcom7.ged";
 }
 
 void TestPersonDetails::everyEventSourceAndNote()
@@ -236,6 +248,7 @@ void TestPersonDetails::saveUnchanged_data()
     QTest::newRow("linked") << "details_linked.ged";
     QTest::newRow("555") << "samples/mdf_555SAMPLE.ged";
     QTest::newRow("royal") << "samples/djs_royal92.ged";
+    QTest::newRow("GEDCOM 7") << "details_gedcom7.ged";
 }
 
 void TestPersonDetails::saveUnchanged()
@@ -253,9 +266,10 @@ void TestPersonDetails::saveUnchanged()
 void TestPersonDetails::cli()
 {
     const QString path = fixturePath(u"details_linked.ged"_qs);
+    QString p7;  // another file, while set
     auto run = [&](const QStringList &args, int *code) {
         QProcess p;
-        p.start(QStringLiteral(NORVEL_CLI), QStringList{"show", path} + args);
+        p.start(QStringLiteral(NORVEL_CLI), QStringList{"show", p7.isEmpty() ? path : p7} + args);
         if (!p.waitForFinished(60000))
             qFatal("norvel-cli did not finish");
         *code = p.exitCode();
@@ -274,10 +288,100 @@ void TestPersonDetails::cli()
     QCOMPARE(code, 0);
     QVERIFY(turkish.contains(u"Defin"));
     QVERIFY(turkish.contains(u"Kaynak: Parish book"));
+    // The pictures of the card: a linked media record's whose file is there.
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(path, dir.filePath(u"linked.ged"_qs)));
+    QVERIFY(QDir(dir.path()).mkpath(u"photos"_qs));
+    QFile photo(dir.filePath(u"photos/anna.jpg"_qs));
+    QVERIFY(photo.open(QIODevice::WriteOnly) && photo.write("not decoded here") > 0);
+    photo.close();
+    p7 = dir.filePath(u"linked.ged"_qs);
+    const QString pictures = run({"--person", "1", "--lang", "English"}, &code);
+    QVERIFY2(pictures.contains(u"\nImages\n  photos/anna.jpg (@MEDIA1@)\n"), qPrintable(pictures));
+    QVERIFY(!english.contains(u"\nImages\n"));  // not there: not shown
+    // The shared notes of a GEDCOM 7 file, whole.
+    p7 = fixturePath(u"details_gedcom7.ged"_qs);
+    const QString seven = run({"--person", "1", "--lang", "English"}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(seven.contains(u"\n    A shared note\n      over two lines\n"), qPrintable(seven));
+    QVERIFY(seven.contains(u"\n      Note: Second shared note\n"));
+    p7.clear();
     run({"--person", "9", "--lang", "English"}, &code);
     QCOMPARE(code, 1);
     run({"--lang", "English"}, &code);
     QCOMPARE(code, 2);
+}
+
+void TestPersonDetails::sourceRecord_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines");  // the whole text, line by line
+    QTest::newRow("every line, the repository's own") << "details_linked.ged" << "@SRC1@" << "Source: Parish book"
+        << QStringList{"Source: Parish book", "Author: Pastor Holm", "Publication: Lund 1900",
+                       "Repository: Lund archive", "  CALN B-17", "  ADDR Kyrkogatan 1", "    CITY Lund",
+                       "Note: Kept in the vestry", "DATA", "  EVEN BIRT, DEAT",
+                       "    DATE FROM 1840 TO 1920", "  AGNC Lund parish", "_SCAN yes", ""};
+    QTest::newRow("a title alone") << "details_linked.ged" << "@SRC2@" << "Source: Town roll"
+        << QStringList{"Source: Town roll", ""};
+    QTest::newRow("gramps") << "samples/gramps_sample.ged" << "@S1601@" << "Source: Birth Records"
+        << QStringList{"Source: Birth Records", "Repository: Repository Name", "  CALN", "    MEDI Book",
+                       "  ADDR Repository Address", ""};
+    QTest::newRow("no such record") << "details_linked.ged" << "@SRC9@" << "Source: " << QStringList{""};
+}
+
+void TestPersonDetails::sourceRecord()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reference);
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    const FamilyTree tree = load(fixturePath(file));
+    const LangTextList texts = LoadLangTexts(Language::English);
+    const KeptRecordIndex records(tree.Kept);
+    const SourceRecordDetails s = BuildSourceRecord(tree, records, reference.toUtf8(), texts);
+    const QString text = SourceRecordText(s, texts);
+    if (text.split(u'\n') != lines)
+        qWarning().noquote() << text;
+    QCOMPARE(text.split(u'\n'), lines);
+    QCOMPARE(SourceRecordTitle(s, texts), title);
+}
+
+// The rich text holds every line of the plain text, and each cited source record as a link
+// that names its record.
+void TestPersonDetails::htmlLinks()
+{
+    const FamilyTree tree = load(fixturePath(u"details_linked.ged"_qs));
+    const LangTextList texts = LoadLangTexts(Language::German);
+    const KeptRecordIndex records(tree.Kept);
+    const PersonDetails d = BuildPersonDetails(tree, records, 1, texts);
+    const QString html = PersonDetailsHtml(d, texts);
+    auto unescape = [](QString t) {
+        return t.replace(u"&lt;"_qs, u"<"_qs).replace(u"&gt;"_qs, u">"_qs).replace(u"&quot;"_qs, u"\""_qs)
+            .replace(u"&amp;"_qs, u"&"_qs);
+    };
+    QStringList plain;
+    for (const QString &l : PersonDetailsText(d, texts).split(u'\n', Qt::SkipEmptyParts))
+        plain << l.trimmed();
+    QStringList shown, links;
+    static const QRegularExpression paragraph(u"<p [^>]*>(.*)</p>"_qs);
+    static const QRegularExpression link(u"^<a href=\"([^\"]*)\">(.*)</a>$"_qs);
+    for (auto m = paragraph.globalMatch(html); m.hasNext();) {
+        QString body = m.next().captured(1);
+        if (const auto a = link.match(body); a.hasMatch()) {
+            links << DetailsLinkSource(unescape(a.captured(1))) + u'=' + unescape(a.captured(2));
+            body = a.captured(2);
+        }
+        for (const QString &l : body.split(u"<br>"_qs))
+            shown << unescape(l).trimmed();
+    }
+    QCOMPARE(shown, plain);
+    QVERIFY2(links.contains(u"@SRC1@=Quelle: Parish book"_qs), qPrintable(links.join(u'|')));
+    QVERIFY(links.contains(u"@SRC2@=Quelle: Town roll"_qs));
+    // An inline source has no record to open.
+    QVERIFY(!links.join(u'|').contains(u"Census of 1890"));
+    QVERIFY(DetailsLinkSource(u"https://example.org"_qs).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPersonDetails)

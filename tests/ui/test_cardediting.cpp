@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTextBrowser>
 #include <QtTest>
 
 using namespace norvel;
@@ -140,8 +141,8 @@ private slots:
     void fieldsFollowTheInterfaceLanguage_data();
     void fieldsFollowTheInterfaceLanguage();
     void readOnlyFileTakesNoEdit();
-    void detailsWindowShowsTheFile_data();
-    void detailsWindowShowsTheFile();
+    void detailsSectionShowsTheFile_data();
+    void detailsSectionShowsTheFile();
     void notesWindowWritesBackAndOpensEdit();
     void buildThreeGenerationsSaveAndLoad();
     void f6AsksOnlyAboutTyping_data();
@@ -1042,21 +1043,45 @@ void TestCardEditing::buildThreeGenerationsSaveAndLoad()
     QCOMPARE(w2->tree().FamList, t.FamList);
 }
 
-void TestCardEditing::detailsWindowShowsTheFile_data()
+void TestCardEditing::detailsSectionShowsTheFile_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("English") << "English"
-                             << QStringList{"Burial", "Source: Parish book", "A linked note that goes on"};
-    QTest::newRow("German") << "German" << QStringList{"Beerdigung", "Quelle: Parish book", "Verlobung"};
+    QTest::addColumn<QString>("sourceTitle");
+    QTest::addColumn<QStringList>("sourceLines");
+    QTest::addColumn<QString>("secondPerson");  // a line of person 2's details
+    QTest::newRow("English") << "details_linked.ged" << "English"
+                             << QStringList{"Burial", "Source: Parish book", "A linked note that goes on"}
+                             << "Source: Parish book"
+                             << QStringList{"Author: Pastor Holm", "Repository: Lund archive", "  CALN B-17",
+                                            "Note: Kept in the vestry", "_SCAN yes"}
+                             << "Family: Anna Berg";
+    QTest::newRow("German") << "details_linked.ged" << "German"
+                            << QStringList{"Beerdigung", "Quelle: Parish book", "Verlobung"}
+                            << "Quelle: Parish book"
+                            << QStringList{"Autor: Pastor Holm", "Archiv: Lund archive", "  ADDR Kyrkogatan 1"}
+                            << "Familie: Anna Berg";
+    QTest::newRow("GEDCOM 7 shared notes, Ukrainian")
+        << "details_gedcom7.ged" << "Ukrainian"
+        << QStringList{"Заняття: Teacher", "A shared note", "over two lines", "Примітка: Second shared note"}
+        << "Джерело: School roll" << QStringList{"Автор: Board of Visby", "Примітка: Second shared note"}
+        << "Родина: Maria Holm";
 }
 
-void TestCardEditing::detailsWindowShowsTheFile()
+// The details open on the card in the notes' place (the button and Alt+D), follow the person
+// shown, open a cited source whole by a click and by the keyboard, and show in a window of
+// their own from the big-notes button; looking changes nothing.
+void TestCardEditing::detailsSectionShowsTheFile()
 {
+    QFETCH(QString, file);
     QFETCH(QString, language);
     QFETCH(QStringList, lines);
+    QFETCH(QString, sourceTitle);
+    QFETCH(QStringList, sourceLines);
+    QFETCH(QString, secondPerson);
     FamilyTree tree;
-    tree.GedFile = QStringLiteral(NORVEL_TEST_DATA "/details_linked.ged");
+    tree.GedFile = QStringLiteral(NORVEL_TEST_DATA "/") + file;
     LoadContext ctx;
     ctx.texts = &en_;
     QVERIFY(LoadGedcom(tree, ctx, *messenger_).ok);
@@ -1067,18 +1092,57 @@ void TestCardEditing::detailsWindowShowsTheFile()
     const QByteArray before = w->tree().Kept.source;
     PersonCard *c = w->card();
     CardEditor *ed = editorOf(*w);
-    QString title, text;
+    auto *button = c->findChild<QToolButton *>(QStringLiteral("SB_Details"));
+    auto *view = c->findChild<QTextBrowser *>(QStringLiteral("Browser_Details"));
+    QVERIFY(button && view && button->isVisible() && button->isEnabled());
+    QVERIFY(!view->isVisible());
+    button->click();
+    QVERIFY(view->isVisible() && button->isChecked());
+    QVERIFY(!c->Memo_Notlar->isVisible());
+    QCOMPARE(view->geometry(), c->Memo_Notlar->geometry());  // the notes' place, nothing moves
+    for (const QString &l : lines)
+        QVERIFY2(view->toPlainText().contains(l), qPrintable(l + u"\n"_qs + view->toPlainText()));
+
+    QStringList titles, texts;
     ed->execDialog = [&](QDialog &d) {
-        title = d.windowTitle();
-        text = d.findChild<QPlainTextEdit *>(QStringLiteral("Memo_Details"))->toPlainText();
+        titles << d.objectName() + u':' + d.windowTitle();
+        auto *memo = d.findChild<QPlainTextEdit *>();
+        texts << (memo ? memo->toPlainText() : QString());
         return int(QDialog::Rejected);
     };
-    auto *button = c->findChild<QToolButton *>(QStringLiteral("SB_Details"));
-    QVERIFY(button && button->isVisible() && button->isEnabled());
-    button->click();
-    QVERIFY(title.startsWith(c->Lb_Info->text()));
+    // A click on the source's link: where its text lies in the view.
+    QTextCursor at = view->document()->find(sourceTitle);
+    QVERIFY(!at.isNull());
+    QVERIFY(at.charFormat().isAnchor());
+    at.setPosition(at.selectionStart() + 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(at).center());
+    QCOMPARE(titles, QStringList{u"SourceDialog:"_qs + sourceTitle});
+    for (const QString &l : sourceLines)
+        QVERIFY2(texts.last().split(u'\n').contains(l), qPrintable(l + u"\n"_qs + texts.last()));
+    // The keyboard: Tab reaches the details where it reached the notes, then the first link,
+    // and Enter opens it.
+    c->SB_Sex->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c->SB_Sex, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    view->moveCursor(QTextCursor::Start);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(titles.size(), 2);
+    QVERIFY(titles.last().startsWith(u"SourceDialog:"));
+    // The big-notes button shows the details in a window.
+    c->SB_BigNote->click();
+    QCOMPARE(titles.size(), 3);
+    QVERIFY(titles.last().startsWith(u"DetailsDialog:"_qs + c->Lb_Info->text()));
     for (const QString &l : lines)
-        QVERIFY2(text.contains(l), qPrintable(l + u"\n"_qs + text));
+        QVERIFY(texts.last().contains(l));
+
+    // The section follows the person shown, and Alt+D closes it.
+    w->document().setCurrentPerson(2);
+    QVERIFY2(view->toPlainText().contains(secondPerson), qPrintable(view->toPlainText()));
+    QTest::keyClick(w.get(), Qt::Key_D, Qt::AltModifier);
+    QVERIFY(!view->isVisible() && !button->isChecked());
+    QVERIFY(c->Memo_Notlar->isVisible());
     // Only looking: no edit, nothing changed.
     QCOMPARE(ed->mode(), EditMode::Browsing);
     QVERIFY(!w->tree().Modified);

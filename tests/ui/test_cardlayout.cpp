@@ -1,5 +1,6 @@
 #include "aboutpage.h"
 #include "cardeditor.h"
+#include "detailsview.h"
 #include "fakedialogs.h"
 #include "fixturefile.h"
 #include "langtexts.h"
@@ -290,17 +291,21 @@ private slots:
     {
         QTest::addColumn<Language>("lang");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("details");  // the details section open in the notes' place
         for (Language lang : kLanguages) {
             const QByteArray name = languageName(lang).toUtf8();
-            QTest::newRow(name + " default") << lang << QSize();
-            QTest::newRow(name + " maximised 1920x1050") << lang << QSize(1920, 1050);
-            QTest::newRow(name + " maximised 1280x994") << lang << QSize(1280, 994);
+            QTest::newRow(name + " default") << lang << QSize() << false;
+            QTest::newRow(name + " maximised 1920x1050") << lang << QSize(1920, 1050) << false;
+            QTest::newRow(name + " maximised 1280x994") << lang << QSize(1280, 994) << false;
+            QTest::newRow(name + " default, details") << lang << QSize() << true;
+            QTest::newRow(name + " maximised 1920x1050, details") << lang << QSize(1920, 1050) << true;
         }
     }
     void labelsFitInEveryLanguage()
     {
         QFETCH(Language, lang);
         QFETCH(QSize, size);
+        QFETCH(bool, details);
         const QString file = writeFile(path(QStringLiteral("labels.ged")), longNamesFile());
         auto w = makeWindow();
         w->show();
@@ -325,6 +330,18 @@ private slots:
         c->Lb_Cocuklari->setText(langText(t, LangRow::Children) + QStringLiteral(" - 99"));
         c->Lb_Kardesleri->setText(langText(t, LangRow::Siblings) + QStringLiteral(" - 99"));
         QTest::qWait(1);
+        const QRect notesPlace = c->Memo_Notlar->geometry();
+        if (details) {
+            c->SB_Details->click();
+            QTest::qWait(1);
+        }
+        // The details take the notes' place and the same room; nothing else moves.
+        QAbstractScrollArea *notes = c->Memo_Notlar;
+        if (details) {
+            QVERIFY(c->Browser_Details->isVisible() && !c->Memo_Notlar->isVisible());
+            QCOMPARE(c->Browser_Details->geometry(), notesPlace);
+            notes = c->Browser_Details;
+        }
 
         const QList<QLabel *> labels{c->Lb_Ad, c->Lb_Soyad, c->Lb_DogYer, c->Lb_DogTarih, c->Lb_OlTarih,
                                      c->Lb_Age, c->Lb_RecNoMain, c->Lb_RecAdet, c->Lb_AnneX, c->Lb_BabaX,
@@ -353,12 +370,13 @@ private slots:
                                     .arg(b->sizeHint().width())
                                     .arg(b->width())));
         }
-        // Room for a line of twenty characters in the notes, whatever the labels need.
-        const QFontMetrics nfm = c->Memo_Notlar->fontMetrics();
-        QVERIFY2(c->Memo_Notlar->viewport()->width() >= 20 * nfm.averageCharWidth(),
-                 qPrintable(QString::number(c->Memo_Notlar->viewport()->width())));
+        // Room for a line of twenty characters in the notes (or the details), whatever the
+        // labels need.
+        const QFontMetrics nfm = notes->fontMetrics();
+        QVERIFY2(notes->viewport()->width() >= 20 * nfm.averageCharWidth(),
+                 qPrintable(QString::number(notes->viewport()->width())));
         QVERIFY(nfm.horizontalAdvance(langText(t, LangRow::ShortNotes) + QStringLiteral(" :")) <
-                c->Memo_Notlar->viewport()->width());
+                notes->viewport()->width());
     }
 
     // Maximised, the top bar and the picture buttons grow with the rest of the card, and their
@@ -418,6 +436,9 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         open(*w, file, rec > 0 ? rec : 1);
+        // NORVEL_SHOT_DETAILS=1: with the details section open.
+        if (qEnvironmentVariableIntValue("NORVEL_SHOT_DETAILS") == 1)
+            w->card()->SB_Details->click();
         for (Language lang : kLanguages) {
             chooseLanguage(*w, lang);
             for (const QSize size : {w->referenceSize(), QSize(1920, 1040)}) {

@@ -6,7 +6,10 @@
 #include "fakedialogs.h"
 #include "fixturefile.h"
 #include "gallerypage.h"
+#include "imagelistdialog.h"
 #include "langtexts.h"
+#include "linkedmedia.h"
+#include "picturepanel.h"
 #include "mainwindow.h"
 #include "optionsform.h"
 #include "personcard.h"
@@ -754,6 +757,53 @@ private slots:
             });
             w->showMainPage();
         }
+    }
+
+    // A file of another program links media records: their pictures follow the person's own
+    // on the card and in the picture list; removing one takes the person's link away (one
+    // step), and the record stays in the file for the other person.
+    void linkedPicturesOnTheCard()
+    {
+        writePicture(path("own.png"), QSize(30, 20), Qt::red);
+        writePicture(path("Fotos/anna.png"), QSize(40, 30), Qt::blue);
+        QFile f(path("linked.ged"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0 HEAD\n1 SOUR OTHERPROG\n1 GEDC\n2 VERS 5.5.1\n2 FORM LINEAGE-LINKED\n1 CHAR UTF-8\n"
+                "0 @I1@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n1 OBJE\n2 FILE own.png\n2 FORM png\n1 OBJE @M1@\n"
+                "0 @I2@ INDI\n1 NAME Karl /Lind/\n1 SEX M\n1 OBJE @M1@\n"
+                "0 @M1@ OBJE\n1 FILE Fotos\\anna.png\n2 FORM png\n2 TITL Anna\n0 TRLR\n");
+        f.close();
+        auto w = makeWindow();
+        open(*w, path("linked.ged"));
+        w->document().setCurrentPerson(1);
+        PersonCard *c = w->card();
+        // The last one is shown first: the linked one.
+        QCOMPARE(c->SB_ResimNo->text(), QString("2/2"));
+        QTRY_VERIFY(c->Panel_Resim->hasPicture());
+        QCOMPARE(c->Panel_Resim->naturalSize(), QSize(40, 30));
+        QVERIFY(c->Panel_Resim->image()->toolTip().contains(u"Fotos\\anna.png"));
+        // The list is read and closed first, so that a fault cannot leave it open.
+        QStringList rows;
+        QTimer::singleShot(0, w.get(), [&] {
+            auto *list = w->findChild<ImageListDialog *>(QStringLiteral("TForm_Resimler"));
+            for (int i = 0; list && list->isVisible() && i < list->SrcList->count(); ++i)
+                rows << list->SrcList->item(i)->text();
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        c->SB_ResimNo->click();
+        QCOMPARE(rows, (QStringList{"own.png", "Fotos\\anna.png (@M1@)"}));
+
+        messenger_->answer(ResYes);
+        c->SB_ResimSil->click();
+        QCOMPARE(messenger_->questions.size(), 1);
+        QVERIFY(messenger_->questions.first().msg.contains(u"@M1@"));
+        QCOMPARE(c->SB_ResimNo->text(), QString("1"));
+        QVERIFY(QFileInfo::exists(path("Fotos/anna.png")));
+        QCOMPARE(w->tree().IndiList[0].Obje, QStringList{"own.png"});
+        QCOMPARE(CardPictureList(w->tree(), 2).size(), 1);
+        QVERIFY(w->document().undo());
+        QVERIFY(c->SB_ResimNo->text().endsWith(u"/2"));
     }
 
     // The question before a picture is removed, in the window's own message box: Enter answers
