@@ -71,6 +71,9 @@ enum class KeptAnchor : uint8_t {
     // stood before the read one (a first "1 DIV" without date or place): written before it,
     // so that lines of one tag keep their order. The key is the event's anchor.
     EventBefore,
+    // Level-1 lines of the person's note record beyond its text and the note record read (those
+    // of the note record of a person merged into this one), written at the note record's end.
+    NoteRecord,
 };
 
 enum class KeptPointer : uint8_t { None = 0, Person = 'P', Family = 'F' };

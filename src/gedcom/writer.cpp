@@ -881,17 +881,19 @@ int32_t keptIdOfPerson(const FamilyTree &tree, int32_t person)
 
 // The person's note record: as read while the notes are the text read from it, else in the
 // writer's form.
-void writeNoteRecord(LineSink &out, const WholeWriter &whole, const TTreeData &p, int32_t number)
+void writeNoteRecord(LineSink &out, const KeptWriter &kept, QByteArrayView data, const WholeWriter &whole,
+                     const TTreeData &p, int32_t number)
 {
     if (const KeptLines::WholeNote *w = whole.unchangedNote(p)) {
         whole.writeNote(out, *w, number);
-        return;
+    } else {
+        out.line(QLatin1String("0 @NI"), number, QLatin1String("@ NOTE"));
+        writeNote(out, p.Notlar);
+        // An edited text replaces only the text of the note record read.
+        if (const KeptLines::WholeNote *w = whole.readNote(p))
+            whole.writeNoteOtherLines(out, *w);
     }
-    out.line(QLatin1String("0 @NI"), number, QLatin1String("@ NOTE"));
-    writeNote(out, p.Notlar);
-    // An edited text replaces only the text of the note record read.
-    if (const KeptLines::WholeNote *w = whole.readNote(p))
-        whole.writeNoteOtherLines(out, *w);
+    kept.write(out, data, KeptAnchor::NoteRecord);
 }
 
 void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
@@ -903,7 +905,7 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         const bool note = !TrimBlanks(p.Notlar).isEmpty();
         whole.write(out, *w, note ? ++noteCounter : 0);
         if (note)
-            writeNoteRecord(out, whole, p, noteCounter);
+            writeNoteRecord(out, kept, data, whole, p, noteCounter);
         return;
     }
     kept.write(out, data, KeptAnchor::RecordStart);
@@ -973,7 +975,7 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     }
     kept.write(out, data, KeptAnchor::Record);
     if (note)
-        writeNoteRecord(out, whole, p, noteCounter);
+        writeNoteRecord(out, kept, data, whole, p, noteCounter);
 }
 
 void writeFamily(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
