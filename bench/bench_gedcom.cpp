@@ -14,6 +14,7 @@
 // times of machines or runs that differ can be compared. A second table gives the older, slower
 // yardstick (std::getline into a vector of strings). Run under `taskset -c 0,1` to see the
 // figures of a two-core machine; the first line says how many cores the run may use.
+// NORVEL_SAVE_THREADS=N lets the save use N threads (1: the save on one thread).
 
 #include "benchutil.h"
 #include "generator.h"
@@ -72,6 +73,8 @@ int runPhases(const QString &in, const QString &out, int expectedPersons, int re
 
     tree.Encoding = EncodingChoice::UTF8;
     SaveContext save;
+    // NORVEL_SAVE_THREADS=1 times the save on one thread, for a figure to compare with.
+    save.threads = qEnvironmentVariableIntValue("NORVEL_SAVE_THREADS");
     resetPeakRss();
     const int64_t rssLoaded = currentRss();
     Stopwatch saveClock;

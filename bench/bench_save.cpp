@@ -10,6 +10,7 @@
 // each in UTF-8 and in ANSI (Windows-1254). For ANSI the letters that code page lacks are
 // turned into plain ones after the load, so the check has to walk every text of the tree and
 // no question is asked: the slowest case of the check.
+// NORVEL_SAVE_THREADS=N lets the save use N threads (1: the save on one thread).
 
 #include "benchutil.h"
 #include "datafile.h"
@@ -80,6 +81,7 @@ int runPhase(const QString &kind, const QString &encoding, const QString &in, co
     tree.Modified = true;
     SaveContext save;
     save.ansiCodePage = kCodePage;
+    save.threads = qEnvironmentVariableIntValue("NORVEL_SAVE_THREADS");  // 1: on one thread
 
     resetPeakRss();
     const int64_t rssLoaded = currentRss();

@@ -14,16 +14,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://norvel.example.org")
-# Qt's libraries come from dpkg-shlibdeps where it is installed (dpkg-dev); the plugins and data
-# the program loads at run time are named here: SVG icons, the image formats of the pictures,
-# Qt's own translations of its dialogs, xdg-mime for the .ged association and the MIME
-# database that defines application/x-gedcom.
+# Qt's, libzip's and uchardet's libraries come from dpkg-shlibdeps where it is installed
+# (dpkg-dev); the plugins and data the program loads at run time are named here: SVG icons,
+# the image formats of the pictures, Qt's own translations of its dialogs, xdg-mime for the
+# .ged association and the MIME database that defines application/x-gedcom.
 find_program(NORVEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(NORVEL_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(norvel_lib_depends "")
 else()
-    set(norvel_lib_depends "libc6 (>= 2.34), libstdc++6 (>= 11), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), ")
+    set(norvel_lib_depends "libc6 (>= 2.34), libstdc++6 (>= 11), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6printsupport6 (>= 6.4), libuchardet0, libzip4 (>= 1.7), ")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "${norvel_lib_depends}libqt6svg6 (>= 6.4), qt6-image-formats-plugins, qt6-translations-l10n, xdg-utils, shared-mime-info")

@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool read = loadForCheck(tree, bytes, &problem);
     if (!problem.isEmpty())
         fault(problem);
+    // Read in parts of two records on several threads, the input gives the same load.
+    problem = partsFault(bytes, 2);
+    if (!problem.isEmpty())
+        fault(problem);
     if (!read)
         return 0;
 

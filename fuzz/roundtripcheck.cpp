@@ -10,6 +10,9 @@
 #include <QBuffer>
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
+
 namespace norvel {
 
 namespace {
@@ -20,12 +23,15 @@ const LangTextList &englishTexts()
     return texts;
 }
 
-QByteArray save(const FamilyTree &tree, EncodingChoice encoding, bool *ok)
+// threads and perPart: as the save context takes them (0: the writer chooses).
+QByteArray save(const FamilyTree &tree, EncodingChoice encoding, bool *ok, int threads = 0, int perPart = 0)
 {
     FamilyTree copy = tree;
     copy.Encoding = encoding;
     SaveContext ctx;
     ctx.today = QDate(2024, 9, 1);
+    ctx.threads = threads;
+    ctx.recordsPerPart = perPart;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     *ok = SaveGedcom(copy, buffer, ctx);
@@ -162,6 +168,9 @@ QString roundTripFault(const FamilyTree &tree, EncodingChoice encoding)
     const QByteArray written = save(tree, encoding, &ok);
     if (!ok)
         return QStringLiteral("saving into memory failed");
+    // Formatted in parts of two records on three threads, the same bytes.
+    if (save(tree, encoding, &ok, 3, 2) != written)
+        return QStringLiteral("the save on several threads gives other bytes");
     FamilyTree second;
     if (!loadForCheck(second, written, &fault))
         return QStringLiteral("the reader refuses a file the writer wrote");
@@ -185,6 +194,65 @@ QString roundTripFault(const FamilyTree &tree, EncodingChoice encoding)
     if (listsDiffer(second, expectedAgain).isEmpty() && save(third, encoding, &ok) != rewritten)
         return QStringLiteral("a second save gives other bytes");
     return {};
+}
+
+namespace {
+
+// A load's whole outcome as text: report, messages, encoding, the saved file and the kept
+// lines the save does not show (slots, whole records' ranges and prints).
+QByteArray loadOutcome(const QByteArray &bytes, int partRecords, FamilyTree *tree)
+{
+    class Recording : public SilentMessenger {
+    public:
+        void ShowPlain(const QString &text) override { plain += text.toUtf8() + '\n'; }
+        QByteArray plain;
+    } messenger;
+    LoadContext ctx;
+    ctx.texts = &englishTexts();
+    ctx.partRecords = partRecords;
+    tree->GedFile = QStringLiteral("/nonexistent-norvel-check/input.ged");
+    tree->Lang = Language::English;
+    const LoadResult r = LoadGedcomBytes(*tree, bytes, ctx, messenger);
+    QByteArray out = "ok " + QByteArray::number(r.ok) + " encoding " + QByteArray::number(int(r.encoding)) +
+                     " code page " + QByteArray::number(r.codePage) + "\nreport\n" +
+                     r.report.join(u'\n').toUtf8() + "\nmessages\n" + messenger.plain;
+    bool ok = false;
+    if (r.ok)
+        out += "saved\n" + save(*tree, EncodingChoice::UTF8, &ok) + "\n";
+    const KeptLines &k = tree->Kept;
+    out += "kept " + QByteArray::number(k.lineCount) + " " + QByteArray::number(k.source.size()) + "\n";
+    for (int32_t id = 1; id <= k.personIdLimit(); ++id)
+        out += QByteArray::number(k.personSlot(id)) + ":" + k.person(id).toByteArray().toHex() + "\n";
+    for (int32_t id = 1; id <= k.familyIdLimit(); ++id)
+        out += QByteArray::number(k.familySlot(id)) + ":" + k.family(id).toByteArray().toHex() + "\n";
+    for (const auto *list : {&k.wholePersons, &k.wholeFamilies}) {
+        for (const KeptLines::WholeRecord &w : *list)
+            out += QByteArray::number(w.begin) + ".." + QByteArray::number(w.end) + " " +
+                   QByteArray::number(qulonglong(w.print)) + "\n";
+    }
+    for (const KeptLines::WholeNote &n : k.wholeNotes)
+        out += QByteArray::number(n.keptId) + ":" + QByteArray::number(n.begin) + ".." + QByteArray::number(n.end) +
+               " " + QByteArray::number(qulonglong(n.print)) + "\n";
+    return out;
+}
+
+}  // namespace
+
+QString partsFault(const QByteArray &bytes, int partRecords)
+{
+    FamilyTree one, parts;
+    const QByteArray a = loadOutcome(bytes, INT_MAX, &one);
+    const QByteArray b = loadOutcome(bytes, partRecords, &parts);
+    if (a == b && one.IndiList == parts.IndiList && one.FamList == parts.FamList)
+        return {};
+    const QList<QByteArray> la = a.split('\n'), lb = b.split('\n');
+    for (qsizetype i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        if (la.value(i) != lb.value(i))
+            return QStringLiteral("read in parts, line %1 of the outcome differs:\n  one part: %2\n  in parts: %3")
+                .arg(i + 1)
+                .arg(QString::fromUtf8(la.value(i).left(200)), QString::fromUtf8(lb.value(i).left(200)));
+    }
+    return QStringLiteral("read in parts, the lists differ:\n") + listsDiffer(parts, one);
 }
 
 }  // namespace norvel

@@ -23,4 +23,9 @@ bool loadForCheck(FamilyTree &tree, const QByteArray &bytes, QString *fault);
 // description of the first difference.
 QString roundTripFault(const FamilyTree &tree, EncodingChoice encoding);
 
+// Checks that the reader, spreading the records over threads in parts of partRecords records,
+// reads bytes as it does in one part: the same report, messages, encoding, lists, kept lines
+// and saved file. Empty when all holds, else what differs first.
+QString partsFault(const QByteArray &bytes, int partRecords);
+
 }  // namespace norvel

@@ -5,6 +5,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins qt6-svg-d
           qt6-translations-l10n
           fonts-dejavu-core xvfb xauth imagemagick poppler-utils xdg-utils
           libfile-mimeinfo-perl shared-mime-info pkg-config libuchardet-dev
+          libzip-dev unzip  # GEDZIP archives; unzip lists the written ones in the tests
           libglib2.0-bin desktop-file-utils man-db bash-completion dpkg-dev  # desktop and package checks
           chromium libreoffice-writer-nogui)  # the last two open exported tables in the tests
 if [ "${NORVEL_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -33,6 +33,8 @@ QString cliUsage()
         "Exit status: 0 done, 1 refused (the reason on stderr), 2 usage or I/O error, 3 the check\n"
         "found faults.\n"
         "OUT is a new or regular file, or - for standard output; no backup copy is made.\n"
+        "FILE may be a GEDZIP archive (.gdz): its gedcom.ged is read. convert and repair write one\n"
+        "when OUT ends in .gdz: gedcom.ged in UTF-8 and each picture it names once.\n"
         "L is one of Turkish, English, Russian, Ukrainian, German.\n"
         "NAME is one of UTF8, UTF7, Unicode, ANSI, BigEndianUnicode, ASCII.\n"
         "N is a Windows code page number such as 1254, 1251 or 1252.\n"

@@ -8,6 +8,8 @@
 #include "clishow.h"
 #include "encodingcheck.h"
 #include "filesafety.h"
+#include "gedzip.h"
+#include "gedzipexport.h"
 #include "langtexts.h"
 #include "messenger.h"
 #include "openfile.h"
@@ -81,10 +83,16 @@ int openFile(const CliOptions &o, Session &s, StderrMessenger &messenger)
     ctx.texts = &s.texts;
     ctx.ansiCodePage = o.ansiCodePage ? o.ansiCodePage : s.file.ansiCodePageSetting;
     ctx.keepReferences = o.command == "duplicates";
-    s.load = LoadGedcom(s.tree, ctx, messenger);
+    // An archive (.gdz) is read through its gedcom.ged, its pictures unpacked for the commands
+    // that look at them.
+    GedzipProblem archiveProblem = GedzipProblem::None;
+    s.load = LoadDataFile(s.tree, ctx, messenger, &archiveProblem);
     if (s.load.ioError) {
         err() << "Cannot read " << o.file << ": " << s.load.ioErrorText << Qt::endl;
-        return ExitUsage;
+        // A damaged archive or one without gedcom.ged is refused, like a file that is no GEDCOM.
+        const bool refused = archiveProblem != GedzipProblem::None && archiveProblem != GedzipProblem::Unreadable &&
+                             archiveProblem != GedzipProblem::Unpack;
+        return refused ? ExitRefused : ExitUsage;
     }
     s.file.fileRead(s.load.ok ? std::optional<int>(s.load.codePage) : std::nullopt, o.ansiCodePage);
     return s.load.ok ? ExitOk : ExitRefused;
@@ -118,17 +126,37 @@ int writeFile(const Session &s, const QString &path, int codePage,
               << " (use -o - to write to standard output)" << Qt::endl;
         return ExitUsage;
     }
-    QString why;
-    FamilyTree copy;  // the header names the written file, not the one read
-    const FamilyTree *tree = &s.tree;
-    if (QFileInfo(path).fileName() != QFileInfo(s.tree.GedFile).fileName()) {
-        copy = s.tree;
-        copy.GedFile = QFileInfo(path).absoluteFilePath();
-        tree = &copy;
+    if (IsGedzipPath(path)) {
+        // The archive read is never written over: its pictures are the ones being packed.
+        if (IsGedzipPath(s.tree.GedFile) && RealFilePath(QFileInfo(path).absoluteFilePath()) == RealFilePath(s.tree.GedFile)) {
+            err() << "Cannot write " << path << ": it is the archive being read; name another file" << Qt::endl;
+            return ExitUsage;
+        }
+        QString why;
+        GedzipWritten written;
+        if (!WriteGedzipArchive(s.tree, path, ctx, &why, &written)) {
+            err() << "Cannot write " << path << ": " << why << Qt::endl;
+            return ExitUsage;
+        }
+        for (const QString &missing : written.missing)
+            err() << "Picture not found, not in the archive: " << missing << Qt::endl;
+        return ExitOk;
     }
-    if (!SaveGedcomFile(*tree, path, ctx, QString(), &why)) {
+    QString why;
+    ctx.fileName = path;  // the header names the written file, not the one read
+    if (!SaveGedcomFile(s.tree, path, ctx, QString(), &why)) {
         err() << "Cannot write " << path << ": " << why << Qt::endl;
         return ExitUsage;
+    }
+    // A tree read from an archive takes its pictures along, beside the file written, under the
+    // names its picture lines give (files already there stay as they are).
+    if (!s.tree.MediaFolder.isEmpty()) {
+        QStringList clashes;
+        const int copied = CopyMediaFolder(s.tree.MediaFolder, QFileInfo(path).absolutePath(), &clashes);
+        if (copied > 0)
+            err() << "Files of the archive put beside " << path << ": " << copied << Qt::endl;
+        for (const QString &name : clashes)
+            err() << "Not copied, another file of that name is there: " << name << Qt::endl;
     }
     return ExitOk;
 }
@@ -164,6 +192,9 @@ int runConvert(const CliOptions &o, Session &s)
         SaveContext ctx;
         ctx.ansiCodePage = codePage;
         ctx.gedcom = o.gedcom;
+        // The text as it will be written: its header names the new file.
+        if (o.output != QLatin1String("-"))
+            ctx.fileName = o.output;
         const QString missing =
             unencodableCharacters(GedcomText(s.tree, ctx), s.tree.Encoding, codePage);
         if (!missing.isEmpty()) {

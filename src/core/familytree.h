@@ -7,7 +7,13 @@
 #include "records.h"
 #include "treejournal.h"
 
+#include <QFileInfo>
+#include <QString>
+
+#include <memory>
 #include <vector>
+
+class QTemporaryDir;
 
 namespace norvel {
 
@@ -31,6 +37,11 @@ struct FamilyTree {
     Language Lang = Language::Turkish;  // selects the case rules of names and places
     KeptLines Kept;  // what the file holds beyond what the program shows
     JournalLink Journal;  // set by the document while a change runs
+    // Where relative picture paths are taken from when it is not the data file's folder: the
+    // private folder an opened archive (.gdz) was unpacked into. The keeper holds that folder
+    // for as long as a tree names it and removes it with the last one.
+    QString MediaFolder;
+    std::shared_ptr<QTemporaryDir> MediaKeeper;
 
     int personCount() const { return int(IndiList.size()); }
     int familyCount() const { return int(FamList.size()); }
@@ -121,6 +132,20 @@ struct FamilyTree {
     void dropKeptOfPerson(int32_t n) { Kept.dropPerson(person(n)->KeptId); }
     void dropKeptOfFamily(int32_t n) { Kept.dropFamily(family(n)->KeptId); }
     bool readOnly() const { return FileAccessMode == 0; }
+    // The folder relative picture paths start from: the archive's unpacked media, else the data
+    // file's folder.
+    QString pictureFolder() const
+    {
+        if (!MediaFolder.isEmpty())
+            return MediaFolder;
+        return QFileInfo(GedFile).absolutePath();
+    }
+    // The tree no longer shows an archive: its unpacked media go when no tree names them.
+    void forgetMediaFolder()
+    {
+        MediaFolder.clear();
+        MediaKeeper.reset();
+    }
     void clear()
     {
         IndiList.clear();

@@ -4,6 +4,8 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+
 namespace norvel {
 
 int KeptLine::level() const
@@ -97,9 +99,13 @@ void KeptBuilder::reset()
 
 QByteArrayView KeptLines::Store::slice(size_t offset) const
 {
+    size_t piece = pieces.size() - 1;
+    if (piece > 0)
+        piece = size_t(std::upper_bound(pieceStarts.begin(), pieceStarts.end(), offset) - pieceStarts.begin()) - 1;
+    const char *at = pieces[piece].constData() + (offset - pieceStarts[piece]);
     uint32_t size = 0;
-    memcpy(&size, data.constData() + offset, 4);
-    return QByteArrayView(data.constData() + offset + 4, qsizetype(size));
+    memcpy(&size, at, 4);
+    return QByteArrayView(at + 4, qsizetype(size));
 }
 
 void KeptLines::Store::set(int32_t id, size_t count, QByteArrayView lines)
@@ -110,10 +116,51 @@ void KeptLines::Store::set(int32_t id, size_t count, QByteArrayView lines)
         offsets.resize(count, 0);
     if (size_t(id) > offsets.size())
         offsets.resize(size_t(id), 0);
-    offsets[size_t(id - 1)] = uint32_t(data.size() + 1);
+    offsets[size_t(id - 1)] = uint32_t(bytes + 1);
+    if (pieces.empty()) {
+        pieces.emplace_back();
+        pieceStarts.push_back(0);
+    }
+    const uint32_t size = uint32_t(lines.size());
+    pieces.back().append(reinterpret_cast<const char *>(&size), 4);
+    pieces.back().append(lines);
+    bytes += 4 + size_t(lines.size());
+}
+
+void KeptLines::Batch::add(int32_t keptId, QByteArrayView lines)
+{
+    if (keptId < 1)
+        return;
+    records.emplace_back(keptId, uint32_t(data.size()));
     const uint32_t size = uint32_t(lines.size());
     data.append(reinterpret_cast<const char *>(&size), 4);
     data.append(lines);
+}
+
+void KeptLines::Store::setAll(size_t count, std::vector<Batch> &batches)
+{
+    size_t records = 0;
+    for (const Batch &b : batches)
+        records += b.records.size();
+    if (records == 0)
+        return;
+    if (offsets.size() < count)
+        offsets.resize(count, 0);
+    // Each batch becomes a piece of its own, so that the lines are never copied nor held twice.
+    for (Batch &b : batches) {
+        if (b.records.empty())
+            continue;
+        for (const auto &[id, at] : b.records) {
+            if (size_t(id) > offsets.size())
+                offsets.resize(size_t(id), 0);
+            offsets[size_t(id - 1)] = uint32_t(bytes + at + 1);
+        }
+        b.data.squeeze();
+        pieceStarts.push_back(bytes);
+        bytes += size_t(b.data.size());
+        pieces.push_back(std::move(b.data));
+        b = Batch();
+    }
 }
 
 QByteArray KeptBuilder::take()

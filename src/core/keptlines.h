@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace norvel {
@@ -70,6 +71,9 @@ enum class KeptAnchor : uint8_t {
     // stood before the read one (a first "1 DIV" without date or place): written before it,
     // so that lines of one tag keep their order. The key is the event's anchor.
     EventBefore,
+    // Level-1 lines of the person's note record beyond its text and the note record read (those
+    // of the note record of a person merged into this one), written at the note record's end.
+    NoteRecord,
 };
 
 enum class KeptPointer : uint8_t { None = 0, Person = 'P', Family = 'F' };
@@ -178,6 +182,18 @@ public:
     QByteArrayView family(int32_t keptId) const { return families_.at(keptId); }
     void setPerson(int32_t keptId, size_t count, QByteArrayView data) { persons_.set(keptId, count, data); }
     void setFamily(int32_t keptId, size_t count, QByteArrayView data) { families_.set(keptId, count, data); }
+    // The lines of many records, as one thread of the reader builds them for its part of the
+    // records: stored as the calls of setPerson / setFamily in the same order would store them.
+    struct Batch {
+        // Each record's lines: a 4-byte size, then the lines; and each record's kept identity
+        // with the offset of its lines in data.
+        QByteArray data;
+        std::vector<std::pair<int32_t, uint32_t>> records;
+        void add(int32_t keptId, QByteArrayView lines);
+    };
+    // The batches in their order, each emptied; count is the number of records of the list.
+    void setPersons(size_t count, std::vector<Batch> &batches) { persons_.setAll(count, batches); }
+    void setFamilies(size_t count, std::vector<Batch> &batches) { families_.setAll(count, batches); }
     // A deleted record's lines are never written again.
     void dropPerson(int32_t keptId) { persons_.drop(keptId); }
     void dropFamily(int32_t keptId) { families_.drop(keptId); }
@@ -249,8 +265,13 @@ private:
         return &list[size_t(id - 1)];
     }
     struct Store {
-        QByteArray data;             // each record's lines: a 4-byte size, then the lines
-        std::vector<uint32_t> offsets;  // by kept identity - 1: offset + 1 into data, 0 for none
+        // Each record's lines: a 4-byte size, then the lines; in pieces (one for each part of
+        // the records the reader read on a thread of its own), whose bytes the offsets count
+        // through as if they were one buffer.
+        std::vector<QByteArray> pieces;
+        std::vector<size_t> pieceStarts;  // the offset of each piece's first byte
+        size_t bytes = 0;
+        std::vector<uint32_t> offsets;  // by kept identity - 1: offset + 1 into the pieces, 0 for none
         bool empty() const { return offsets.empty(); }
         QByteArrayView slice(size_t offset) const;
         QByteArrayView at(int32_t id) const
@@ -260,6 +281,7 @@ private:
             return slice(offsets[size_t(id - 1)] - 1);
         }
         void set(int32_t id, size_t count, QByteArrayView lines);
+        void setAll(size_t count, std::vector<Batch> &batches);
         uint32_t slot(int32_t id) const
         {
             return id >= 1 && size_t(id) <= offsets.size() ? offsets[size_t(id - 1)] : 0;

@@ -341,6 +341,13 @@ enum class LangRow : int {
     DupOfPerson = 360,            // Possible duplicates of this person (the card's button)
     AskRemoveMediaLink = 361,     // This picture belongs to the file's media record %1. Remove this person's link ...
     DetailsSourceHint = 362,      // Click a source, or press Enter on it, to see its whole record.
+    ArchiveEntryLeftOut = 363, // Archive entry not unpacked (unsafe name, link or too large):
+    ArchiveReadOnly = 364,    // This GEDZIP archive is shown read-only: nothing is ever written into it. To change the tree, save it as a GEDCOM file (.ged).
+    ArchiveRefused = 365,     // The GEDZIP archive cannot be opened:
+    WriteArchive = 366,       // Save as GEDZIP archive (.gdz)
+    ArchiveWritten = 367,     // The tree and its pictures were written to the archive. Pictures in it:
+    ArchivePicturesMissing = 368, // These pictures were not found and are not in the archive:
+    ArchiveMediaClash = 369,  // These files of the archive were not copied: another file of the same name is already beside the new file:
 };
 
 // The text of a row, or an empty text when the table does not hold it.

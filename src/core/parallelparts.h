@@ -6,7 +6,24 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace norvel {
+
+// The cores this process may run on: those of its affinity mask (a run under taskset gets only
+// those it names), else those of the machine; at least one.
+inline unsigned UsableCores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // The number of parts a read-only pass over count items is split into: one per perThread items,
 // at most four and at most the cores there are, at least one.

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <unordered_set>
 
 namespace norvel {
@@ -251,6 +252,58 @@ void replaceOnce(NumberList &list, int32_t from, int32_t to)
         out.append(n);
     }
     list = std::move(out);
+}
+
+// The lines of the note record a person took as read that are not its text (a source under the
+// note, its change date, a REFN), in their order, as the writer writes them: the text lines are
+// the CONC and CONT lines not under another line of level 1, and a reference the reader renamed
+// is named as renamed.
+Lines noteRecordOtherLines(const KeptLines &k, int32_t keptId)
+{
+    Lines out;
+    const KeptLines::WholeNote *w = keptId ? k.wholeNote(keptId) : nullptr;
+    if (!w)
+        return out;
+    const char *b = k.source.constData();
+    qsizetype at = w->begin;
+    const qsizetype stop = w->end;
+    bool first = true, under = false;
+    while (at < stop) {
+        qsizetype e = at;
+        while (e < stop && b[e] != '\r' && b[e] != '\n')
+            ++e;
+        qsizetype s = at;
+        while (s < e && uchar(b[s]) < 33)
+            ++s;
+        qsizetype t = e;
+        while (t > s && uchar(b[t - 1]) < 33)
+            --t;
+        at = e;
+        if (at < stop) {
+            const char c = b[at++];
+            if (at < stop && (b[at] == '\r' || b[at] == '\n') && b[at] != c)
+                ++at;
+        }
+        if (s == t || std::exchange(first, false))
+            continue;
+        QByteArray line(b + s, t - s);
+        const QByteArray tag = line.mid(2, 4);
+        const bool textTag = tag == "CONC" || tag == "CONT";
+        if (line.startsWith("1 "))
+            under = !textTag;
+        if (textTag && !under)
+            continue;
+        // A pointer of a record the reader renamed names it by its new reference.
+        const qsizetype open = line.indexOf('@');
+        const qsizetype close = open < 0 ? -1 : line.indexOf('@', open + 1);
+        if (close > open + 1 && close == line.size() - 1) {
+            const auto it = k.renamed.constFind(line.mid(open + 1, close - open - 1));
+            if (it != k.renamed.constEnd())
+                line = line.first(open) + '@' + *it + '@';
+        }
+        out.push_back(KeptText(line));
+    }
+    return out;
 }
 
 bool preferDate(TSpDate a, TSpDate b)
@@ -553,6 +606,11 @@ MergeResult MergePersons(FamilyTree &tree, int32_t first, int32_t second, const 
     }
     append(record, merged);
     put(blocks, KeptAnchor::Record, 0, std::move(record));
+    // The note record read of the second, when the joined person keeps the first's identity
+    // (and with it the first's note record read), gives its other lines to the joined person's
+    // note record, after those of the first.
+    if (a.KeptId != 0 && b.KeptId != 0)
+        put(blocks, KeptAnchor::NoteRecord, 0, noteRecordOtherLines(tree.Kept, b.KeptId));
 
     // Links: every family names the first where it named the second.
     for (int32_t j = 1; j <= tree.familyCount(); ++j) {

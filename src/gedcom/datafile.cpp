@@ -1,5 +1,7 @@
 #include "datafile.h"
 
+#include "gedzip.h"
+
 #include "encodecheck.h"
 #include "encodings.h"
 #include "messenger.h"
@@ -67,18 +69,26 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
     tree.Gedcom = GedcomVersion::V55;
     tree.FileAccessMode = 2;
     tree.Modified = false;
+    tree.forgetMediaFolder();
     if (guard) {
         guard->release();
         guard->forget();
     }
 
-    const ProbeResult probe = ProbeDataFile(tree.GedFile);
+    // An archive is only ever read: it is not probed for writing (which would make an empty
+    // file of a missing name), not locked, and its tree can be saved under another name only.
+    const bool archive = IsGedzipPath(tree.GedFile);
+    const ProbeResult probe = archive ? (QFileInfo(tree.GedFile).isFile() ? ProbeResult::ReadOnly : ProbeResult::Missing)
+                                      : ProbeDataFile(tree.GedFile);
     if (probe == ProbeResult::Missing) {
         messenger.ShowPlain(QStringLiteral("InAccessible Area !!!"));
         out.status = OpenStatus::Inaccessible;
         return out;
     }
-    if (probe == ProbeResult::ReadOnly) {
+    if (archive) {
+        tree.FileAccessMode = 0;
+        out.archive = true;
+    } else if (probe == ProbeResult::ReadOnly) {
         tree.FileAccessMode = 0;
         out.fileNotWritable = true;
     }
@@ -110,9 +120,19 @@ OpenOutcome OpenDataFile(FamilyTree &tree, const LoadContext &ctx, Messenger &me
     // A .ged file is always read. A file under another name is read too unless it is empty
     // (a new data file): the reader refuses it when it lacks the GEDCOM frame, so an existing
     // file is never taken for an empty tree and overwritten by the first save.
-    if (info.suffix().toLower() == QLatin1String("ged") || info.size() > 0) {
+    if (info.suffix().toLower() == QLatin1String("ged") || info.size() > 0 || archive) {
         out.read = true;
-        out.load = LoadGedcom(tree, ctx, messenger);
+        GedzipProblem problem = GedzipProblem::None;
+        out.load = LoadDataFile(tree, ctx, messenger, &problem);
+        if (problem != GedzipProblem::None) {
+            // The archive itself was refused (no zip, damaged, no gedcom.ged): the user is told
+            // why, in the window's language.
+            const Language lang = tree.Lang;
+            messenger.MyMessageDialog(tree.GedFile + QStringLiteral("\r\r") +
+                                          (ctx.texts ? langText(*ctx.texts, LangRow::ArchiveRefused) : QString()) +
+                                          GedzipProblemText(problem, lang),
+                                      MsgError, BtnsOk);
+        }
         if (!out.load.ok) {
             tree.clear();
             if (guard) {
@@ -190,7 +210,8 @@ SaveStatus SaveDataFile(FamilyTree &tree, bool backup, const LangTextList &texts
 {
     if (lettersReplaced)
         *lettersReplaced = false;
-    if (tree.readOnly())
+    // An archive is never written by the GEDCOM writer: its tree is saved under a .ged name.
+    if (tree.readOnly() || IsGedzipPath(tree.GedFile))
         return SaveStatus::NotWritable;
 
     if (guard && guard->changedOnDisk(tree.GedFile)) {
@@ -282,6 +303,19 @@ SaveStatus SaveDataFileAs(FamilyTree &tree, const QString &path, bool backup, co
         guard->adopt(newLock);  // the old file's lock goes only now
         guard->remember(path);
     }
+    // A tree read from an archive takes its pictures along: they are copied beside the new file
+    // under the relative names its picture lines give, so the file finds them when read again.
+    // A different file already under such a name is kept, and the user is told which ones.
+    if (!tree.MediaFolder.isEmpty()) {
+        QStringList clashes;
+        CopyMediaFolder(tree.MediaFolder, QFileInfo(path).absolutePath(), &clashes);
+        tree.forgetMediaFolder();
+        if (!clashes.isEmpty())
+            messenger.MyMessageDialog(path + QStringLiteral("\r\r") + langText(texts, LangRow::ArchiveMediaClash) +
+                                          u'\r' + clashes.mid(0, 10).join(u'\r') +
+                                          (clashes.size() > 10 ? QStringLiteral("\r...") : QString()),
+                                      MsgWarning, BtnsOk);
+    }
     return saved;
 }
 
@@ -293,6 +327,8 @@ std::optional<LangRow> ReadOnlyReason(const OpenOutcome &out)
         return LangRow::FolderNotWritable;
     if (out.fileNotWritable)
         return LangRow::FileNotWritable;
+    if (out.archive)
+        return LangRow::ArchiveReadOnly;
     return std::nullopt;
 }
 
@@ -318,7 +354,7 @@ bool DataFileReadsAsTree(const QString &path, const LoadContext &ctx)
     LoadContext quietCtx = ctx;
     quietCtx.progress = nullptr;
     SilentMessenger quiet;
-    return LoadGedcom(scratch, quietCtx, quiet).ok && scratch.personCount() > 0;
+    return LoadDataFile(scratch, quietCtx, quiet).ok && scratch.personCount() > 0;
 }
 
 bool TellOutsideChange(const FamilyTree &tree, const LangTextList &texts, Messenger &messenger,

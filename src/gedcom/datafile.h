@@ -76,6 +76,8 @@ struct OpenOutcome {
     LockProblem lockProblem = LockProblem::None;
     // The file itself cannot be written (its permissions, a read-only disk): it opens read-only.
     bool fileNotWritable = false;
+    // The file is a GEDZIP archive: it is only read, and saving its tree needs a .ged name.
+    bool archive = false;
 };
 
 // Opens tree.GedFile: empties the lists, probes the access, makes the file's folder the

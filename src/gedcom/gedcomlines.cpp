@@ -1,6 +1,6 @@
 #include "gedcomlines.h"
 
-#include "prefault.h"
+#include "parallelparts.h"
 
 #include <QStringDecoder>
 
@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace norvel {
 
@@ -26,48 +28,6 @@ inline unsigned breakMask(const char *p)
 }
 #endif
 
-// The number of CRs and of LFs in the n bytes at b, 16 at a time where the processor allows:
-// the byte lanes count up to 255 matches each before they are summed.
-std::pair<size_t, size_t> countBreaks(const char *b, qsizetype n)
-{
-    size_t cr = 0;
-    size_t lf = 0;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i crs = _mm_set1_epi8('\r');
-    const __m128i lfs = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    auto total = [&](__m128i lanes) {
-        const __m128i sums = _mm_sad_epu8(lanes, zero);
-        return size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
-    };
-    while (n - i >= 16) {
-        __m128i crLanes = zero;
-        __m128i lfLanes = zero;
-        for (int round = 0; round < 255 && n - i >= 16; ++round, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-            crLanes = _mm_sub_epi8(crLanes, _mm_cmpeq_epi8(v, crs));
-            lfLanes = _mm_sub_epi8(lfLanes, _mm_cmpeq_epi8(v, lfs));
-        }
-        cr += total(crLanes);
-        lf += total(lfLanes);
-    }
-#endif
-    for (; i < n; ++i) {
-        cr += b[i] == '\r';
-        lf += b[i] == '\n';
-    }
-    return {cr, lf};
-}
-
-// The number of lines the split will find, exact when the file uses one kind of line end; the
-// list of lines is then allocated once instead of being copied as it grows.
-size_t lineCountBound(const char *b, qsizetype n)
-{
-    const auto [cr, lf] = countBreaks(b, n);
-    return std::max(cr, lf) + 1;
-}
-
 char asciiUpper(char c)
 {
     return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
@@ -75,28 +35,23 @@ char asciiUpper(char c)
 
 }  // namespace
 
-void GedcomLines::addLine(qsizetype start, qsizetype end)
-{
-    const char *b = data_.constData();
-    while (start < end && uchar(b[start]) < 33)
-        ++start;
-    while (end > start && uchar(b[end - 1]) < 33)
-        --end;
-    if (start < end && b[start] == '0')
-        recordStarts_.push_back(uint32_t(refs_.size()));
-    refs_.push_back({uint32_t(start), uint32_t(end - start), start == end ? 1u : 0u});
-}
+namespace {
 
-void GedcomLines::split(QByteArray utf8)
+// Calls line(start, end) for each line of the part [from, to) of the text b of n bytes, the line
+// trimmed of the characters below 33 at both ends. A part starts at the start of the text or
+// of a line after its line end, and ends at the end of the text or of a line end, so that no
+// CR LF pair is split.
+template <typename Line>
+void scanLines(const char *b, qsizetype n, qsizetype from, qsizetype to, Line line)
 {
-    data_ = std::move(utf8);
-    refs_.clear();
-    recordStarts_.clear();
-    refs_.reserve(lineCountBound(data_.constData(), data_.size()));
-    prefault(refs_.data(), refs_.capacity() * sizeof(Ref));
-    const char *b = data_.constData();
-    const qsizetype n = data_.size();
-    qsizetype start = 0;
+    auto add = [&](qsizetype start, qsizetype end) {
+        while (start < end && uchar(b[start]) < 33)
+            ++start;
+        while (end > start && uchar(b[end - 1]) < 33)
+            --end;
+        line(start, end);
+    };
+    qsizetype start = from;
     // A CR LF or LF CR pair is one line end: the position of its second byte, which ends no line.
     qsizetype pairEnd = -1;
     auto lineEndAt = [&](qsizetype p) {
@@ -104,29 +59,109 @@ void GedcomLines::split(QByteArray utf8)
             start = p + 1;
             return;
         }
-        addLine(start, p);
+        add(start, p);
         if (p + 1 < n && (b[p + 1] == '\r' || b[p + 1] == '\n') && b[p + 1] != b[p])
             pairEnd = p + 1;
         start = p + 1;
     };
-    qsizetype i = 0;
+    qsizetype i = from;
 #if defined(__SSE2__)
-    for (; n - i >= 16; i += 16) {
+    for (; to - i >= 16; i += 16) {
         for (unsigned mask = breakMask(b + i); mask != 0; mask &= mask - 1)
             lineEndAt(i + __builtin_ctz(mask));
     }
 #endif
-    for (; i < n; ++i) {
+    for (; i < to; ++i) {
         if (b[i] == '\r' || b[i] == '\n')
             lineEndAt(i);
     }
-    if (start < n)
-        addLine(start, n);
+    if (start < to)
+        add(start, to);
+}
+
+// The first place at or after p where a line starts right after a line end, so that the text
+// may be cut there; n when there is none.
+qsizetype cutAfter(const char *b, qsizetype n, qsizetype p)
+{
+    for (; p < n; ++p) {
+        if (p > 0 && (b[p - 1] == '\r' || b[p - 1] == '\n') && b[p] != '\r' && b[p] != '\n')
+            return p;
+    }
+    return n;
+}
+
+}  // namespace
+
+void GedcomLines::split(QByteArray utf8, int parts)
+{
+    data_ = std::move(utf8);
+    recordStarts_.clear();
+    const char *b = data_.constData();
+    const qsizetype n = data_.size();
+    // Parts of a few megabytes each are worth a thread of their own.
+    constexpr qsizetype kPartBytes = qsizetype(4) << 20;
+    if (parts <= 0)
+        parts = int(std::clamp<qsizetype>(n / kPartBytes, 1, qsizetype(UsableCores())));
+    std::vector<qsizetype> cuts{0};
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype p = cutAfter(b, n, std::max(n * k / parts, cuts.back() + 1));
+        if (p >= n)
+            break;
+        cuts.push_back(p);
+    }
+    cuts.push_back(n);
+    const size_t count = cuts.size() - 1;
+    // First the lines of each part are counted, then each part writes its own lines' starts
+    // where they go in the one list, the memory of each taken by the thread that writes it.
+    std::vector<size_t> first(count + 1, 0);
+    auto inParts = [&](auto part) {
+        std::vector<std::thread> helpers;
+        for (size_t k = 1; k < count; ++k) {
+            try {
+                helpers.emplace_back(part, k);
+            } catch (const std::system_error &) {
+                part(k);
+            }
+        }
+        part(0);
+        for (std::thread &h : helpers)
+            h.join();
+    };
+    inParts([&](size_t k) {
+        size_t lines = 0;
+        scanLines(b, n, cuts[k], cuts[k + 1], [&](qsizetype, qsizetype) { ++lines; });
+        first[k + 1] = lines;
+    });
+    for (size_t k = 0; k < count; ++k)
+        first[k + 1] += first[k];
+    size_ = qsizetype(first[count]);
+    starts_.reset(new uint32_t[size_t(size_) + 1]);
+    starts_[size_t(size_)] = uint32_t(n);
+    std::vector<std::vector<uint32_t>> records(count);
+    inParts([&](size_t k) {
+        uint32_t *out = starts_.get() + first[k];
+        std::vector<uint32_t> &rec = records[k];
+        uint32_t index = uint32_t(first[k]);
+        scanLines(b, n, cuts[k], cuts[k + 1], [&](qsizetype start, qsizetype end) {
+            if (start < end && b[start] == '0')
+                rec.push_back(index);
+            *out++ = uint32_t(start);
+            ++index;
+        });
+    });
+    size_t total = 0;
+    for (const auto &rec : records)
+        total += rec.size();
+    recordStarts_.reserve(total);
+    for (auto &rec : records) {
+        recordStarts_.insert(recordStarts_.end(), rec.begin(), rec.end());
+        rec = {};
+    }
 }
 
 void GedcomLines::dropTrailingBlankLines()
 {
-    while (!refs_.empty()) {
+    while (size_ > 0) {
         const QByteArrayView l = at(size() - 1);
         bool blank = true;
         for (char c : l) {
@@ -137,9 +172,9 @@ void GedcomLines::dropTrailingBlankLines()
         }
         if (!blank)
             break;
-        refs_.pop_back();
+        --size_;  // its start now ends the line before it
     }
-    while (!recordStarts_.empty() && recordStarts_.back() >= refs_.size())
+    while (!recordStarts_.empty() && qsizetype(recordStarts_.back()) >= size_)
         recordStarts_.pop_back();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,34 +22,40 @@ inline QByteArrayView midv(QByteArrayView v, qsizetype pos, qsizetype len = -1)
 
 // The lines of a data file over one UTF-8 buffer, without copying them: each line is a view
 // into the buffer, trimmed of the characters below 33 at both ends. Keeps the whole file in
-// memory once.
+// memory once, and four bytes a line: where each line starts, its end being the last
+// character above 32 before the next line's start.
 class GedcomLines {
 public:
     // Splits at CR LF, LF CR, LF or CR and trims each line; a line that becomes empty stands
-    // for a single blank.
-    void split(QByteArray utf8);
-    qsizetype size() const { return qsizetype(refs_.size()); }
+    // for a single blank. A large text is split in parts on several threads (parts 0: as many
+    // as are worth it; the lines are the same for any number).
+    void split(QByteArray utf8, int parts = 0);
+    qsizetype size() const { return size_; }
     QByteArrayView at(qsizetype i) const
     {
-        const Ref &r = refs_[size_t(i)];
-        if (r.len == 0 && r.blank)
+        const char *b = data_.constData();
+        const qsizetype start = starts_[size_t(i)];
+        qsizetype end = starts_[size_t(i) + 1];
+        while (end > start && uchar(b[end - 1]) < 33)
+            --end;
+        if (end == start)
             return QByteArrayView(" ", 1);
-        return QByteArrayView(data_.constData() + r.start, r.len);
+        return QByteArrayView(b + start, end - start);
     }
     // Line i with what follows it up to its line end: the blanks at its end are part of its
     // value (a CONC piece that ends a word before the next piece).
     QByteArrayView rawAt(qsizetype i) const
     {
-        const Ref &r = refs_[size_t(i)];
-        if (r.len == 0)
-            return at(i);
-        qsizetype end = qsizetype(r.start) + r.len;
+        const QByteArrayView line = at(i);
+        if (line.data() != data_.constData() + starts_[size_t(i)])
+            return line;  // an empty line
+        qsizetype end = qsizetype(starts_[size_t(i)]) + line.size();
         while (end < data_.size() && data_[end] != '\r' && data_[end] != '\n')
             ++end;
-        return QByteArrayView(data_.constData() + r.start, end - r.start);
+        return QByteArrayView(data_.constData() + starts_[size_t(i)], end - starts_[size_t(i)]);
     }
     // Where line i starts in buffer().
-    uint32_t startOf(qsizetype i) const { return refs_[size_t(i)].start; }
+    uint32_t startOf(qsizetype i) const { return starts_[size_t(i)]; }
     // The text the lines are views of.
     const QByteArray &buffer() const { return data_; }
     // Removes lines from the end while they are empty after trimming.
@@ -59,15 +66,11 @@ public:
     qsizetype charLength(qsizetype i) const;
 
 private:
-    struct Ref {
-        uint32_t start;
-        uint32_t len : 31;
-        uint32_t blank : 1;
-    };
-    void addLine(qsizetype start, qsizetype end);
-
     QByteArray data_;
-    std::vector<Ref> refs_;
+    // The start of each line, then the end of the text after the last line (or the start of
+    // the first line dropped from the end); not initialised beyond that.
+    std::unique_ptr<uint32_t[]> starts_;
+    qsizetype size_ = 0;
     std::vector<uint32_t> recordStarts_;
 };
 

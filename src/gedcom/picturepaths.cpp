@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace norvel {
 
@@ -20,9 +21,16 @@ bool isAcceptedPictureExtension(const QString &path)
 QString resolvePicturePath(const QString &stored, const QString &dataFolder)
 {
     const QString p = StoredPathToLocal(stored);
-    if (QDir::isAbsolutePath(p))
-        return QDir::cleanPath(p);
-    return QDir::cleanPath(QDir(dataFolder).filePath(p));
+    const QString path = QDir::isAbsolutePath(p) ? QDir::cleanPath(p) : QDir::cleanPath(QDir(dataFolder).filePath(p));
+    // A GEDCOM 7 FILE is a URL: "media/Bront%C3%AB.jpg" names the file "media/Brontë.jpg". The
+    // name as written wins when both exist.
+    if (p.contains(u'%') && !QDir::isAbsolutePath(p) && !QFileInfo::exists(path)) {
+        const QString decoded = QUrl::fromPercentEncoding(p.toUtf8());
+        const QString other = QDir::cleanPath(QDir(dataFolder).filePath(decoded));
+        if (decoded != p && QFileInfo::exists(other))
+            return other;
+    }
+    return path;
 }
 
 QString storedPicturePath(const QString &path, const QString &dataFolder)

@@ -8,6 +8,7 @@
 #include "refindex.h"
 #include "writer.h"
 #include "prefault.h"
+#include "parallelparts.h"
 #include "textrules.h"
 #include "dates.h"
 #include "gedcom7.h"
@@ -19,7 +20,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace norvel {
 
@@ -130,16 +141,139 @@ std::vector<int32_t> denseNumbers(const std::vector<int32_t> &refNumbers, bool *
     return number;
 }
 
+// The plain messages of a part of the records read on a thread of its own, shown in their order
+// once all parts are read. The record passes ask no questions.
+class HeldMessages : public Messenger {
+public:
+    void ShowPlain(const QString &text) override { plain.append(text); }
+    int MyMessageDialog(const QString &, int, int) override { return ResCancel; }
+    void Beep() override {}
+    QStringList plain;
+};
+
+// What the passes over the records share and only read while they run: the lines, the indexes
+// and new numbers of the records, the notes. Set up by the reader before the passes.
+struct ReadTables {
+    QByteArray storage;
+    GedcomLines lines;
+    std::vector<QString> notesNear;
+    std::vector<uint8_t> noteRead;
+    QHash<int32_t, QString> notesFar;
+    RefIndex families, persons;
+    std::vector<uint32_t> familyStarts, personStarts;
+    std::vector<char> familyLinked, personLinked;
+    std::vector<int32_t> familyNumber, personNumber;
+    QHash<QByteArray, QByteArray> renamed;
+    // Written by the passes, each record's entry by the part that reads it.
+    std::vector<uint32_t> personEnds, familyEnds;
+    std::vector<char> personAsRead, familyAsRead;
+    std::vector<std::pair<uint32_t, uint32_t>> noteLines;
+    // GEDCOM 7 files of this program: by reference, the record start and FILE line of each
+    // media record in the writer's form, and by record start whether a person took it (set by
+    // the part that reads the person).
+    struct PictureRecord {
+        size_t start = 0;
+        qsizetype file = 0;
+    };
+    QHash<QByteArray, PictureRecord> pictureRecords;
+    std::unique_ptr<std::atomic<char>[]> pictureTaken;
+};
+
 class Reader {
 public:
     Reader(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger)
-        : tree_(tree), ctx_(ctx), messenger_(messenger)
+        : tables_(std::make_shared<ReadTables>()), tree_(tree), ctx_(ctx), messenger_(messenger)
     {
+    }
+    // A reader of a part of main's records: it shares main's tables and holds what it reports,
+    // shows and keeps until main takes it. Whatever the record passes read of main's state
+    // lives in the tables or is copied here.
+    Reader(const Reader &main, Messenger &messenger)
+        : tables_(main.tables_), tree_(main.tree_), ctx_(main.ctx_), messenger_(messenger)
+    {
+        ownFile_ = main.ownFile_;
+        gedcom7_ = main.gedcom7_;
+        dataFolder_ = main.dataFolder_;
+        part_ = true;
     }
 
     LoadResult run(QByteArray bytes);
 
 private:
+    // The records are read in parts, each by a reader of its own on a thread of its own; what
+    // a part reports, shows and keeps is taken in the order of the parts, so the load is the
+    // same as when one reader reads all records one after the other.
+    struct Part;
+    size_t partsFor(size_t records) const;
+    // Runs read(reader, from, to) for each part of [0, count) and waits for all.
+    template <typename Read>
+    std::vector<std::unique_ptr<Part>> inParts(size_t count, Read read);
+    // Runs fn(from, to) over parts of [0, count) on as many threads, for a pass that writes
+    // nothing but its own records' entries.
+    template <typename Fn>
+    void inThreads(size_t count, Fn fn) const
+    {
+        const size_t parts = partsFor(count);
+        RunInParts(int64_t(count), int(parts), [&](int, int64_t from, int64_t to) { fn(size_t(from), size_t(to)); });
+    }
+    void take(Part &part);
+    // Takes every part, or, when a part met what only the records read one after another can
+    // decide (the name given to a pointer at nothing), forgets the parts and calls readAll,
+    // which reads every record with this reader.
+    template <typename ReadAll>
+    void takeOrReadInOrder(std::vector<std::unique_ptr<Part>> parts, ReadAll readAll)
+    {
+        const bool inOrder = std::any_of(parts.begin(), parts.end(), [](const auto &p) { return p->reader->needsOrder_; });
+        if (!inOrder) {
+            for (const auto &part : parts)
+                take(*part);
+            return;
+        }
+        parts.clear();
+        readAll();
+        if (!keptPersons_.records.empty())
+            keptPersonParts_.push_back(std::move(keptPersons_));
+        if (!keptFamilies_.records.empty())
+            keptFamilyParts_.push_back(std::move(keptFamilies_));
+        keptPersons_ = {};
+        keptFamilies_ = {};
+    }
+    // Resizes an empty list to count records, the pages of its memory taken on several threads
+    // first, so that the records are built without a page fault after another.
+    template <typename List>
+    void resizeInParts(List &list, size_t count) const
+    {
+        list.reserve(count);
+        char *data = reinterpret_cast<char *>(list.data());
+        const int64_t bytes = int64_t(count * sizeof(*list.data()));
+        constexpr int64_t kPartBytes = int64_t(2) << 20;
+        const int parts = int(std::clamp<int64_t>(bytes / kPartBytes, 1, int64_t(UsableCores())));
+        if (parts > 1)
+            RunInParts(bytes, parts, [&](int, int64_t from, int64_t to) { prefault(data + from, size_t(to - from)); });
+        list.resize(count);
+    }
+    void readFamilyRange(size_t from, size_t to);
+    void readNoteRange(const std::vector<size_t> &notes, size_t from, size_t to);
+    struct HeldNote {
+        int32_t number = 0;
+        QString note;
+        uint32_t first = 0, end = 0;  // the record's lines
+    };
+    void storeNote(HeldNote &&held);
+    void readPersonRange(size_t from, size_t to);
+    // Reserves room for the kept lines of the records from..to of starts, as many bytes as
+    // their text and a few more a line: the room a part does not use is never touched, and
+    // none of it is copied while the lines grow.
+    void roomForKept(KeptLines::Batch &batch, const std::vector<uint32_t> &starts, size_t from, size_t to) const
+    {
+        if (from >= to)
+            return;
+        const qsizetype first = qsizetype(starts[from]);
+        const qsizetype last = to < starts.size() ? qsizetype(starts[to]) : lines_.size();
+        const qsizetype end = last < lines_.size() ? qsizetype(lines_.startOf(last)) : lines_.buffer().size();
+        batch.data.reserve(end - qsizetype(lines_.startOf(first)) + 16 * (last - first));
+    }
+
     QString text(LangRow row) const { return ctx_.texts ? langText(*ctx_.texts, row) : QString(); }
     void report(const QString &line) { result_.report.append(line); }
     void lineError(qsizetype i, const char *what)
@@ -173,7 +307,6 @@ private:
     void keepWholeRecords();
     bool linksWrittenAsRead(uint32_t begin, uint32_t end, bool person) const;
     bool keptWhole(qsizetype i, bool linked, std::vector<char> &asRead, int32_t number);
-    std::vector<char> personAsRead_, familyAsRead_;  // by number - 1: links written as read
     void reportDuplicate(qsizetype i, QByteArrayView text);
     // The number of the person or family a link line names, 0 when it names none.
     int32_t personOf(QByteArrayView line) const;
@@ -217,22 +350,23 @@ private:
     QString sharedValue(QByteArrayView line);
     void progress(qsizetype done);
 
+    std::shared_ptr<ReadTables> tables_;
     FamilyTree &tree_;
     const LoadContext &ctx_;
     Messenger &messenger_;
     LoadResult result_;
-    QByteArray storage_;
-    GedcomLines lines_;
+    QByteArray &storage_ = tables_->storage;
+    GedcomLines &lines_ = tables_->lines;
     // The note records' texts by number: numbers up to twice the count of note records in a
     // vector (an index, no hash, for the lookup of each person's note pointer), any further
     // one in a hash.
-    std::vector<QString> notesNear_;
-    std::vector<uint8_t> noteRead_;
+    std::vector<QString> &notesNear_ = tables_->notesNear;
+    std::vector<uint8_t> &noteRead_ = tables_->noteRead;
     // The lines (first, end) of each note record read, by number as notesNear_, and the
     // persons that took exactly one of them: (person's number, note's number).
-    std::vector<std::pair<uint32_t, uint32_t>> noteLines_;
+    std::vector<std::pair<uint32_t, uint32_t>> &noteLines_ = tables_->noteLines;
     std::vector<std::pair<int32_t, int32_t>> personNotes_;
-    QHash<int32_t, QString> notesFar_;
+    QHash<int32_t, QString> &notesFar_ = tables_->notesFar;
     const QString *noteOf(int32_t number) const
     {
         if (number > 0 && size_t(number) < notesNear_.size())
@@ -242,27 +376,19 @@ private:
     }
     QHash<QByteArray, QString> sharedValues_;
     bool ownFile_ = false;  // the header names this program
+    RefIndex &families_ = tables_->families;
+    RefIndex &persons_ = tables_->persons;
     // The header says GEDCOM 7: shared notes are "SNOTE" records, void pointers are kept, and
     // the media records the writer gives a person's pictures are read as those pictures.
     bool gedcom7_ = false;
-    // GEDCOM 7 files of this program: by reference, the record start and FILE line of each
-    // media record in the writer's form, and by record start whether a person took it.
-    struct PictureRecord {
-        size_t start = 0;
-        qsizetype file = 0;
-    };
-    QHash<QByteArray, PictureRecord> pictureRecords_;
-    std::vector<char> pictureTaken_;
     void findPictureRecords();
     bool readPictureRecord(QByteArrayView line, TTreeData &p);
     bool isOwnNoteStart(qsizetype i, QByteArrayView line) const;
-    RefIndex families_;
-    RefIndex persons_;
     // By record in file order: the line that starts it, whether links may name it (the first
     // record of its reference), its new number.
-    std::vector<uint32_t> familyStarts_, personStarts_;
-    std::vector<char> familyLinked_, personLinked_;
-    std::vector<int32_t> familyNumber_, personNumber_;
+    std::vector<uint32_t> &familyStarts_ = tables_->familyStarts, &personStarts_ = tables_->personStarts;
+    std::vector<char> &familyLinked_ = tables_->familyLinked, &personLinked_ = tables_->personLinked;
+    std::vector<int32_t> &familyNumber_ = tables_->familyNumber, &personNumber_ = tables_->personNumber;
     bool personsRenumbered_ = false;
     bool wholeRecord_ = false;  // the record being read is kept whole (a file of another program)
     qsizetype personFormatError_ = -1;
@@ -271,7 +397,7 @@ private:
     QByteArray freshName();
     // The name that a pointer at no record, in the writer's form of a reference, is written with.
     QByteArray nameOfNothing(QByteArrayView text);
-    QHash<QByteArray, QByteArray> renamed_;  // kept records' references that are changed
+    QHash<QByteArray, QByteArray> &renamed_ = tables_->renamed;  // kept records' references that are changed
     // By record start: the new reference of a kept record that is renamed.
     QHash<size_t, QByteArray> renamedStarts_;
     // By record start: a note that persons take and that is kept as a record too, since lines
@@ -289,8 +415,126 @@ private:
     qsizetype badUtf8Line_ = -1;  // the first line with bytes that are not UTF-8
     qsizetype longestLine_ = -1;  // the longest line of more than kLongLine characters
     qsizetype longestLength_ = kLongLine;
-    std::vector<uint32_t> personEnds_, familyEnds_;  // by record in file order: the line after it
+    // By record in file order: the line after it.
+    std::vector<uint32_t> &personEnds_ = tables_->personEnds, &familyEnds_ = tables_->familyEnds;
+    // By number - 1: links written as read.
+    std::vector<char> &personAsRead_ = tables_->personAsRead, &familyAsRead_ = tables_->familyAsRead;
+    // What a part holds for main to take: its notes read, its records' kept lines, whether it
+    // stopped at a note record it cannot read (the notes after it are not read).
+    std::vector<HeldNote> heldNotes_;
+    KeptLines::Batch keptPersons_, keptFamilies_;
+    std::vector<KeptLines::Batch> keptPersonParts_, keptFamilyParts_;
+    bool stopped_ = false;
+    // A reader of a part; it met what only the records read in order can decide.
+    bool part_ = false;
+    bool needsOrder_ = false;
+    // A part's progress: the lines of its records read so far.
+    std::atomic<qsizetype> *partDone_ = nullptr;
+    qsizetype partFirstLine_ = 0;
 };
+
+struct Reader::Part {
+    HeldMessages messages;
+    std::unique_ptr<Reader> reader;
+    std::atomic<qsizetype> done{0};
+    std::exception_ptr failure;
+};
+
+size_t Reader::partsFor(size_t records) const
+{
+    if (records == 0)
+        return 1;
+    qsizetype per = ctx_.partRecords;
+    if (per <= 0)
+        per = qEnvironmentVariableIntValue("NORVEL_READER_PART_RECORDS");
+    if (per > 0)
+        return std::clamp<size_t>((records + size_t(per) - 1) / size_t(per), 1, 1024);
+    // A part is worth a thread of its own from a few thousand records on.
+    constexpr size_t kPartRecords = 4096;
+    return std::clamp<size_t>(records / kPartRecords, 1, UsableCores());
+}
+
+template <typename Read>
+std::vector<std::unique_ptr<Reader::Part>> Reader::inParts(size_t count, Read read)
+{
+    const size_t parts = partsFor(count);
+    std::vector<std::unique_ptr<Part>> list(parts);
+    for (size_t k = 0; k < parts; ++k) {
+        list[k] = std::make_unique<Part>();
+        list[k]->reader = std::make_unique<Reader>(*this, list[k]->messages);
+    }
+    auto run = [&](size_t k) {
+        try {
+            read(*list[k]->reader, count * k / parts, count * (k + 1) / parts);
+        } catch (...) {
+            list[k]->failure = std::current_exception();
+        }
+    };
+    if (parts == 1) {
+        // One part runs here and reports its progress itself.
+        run(0);
+    } else {
+        std::mutex mutex;
+        std::condition_variable finished;
+        size_t running = parts;
+        auto runAndSay = [&](size_t k) {
+            run(k);
+            std::lock_guard lock(mutex);
+            --running;
+            finished.notify_one();
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(parts);
+        // Without a progress to show, this thread reads the first part itself.
+        const size_t first = ctx_.progress ? 0 : 1;
+        for (size_t k = first; k < parts; ++k) {
+            list[k]->reader->partDone_ = &list[k]->done;
+            try {
+                threads.emplace_back(runAndSay, k);
+            } catch (const std::system_error &) {
+                runAndSay(k);
+            }
+        }
+        if (first == 1)
+            runAndSay(0);
+        std::unique_lock lock(mutex);
+        while (running > 0) {
+            if (finished.wait_for(lock, std::chrono::milliseconds(40), [&] { return running == 0; }))
+                break;
+            lock.unlock();
+            qsizetype done = 0;
+            for (const auto &p : list)
+                done += p->done.load(std::memory_order_relaxed);
+            progress(std::min(done, lines_.size()));
+            lock.lock();
+        }
+        lock.unlock();
+        for (std::thread &t : threads)
+            t.join();
+    }
+    for (const auto &p : list) {
+        if (p->failure)
+            std::rethrow_exception(p->failure);
+    }
+    return list;
+}
+
+void Reader::take(Part &part)
+{
+    Reader &r = *part.reader;
+    result_.report.append(r.result_.report);
+    for (const QString &m : part.messages.plain)
+        messenger_.ShowPlain(m);
+    keptCount_ += r.keptCount_;
+    for (HeldNote &held : r.heldNotes_)
+        storeNote(std::move(held));
+    r.heldNotes_ = {};
+    personNotes_.insert(personNotes_.end(), r.personNotes_.begin(), r.personNotes_.end());
+    if (!r.keptPersons_.records.empty())
+        keptPersonParts_.push_back(std::move(r.keptPersons_));
+    if (!r.keptFamilies_.records.empty())
+        keptFamilyParts_.push_back(std::move(r.keptFamilies_));
+}
 
 // The report tells the code page of 8-bit text where it matters and the user may need to know
 // it: letters of a file of another program, or a header whose CHAR line the bytes belie. Files
@@ -342,13 +586,26 @@ void Reader::findLongestLine()
     // Lines of any length are read; the report names the longest one beyond what GEDCOM allows,
     // since other programs may cut it. Bytes are never fewer than characters, so only lines of
     // more bytes than that are counted in characters.
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        if (lines_.at(i).size() <= kLongLine)
-            continue;
-        const qsizetype chars = lines_.charLength(i);
-        if (chars > longestLength_) {
-            longestLength_ = chars;
-            longestLine_ = i;
+    // The parts are looked at on several threads; the first longest line of all wins, as the
+    // first of each part does within it.
+    const int parts = int(partsFor(size_t(lines_.size()) / 8));
+    std::vector<std::pair<qsizetype, qsizetype>> longest(static_cast<size_t>(parts), {-1, kLongLine});
+    RunInParts(lines_.size(), parts, [&](int part, int64_t from, int64_t to) {
+        auto &[line, length] = longest[size_t(part)];
+        for (qsizetype i = qsizetype(from); i < qsizetype(to); ++i) {
+            if (lines_.at(i).size() <= kLongLine)
+                continue;
+            const qsizetype chars = lines_.charLength(i);
+            if (chars > length) {
+                length = chars;
+                line = i;
+            }
+        }
+    });
+    for (const auto &[line, length] : longest) {
+        if (length > longestLength_) {
+            longestLength_ = length;
+            longestLine_ = line;
         }
     }
 }
@@ -426,19 +683,35 @@ qsizetype Reader::subBlockEnd(qsizetype i) const
 
 void Reader::readNotes()
 {
-    const qsizetype n = lines_.size();
     const size_t near = size_t(kindCounts_[size_t(StartKind::Note)]) * 2 + 16;
     notesNear_.assign(near, QString());
     noteRead_.assign(near, 0);
     noteLines_.assign(near, {});
+    std::vector<size_t> notes;  // the record starts of the note records
+    notes.reserve(kindCounts_[size_t(StartKind::Note)]);
+    for (size_t s = 0; s < startKinds_.size(); ++s) {
+        if (startKinds_[s] == StartKind::Note)
+            notes.push_back(s);
+    }
+    auto parts = inParts(notes.size(), [&](Reader &r, size_t from, size_t to) { r.readNoteRange(notes, from, to); });
+    for (const auto &part : parts) {
+        take(*part);
+        if (part->reader->stopped_)
+            break;
+    }
+}
+
+void Reader::readNoteRange(const std::vector<size_t> &notes, size_t from, size_t to)
+{
+    const qsizetype n = lines_.size();
     const std::vector<uint32_t> &starts = lines_.recordStarts();
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Note)
-            continue;
+    for (size_t k = from; k < to; ++k) {
+        const size_t s = notes[k];
         const qsizetype i = qsizetype(starts[s]);
         const QByteArrayView line = lines_.at(i);
         if (line.indexOf('@', 5) < 0) {
             lineError(i, "<Note Format is Wrong>");
+            stopped_ = true;
             return;
         }
         const int32_t number = noteNumber(line);
@@ -489,20 +762,31 @@ void Reader::readNotes()
         }
         if (j >= n)
             lineError(n - 1, "<File Last Line Code is Wrong>");
-        if (number > 0 && size_t(number) < notesNear_.size()) {
-            if (noteRead_[size_t(number)] == 0) {
-                noteRead_[size_t(number)] = 1;
-                notesNear_[size_t(number)] = std::move(note);
-                noteLines_[size_t(number)] = {uint32_t(i), uint32_t(j)};
-            }
-        } else if (!notesFar_.contains(number)) {
-            notesFar_.insert(number, std::move(note));
+        heldNotes_.push_back({number, std::move(note), uint32_t(i), uint32_t(j)});
+    }
+}
+
+// The first note record of a number gives its text.
+void Reader::storeNote(HeldNote &&held)
+{
+    const int32_t number = held.number;
+    if (number > 0 && size_t(number) < notesNear_.size()) {
+        if (noteRead_[size_t(number)] == 0) {
+            noteRead_[size_t(number)] = 1;
+            notesNear_[size_t(number)] = std::move(held.note);
+            noteLines_[size_t(number)] = {held.first, held.end};
         }
+    } else if (!notesFar_.contains(number)) {
+        notesFar_.insert(number, std::move(held.note));
     }
 }
 
 void Reader::progress(qsizetype done)
 {
+    if (partDone_) {
+        partDone_->store(done - partFirstLine_, std::memory_order_relaxed);
+        return;
+    }
     if (!ctx_.progress)
         return;
     const qsizetype total = lines_.size();
@@ -524,20 +808,30 @@ void Reader::classifyStarts()
     // Each record start is looked at once: the passes below walk the kinds, not the lines.
     const std::vector<uint32_t> &starts = lines_.recordStarts();
     startKinds_.resize(starts.size());
-    for (size_t s = 0; s < starts.size(); ++s) {
-        const qsizetype i = qsizetype(starts[s]);
-        const QByteArrayView line = lines_.at(i);
-        StartKind kind = StartKind::Other;
-        if (isFamilyStart(line))
-            kind = StartKind::Family;
-        else if (isPersonStart(line))
-            kind = StartKind::Person;
-        else if (isNoteStart(line) && (!gedcom7_ || isOwnNoteStart(i, line)))
-            kind = StartKind::Note;
-        else if (!isKeptRecordStart(i, line))
-            kind = StartKind::None;
-        startKinds_[s] = kind;
-        ++kindCounts_[size_t(kind)];
+    const int parts = int(partsFor(starts.size()));
+    std::vector<std::array<size_t, 6>> counts(static_cast<size_t>(parts));
+    RunInParts(int64_t(starts.size()), parts, [&](int part, int64_t from, int64_t to) {
+        std::array<size_t, 6> &count = counts[size_t(part)];
+        count = {};
+        for (size_t s = size_t(from); s < size_t(to); ++s) {
+            const qsizetype i = qsizetype(starts[s]);
+            const QByteArrayView line = lines_.at(i);
+            StartKind kind = StartKind::Other;
+            if (isFamilyStart(line))
+                kind = StartKind::Family;
+            else if (isPersonStart(line))
+                kind = StartKind::Person;
+            else if (isNoteStart(line) && (!gedcom7_ || isOwnNoteStart(i, line)))
+                kind = StartKind::Note;
+            else if (!isKeptRecordStart(i, line))
+                kind = StartKind::None;
+            startKinds_[s] = kind;
+            ++count[size_t(kind)];
+        }
+    });
+    for (const auto &count : counts) {
+        for (size_t k = 0; k < count.size(); ++k)
+            kindCounts_[k] += count[k];
     }
 }
 
@@ -560,6 +854,7 @@ void Reader::findPictureRecords()
     if (!gedcom7_ || !ownFile_)
         return;
     const std::vector<uint32_t> &starts = lines_.recordStarts();
+    QHash<QByteArray, ReadTables::PictureRecord> &records = tables_->pictureRecords;
     for (size_t s = 0; s < starts.size(); ++s) {
         if (startKinds_[s] != StartKind::Other)
             continue;
@@ -573,27 +868,31 @@ void Reader::findPictureRecords()
             !beginsWith(lines_.at(i + 2), "2 FORM ") ||
             (i + 3 < lines_.size() && !isRecordStart(lines_.at(i + 3))))
             continue;
-        pictureRecords_.insert(ref.toByteArray(), PictureRecord{s, i + 1});
+        records.insert(ref.toByteArray(), ReadTables::PictureRecord{s, i + 1});
     }
-    if (!pictureRecords_.isEmpty())
-        pictureTaken_.assign(starts.size(), 0);
+    if (!records.isEmpty()) {
+        tables_->pictureTaken = std::make_unique<std::atomic<char>[]>(starts.size());
+        for (size_t s = 0; s < starts.size(); ++s)
+            tables_->pictureTaken[s].store(0, std::memory_order_relaxed);
+    }
 }
 
 // A person's "1 OBJE @OB5_1@" line that points at a media record of the writer's form whose
 // file can be shown: the picture, and the record is not kept beside it.
 bool Reader::readPictureRecord(QByteArrayView line, TTreeData &p)
 {
+    const QHash<QByteArray, ReadTables::PictureRecord> &records = tables_->pictureRecords;
     const auto ptr = pointerValue(line);
-    if (!ptr || pictureRecords_.isEmpty())
+    if (!ptr || records.isEmpty())
         return false;
-    const auto it = pictureRecords_.constFind(ptr->text.toByteArray());
-    if (it == pictureRecords_.constEnd())
+    const auto it = records.constFind(ptr->text.toByteArray());
+    if (it == records.constEnd())
         return false;
     QString stored;
     if (!readPicture(it->file, &stored, true))
         return false;
     p.Obje.append(stored);
-    pictureTaken_[it->start] = 1;
+    tables_->pictureTaken[it->start].store(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -606,59 +905,86 @@ void Reader::indexRecords()
     findUntakenNotes();
     findPictureRecords();
     const std::vector<uint32_t> &starts = lines_.recordStarts();
+    // What each family's or person's first line says of its reference, worked out on several
+    // threads; the loops below only number and index the records, in file order.
+    struct Start {
+        size_t start = 0;     // the record's start
+        QByteArrayView text;  // the text of its reference
+        RefIndex::Key key;
+        int32_t number = 0;   // the number its reference gives
+        bool broken = false;  // no @ after the level and the blank
+    };
+    auto startsOf = [&](StartKind kind) {
+        std::vector<Start> list;
+        list.reserve(kindCounts_[size_t(kind)]);
+        for (size_t s = 0; s < starts.size(); ++s) {
+            if (startKinds_[s] == kind)
+                list.push_back({s, {}, {}, 0, false});
+        }
+        inThreads(list.size(), [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                Start &r = list[k];
+                const QByteArrayView line = lines_.at(qsizetype(starts[r.start]));
+                r.text = referenceText(line);
+                r.key = RefIndex::keyOf(r.text);
+                r.number = referenceNumber(line);
+                r.broken = line.indexOf('@', 3) < 0;
+            }
+        });
+        return list;
+    };
+    std::vector<Start> list = startsOf(StartKind::Family);
     const size_t familyRecords = kindCounts_[size_t(StartKind::Family)];
     families_ = RefIndex(&lines_, familyRecords);
     familyStarts_.reserve(familyRecords);
     std::vector<int32_t> refNumbers;
     refNumbers.reserve(familyRecords);
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Family)
-            continue;
+    for (const Start &r : list) {
+        const size_t s = r.start;
         const qsizetype i = qsizetype(starts[s]);
-        const QByteArrayView line = lines_.at(i);
-        if (line.indexOf('@', 3) < 0) {
+        if (r.broken) {
             lineError(i, "<Family ID Number is Wrong>");
             markUnread(s, StartKind::Family);
             break;
         }
-        if (referenceText(line).isEmpty()) {
+        if (r.text.isEmpty()) {
             report(text(LangRow::FamOrderError) + QString::number(i));
             startKinds_[s] = StartKind::Unread;
             continue;
         }
         const int32_t index = int32_t(familyStarts_.size());
-        familyLinked_.push_back(families_.add(uint32_t(i), index));
+        familyLinked_.push_back(families_.add(uint32_t(i), index, r.text, r.key));
         if (!familyLinked_.back())
-            reportDuplicate(i, referenceText(line));
+            reportDuplicate(i, r.text);
         familyStarts_.push_back(uint32_t(i));
-        refNumbers.push_back(referenceNumber(line));
+        refNumbers.push_back(r.number);
     }
     bool renumbered = false;
     familyNumber_ = denseNumbers(refNumbers, &renumbered);
 
+    list = startsOf(StartKind::Person);
     const size_t personRecords = kindCounts_[size_t(StartKind::Person)];
     persons_ = RefIndex(&lines_, personRecords);
     personStarts_.reserve(personRecords);
     refNumbers.clear();
     refNumbers.reserve(personRecords);
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Person)
-            continue;
+    for (const Start &r : list) {
+        const size_t s = r.start;
         const qsizetype i = qsizetype(starts[s]);
-        const QByteArrayView line = lines_.at(i);
-        if (line.indexOf('@', 3) < 0) {
+        if (r.broken) {
             personFormatError_ = i;
             markUnread(s, StartKind::Person);
             break;
         }
         const int32_t index = int32_t(personStarts_.size());
-        const bool named = !referenceText(line).isEmpty();
-        personLinked_.push_back(named && persons_.add(uint32_t(i), index));
+        const bool named = !r.text.isEmpty();
+        personLinked_.push_back(named && persons_.add(uint32_t(i), index, r.text, r.key));
         if (named && !personLinked_.back())
-            reportDuplicate(i, referenceText(line));
+            reportDuplicate(i, r.text);
         personStarts_.push_back(uint32_t(i));
-        refNumbers.push_back(referenceNumber(line));
+        refNumbers.push_back(r.number);
     }
+    list = {};
     personNumber_ = denseNumbers(refNumbers, &personsRenumbered_);
 
     // Kept records whose reference looks like one the writer gives its own records are
@@ -691,6 +1017,11 @@ QByteArray Reader::nameOfNothing(QByteArrayView text)
     const QByteArray key = text.toByteArray();
     if (const auto it = renamed_.constFind(key); it != renamed_.constEnd())
         return *it;
+    // The names are given in the order of the file: a part leaves it to a reader of all.
+    if (part_) {
+        needsOrder_ = true;
+        return {};
+    }
     const QByteArray name = freshName();
     renamed_.insert(key, name);
     return name;
@@ -865,10 +1196,7 @@ void Reader::storeKept(KeptBuilder &kept, bool person, int32_t number)
 {
     if (!kept.empty()) {
         keptCount_ += kept.lines();
-        if (person)
-            tree_.Kept.setPerson(number, personStarts_.size(), kept.finish());
-        else
-            tree_.Kept.setFamily(number, familyStarts_.size(), kept.finish());
+        (person ? keptPersons_ : keptFamilies_).add(number, kept.finish());
     }
     kept.reset();
 }
@@ -877,10 +1205,23 @@ void Reader::readFamilies()
 {
     tree_.FamList.clear();
     const size_t records = familyStarts_.size();
-    tree_.FamList.resize(records);
+    resizeInParts(tree_.FamList, records);
     familyEnds_.assign(records, 0);
     familyAsRead_.assign(records, 0);
-    for (size_t r = 0; r < records; ++r) {
+    takeOrReadInOrder(inParts(records, [](Reader &r, size_t from, size_t to) { r.readFamilyRange(from, to); }), [&] {
+        tree_.FamList.assign(records, TFamData());
+        readFamilyRange(0, records);
+    });
+    tree_.Kept.setFamilies(records, keptFamilyParts_);
+    keptFamilyParts_ = {};
+    for (size_t k = 0; k < tree_.FamList.size(); ++k)
+        tree_.FamList[k].ID = int32_t(k + 1);
+}
+
+void Reader::readFamilyRange(size_t from, size_t to)
+{
+    roomForKept(keptFamilies_, familyStarts_, from, to);
+    for (size_t r = from; r < to; ++r) {
         TFamData &f = tree_.FamList[size_t(familyNumber_[r] - 1)];
         const qsizetype last = readFamily(qsizetype(familyStarts_[r]), f, familyLinked_[r] != 0,
                                           familyNumber_[r]);
@@ -888,8 +1229,6 @@ void Reader::readFamilies()
         if (last >= lines_.size())
             lineError(lines_.size() - 1, "<File Last Line Code is Wrong>");
     }
-    for (size_t k = 0; k < tree_.FamList.size(); ++k)
-        tree_.FamList[k].ID = int32_t(k + 1);
 }
 
 qsizetype Reader::readFamily(qsizetype i, TFamData &f, bool linked, int32_t number)
@@ -1267,17 +1606,15 @@ void Reader::readPersons()
     // The person list is allocated once at its final size, so that the records are not moved
     // again and again while it grows.
     const size_t records = personStarts_.size();
-    tree_.IndiList.resize(records);
+    resizeInParts(tree_.IndiList, records);
     personEnds_.assign(records, 0);
     personAsRead_.assign(records, 0);
-    for (size_t r = 0; r < records; ++r) {
-        const qsizetype i = qsizetype(personStarts_[r]);
-        progress(i + 1);
-        if (referenceText(lines_.at(i)).isEmpty())
-            messenger_.ShowPlain(QStringLiteral("ERROR_9"));
-        personEnds_[r] = uint32_t(readPerson(i, tree_.IndiList[size_t(personNumber_[r] - 1)],
-                                             personLinked_[r] != 0, personNumber_[r]));
-    }
+    takeOrReadInOrder(inParts(records, [](Reader &r, size_t from, size_t to) { r.readPersonRange(from, to); }), [&] {
+        tree_.IndiList.assign(records, TTreeData());
+        readPersonRange(0, records);
+    });
+    tree_.Kept.setPersons(records, keptPersonParts_);
+    keptPersonParts_ = {};
     if (personFormatError_ >= 0)
         lineError(personFormatError_, "<Person INDI Record Format is Wrong>");
     progress(n);
@@ -1287,37 +1624,81 @@ void Reader::readPersons()
         report(QStringLiteral("Unsorted Individual Person List Resorted and FamList Revised."));
 }
 
+void Reader::readPersonRange(size_t from, size_t to)
+{
+    roomForKept(keptPersons_, personStarts_, from, to);
+    if (from < to)
+        partFirstLine_ = qsizetype(personStarts_[from]);
+    for (size_t r = from; r < to; ++r) {
+        const qsizetype i = qsizetype(personStarts_[r]);
+        progress(i + 1);
+        if (referenceText(lines_.at(i)).isEmpty())
+            messenger_.ShowPlain(QStringLiteral("ERROR_9"));
+        personEnds_[r] = uint32_t(readPerson(i, tree_.IndiList[size_t(personNumber_[r] - 1)],
+                                             personLinked_[r] != 0, personNumber_[r]));
+    }
+}
+
 void Reader::findUntakenNotes()
 {
     if (kindCounts_[size_t(StartKind::Note)] == 0)
         return;
     const std::vector<uint32_t> &starts = lines_.recordStarts();
-    // The numbers persons take, from their "1 NOTE @NI…@" lines.
+    // The numbers persons take, from their "1 NOTE @NI…@" lines, found in parts on several
+    // threads, and the lines of the other records that may point at a note.
     std::vector<char> taken;
     QSet<int32_t> takenFar;
     std::vector<qsizetype> otherPointers;  // lines that may point at a note in another way
     constexpr int32_t kNear = 1 << 24;
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] != StartKind::Person)
-            continue;
-        const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
-        for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
-            const QByteArrayView l = lines_.at(k);
-            if (!(gedcom7_ ? beginsWith(l, "1 SNOTE @NI") : beginsWith(l, "1 NOTE @NI"))) {
-                if (mayPointAtNote(l))
-                    otherPointers.push_back(k);
+    struct Found {
+        std::vector<char> taken;
+        QSet<int32_t> takenFar;
+        std::vector<qsizetype> otherPointers;
+        std::vector<std::pair<size_t, qsizetype>> recordPointers;  // record start, line
+    };
+    const int parts = int(partsFor(starts.size()));
+    std::vector<Found> found(static_cast<size_t>(parts));
+    RunInParts(int64_t(starts.size()), parts, [&](int part, int64_t from, int64_t to) {
+        Found &f = found[size_t(part)];
+        for (size_t s = size_t(from); s < size_t(to); ++s) {
+            const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
+            if (startKinds_[s] != StartKind::Person) {
+                for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
+                    if (mayPointAtNote(lines_.at(k)))
+                        f.recordPointers.emplace_back(s, k);
+                }
                 continue;
             }
-            const int32_t n = noteNumber(l);
-            if (n <= 0 || n >= kNear) {
-                takenFar.insert(n);
-                continue;
+            for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
+                const QByteArrayView l = lines_.at(k);
+                if (!(gedcom7_ ? beginsWith(l, "1 SNOTE @NI") : beginsWith(l, "1 NOTE @NI"))) {
+                    if (mayPointAtNote(l))
+                        f.otherPointers.push_back(k);
+                    continue;
+                }
+                const int32_t n = noteNumber(l);
+                if (n <= 0 || n >= kNear) {
+                    f.takenFar.insert(n);
+                    continue;
+                }
+                if (size_t(n) >= f.taken.size())
+                    f.taken.resize(std::max(size_t(n) + 1, f.taken.size() * 2), 0);
+                f.taken[size_t(n)] = 1;
             }
-            if (size_t(n) >= taken.size())
-                taken.resize(std::max(size_t(n) + 1, taken.size() * 2), 0);
-            taken[size_t(n)] = 1;
         }
+    });
+    for (Found &f : found) {
+        if (f.taken.size() > taken.size())
+            taken.resize(f.taken.size(), 0);
+        for (size_t n = 0; n < f.taken.size(); ++n)
+            taken[n] |= f.taken[n];
+        takenFar.unite(f.takenFar);
+        otherPointers.insert(otherPointers.end(), f.otherPointers.begin(), f.otherPointers.end());
+        f.taken = {};
+        f.otherPointers = {};
     }
+    // A taken number of the table is marked 2 once its first note record is seen; seen holds
+    // the other numbers seen.
     QSet<int32_t> seen;
     std::vector<size_t> takenStarts;
     for (size_t s = 0; s < starts.size(); ++s) {
@@ -1327,14 +1708,18 @@ void Reader::findUntakenNotes()
         if (line.indexOf('@', 5) < 0)
             continue;  // reported by the note pass
         const int32_t n = noteNumber(line);
-        const bool isTaken = n > 0 && (n < kNear ? size_t(n) < taken.size() && taken[size_t(n)] != 0
-                                                 : takenFar.contains(n));
-        if (!isTaken || seen.contains(n)) {
+        const bool near = n > 0 && n < kNear;
+        const bool isTaken = n > 0 && (near ? size_t(n) < taken.size() && taken[size_t(n)] != 0
+                                            : takenFar.contains(n));
+        if (!isTaken || (near ? taken[size_t(n)] == 2 : seen.contains(n))) {
             startKinds_[s] = StartKind::Other;
             --kindCounts_[size_t(StartKind::Note)];
             ++kindCounts_[size_t(StartKind::Other)];
         } else {
-            seen.insert(n);
+            if (near)
+                taken[size_t(n)] = 2;
+            else
+                seen.insert(n);
             takenStarts.push_back(s);
         }
     }
@@ -1345,12 +1730,9 @@ void Reader::findUntakenNotes()
     // another note after a save: such a note is also kept as the record read, renamed, and
     // those pointers name it. The persons' lines were looked at above; here those of the
     // header, the families and the records of other kinds (the taken notes' lines are not kept).
-    for (size_t s = 0; s < starts.size(); ++s) {
-        if (startKinds_[s] == StartKind::Note || startKinds_[s] == StartKind::Person)
-            continue;
-        const qsizetype end = s + 1 < starts.size() ? qsizetype(starts[s + 1]) : lines_.size();
-        for (qsizetype k = qsizetype(starts[s]) + 1; k < end; ++k) {
-            if (mayPointAtNote(lines_.at(k)))
+    for (const Found &f : found) {
+        for (const auto &[s, k] : f.recordPointers) {
+            if (startKinds_[s] != StartKind::Note)
                 otherPointers.push_back(k);
         }
     }
@@ -1401,7 +1783,7 @@ void Reader::keepRecords()
     for (size_t s = 0; s < starts.size(); ++s) {
         if (!isKeptRecord(s) && startKinds_[s] != StartKind::Unread)
             continue;
-        if (!pictureTaken_.empty() && pictureTaken_[s])
+        if (tables_->pictureTaken && tables_->pictureTaken[s].load(std::memory_order_relaxed))
             continue;
         const qsizetype i = qsizetype(starts[s]);
         // With the blanks that end its value: a note's first piece may end a word before its
@@ -1493,21 +1875,23 @@ void Reader::keepWholeRecords()
                     const std::vector<uint32_t> &ends, const std::vector<char> &linked,
                     const std::vector<int32_t> &numbers, const std::vector<char> &asRead) {
         list.assign(starts.size(), {});
-        for (size_t r = 0; r < starts.size(); ++r) {
-            // A record whose reference another record took first is read without its links: it
-            // is written in the program's form, without them, as the load read it.
-            if (!linked[r])
-                continue;
-            KeptLines::WholeRecord &w = list[size_t(numbers[r] - 1)];
-            w.begin = byteAt(qsizetype(starts[r]));
-            w.end = byteAt(qsizetype(ends[r]));
-            // A link line the reader takes by its first four letters and the text between its
-            // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
-            // references are renumbered: such a record is written in the program's form, its
-            // range kept only so that other records' pointers still find it.
-            if (size_t(numbers[r]) > asRead.size() || !asRead[size_t(numbers[r] - 1)])
-                w.print = KeptLines::kReferenceOnly;
-        }
+        inThreads(starts.size(), [&](size_t from, size_t to) {
+            for (size_t r = from; r < to; ++r) {
+                // A record whose reference another record took first is read without its links: it
+                // is written in the program's form, without them, as the load read it.
+                if (!linked[r])
+                    continue;
+                KeptLines::WholeRecord &w = list[size_t(numbers[r] - 1)];
+                w.begin = byteAt(qsizetype(starts[r]));
+                w.end = byteAt(qsizetype(ends[r]));
+                // A link line the reader takes by its first four letters and the text between its
+                // first two @ ("1 CHILD @I2@", "1 CHIL @I2@A/") would name another record once the
+                // references are renumbered: such a record is written in the program's form, its
+                // range kept only so that other records' pointers still find it.
+                if (size_t(numbers[r]) > asRead.size() || !asRead[size_t(numbers[r] - 1)])
+                    w.print = KeptLines::kReferenceOnly;
+            }
+        });
     };
     fill(k.wholePersons, personStarts_, personEnds_, personLinked_, personNumber_, personAsRead_);
     fill(k.wholeFamilies, familyStarts_, familyEnds_, familyLinked_, familyNumber_, familyAsRead_);
@@ -1518,14 +1902,18 @@ void Reader::keepWholeRecords()
         const QString &text = tree_.IndiList[size_t(person - 1)].Notlar;
         k.wholeNotes.push_back({person, byteAt(qsizetype(first)), byteAt(qsizetype(end)), NotePrint(text)});
     }
-    for (size_t n = 0; n < k.wholePersons.size(); ++n) {
-        if (!k.wholePersons[n].referenceOnly())
-            k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
-    }
-    for (size_t n = 0; n < k.wholeFamilies.size(); ++n) {
-        if (!k.wholeFamilies[n].referenceOnly())
-            k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
-    }
+    inThreads(k.wholePersons.size(), [&](size_t from, size_t to) {
+        for (size_t n = from; n < to; ++n) {
+            if (!k.wholePersons[n].referenceOnly())
+                k.wholePersons[n].print = RecordPrint(tree_, tree_.IndiList[n]);
+        }
+    });
+    inThreads(k.wholeFamilies.size(), [&](size_t from, size_t to) {
+        for (size_t n = from; n < to; ++n) {
+            if (!k.wholeFamilies[n].referenceOnly())
+                k.wholeFamilies[n].print = RecordPrint(tree_, tree_.FamList[n]);
+        }
+    });
     k.renamed = renamed_;
     k.dateTextInWhole = !ownFile_;
     // A file of this program is in the writer's form but for records it took over whole from
@@ -1544,7 +1932,7 @@ void Reader::keepWholeRecords()
 LoadResult Reader::run(QByteArray bytes)
 {
     tree_.clear();
-    dataFolder_ = QFileInfo(tree_.GedFile).absolutePath();
+    dataFolder_ = tree_.pictureFolder();
     EncodingHints hints;
     hints.setting = ctx_.ansiCodePage;
     hints.localeCodePage = ctx_.localeCodePage;
@@ -1635,6 +2023,41 @@ LoadResult LoadGedcomBytes(FamilyTree &tree, QByteArray bytes, const LoadContext
     return r;
 }
 
+namespace {
+
+// Reads the whole of bytes from the start of file in parts on several threads; false when the
+// file is too small for it to pay or a part could not be read whole (the caller then reads it
+// all again one part after another).
+bool readInParts(QFile &file, QByteArray &bytes)
+{
+#if defined(__linux__)
+    constexpr qsizetype kPartBytes = qsizetype(4) << 20;
+    const int fd = file.handle();
+    const qsizetype size = bytes.size();
+    const int parts = int(std::clamp<qsizetype>(size / kPartBytes, 1, qsizetype(UsableCores())));
+    if (fd < 0 || parts < 2)
+        return false;
+    std::atomic<bool> whole{true};
+    RunInParts(size, parts, [&](int, int64_t from, int64_t to) {
+        while (from < to && whole.load(std::memory_order_relaxed)) {
+            const ssize_t r = ::pread(fd, bytes.data() + from, size_t(to - from), off_t(from));
+            if (r <= 0) {
+                whole = false;
+                return;
+            }
+            from += r;
+        }
+    });
+    return whole && file.seek(size);
+#else
+    (void)file;
+    (void)bytes;
+    return false;
+#endif
+}
+
+}  // namespace
+
 LoadResult LoadGedcom(FamilyTree &tree, const LoadContext &ctx, Messenger &messenger)
 {
     tree.clear();
@@ -1652,10 +2075,12 @@ LoadResult LoadGedcom(FamilyTree &tree, const LoadContext &ctx, Messenger &messe
         return r;
     }
     // Read into memory whose pages are taken in one go; a file that grows meanwhile is read
-    // to its end all the same.
+    // to its end all the same. A large file is read in parts on several threads, each taking
+    // the pages it reads into.
     QByteArray bytes(qsizetype(file.size()), Qt::Uninitialized);
-    prefault(bytes.data(), size_t(bytes.size()));
-    qint64 got = 0;
+    qint64 got = readInParts(file, bytes) ? bytes.size() : 0;
+    if (got == 0)
+        prefault(bytes.data(), size_t(bytes.size()));
     while (got < bytes.size()) {
         const qint64 r = file.read(bytes.data() + got, bytes.size() - got);
         if (r <= 0)

@@ -31,6 +31,10 @@ struct LoadContext {
     std::function<void(qsizetype done, qsizetype total)> progress;
     // Also give each person's reference as the file wrote it (LoadResult::personReferences).
     bool keepReferences = false;
+    // The records are read on several threads, in parts of at most this many records; 0 lets
+    // the reader choose (one part for a small file, else one for each core). Whatever the
+    // parts, the result is the same. The variable NORVEL_READER_PART_RECORDS sets it when 0.
+    int partRecords = 0;
 };
 
 struct LoadResult {

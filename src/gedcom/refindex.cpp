@@ -84,23 +84,33 @@ bool RefIndex::same(int32_t index, QByteArrayView text, uint32_t packed) const
     return sameText(textOf(index), text);
 }
 
+RefIndex::Key RefIndex::keyOf(QByteArrayView text)
+{
+    return {numberOf(text), packedForm(text)};
+}
+
 bool RefIndex::add(uint32_t line, int32_t index)
+{
+    const QByteArrayView text = referenceText(lines_->at(qsizetype(line)));
+    return add(line, index, text, keyOf(text));
+}
+
+bool RefIndex::add(uint32_t line, int32_t index, QByteArrayView text, Key known)
 {
     if (size_t(index) >= starts_.size()) {
         starts_.resize(size_t(index) + 1);
         packed_.resize(size_t(index) + 1);
     }
     starts_[size_t(index)] = line;
-    const QByteArrayView text = textOf(index);
-    packed_[size_t(index)] = packedForm(text);
-    const int32_t n = numberOf(text);
+    packed_[size_t(index)] = known.packed;
+    const int32_t n = known.number;
     if (n > 0 && size_t(n) < byNumber_.size()) {
         int32_t &slot = byNumber_[size_t(n)];
         if (slot == 0) {
             slot = index + 1;
             return true;
         }
-        if (same(slot - 1, text, packedForm(text)))
+        if (same(slot - 1, text, known.packed))
             return false;
     }
     const QByteArray key = text.toByteArray();

@@ -28,6 +28,15 @@ public:
     // Adds the record of that index, started by line; false when a record with the same text is
     // already there (the first one keeps the text).
     bool add(uint32_t line, int32_t index);
+    // What add needs of a reference's text besides the text, which may be worked out for many
+    // records beforehand (on several threads) so that adding them touches no line.
+    struct Key {
+        int32_t number = 0;
+        uint32_t packed = 0;
+    };
+    static Key keyOf(QByteArrayView text);
+    // add, with the text of the record's reference and its key already known.
+    bool add(uint32_t line, int32_t index, QByteArrayView text, Key known);
     // The index of the record carrying text, -1 when none does.
     int32_t find(QByteArrayView text) const;
 

@@ -21,10 +21,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +106,34 @@ public:
         flush();
         waitForPiece();
         return ok_;
+    }
+    // Text formatted by another sink (see encoded()), put after the lines before it.
+    bool insert(const QByteArray &bytes)
+    {
+        flush();
+        if (!out_) {
+            all_.append(bytes);
+            return true;
+        }
+        waitForPiece();
+        if (ok_)
+            ok_ = write(bytes);
+        return ok_;
+    }
+    // UTF-8 lines as this sink hands them on: in its encoding when it writes to a device, as
+    // they are when it collects. Only reads the sink's settings, so any thread may call it.
+    QByteArray encoded(QByteArray utf8) const
+    {
+        if (!out_ || enc_ == EncodingChoice::UTF8)
+            return utf8;
+        return encodeBody(QString::fromUtf8(utf8), enc_, cp_);
+    }
+    // Without a device: everything collected since the last clearPending(), and forgetting it.
+    QByteArray takeCollected()
+    {
+        QByteArray text = allPending() ? QByteArray(base_, used_) : (flush(), std::move(all_));
+        clearPending();
+        return text;
     }
     QByteArray takeUtf8() { return std::move(all_); }
     // Without a device: the lines not yet handed on, and forgetting them.
@@ -495,8 +526,16 @@ public:
     {
         if (empty())
             return;
-        index(k_.wholePersons, persons_);
-        index(k_.wholeFamilies, families_);
+        // The two indexes are independent: a big one is made beside the other.
+        RunInParts(2, k_.wholePersons.size() + k_.wholeFamilies.size() > (1u << 16) ? 2 : 1,
+                   [&](int, int64_t from, int64_t to) {
+                       for (int64_t k = from; k < to; ++k) {
+                           if (k == 0)
+                               index(k_.wholePersons, persons_);
+                           else
+                               index(k_.wholeFamilies, families_);
+                       }
+                   });
     }
     bool empty() const { return !use_ || k_.source.isEmpty(); }
 
@@ -884,7 +923,8 @@ void writeHeader(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     out.line(QLatin1String("4 CONT Turkey"));
     out.line(QLatin1String("1 DEST Gedcom55"));
     out.line(QLatin1String("1 DATE "), headerDate(ctx));
-    out.line(QLatin1String("1 FILE "), fitted(QFileInfo(tree.GedFile).fileName(), kMaxLineLength - 7));
+    out.line(QLatin1String("1 FILE "),
+             fitted(QFileInfo(ctx.fileName.isEmpty() ? tree.GedFile : ctx.fileName).fileName(), kMaxLineLength - 7));
     out.line(QLatin1String("1 GEDC"));
     out.line(QLatin1String("2 VERS 5.5"));
     out.line(QLatin1String("2 FORM LINEAGE-LINKED"));
@@ -934,22 +974,23 @@ int32_t keptIdOfPerson(const FamilyTree &tree, int32_t person)
 
 // The person's note record: as read while the notes are the text read from it, else in the
 // writer's form of the version written.
-void writeNoteRecord(LineSink &out, const KeptWriter &kept, const WholeWriter &whole, const TTreeData &p,
-                     int32_t number)
+void writeNoteRecord(LineSink &out, const KeptWriter &kept, QByteArrayView data, const WholeWriter &whole,
+                     const TTreeData &p, int32_t number)
 {
     if (const KeptLines::WholeNote *w = whole.unchangedNote(p)) {
         whole.writeNote(out, *w, number);
-        return;
-    }
-    if (kept.writes7()) {
-        writeNote7(out, number, p.Notlar);
     } else {
-        out.line(QLatin1String("0 @NI"), number, QLatin1String("@ NOTE"));
-        writeNote(out, p.Notlar);
+        if (kept.writes7()) {
+            writeNote7(out, number, p.Notlar);
+        } else {
+            out.line(QLatin1String("0 @NI"), number, QLatin1String("@ NOTE"));
+            writeNote(out, p.Notlar);
+        }
+        // An edited text replaces only the text of the note record read.
+        if (const KeptLines::WholeNote *w = whole.readNote(p))
+            whole.writeNoteOtherLines(out, *w);
     }
-    // An edited text replaces only the text of the note record read.
-    if (const KeptLines::WholeNote *w = whole.readNote(p))
-        whole.writeNoteOtherLines(out, *w);
+    kept.write(out, data, KeptAnchor::NoteRecord);
 }
 
 // True when the kept lines hold lines under the NAME line.
@@ -971,7 +1012,7 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
         const bool note = !TrimBlanks(p.Notlar).isEmpty();
         whole.write(out, *w, note ? ++noteCounter : 0);
         if (note)
-            writeNoteRecord(out, kept, whole, p, noteCounter);
+            writeNoteRecord(out, kept, data, whole, p, noteCounter);
         return;
     }
     kept.write(out, data, KeptAnchor::RecordStart);
@@ -1055,7 +1096,7 @@ void writePerson(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, 
     }
     kept.write(out, data, KeptAnchor::Record);
     if (note)
-        writeNoteRecord(out, kept, whole, p, noteCounter);
+        writeNoteRecord(out, kept, data, whole, p, noteCounter);
     pictures = 0;
     for (const QString &path : p.Obje) {
         if (!kept.writes7() || path.size() + 7 > kMaxLineLength)
@@ -1114,6 +1155,142 @@ bool sameLines(const QByteArray &source, const KeptLines::WholeRecord &w, QByteA
     return same && (at >= written.size() || written[at] == '0');
 }
 
+// A run of persons or of families that one thread formats into a text of its own.
+struct RecordPart {
+    bool families = false;
+    int64_t from = 0, to = 0;
+    int notesBefore = 0;  // notes of the persons before the part, which number its notes
+};
+
+// The parts the persons and the families are formatted in, in file order; empty when the tree
+// is written on one thread.
+std::vector<RecordPart> recordParts(const FamilyTree &tree, const SaveContext &ctx, int threads)
+{
+    // Parts of about a megabyte of text (a generated file's records): enough to keep a thread
+    // busy for a while, few enough bytes waiting to be written.
+    constexpr int64_t kPartRecords = 4096;
+    const int64_t per = ctx.recordsPerPart > 0 ? ctx.recordsPerPart : kPartRecords;
+    const int64_t persons = int64_t(tree.IndiList.size());
+    const int64_t families = int64_t(tree.FamList.size());
+    std::vector<RecordPart> parts;
+    if (threads < 2 || (ctx.recordsPerPart <= 0 && persons + families < 4 * per))
+        return parts;
+    for (int64_t from = 0; from < persons; from += per)
+        parts.push_back({false, from, std::min(persons, from + per), 0});
+    const size_t personParts = parts.size();
+    for (int64_t from = 0; from < families; from += per)
+        parts.push_back({true, from, std::min(families, from + per), 0});
+    // The notes of each part of the persons, counted on several threads (the count reads every
+    // person once), then summed into the count before each part.
+    std::vector<int> notesIn(personParts, 0);
+    RunInParts(int64_t(personParts), std::clamp(int(personParts), 1, threads), [&](int, int64_t from, int64_t to) {
+        for (int64_t k = from; k < to; ++k) {
+            for (int64_t n = parts[size_t(k)].from; n < parts[size_t(k)].to; ++n) {
+                const QString &text = tree.IndiList[size_t(n)].Notlar;
+                notesIn[size_t(k)] += std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !isBlank(c); });
+            }
+        }
+    });
+    for (size_t k = 1; k < personParts; ++k)
+        parts[k].notesBefore = parts[k - 1].notesBefore + notesIn[k - 1];
+    return parts;
+}
+
+// The persons and then the families. A large tree is formatted on several threads, each part
+// into a text of its own made by the same code as on one thread, and the texts are handed to
+// out in file order as they are done; only a few parts ahead of the one being written are
+// formatted, so the bytes waiting stay a few megabytes a thread.
+void writeRecords(LineSink &out, const FamilyTree &tree, const KeptWriter &kept, const WholeWriter &whole,
+                  const SaveContext &ctx)
+{
+    // On two cores the one-thread save already formats on one and writes on the other.
+    constexpr int kMostThreads = 8;
+    const int cores = int(UsableCores());
+    const int threads = ctx.threads > 0 ? ctx.threads : cores < 3 ? 1 : std::min(cores, kMostThreads);
+    const std::vector<RecordPart> parts = recordParts(tree, ctx, threads);
+    if (parts.empty()) {
+        int notes = 0;
+        for (size_t k = 0; k < tree.IndiList.size(); ++k)
+            writePerson(out, tree, kept, whole, tree.IndiList[k], int32_t(k + 1), notes);
+        for (const TFamData &f : tree.FamList)
+            writeFamily(out, tree, kept, whole, f);
+        return;
+    }
+    auto format = [&](LineSink &sink, const RecordPart &part) {
+        int notes = part.notesBefore;
+        for (int64_t n = part.from; n < part.to; ++n) {
+            if (part.families)
+                writeFamily(sink, tree, kept, whole, tree.FamList[size_t(n)]);
+            else
+                writePerson(sink, tree, kept, whole, tree.IndiList[size_t(n)], int32_t(n + 1), notes);
+        }
+        return out.encoded(sink.takeCollected());
+    };
+    const size_t ahead = size_t(threads) * 2;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<QByteArray> texts(parts.size());
+    std::vector<char> done(parts.size(), 0);
+    size_t next = 0;     // the first part no thread has taken
+    size_t written = 0;  // the parts handed to out
+    bool stop = false;
+    auto work = [&] {
+        LineSink sink(EncodingChoice::UTF8, ctx.ansiCodePage, nullptr);
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || next >= parts.size() || next < written + ahead; });
+            if (stop || next >= parts.size())
+                return;
+            const size_t k = next++;
+            lock.unlock();
+            QByteArray text = format(sink, parts[k]);
+            lock.lock();
+            texts[k] = std::move(text);
+            done[k] = 1;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads && size_t(t) < parts.size(); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break;  // fewer helpers: this thread formats what nobody else takes
+        }
+    }
+    {
+        // This thread hands the parts on in order, and formats a part itself when no helper has
+        // taken it yet.
+        LineSink own(EncodingChoice::UTF8, ctx.ansiCodePage, nullptr);
+        std::unique_lock lock(mutex);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            QByteArray text;
+            if (next == k) {
+                ++next;
+                lock.unlock();
+                text = format(own, parts[k]);
+                lock.lock();
+            } else {
+                changed.wait(lock, [&] { return done[k] != 0; });
+                text = std::move(texts[k]);
+            }
+            written = k + 1;
+            changed.notify_all();
+            lock.unlock();
+            const bool ok = out.insert(text);
+            text.clear();
+            lock.lock();
+            if (!ok) {
+                stop = true;
+                changed.notify_all();
+                break;
+            }
+        }
+    }
+    for (std::thread &h : helpers)
+        h.join();
+}
+
 // True when the note record of source from w is written, the text after the reference of its
 // first line and its other lines alike, as the lines of written from its first "0" line on (up
 // to the next record or the end).
@@ -1151,11 +1328,7 @@ bool writeAll(LineSink &out, const FamilyTree &tree, const SaveContext &ctx)
     // Records as read from a 5.5 file are 5.5's: a GEDCOM 7 file has them in the program's form.
     const WholeWriter whole(kept, kept.readAs7() || !kept.writes7());
     writeHeader(out, tree, kept, ctx);
-    int notes = 0;
-    for (size_t k = 0; k < tree.IndiList.size(); ++k)
-        writePerson(out, tree, kept, whole, tree.IndiList[k], int32_t(k + 1), notes);
-    for (const TFamData &f : tree.FamList)
-        writeFamily(out, tree, kept, whole, f);
+    writeRecords(out, tree, kept, whole, ctx);
     // The records of other kinds the file held (sources, repositories, media, notes of other
     // programs), as they were read.
     kept.writeAll(out, kept.records());

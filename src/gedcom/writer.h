@@ -23,6 +23,14 @@ struct SaveContext {
     // extension tags; a tree saved as GEDCOM 7 is written whole in that version (the caller
     // asks for it only for a tree read from GEDCOM 7, or one that keeps no lines of a 5.5 file).
     std::optional<GedcomVersion> gedcom;
+    // The name the header's FILE line gives (a path or a bare name); the tree's own file when
+    // empty. A copy saved under another name names itself so, without a copy of the tree.
+    QString fileName;
+    // How many threads the save may format records on, this one included: 0 chooses by the
+    // tree's size and the cores there are, 1 writes on this thread alone.
+    int threads = 0;
+    // Persons (families) formatted together as one part when several threads write; 0 chooses.
+    int recordsPerPart = 0;
 };
 // The version a save with ctx writes the tree in.
 GedcomVersion SavedGedcomVersion(const FamilyTree &tree, const SaveContext &ctx);

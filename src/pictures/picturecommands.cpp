@@ -19,7 +19,7 @@ namespace norvel {
 
 QString PictureFolderOf(const FamilyTree &tree)
 {
-    return tree.GedFile.isEmpty() ? QDir::currentPath() : QFileInfo(tree.GedFile).absolutePath();
+    return tree.GedFile.isEmpty() ? QDir::currentPath() : tree.pictureFolder();
 }
 
 namespace {

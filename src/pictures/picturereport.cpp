@@ -11,7 +11,7 @@ PictureReport BuildPictureReport(const FamilyTree &tree, const QString &gedFile,
                                  const QLocale &locale)
 {
     PictureReport r;
-    const QString dataFolder = QFileInfo(gedFile).absolutePath();
+    const QString dataFolder = gedFile == tree.GedFile ? tree.pictureFolder() : QFileInfo(gedFile).absolutePath();
     const std::optional<FolderId> folder = FolderIdentity(dataFolder);
     // Each file counts once in the totals, however many persons show it under whatever name.
     QSet<QPair<uint64_t, uint64_t>> files;

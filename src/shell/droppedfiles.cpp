@@ -17,7 +17,7 @@ DroppedFile ClassifyDrop(const QList<QUrl> &urls)
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
     const QString suffix = info.suffix().toLower();
     if (type.inherits(QStringLiteral("application/x-gedcom")) || suffix == QLatin1String("ged") ||
-        suffix == QLatin1String("gedcom")) {
+        suffix == QLatin1String("gedcom") || suffix == QLatin1String("gdz")) {
         d.kind = DroppedFile::Kind::DataFile;
     } else if (type.name().startsWith(QLatin1String("image/"))) {
         d.kind = DroppedFile::Kind::Picture;

@@ -10,7 +10,7 @@ namespace norvel {
 
 // Number of rows in every language table; loaded as lines a table gives one entry more (the
 // empty line after the last row).
-inline constexpr int kLangTableRows = 363;
+inline constexpr int kLangTableRows = 370;
 
 // Resource path of the table whose name matches name (compared without regard to case), or an
 // empty string when the program carries no such table.

@@ -17,7 +17,7 @@ ProgramLine ParseProgramLine(const QStringList &arguments, const QString &versio
     parser.addOption(help);
     parser.addOption(versionOption);
     parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("The data file to open (.ged, .gedcom)."), QStringLiteral("[file"));
+                                 QStringLiteral("The data file to open (.ged, .gedcom, or a .gdz archive)."), QStringLiteral("[file"));
     parser.addPositionalArgument(QStringLiteral("person"),
                                  QStringLiteral("The number of the person to show first."),
                                  QStringLiteral("[person]]"));

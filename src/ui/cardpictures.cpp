@@ -2,6 +2,7 @@
 
 #include "cardtext.h"
 #include "datafile.h"
+#include "picturepaths.h"
 #include "filedialogs.h"
 #include "imagelistdialog.h"
 #include "linkedmedia.h"
@@ -68,7 +69,7 @@ void CardPictures::show(int32_t person)
     panel->setCaption(QString());
     const CardPicture &pic = shown_.at(b.current - 1);
     const QString stored = pic.stored;
-    const QString path = pic.linked < 0 ? StoredPathToLocal(stored) : pic.path;
+    const QString path = pic.linked < 0 ? resolvePicturePath(stored, tree.pictureFolder()) : pic.path;
     if (!IsPictureFile(path)) {
         panel->image()->setToolTip(info_);
         return;

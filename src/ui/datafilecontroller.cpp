@@ -5,6 +5,7 @@
 
 #include "codepagedialog.h"
 #include "encodecheck.h"
+#include "gedzip.h"
 #include "recentlyused.h"
 
 #include "aboutpage.h"
@@ -221,12 +222,19 @@ void DataFileController::OpenDataFile()
 
 void DataFileController::SB_CodePageClick()
 {
-    QFile file(doc_.fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // The first names are near the start; a few megabytes show them for any file.
-    const QByteArray bytes = file.read(4 << 20);
-    file.close();
+    // The first names are near the start; a few megabytes show them for any file. An archive's
+    // names are in its gedcom.ged.
+    QByteArray bytes;
+    if (IsGedzipPath(doc_.fileName())) {
+        bytes = ReadGedzip(doc_.fileName(), QString()).gedcom.left(4 << 20);
+        if (bytes.isEmpty())
+            return;
+    } else {
+        QFile file(doc_.fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        bytes = file.read(4 << 20);
+    }
     CodePageDialog dialog(bytes, file_.saveCodePage, ctx_.texts(), &ctx_.window());
     if (dialog.exec() != QDialog::Accepted || dialog.chosenCodePage() == file_.saveCodePage)
         return;

@@ -22,6 +22,16 @@ QString GedcomVersionFilter(GedcomVersion version)
     return QStringLiteral("GEDCOM %1 (*.ged)").arg(QLatin1String(gedcomVersionText(version)));
 }
 
+QString OpenFileFilter()
+{
+    return QStringLiteral("Gedcom Files (*.ged *.gdz);;GEDCOM (*.ged);;GEDZIP (*.gdz)");
+}
+
+QString ArchiveFilter()
+{
+    return QStringLiteral("GEDZIP (*.gdz)");
+}
+
 QString PictureFilter()
 {
     return QStringLiteral(
@@ -66,7 +76,7 @@ QString QtFileDialogs::chooseDataFile(QWidget *parent, const QString &title, con
 {
     // A save-style dialog lets the user type a new name; no overwrite question, since the
     // chosen file is opened, not replaced.
-    QFileDialog dlg(parent, title, folder, DataFileFilter());
+    QFileDialog dlg(parent, title, folder, OpenFileFilter());
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -116,6 +126,19 @@ QString QtFileDialogs::chooseSaveNameIn(QWidget *parent, const QString &title, c
     const qsizetype chosen = filters.indexOf(dlg.selectedNameFilter());
     if (chosen >= 0)
         *version = versions.at(chosen);
+    return dlg.selectedFiles().constFirst();
+}
+
+QString QtFileDialogs::chooseArchiveName(QWidget *parent, const QString &title, const QString &suggested)
+{
+    QFileDialog dlg(parent, title, QFileInfo(suggested).absolutePath(), ArchiveFilter());
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(QStringLiteral("gdz"));
+    dlg.selectFile(QFileInfo(suggested).fileName());
+    widenForColumns(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
     return dlg.selectedFiles().constFirst();
 }
 

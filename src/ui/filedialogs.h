@@ -32,10 +32,18 @@ public:
         Q_UNUSED(version);
         return chooseSaveName(parent, title, suggested);
     }
+    // The dialog for a GEDZIP archive to write, starting at suggested. Empty when cancelled.
+    virtual QString chooseArchiveName(QWidget *parent, const QString &title, const QString &suggested)
+    {
+        return chooseSaveName(parent, title, suggested);
+    }
 };
 
-// The filters of the two dialogs, in the dialog's own notation.
+// The filters of the dialogs, in the dialog's own notation: the data file to save, the file to
+// open (also a GEDZIP archive), the archive to write, the picture.
 QString DataFileFilter();
+QString OpenFileFilter();
+QString ArchiveFilter();
 QString PictureFilter();
 // The Save As dialog's file type of a GEDCOM version ("GEDCOM 7.0 (*.ged)").
 QString GedcomVersionFilter(GedcomVersion version);
@@ -47,6 +55,7 @@ public:
     QString chooseSaveName(QWidget *parent, const QString &title, const QString &suggested) override;
     QString chooseSaveNameIn(QWidget *parent, const QString &title, const QString &suggested,
                              const QList<GedcomVersion> &versions, GedcomVersion *version) override;
+    QString chooseArchiveName(QWidget *parent, const QString &title, const QString &suggested) override;
 };
 
 }  // namespace norvel

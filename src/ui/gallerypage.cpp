@@ -7,6 +7,12 @@
 #include "mainwindow_p.h"
 
 #include "cardtext.h"
+#include "datafile.h"
+#include "filedialogs.h"
+#include "filesafety.h"
+#include "gedzip.h"
+#include "gedzipexport.h"
+#include "messenger.h"
 #include "langtext.h"
 #include "picturefile.h"
 #include "treedocument.h"
@@ -16,6 +22,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -54,7 +61,7 @@ QColor fillOf(const QWidget *w)
 }  // namespace
 
 TabSheet_Images::TabSheet_Images(WindowContext &ctx, QWidget *parent)
-    : QWidget(parent), doc_(ctx.document()), texts_(ctx.texts())
+    : QWidget(parent), ctx_(ctx), doc_(ctx.document()), texts_(ctx.texts())
 {
     setObjectName(QStringLiteral("TabSheet_Images"));
     // A thumbnail of 200 px costs about 160 kB; a few pages of every size stay at hand.
@@ -136,6 +143,10 @@ TabSheet_Images::TabSheet_Images(WindowContext &ctx, QWidget *parent)
     // Commands not offered here yet: shown, not enabled.
     for (int k = 0; k < 5; ++k)
         Menu_Images->addAction(QString())->setEnabled(false);
+    Menu_Images->addSeparator();
+    Menu_ImgArchive = Menu_Images->addAction(QString());
+    Menu_ImgArchive->setObjectName(QStringLiteral("Menu_ImgArchive"));
+    connect(Menu_ImgArchive, &QAction::triggered, this, &TabSheet_Images::writeArchive);
     ScrollBox_Images->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ScrollBox_Images, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { Menu_Images->popup(ScrollBox_Images->mapToGlobal(p)); });
@@ -183,6 +194,7 @@ void TabSheet_Images::relabel()
         const LangRow row = rows[k++];
         a->setText(langText(t, row) + (row == LangRow::CollectImages ? QStringLiteral(" ...") : QString()));
     }
+    Menu_ImgArchive->setText(langText(t, LangRow::WriteArchive) + QStringLiteral(" ..."));
     qint64 total = 0;
     for (const Thumb &th : thumbs_)
         total += entries_[size_t(th.entry)].FileSize;
@@ -210,9 +222,55 @@ int TabSheet_Images::thumbSize() const
     return ThumbnailSizeFromText(ComboBox_ImgSize->currentText());
 }
 
+void TabSheet_Images::writeArchive()
+{
+    if (!doc_.isOpen() || doc_.editOpen())
+        return;
+    const FamilyTree &tree = doc_.tree();
+    const QFileInfo info(tree.GedFile);
+    const QString suggested = info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".gdz"));
+    const QString chosen = ctx_.dialogs().chooseArchiveName(&ctx_.window(), langText(texts_, LangRow::WriteArchive), suggested);
+    if (chosen.isEmpty())
+        return;
+    QString path = QFileInfo(chosen).absoluteFilePath();
+    if (!IsGedzipPath(path))
+        path += QStringLiteral(".gdz");
+    Messenger &messenger = ctx_.messenger();
+    // The open archive is never written: its unpacked pictures are the ones being packed.
+    if (IsGedzipPath(tree.GedFile) && RealFilePath(path) == RealFilePath(tree.GedFile)) {
+        messenger.MyMessageDialog(path + QStringLiteral("\r\r") + langText(texts_, LangRow::ArchiveReadOnly), MsgWarning,
+                                  BtnsOk);
+        return;
+    }
+    QString why;
+    GedzipWritten written;
+    bool ok;
+    {
+        detail::BusyCursor busy;
+        ok = WriteGedzipArchive(tree, path, SaveContext(), &why, &written);
+    }
+    if (!ok) {
+        messenger.MyMessageDialog(path + QStringLiteral("\r\r") + langText(texts_, LangRow::SaveFailed) +
+                                      SaveFailureReason(texts_, WriteProblemAt(path), why),
+                                  MsgError, BtnsOk);
+        return;
+    }
+    QString done = path + QStringLiteral("\r\r") + langText(texts_, LangRow::ArchiveWritten) + u' ' +
+                   QString::number(written.pictures);
+    if (!written.missing.isEmpty()) {
+        done += QStringLiteral("\r\r") + langText(texts_, LangRow::ArchivePicturesMissing);
+        const int shown = int(qMin<qsizetype>(written.missing.size(), 10));
+        for (int i = 0; i < shown; ++i)
+            done += u'\r' + written.missing.at(i);
+        if (written.missing.size() > shown)
+            done += QStringLiteral("\r...");
+    }
+    messenger.MyMessageDialog(done, written.missing.isEmpty() ? MsgInformation : MsgWarning, BtnsOk);
+}
+
 QString TabSheet_Images::dataFolder() const
 {
-    return doc_.fileName().isEmpty() ? QString() : QFileInfo(doc_.fileName()).absolutePath();
+    return doc_.fileName().isEmpty() ? QString() : doc_.tree().pictureFolder();
 }
 
 void TabSheet_Images::collect()

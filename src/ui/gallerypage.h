@@ -65,6 +65,8 @@ public:
     QScrollArea *ScrollBox_Images;
     QMenu *Menu_Images;
     QAction *Menu_ImgFullData;
+    // Writes the tree and its pictures as one GEDZIP archive (.gdz) under a name the user picks.
+    QAction *Menu_ImgArchive;
 
 signals:
     void backRequested();
@@ -102,10 +104,12 @@ private:
     void updateSelectedText();
     void thumbDecoded(quint64 generation, int i, const ThumbnailKey &key, const QImage &img, QSize dims);
     QString dataFolder() const;
+    void writeArchive();
     QString shortenedPath(const QString &path, int width) const;
     int thumbSize() const;
     int thumbIndexOf(QObject *o) const;
 
+    WindowContext &ctx_;
     TreeDocument &doc_;
     const LangTextList &texts_;
     bool rebuild_ = true;

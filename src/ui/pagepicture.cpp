@@ -3,6 +3,7 @@
 #include "linkedmedia.h"
 
 #include "datafile.h"
+#include "picturepaths.h"
 #include "langtext.h"
 #include "picturedecode.h"
 #include "picturelogic.h"
@@ -27,6 +28,7 @@ void PagePicture::show(const FamilyTree &tree, int32_t n, const QString &hint)
 {
     ticket_ = 0;  // a decoding still running for the previous person is not shown
     entry_.clear();
+    path_.clear();
     if (!panel_)
         return;
     panel_->clearPicture();
@@ -38,12 +40,12 @@ void PagePicture::show(const FamilyTree &tree, int32_t n, const QString &hint)
         return;
     const CardPicture &first = pictures.first();
     entry_ = first.stored;
-    path_ = first.linked < 0 ? StoredPathToLocal(first.stored) : first.path;
+    path_ = first.linked < 0 ? resolvePicturePath(first.stored, tree.pictureFolder()) : first.path;
     const QString path = path_;
     if (!IsPictureFile(path))
         return;
     const QSize room = panel_->size() * 2 * panel_->devicePixelRatioF();
-    ticket_ = loader_->request(path, [room](QSize natural) { return FitPicture(natural, room).size(); });
+    ticket_ = loader_->request(path_, [room](QSize natural) { return FitPicture(natural, room).size(); });
 }
 
 void PagePicture::decoded(quint64 ticket, const DecodedPicture &picture)

@@ -35,7 +35,7 @@ private:
     PictureLoader *loader_;
     quint64 ticket_ = 0;
     QString entry_;
-    QString path_;  // the file of the entry
+    QString path_;  // the file entry_ names, found from the tree's picture folder
     QString caption_;
 };
 

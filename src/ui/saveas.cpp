@@ -2,6 +2,7 @@
 
 #include "datafilecontroller.h"
 #include "filedialogs.h"
+#include "gedzip.h"
 #include "windowcontext.h"
 #include "mainwindow_p.h"
 #include "messenger.h"
@@ -24,7 +25,13 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
 {
     if (!doc_.isOpen() || doc_.editOpen())
         return SaveStatus::NotWritable;
-    const QString start = suggested.isEmpty() ? doc_.fileName() : suggested;
+    QString start = suggested.isEmpty() ? doc_.fileName() : suggested;
+    // An archive's tree is saved as a GEDCOM file of the same name beside it; nothing is ever
+    // written into an archive, so a .gdz name chosen here becomes the .ged of that name.
+    auto asGed = [](const QString &name) {
+        return IsGedzipPath(name) ? name.chopped(4) + QStringLiteral(".ged") : name;
+    };
+    start = asGed(start);
     // A tree read from GEDCOM 7 may be saved as 7 or as 5.5; a 5.5 tree as 7 too when it keeps
     // no lines of a 5.5 file, so that no file mixes the two.
     const FamilyTree &tree = doc_.tree();
@@ -39,7 +46,7 @@ SaveStatus DataFileController::SaveAs(const QString &suggested)
                                                      start, versions, &version);
     if (chosen.isEmpty())
         return SaveStatus::Cancelled;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
+    const QString path = asGed(QFileInfo(chosen).absoluteFilePath());
     SaveContext ctx;
     ctx.ansiCodePage = file_.saveCodePage;
     ctx.gedcom = version;

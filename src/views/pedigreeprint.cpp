@@ -241,7 +241,7 @@ bool pictureInBox(Chart &c, const FamilyTree &tree, int32_t person, double bx, d
     const TTreeData *p = tree.person(person);
     if (!p || p->Obje.isEmpty())
         return true;
-    const QString folder = QFileInfo(tree.GedFile).absolutePath();
+    const QString folder = tree.pictureFolder();
     QImageReader reader(resolvePicturePath(p->Obje.constFirst(), folder));
     const QImage image = reader.read();
     // A picture that cannot be read leaves its box empty; the chart goes on.

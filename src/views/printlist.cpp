@@ -1,11 +1,11 @@
 #include "printlist.h"
 
 #include "cardrelatives.h"
+#include "collationranks.h"
 #include "generationtable.h"
 #include "langtext.h"
 #include "textrules.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <numeric>
@@ -218,58 +218,26 @@ void PrintList::sort(int column, Qt::SortOrder order, const QCollator &collator)
             std::reverse(rows_.begin(), rows_.end());
         return;
     }
-    // Each distinct text is compared once: its rank among the distinct texts is the row's key.
+    // Each row's text ranked among the texts of the rows (each distinct text keyed once),
+    // then the rows sorted by rank and record number, so that equal texts keep record order in
+    // both directions.
     static const QString none;
-    auto field = [&](int32_t n) -> const QString & {
-        const TTreeData *p = tree_->person(n);
-        if (!p)
-            return none;
-        return column == 1 ? p->Ad : column == 2 ? p->Soyad : p->DogYer;
-    };
-    // One look-up per row: the row's distinct text, by number.
-    QHash<QString, int> idOf;
-    idOf.reserve(qsizetype(std::min<size_t>(rows_.size(), 1u << 20)));
-    std::vector<const QString *> distinct;
-    std::vector<int> idOfRow(rows_.size());
+    std::vector<const QString *> texts(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const QString &text = field(rows_[i]);
-        auto it = idOf.constFind(text);
-        if (it == idOf.constEnd()) {
-            it = idOf.insert(text, int(distinct.size()));
-            distinct.push_back(&text);
-        }
-        idOfRow[i] = *it;
+        const TTreeData *p = tree_->person(rows_[i]);
+        texts[i] = !p ? &none : column == 1 ? &p->Ad : column == 2 ? &p->Soyad : &p->DogYer;
     }
-    // Each distinct text gets the collator's sort key once, made from its capitals by the
-    // tree's case rules: a name read from a file as "Victoria" sorts with one typed as
-    // "VICTORIA", as when all names were stored in capitals. Keys compare as plain bytes, so
-    // even a list in which every name differs sorts without a collation per comparison.
-    const Language lang = tree_->Lang;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(distinct.size());
-    for (const QString *text : distinct)
-        keys.push_back(collator.sortKey(UpCaseTr(*text, lang)));
-    std::vector<int> byKey(distinct.size());
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(),
-              [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-    // Texts the collator finds equal share a rank, so their rows fall back to record order.
-    std::vector<int> rankOfId(distinct.size());
-    int rank = 0;
-    for (size_t i = 0; i < byKey.size(); ++i) {
-        if (i > 0 && keys[size_t(byKey[i - 1])].compare(keys[size_t(byKey[i])]) != 0)
-            ++rank;
-        rankOfId[size_t(byKey[i])] = rank;
-    }
-    std::vector<std::pair<int, int32_t>> keyed;
-    keyed.reserve(rows_.size());
+    const std::vector<int> ranks = CollationRanks(texts, collator, tree_->Lang);
+    texts.clear();
+    const int most = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
+    std::vector<uint64_t> keyed(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const int r = rankOfId[size_t(idOfRow[i])];
-        keyed.emplace_back(descending ? -r : r, rows_[i]);
+        const int r = descending ? most - ranks[i] : ranks[i];
+        keyed[i] = uint64_t(uint32_t(r)) << 32 | uint32_t(rows_[i]);
     }
-    std::sort(keyed.begin(), keyed.end());
+    SortOnThreads(keyed);
     for (size_t i = 0; i < keyed.size(); ++i)
-        rows_[i] = keyed[i].second;
+        rows_[i] = int32_t(uint32_t(keyed[i]));
 }
 
 std::optional<int32_t> PrintList::doubleClickTarget(std::optional<int> row, int column) const

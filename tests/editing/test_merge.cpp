@@ -55,6 +55,8 @@ QString comparable(QString line)
     line.replace(ref, QStringLiteral("@@"));
     if (line.startsWith(QLatin1String("CONC ")) || line.startsWith(QLatin1String("CONT ")))
         line = QStringLiteral("CON ") + line.mid(5);
+    else if (line.startsWith(QLatin1String("@@ NOTE ")))
+        line = QStringLiteral("CON ") + line.mid(8);
     return line;
 }
 
@@ -175,6 +177,34 @@ void TestMerge::mergeCases_data()
                       "0 @N1@ NOTE first note\n0 @N2@ NOTE second note\n")
         << 1 << 2 << false
         << QStringList{"2 FILE photos/eva.jpg", "2 TITL Eva young", "2 _DATE 1950", "2 FILE photos/eva2.jpg"}
+        << QStringList{};
+    // Note records of the writer's reference form with lines beside their text: the joined
+    // person's note record holds the text of both and the other lines of both.
+    const QByteArray noteSources("0 @S1@ SOUR\n1 TITL Diary\n0 @S2@ SOUR\n1 TITL Letters\n");
+    QTest::newRow("note records of both with other lines")
+        << QByteArray("0 @I1@ INDI\n1 NAME Eda /Uslu/\n1 NOTE @NI1@\n"
+                      "0 @NI1@ NOTE first note\n1 SOUR @S1@\n2 PAGE 3\n1 CHAN\n2 DATE 1 JAN 2020\n"
+                      "0 @I2@ INDI\n1 NAME Eda /Uslu/\n1 NOTE @NI2@\n"
+                      "0 @NI2@ NOTE second note\n1 CONT goes on\n1 SOUR @S2@\n2 PAGE 9\n1 REFN 42\n" + noteSources)
+        << 1 << 2 << false
+        << QStringList{"1 CONC first note", "1 CONT second note", "1 CONT goes on", "1 SOUR @S1@", "2 PAGE 3", "1 CHAN", "2 DATE 1 JAN 2020",
+                       "1 SOUR @S2@", "2 PAGE 9", "1 REFN 42"}
+        << QStringList{};
+    QTest::newRow("note records of the same text")
+        << QByteArray("0 @I1@ INDI\n1 NAME Eda /Uslu/\n1 NOTE @NI1@\n"
+                      "0 @NI1@ NOTE same\n1 SOUR @S1@\n2 PAGE 3\n"
+                      "0 @I2@ INDI\n1 NAME Eda /Uslu/\n1 NOTE @NI2@\n"
+                      "0 @NI2@ NOTE same\n1 SOUR @S2@\n2 PAGE 9\n1 CHAN\n2 DATE 2 FEB 2021\n" + noteSources)
+        << 1 << 2 << false
+        << QStringList{"0 @NI1@ NOTE same", "1 SOUR @S1@", "2 PAGE 3", "1 SOUR @S2@", "2 PAGE 9", "1 CHAN",
+                       "2 DATE 2 FEB 2021"}
+        << QStringList{};
+    QTest::newRow("a note record of the second only")
+        << QByteArray("0 @I1@ INDI\n1 NAME Eda /Uslu/\n1 _UID 7\n"
+                      "0 @I2@ INDI\n1 NAME Eda /Uslu/\n1 NOTE @NI2@\n"
+                      "0 @NI2@ NOTE only note\n1 SOUR @S2@\n2 PAGE 9\n1 REFN 42\n" + noteSources)
+        << 1 << 2 << false
+        << QStringList{"1 CONC only note", "1 SOUR @S2@", "2 PAGE 9", "1 REFN 42"}
         << QStringList{};
 }
 

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,8 @@ private slots:
     void codePageShownAndKept();
     void narrowConvertRefuses_data();
     void narrowConvertRefuses();
+    void narrowConvertChecksNewName_data();
+    void narrowConvertChecksNewName();
     void checkAndRepair();
     void convertTargets_data();
     void convertTargets();
@@ -84,6 +87,7 @@ private slots:
     void unreadableInputs();
     void csvFormulasGuarded();
     void gedcomVersions();
+    void gedzipArchives();
 };
 
 // info names the version read; convert writes it again, or the one --gedcom names.
@@ -307,6 +311,36 @@ void TestCli::narrowConvertRefuses()
         return;
     }
     QVERIFY(readFile(out).contains(written));
+}
+
+void TestCli::narrowConvertChecksNewName_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("stderrHas");
+    // The header names the written file: its name is checked, not the name of the file read.
+    QTest::newRow("new name with letters ASCII lacks") << "plain.ged" << "Ağaç.ged" << 1 << "ğ ç";
+    QTest::newRow("read name with such letters") << "Ağaç.ged" << "plain.ged" << 0 << "";
+}
+
+void TestCli::narrowConvertChecksNewName()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, code);
+    QFETCH(QString, stderrHas);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, from, "0 HEAD\r\n1 SOUR OTHER\r\n1 CHAR ASCII\r\n"
+                                              "0 @I1@ INDI\r\n1 NAME Ali /Kaya/\r\n0 TRLR\r\n");
+    const QString out = dir.filePath(to);
+    const Run r = cli(QStringList{"convert", file, "-o", out, "--encoding", "ASCII"});
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+    if (code == 0)
+        QVERIFY(readFile(out).contains("\r\n1 FILE " + to.toUtf8() + "\r\n"));
+    else
+        QVERIFY(!QFile::exists(out));
 }
 
 void TestCli::checkAndRepair()
@@ -628,6 +662,68 @@ void TestCli::csvFormulasGuarded()
         if (table == "list")
             QVERIFY2(cells.contains("+90"), qPrintable(cells.join(" | ")));
     }
+}
+
+
+// An archive is read wherever a file is; convert writes one from a .ged with its pictures and
+// a .ged from one with its pictures beside it; a damaged archive is refused with its reason,
+// and the archive read is never written over.
+void TestCli::gedzipArchives()
+{
+    const QString archive = QStringLiteral(NORVEL_TEST_DATA "/gedzip/maximal70.gdz");
+    const QString loose = QStringLiteral(NORVEL_TEST_DATA "/gedzip/maximal70.ged");
+    const Run fromArchive = cli({"info", archive, "--lang", "English"});
+    const Run fromLoose = cli({"info", loose, "--lang", "English"});
+    QCOMPARE(fromArchive.code, 0);
+    // The figures (the archive's gedcom.ged is a later edition of the loose file, with other
+    // lines kept).
+    auto figures = [](const QString &out) {
+        return out.split('\n').filter(QRegularExpression("^(persons|families|encoding): "));
+    };
+    QCOMPARE(figures(fromArchive.out), figures(fromLoose.out));
+    QVERIFY(fromArchive.out.contains("persons: 4"));
+    QCOMPARE(cli({"check", archive}).code, cli({"check", loose}).code);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ged = dir.filePath("out/maximal70.ged");
+    QVERIFY(QDir().mkpath(dir.filePath("out")));
+    Run r = cli({"convert", archive, "-o", ged});
+    QCOMPARE(r.code, 0);
+    QVERIFY(QFileInfo(dir.filePath("out/media/CharlotteBrontë.jpg")).isFile());
+    QCOMPARE(figures(cli({"info", ged, "--lang", "English"}).out), figures(fromArchive.out));
+
+    // A .ged with a picture, written as an archive and read back.
+    const QByteArray picture = "not really a jpeg";
+    QVERIFY(QDir().mkpath(dir.filePath("src/pics")));
+    QVERIFY(!writeFile(dir, "src/pics/ayse.jpg", picture).isEmpty());
+    const QString source = writeFile(dir, "src/aile.ged",
+                                     "0 HEAD\r\n1 SOUR Test\r\n1 GEDC\r\n2 VERS 5.5\r\n1 CHAR UTF-8\r\n"
+                                     "0 @I1@ INDI\r\n1 NAME Ayşe /Yılmaz/\r\n1 SEX F\r\n1 OBJE\r\n2 FILE pics/ayse.jpg\r\n"
+                                     "0 @I2@ INDI\r\n1 NAME Ali /Yılmaz/\r\n1 SEX M\r\n1 OBJE\r\n2 FILE pics/ayse.jpg\r\n"
+                                     "0 TRLR\r\n");
+    const QString packed = dir.filePath("aile.gdz");
+    r = cli({"convert", source, "-o", packed});
+    QCOMPARE(r.code, 0);
+    r = cli({"show", packed, "--person", "2", "--lang", "English"});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains("Ali"), qPrintable(r.out));
+    const QString back = dir.filePath("back/aile.ged");
+    QVERIFY(QDir().mkpath(dir.filePath("back")));
+    QCOMPARE(cli({"convert", packed, "-o", back}).code, 0);
+    QVERIFY(readFile(back).contains("2 FILE media/ayse.jpg\r\n"));
+    QCOMPARE(readFile(dir.filePath("back/media/ayse.jpg")), picture);
+
+    // Never over the archive being read.
+    const QByteArray before = readFile(packed);
+    r = cli({"convert", packed, "-o", packed});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(readFile(packed), before);
+
+    const QString bad = writeFile(dir, "bad.gdz", "PK\x03\x04 and nothing more");
+    r = cli({"info", bad});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("not a zip archive") || r.err.contains("damaged"), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -91,7 +91,7 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$root/deb" >/dev/null
     deb=$(ls "$root"/deb/norvel_*.deb)
     depends=$(dpkg-deb -f "$deb" Depends)
-    for p in libqt6widgets6 libqt6printsupport6 libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n \
+    for p in libqt6widgets6 libqt6printsupport6 libqt6svg6 libzip4 qt6-image-formats-plugins qt6-translations-l10n \
              xdg-utils shared-mime-info; do
         grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "the package does not depend on $p: $depends"
     done

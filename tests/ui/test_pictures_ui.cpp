@@ -13,6 +13,8 @@
 #include "mainwindow.h"
 #include "optionsform.h"
 #include "personcard.h"
+#include "picturepanel.h"
+#include "topbar.h"
 #include "scriptedmessenger.h"
 #include "settings.h"
 #include "unprivileged.h"
@@ -454,6 +456,97 @@ private slots:
         }
         // The move box stays as the dialog was opened with: Cancel put it back.
         QVERIFY(!w->optionsForm()->moveOption());
+    }
+
+    // The gallery writes the tree and its pictures as one archive; the archive opens through
+    // the file dialog read-only, with its pictures on the card and in the gallery, and Save As
+    // makes a .ged of it beside the archive, never writing into the archive.
+    void archiveWrittenByTheGalleryOpensReadOnly()
+    {
+        writePicture(path("foto/ali.png"), QSize(40, 30), Qt::red);
+        writePicture(path("../Foto/ayse.png"), QSize(30, 40), Qt::blue);
+        const QString archive = path("aile.gdz");
+        {
+            auto w = windowWithPictures({{"foto/ali.png"}, {"../Foto/ayse.png", "foto/ali.png"}});
+            w->show();
+            w->card()->SB_ResimList->click();
+            TabSheet_Images *g = gallery(*w);
+            QVERIFY(g);
+            QAction *write = g->findChild<QAction *>(QStringLiteral("Menu_ImgArchive"));
+            QVERIFY(write);
+            QVERIFY(write->text().startsWith(langText(en_, LangRow::WriteArchive)));
+            messenger_->questions.clear();
+            dialogs_->dataFiles << path("aile");  // the archive's extension is added
+            write->trigger();
+            QCOMPARE(messenger_->questions.size(), 1);
+            QVERIFY2(messenger_->questions[0].msg.contains(langText(en_, LangRow::ArchiveWritten) + QStringLiteral(" 2")),
+                     qPrintable(messenger_->questions[0].msg));
+            // The tree in the window still names its pictures as before.
+            QCOMPARE(w->tree().IndiList[1].Obje, QStringList({"../Foto/ayse.png", "foto/ali.png"}));
+        }
+        QVERIFY(QFileInfo(archive).isFile());
+        const QByteArray bytes = [&] {
+            QFile f(archive);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        // The pictures are gone from their folders: the archive's own are shown.
+        QVERIFY(QFile::remove(path("foto/ali.png")));
+        QVERIFY(QFile::remove(path("../Foto/ayse.png")));
+
+        auto w = makeWindow();
+        w->show();
+        messenger_->questions.clear();
+        open(*w, archive);
+        QCOMPARE(w->tree().GedFile, archive);
+        QCOMPARE(w->recentFiles().top().path, archive);
+        QVERIFY(w->tree().readOnly());
+        QVERIFY(w->windowTitle().contains(QStringLiteral("Read Only")));
+        QVERIFY(!w->topBar()->Action_Duzelt->isEnabled());
+        QCOMPARE(messenger_->questions.size(), 1);  // why it is read-only, and Save As offered
+        QVERIFY(messenger_->questions[0].msg.contains(langText(en_, LangRow::ArchiveReadOnly)));
+        QCOMPARE(w->tree().IndiList[1].Obje, QStringList({"media/ayse.png", "media/ali.png"}));
+        QTRY_VERIFY(w->card()->Panel_Resim->hasPicture());
+        w->card()->SB_ResimList->click();
+        TabSheet_Images *g = gallery(*w);
+        QCOMPARE(int(g->entries().size()), 3);
+        for (const TImgData &e : g->entries())
+            QCOMPARE(e.FileSize, QFileInfo(QDir(w->tree().MediaFolder).filePath(e.FileName)).size());
+
+        // Save As (from the card) asks for a .ged name: a .gdz answer becomes the .ged of that name.
+        g->SB_Img_Back->click();
+        dialogs_->dataFiles << path("kopya.gdz");
+        w->findChild<QAction *>(QStringLiteral("Action_SaveAs"))->trigger();
+        QCOMPARE(w->tree().GedFile, path("kopya.ged"));
+        QVERIFY(!QFileInfo::exists(path("kopya.gdz")));
+        QVERIFY(!w->tree().readOnly());
+        QVERIFY(QFileInfo(path("media/ayse.png")).isFile());
+        QFile f(archive);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+    }
+
+    // A damaged archive opened through the controls: the reason is told, nothing opens, and the
+    // name is not made into a file of any kind.
+    void damagedArchiveRefusedInTheWindow()
+    {
+        const QString bad = path("bozuk.gdz");
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04 no archive after all");
+        }
+        auto w = makeWindow();
+        w->show();
+        messenger_->questions.clear();
+        open(*w, bad);
+        QVERIFY(!w->document().isOpen());
+        QCOMPARE(messenger_->questions.size(), 1);
+        QVERIFY(messenger_->questions[0].msg.contains(langText(en_, LangRow::ArchiveRefused)));
+        QCOMPARE(w->PageControl_Main->currentWidget(), static_cast<QWidget *>(w->about()));
+        messenger_->questions.clear();
+        open(*w, path("yok.gdz"));
+        QVERIFY(!w->document().isOpen());
+        QVERIFY(!QFileInfo::exists(path("yok.gdz")));
     }
 
     void collectionRefusedOnAReadOnlyFile()

@@ -1,11 +1,15 @@
+#include "collationranks.h"
 #include "printlist.h"
 #include "printlistmodel.h"
+#include "textrules.h"
 #include "viewroles.h"
 #include "viewtrees.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <set>
 
 using namespace norvel;
 
@@ -26,6 +30,26 @@ QList<int32_t> rowsOf(const PrintList &l)
     return QList<int32_t>(l.rows().begin(), l.rows().end());
 }
 
+// The order a sort by a text column gives, made the plain way: every row's sort key from its
+// capitals, the rows in record order sorted stably by their keys.
+QList<int32_t> plainOrder(const FamilyTree &tree, int column, Qt::SortOrder order, const QCollator &collator)
+{
+    std::vector<std::pair<QCollatorSortKey, int32_t>> rows;
+    for (int32_t n = 1; n <= tree.personCount(); ++n) {
+        const TTreeData &p = *tree.person(n);
+        const QString &text = column == 1 ? p.Ad : column == 2 ? p.Soyad : p.DogYer;
+        rows.emplace_back(collator.sortKey(UpCaseTr(text, tree.Lang)), n);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) {
+        const int c = a.first.compare(b.first);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    QList<int32_t> out;
+    for (const auto &r : rows)
+        out << r.second;
+    return out;
+}
+
 }  // namespace
 
 class TestPrintList : public QObject {
@@ -38,6 +62,8 @@ private slots:
     void userUntickInHiddenList();
     void cellTexts();
     void stableSort();
+    void sortAsPlainOrder_data();
+    void sortAsPlainOrder();
     void doubleClick_data();
     void doubleClick();
     void modelTicks();
@@ -173,6 +199,70 @@ void TestPrintList::stableSort()
     QCOMPARE(rowsOf(l).mid(0, 3), (QList<int32_t>{1, 2, 3}));
     l.sort(0, Qt::DescendingOrder, collator);
     QCOMPARE(rowsOf(l).first(), 15);
+}
+
+void TestPrintList::sortAsPlainOrder_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<int>("persons");  // the names repeated (and numbered) over this many persons
+    const QStringList dotted = {"ılgaz", "Ilgaz", "İlker", "ilker", "Işık", "ışık", "iz", "İz", "Iz", "ız", "IZ", "i"};
+    const QStringList accents = {"Émile", "Emile", "émile", "Ève", "Eve", "Çelik", "Celik", "Öz", "Oz", "Ümit",
+                                 "Umit", "Şule", "Sule", "Ağa", "Aga", "Straße", "Strasse", "STRASSE", "Zoë", "Zoe"};
+    const QStringList cases = {"ali", "ALI", "Ali", "aLi", "ALİ", "alı"};
+    const QStringList blanks = {"", " ", "", "A", "  a", "a ", "-", "10", "9", "Jean-Luc", "Jean Luc", "O'Neil"};
+    const QStringList scripts = {"Юрий", "юрий", "Ёлка", "Елка", "Їжак", "Ігор", "Иван", "Ärger", "Arger", "Ωμέγα"};
+    const QStringList all = dotted + accents + cases + blanks + scripts;
+    for (const bool turkish : {true, false}) {
+        const char *lang = turkish ? "Turkish" : "English";
+        QTest::newRow(qPrintable(QStringLiteral("dotted and dotless i, %1").arg(lang))) << dotted << turkish << 0;
+        QTest::newRow(qPrintable(QStringLiteral("accents, %1").arg(lang))) << accents << turkish << 0;
+        QTest::newRow(qPrintable(QStringLiteral("case, %1").arg(lang))) << cases << turkish << 0;
+        QTest::newRow(qPrintable(QStringLiteral("blanks and empty, %1").arg(lang))) << blanks << turkish << 0;
+        QTest::newRow(qPrintable(QStringLiteral("other scripts, %1").arg(lang))) << scripts << turkish << 0;
+        // Long enough to be ranked on several threads: repeats, and numbered names of which
+        // many differ.
+        QTest::newRow(qPrintable(QStringLiteral("all, 50 000 persons, %1").arg(lang))) << all << turkish << 50000;
+    }
+}
+
+// The sort gives the order of the plain way for names that look alike to one collator and not
+// to another, whatever the number of threads it ranks them on.
+void TestPrintList::sortAsPlainOrder()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, turkish);
+    QFETCH(int, persons);
+    FamilyTree tree;
+    tree.Lang = turkish ? Language::Turkish : Language::English;
+    const int count = persons > 0 ? persons : int(names.size()) * 3;
+    for (int k = 0; k < count; ++k) {
+        TTreeData p;
+        p.ID = k + 1;
+        const QString &name = names.at(k % names.size());
+        // The second round of a long list numbers the names, so most of them differ.
+        p.Ad = persons > 0 && (k / names.size()) % 2 == 1 ? name + QString::number(k % 997) : name;
+        p.Soyad = names.at((k * 7 + 3) % names.size());
+        p.DogYer = names.at((names.size() - 1 - k % names.size()));
+        tree.IndiList.push_back(p);
+    }
+    QCollator collator(turkish ? QLocale(QLocale::Turkish, QLocale::Turkey) : QLocale(QLocale::English));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    PrintList l(tree);
+    for (const int column : {1, 2, 3}) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            l.sort(column, order, collator);
+            QCOMPARE(rowsOf(l), plainOrder(tree, column, order, collator));
+        }
+    }
+    // The ranks are the same on one thread and on several.
+    std::vector<const QString *> texts;
+    for (const TTreeData &p : tree.IndiList)
+        texts.push_back(&p.Ad);
+    const std::vector<int> one = CollationRanks(texts, collator, tree.Lang, 1);
+    QCOMPARE(CollationRanks(texts, collator, tree.Lang, 5), one);
+    QCOMPARE(*std::max_element(one.begin(), one.end()) + 1,
+             int(std::set<int>(one.begin(), one.end()).size()));  // ranks without gaps
 }
 
 void TestPrintList::doubleClick_data()
