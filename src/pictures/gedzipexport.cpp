@@ -107,7 +107,7 @@ bool WriteGedzipArchive(const FamilyTree &tree, const QString &path, const SaveC
 {
     const GedzipPictures plan = PlanGedzipPictures(tree);
     // The archive's copy of the tree names its pictures by their archive names; the header
-    // names gedcom.ged. An archive's GEDCOM file is UTF-8.
+    // names gedcom.ged. An archive's GEDCOM file is UTF-8, GEDCOM 7 where the tree allows it.
     FamilyTree copy = tree;
     copy.GedFile = QFileInfo(path).absoluteDir().filePath(GedzipGedcomName());
     copy.Encoding = EncodingChoice::UTF8;
@@ -122,7 +122,10 @@ bool WriteGedzipArchive(const FamilyTree &tree, const QString &path, const SaveC
     {
         QBuffer buffer(&gedcom);
         buffer.open(QIODevice::WriteOnly);
-        if (!SaveGedcom(copy, buffer, ctx)) {
+        // GEDZIP is built on GEDCOM 7; a tree that keeps lines of another program's 5.5 file
+        // cannot be written as 7 without mixing the two, so its archive holds it as 5.5.
+        const bool saved = CanWriteGedcom7(copy) ? SaveGedcom7(copy, buffer, ctx) : SaveGedcom(copy, buffer, ctx);
+        if (!saved) {
             if (errorText)
                 *errorText = buffer.errorString();
             return false;

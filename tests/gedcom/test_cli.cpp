@@ -711,7 +711,10 @@ void TestCli::gedzipArchives()
     const QString back = dir.filePath("back/aile.ged");
     QVERIFY(QDir().mkpath(dir.filePath("back")));
     QCOMPARE(cli({"convert", packed, "-o", back}).code, 0);
-    QVERIFY(readFile(back).contains("2 FILE media/ayse.jpg\r\n"));
+    // The archive holds GEDCOM 7, so the file taken out of it is GEDCOM 7 too: the picture
+    // is a media record naming the archive's file.
+    QVERIFY(cli({"info", packed}).out.contains("\ngedcom: 7.0\n"));
+    QVERIFY(readFile(back).contains(" OBJE\r\n1 FILE media/ayse.jpg\r\n2 FORM image/jpeg\r\n"));
     QCOMPARE(readFile(dir.filePath("back/media/ayse.jpg")), picture);
 
     // Never over the archive being read.
