@@ -242,17 +242,31 @@ public:
                 out.append({str(ls[j].tag), value(ls, j, blockEnd(ls, j)), depth + ls[j].level - 1});
     }
 
+    // A note's text, followed by the note's other lines (its language, media type, sources…)
+    // as "TAG value", so that nothing the note holds is hidden.
+    static QString withOtherLines(QString text, const std::vector<Line> &ls, size_t i, size_t end)
+    {
+        for (size_t j = i + 1; j < end; ++j) {
+            if (continued(ls[j]) && ls[j].level == ls[i].level + 1)
+                continue;
+            text += u'\n' + QString(2 * std::max(0, ls[j].level - ls[i].level - 1), u' ') + str(ls[j].tag);
+            if (!ls[j].value.isEmpty())
+                text += u' ' + str(ls[j].value);
+        }
+        return text;
+    }
+
     QString note(const std::vector<Line> &ls, size_t i, size_t end) const
     {
         if (!isRef(ls[i].value))
-            return value(ls, i, end);
+            return withOtherLines(value(ls, i, end), ls, i, end);
         const KeptRecordIndex::Lines r = records_.record(ls[i].value);
         if (r.empty())
             return str(ls[i].value);
         std::vector<Line> rl;
         for (const KeptLine *k = r.begin; k != r.end; ++k)
             rl.push_back(split(*k));
-        return value(rl, 0, rl.size());
+        return withOtherLines(value(rl, 0, rl.size()), rl, 0, rl.size());
     }
 
     DetailCitation citation(const std::vector<Line> &ls, size_t i, size_t end) const

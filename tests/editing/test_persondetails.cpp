@@ -141,7 +141,7 @@ void TestPersonDetails::shows_data()
     QTest::newRow("GEDCOM 7 shared notes") << "details_gedcom7.ged" << 1 << int(Language::English)
         << QStringList{"Birth", "Note: Second shared note", "Occupation: Teacher", "Date: FROM 1925 TO 1960",
                        "Source: School roll", "Author: Board of Visby", "Page: p. 4", "A shared note",
-                       "  over two lines", "An inline note", "EXID 4711", "TYPE https://example.org/persons",
+                       "  over two lines", "LANG en", "An inline note", "MIME text/plain", "EXID 4711", "TYPE https://example.org/persons",
                        "Family: Erik Holm", "Marriage", "Date: 1924"};
     QTest::newRow("GEDCOM 7, Ukrainian") << "details_gedcom7.ged" << 2 << int(Language::Ukrainian)
         << QStringList{"A shared note", "  over two lines", "Примітка: Second shared note", "Шлюб"};
