@@ -26,10 +26,10 @@ inline unsigned UsableCores()
 }
 
 // The number of parts a read-only pass over count items is split into: one per perThread items,
-// at most four and at most the cores there are, at least one.
+// at most four and at most the cores this process may use, at least one.
 inline int PartsFor(int64_t count, int64_t perThread)
 {
-    const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    const unsigned cores = std::min(4u, UsableCores());
     return int(std::clamp<int64_t>(count / perThread, 1, int64_t(cores)));
 }
 
