@@ -1365,7 +1365,10 @@ void Reader::keepNameSubLines(qsizetype j, qsizetype end, qsizetype givn, qsizet
         const qsizetype subEnd = subBlockEnd(k);
         const QByteArrayView s = lines_.at(k);
         const bool continued = s[0] == '2' && (equals(tagOf(s), "CONC") || equals(tagOf(s), "CONT"));
-        kept.begin(continued ? KeptAnchor::NameContinued : KeptAnchor::Name);
+        // A line without a level between the name's lines belongs to no part of it: written
+        // after the name's lines it would be read as a line of the record, so it is one.
+        const bool levelless = !s.isEmpty() && (s[0] < '0' || s[0] > '9');
+        kept.begin(levelless ? KeptAnchor::Record : continued ? KeptAnchor::NameContinued : KeptAnchor::Name);
         keepLines(kept, (k == givn || k == surn) ? k + 1 : k, subEnd);
         k = subEnd;
     }
