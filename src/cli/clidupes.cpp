@@ -2,6 +2,7 @@
 
 #include "duplicatefinder.h"
 #include "duplicatetexts.h"
+#include "clicells.h"
 #include "tableexport.h"
 
 namespace norvel {
@@ -14,23 +15,6 @@ QString reference(const std::vector<QByteArray> &references, int32_t n)
     return u'@' + (ref.isEmpty() ? QStringLiteral("I%1").arg(n) : QString::fromUtf8(ref)) + u'@';
 }
 
-// A CSV cell: quoted when it holds the separator, a quote or a line break. References stay as
-// the file writes them ("@I12@"); the reasons are guarded against being run as a formula.
-QString csvCell(QString t)
-{
-    if (t.contains(u',') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r'))
-        t = u'"' + t.replace(u"\""_qs, u"\"\""_qs) + u'"';
-    return t;
-}
-
-QString tsvCell(QString text)
-{
-    for (QChar &c : text)
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    return text;
-}
-
 }  // namespace
 
 int RunDuplicates(const CliOptions &o, const FamilyTree &tree, const std::vector<QByteArray> &references,
@@ -41,7 +25,7 @@ int RunDuplicates(const CliOptions &o, const FamilyTree &tree, const std::vector
     const std::vector<DuplicatePair> pairs = FindDuplicates(tree, options);
     const bool tsv = o.format == QLatin1String("tsv");
     const QChar sep = tsv ? u'\t' : u',';
-    auto cell = [&](const QString &t) { return tsv ? tsvCell(t) : csvCell(t); };
+    auto cell = [&](const QString &t) { return tsv ? TsvCell(t) : CsvCell(t); };
     for (const DuplicatePair &p : pairs) {
         out << cell(reference(references, p.first)) << sep << cell(reference(references, p.second)) << sep << p.score
             << sep << cell(SpreadsheetSafeCell(DuplicateReasonsText(p.reasons, texts))) << '\n';

@@ -1,29 +1,17 @@
 #include "clifind.h"
 
 #include "findindex.h"
+#include "clicells.h"
 #include "tableexport.h"
 
 namespace norvel {
 
 namespace {
 
-// A CSV cell: quoted when it holds the separator, a quote or a line break, and guarded against
-// being run as a formula.
+// A CSV cell, guarded against being run as a formula.
 QString csvCell(const QString &text)
 {
-    QString t = SpreadsheetSafeCell(text);
-    if (t.contains(u',') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r'))
-        t = u'"' + t.replace(u"\""_qs, u"\"\""_qs) + u'"';
-    return t;
-}
-
-// A TSV cell cannot hold a tab or a line break: each becomes a blank.
-QString tsvCell(QString text)
-{
-    for (QChar &c : text)
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    return text;
+    return CsvCell(SpreadsheetSafeCell(text));
 }
 
 }  // namespace
@@ -45,7 +33,7 @@ int RunFind(const CliOptions &o, const FamilyTree &tree, QTextStream &out)
         const FindRow row = MakeFindRow(tree, n);
         for (int c = 0; c < kFindColumns; ++c) {
             const QString t = FindRowText(row, FindColumn(c));
-            out << (c ? QString(sep) : QString()) << (csv ? csvCell(t) : tsvCell(t));
+            out << (c ? QString(sep) : QString()) << (csv ? csvCell(t) : TsvCell(t));
         }
         out << '\n';
     }

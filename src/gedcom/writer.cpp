@@ -267,28 +267,37 @@ void writeNoteLine(LineSink &out, QLatin1String tag, QStringView line)
     out.line(tag, line);
 }
 
-// The note's lines, split at CR LF, LF or CR, each written as it is found: one pass over the
-// note, whatever its size. An empty last line (the note ends with a line break) is not written.
-void writeNote(LineSink &out, const QString &notes)
+// Calls put(line, first) for each of the note's lines, split at CR LF, LF or CR, as it is
+// found: one pass over the note, whatever its size. An empty last line (the note ends with a
+// line break) is left out; an empty note is one empty line.
+template <typename Put>
+void forEachNoteLine(const QString &notes, Put put)
 {
     const QStringView all(notes);
     qsizetype start = 0;
     bool first = true;
-    auto put = [&](QStringView line) {
-        writeNoteLine(out, first ? QLatin1String("1 CONC ") : QLatin1String("1 CONT "), line);
+    auto take = [&](QStringView line) {
+        put(line, first);
         first = false;
     };
     for (qsizetype i = 0; i < all.size(); ++i) {
         const QChar c = all.at(i);
         if (c != u'\r' && c != u'\n')
             continue;
-        put(all.sliced(start, i - start));
+        take(all.sliced(start, i - start));
         if (c == u'\r' && i + 1 < all.size() && all.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
     if (first || start < all.size())
-        put(all.sliced(start));
+        take(all.sliced(start));
+}
+
+void writeNote(LineSink &out, const QString &notes)
+{
+    forEachNoteLine(notes, [&](QStringView line, bool first) {
+        writeNoteLine(out, first ? QLatin1String("1 CONC ") : QLatin1String("1 CONT "), line);
+    });
 }
 
 // The notes in GEDCOM 7's form: a shared note record with the first line on the record's own
@@ -296,30 +305,15 @@ void writeNote(LineSink &out, const QString &notes)
 // that begins with @ has it doubled, as GEDCOM 7 asks of every value that is not a pointer.
 void writeNote7(LineSink &out, int32_t number, const QString &notes)
 {
-    const QStringView all(notes);
-    qsizetype start = 0;
-    bool first = true;
     const QString head = QStringLiteral("0 @NI%1@ SNOTE").arg(number);
-    auto put = [&](QStringView line) {
+    forEachNoteLine(notes, [&](QStringView line, bool first) {
         const QLatin1String blank(line.isEmpty() ? "" : " ");
         const QLatin1String at(line.startsWith(u'@') ? "@" : "");
         if (first)
             out.lineOf(QStringView(head), blank, at, line);
         else
             out.lineOf(QLatin1String("1 CONT"), blank, at, line);
-        first = false;
-    };
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QChar c = all.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        put(all.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < all.size() && all.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (first || start < all.size())
-        put(all.sliced(start));
+    });
 }
 
 // Writes the kept lines of records: each pointer to a person or family through the record's

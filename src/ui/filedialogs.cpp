@@ -90,19 +90,36 @@ QString QtFileDialogs::chooseDataFile(QWidget *parent, const QString &title, con
     return dlg.selectedFiles().constFirst();
 }
 
-QString QtFileDialogs::chooseSaveName(QWidget *parent, const QString &title, const QString &suggested)
+namespace {
+
+// A dialog titled and labelled for saving, starting at suggested, with the given file types
+// (the first preselected unless selected names another) and the suffix given to a bare name;
+// replacing an existing file is asked first, with No as the default answer. Empty when
+// cancelled; chosenFilter, when given, receives the file type chosen.
+QString saveName(QWidget *parent, const QString &title, const QString &suggested, const QStringList &filters,
+                 const QString &selected, const QString &suffix, QString *chosenFilter = nullptr)
 {
-    // Titled and labelled for saving; replacing an existing file is asked first, with No as
-    // the default answer.
-    QFileDialog dlg(parent, title, QFileInfo(suggested).absolutePath(), DataFileFilter());
+    QFileDialog dlg(parent, title, QFileInfo(suggested).absolutePath());
+    dlg.setNameFilters(filters);
+    if (!selected.isEmpty())
+        dlg.selectNameFilter(selected);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix(QStringLiteral("ged"));
+    dlg.setDefaultSuffix(suffix);
     dlg.selectFile(QFileInfo(suggested).fileName());
     widenForColumns(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
+    if (chosenFilter)
+        *chosenFilter = dlg.selectedNameFilter();
     return dlg.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+QString QtFileDialogs::chooseSaveName(QWidget *parent, const QString &title, const QString &suggested)
+{
+    return saveName(parent, title, suggested, {DataFileFilter()}, QString(), QStringLiteral("ged"));
 }
 
 QString QtFileDialogs::chooseSaveNameIn(QWidget *parent, const QString &title, const QString &suggested,
@@ -113,33 +130,18 @@ QString QtFileDialogs::chooseSaveNameIn(QWidget *parent, const QString &title, c
     QStringList filters;
     for (const GedcomVersion v : versions)
         filters.append(GedcomVersionFilter(v));
-    QFileDialog dlg(parent, title, QFileInfo(suggested).absolutePath());
-    dlg.setNameFilters(filters);
-    dlg.selectNameFilter(GedcomVersionFilter(*version));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix(QStringLiteral("ged"));
-    dlg.selectFile(QFileInfo(suggested).fileName());
-    widenForColumns(dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    const qsizetype chosen = filters.indexOf(dlg.selectedNameFilter());
-    if (chosen >= 0)
+    QString chosenFilter;
+    const QString name = saveName(parent, title, suggested, filters, GedcomVersionFilter(*version),
+                                  QStringLiteral("ged"), &chosenFilter);
+    const qsizetype chosen = filters.indexOf(chosenFilter);
+    if (!name.isEmpty() && chosen >= 0)
         *version = versions.at(chosen);
-    return dlg.selectedFiles().constFirst();
+    return name;
 }
 
 QString QtFileDialogs::chooseArchiveName(QWidget *parent, const QString &title, const QString &suggested)
 {
-    QFileDialog dlg(parent, title, QFileInfo(suggested).absolutePath(), ArchiveFilter());
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix(QStringLiteral("gdz"));
-    dlg.selectFile(QFileInfo(suggested).fileName());
-    widenForColumns(dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().constFirst();
+    return saveName(parent, title, suggested, {ArchiveFilter()}, QString(), QStringLiteral("gdz"));
 }
 
 QString QtFileDialogs::choosePicture(QWidget *parent, const QString &title, const QString &folder)
